@@ -1,0 +1,50 @@
+#include "ui/Control.h"
+
+#include "support/Error.h"
+#include "ui/Window.h"
+
+namespace sweepora::ui {
+
+namespace {
+// A property rather than GWLP_USERDATA: some common controls keep their own data there.
+constexpr wchar_t kControlProperty[] = L"Sweepora.Control";
+}  // namespace
+
+Control::~Control() {
+    if (hwnd_ && IsWindow(hwnd_)) RemovePropW(hwnd_, kControlProperty);
+}
+
+void Control::CreateControl(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style,
+                            DWORD exStyle, int x, int y, int width, int height, int id) {
+    hwnd_ = CreateWindowExW(exStyle, windowClass, text.c_str(), style | WS_CHILD, x, y, width, height, parent,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    if (!hwnd_) throw AppError(L"Cannot create control " + std::wstring(windowClass));
+    SetPropW(hwnd_, kControlProperty, this);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE);
+}
+
+Control* Control::FromHandle(HWND hwnd) {
+    return hwnd ? static_cast<Control*>(GetPropW(hwnd, kControlProperty)) : nullptr;
+}
+
+int Control::Id() const { return GetDlgCtrlID(hwnd_); }
+
+void Control::SetBounds(int x, int y, int width, int height) const {
+    SetWindowPos(hwnd_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+RECT Control::Bounds() const {
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+void Control::SetEnabled(bool enabled) const { EnableWindow(hwnd_, enabled); }
+bool Control::Enabled() const { return IsWindowEnabled(hwnd_); }
+void Control::SetVisible(bool visible) const { ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE); }
+bool Control::Visible() const { return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
+void Control::SetText(const std::wstring& text) const { SetWindowTextW(hwnd_, text.c_str()); }
+std::wstring Control::Text() const { return WindowText(hwnd_); }
+
+}  // namespace sweepora::ui

@@ -1,0 +1,44 @@
+#pragma once
+// Base of the thin control wrappers. A control object is found from its HWND, so the parent window can
+// forward WM_COMMAND, WM_NOTIFY and scroll messages to it; windows never decode notification codes.
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+namespace sweepora::ui {
+
+class Control {
+public:
+    Control() = default;
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    HWND Handle() const noexcept { return hwnd_; }
+    int Id() const;
+    void SetBounds(int x, int y, int width, int height) const;
+    RECT Bounds() const;  // in the parent's client coordinates
+    void SetEnabled(bool enabled) const;
+    bool Enabled() const;
+    void SetVisible(bool visible) const;
+    bool Visible() const;
+    void SetText(const std::wstring& text) const;
+    std::wstring Text() const;
+
+    // Notifications from the parent; true (or a value) when handled.
+    virtual bool OnCommand(WORD /*code*/) { return false; }
+    virtual std::optional<LRESULT> OnNotify(NMHDR* /*header*/) { return std::nullopt; }
+    virtual bool OnScroll(WORD /*code*/) { return false; }
+
+    static Control* FromHandle(HWND hwnd);
+
+protected:
+    void CreateControl(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style, DWORD exStyle,
+                       int x, int y, int width, int height, int id = 0);
+
+private:
+    HWND hwnd_ = nullptr;
+};
+
+}  // namespace sweepora::ui

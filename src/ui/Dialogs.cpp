@@ -1,0 +1,49 @@
+#include "ui/Dialogs.h"
+
+#include <windows.h>
+
+namespace sweepora::ui {
+
+const wchar_t* const ApplicationTitle = L"Sweepora";
+
+namespace {
+
+std::unique_ptr<Dialogs>& Installed() {
+    static std::unique_ptr<Dialogs> dialogs = std::make_unique<MessageBoxDialogs>();
+    return dialogs;
+}
+
+}  // namespace
+
+MessageAnswer MessageBoxDialogs::Show(const std::wstring& text, MessageIcon icon, MessageButtons buttons) {
+    UINT style = MB_TASKMODAL;
+    switch (icon) {
+        case MessageIcon::Information: style |= MB_ICONINFORMATION; break;
+        case MessageIcon::Warning: style |= MB_ICONWARNING; break;
+        case MessageIcon::Error: style |= MB_ICONERROR; break;
+        case MessageIcon::Confirmation: style |= MB_ICONQUESTION; break;
+        case MessageIcon::None: break;
+    }
+    switch (buttons) {
+        case MessageButtons::Ok: style |= MB_OK; break;
+        case MessageButtons::OkCancel: style |= MB_OKCANCEL; break;
+        case MessageButtons::YesNo: style |= MB_YESNO; break;
+        case MessageButtons::YesNoCancel: style |= MB_YESNOCANCEL; break;
+    }
+    switch (MessageBoxW(GetActiveWindow(), text.c_str(), ApplicationTitle, style)) {
+        case IDYES: return MessageAnswer::Yes;
+        case IDNO: return MessageAnswer::No;
+        case IDCANCEL: return MessageAnswer::Cancel;
+        default: return MessageAnswer::Ok;
+    }
+}
+
+Dialogs& CurrentDialogs() { return *Installed(); }
+
+std::unique_ptr<Dialogs> SetDialogs(std::unique_ptr<Dialogs> dialogs) {
+    auto previous = std::move(Installed());
+    Installed() = dialogs ? std::move(dialogs) : std::make_unique<MessageBoxDialogs>();
+    return previous;
+}
+
+}  // namespace sweepora::ui

@@ -1,0 +1,39 @@
+#include "ui/ProcessMessages.h"
+
+#include <windows.h>
+
+namespace sweepora::ui {
+
+namespace {
+std::function<void()>& Hook() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void DispatchOneMessage(MSG& message) {
+    HWND active = GetActiveWindow();
+    if (active && IsDialogMessageW(active, &message)) return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+void ProcessMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));  // leave it for the main loop
+            break;
+        }
+        DispatchOneMessage(message);
+    }
+    if (auto& hook = Hook()) hook();
+}
+
+std::function<void()> SetProcessMessagesHook(std::function<void()> hook) {
+    auto previous = std::move(Hook());
+    Hook() = std::move(hook);
+    return previous;
+}
+
+}  // namespace sweepora::ui

@@ -1,0 +1,56 @@
+#include "ui/SpecialFolders.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <map>
+#include <mutex>
+
+namespace sweepora::ui {
+
+namespace {
+
+std::mutex& OverridesLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<int, std::wstring>& Overrides() {
+    static std::map<int, std::wstring> overrides;
+    return overrides;
+}
+
+std::wstring WithoutTrailingSeparator(std::wstring path) {
+    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+std::wstring SpecialFolderPath(int folderId) {
+    {
+        std::lock_guard guard(OverridesLock());
+        if (auto it = Overrides().find(folderId); it != Overrides().end()) return it->second;
+    }
+    if (folderId == kTempFolder) {
+        wchar_t buffer[MAX_PATH + 1] = {};
+        DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+        if (length == 0 || length > MAX_PATH) return {};
+        return WithoutTrailingSeparator(std::wstring(buffer, length));
+    }
+    wchar_t buffer[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, folderId, nullptr, SHGFP_TYPE_CURRENT, buffer))) return {};
+    return WithoutTrailingSeparator(buffer);
+}
+
+void OverrideSpecialFolder(int folderId, const std::wstring& path) {
+    std::lock_guard guard(OverridesLock());
+    Overrides()[folderId] = WithoutTrailingSeparator(path);
+}
+
+void ClearSpecialFolderOverrides() {
+    std::lock_guard guard(OverridesLock());
+    Overrides().clear();
+}
+
+}  // namespace sweepora::ui

@@ -1,0 +1,144 @@
+#include "ui/Window.h"
+
+#include <set>
+
+#include "support/Error.h"
+#include "ui/Control.h"
+#include "ui/ErrorReport.h"
+
+namespace sweepora::ui {
+
+namespace {
+
+void RegisterOnce(const WindowSpec& spec, WNDPROC procedure) {
+    static std::set<std::wstring> registered;
+    if (registered.count(spec.className)) return;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = spec.background;
+    wc.lpszClassName = spec.className;
+    wc.hIcon = spec.icon;
+    wc.hIconSm = spec.icon;
+    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        throw AppError(L"Cannot register window class " + std::wstring(spec.className));
+    registered.insert(spec.className);
+}
+
+}  // namespace
+
+Window::~Window() { Destroy(); }
+
+void Window::Destroy() {
+    if (hwnd_) {
+        HWND hwnd = hwnd_;
+        DestroyWindow(hwnd);
+        hwnd_ = nullptr;
+    }
+}
+
+void Window::CreateFromSpec(const WindowSpec& spec) {
+    RegisterOnce(spec, &Window::Procedure);
+    HWND hwnd = CreateWindowExW(spec.exStyle, spec.className, spec.caption.c_str(), spec.style, spec.x, spec.y,
+                                spec.width, spec.height, spec.parent, nullptr, GetModuleHandleW(nullptr), this);
+    if (!hwnd) throw AppError(L"Cannot create window " + std::wstring(spec.className));
+}
+
+LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    Window* self = nullptr;
+    if (message == WM_NCCREATE) {
+        self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    }
+    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    try {
+        return self->HandleMessage(message, wParam, lParam);
+    } catch (...) {
+        ReportCurrentException();
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            if (lParam) {
+                if (auto control = Control::FromHandle(reinterpret_cast<HWND>(lParam)))
+                    if (control->OnCommand(HIWORD(wParam))) return 0;
+            }
+            break;
+        case WM_NOTIFY: {
+            auto header = reinterpret_cast<NMHDR*>(lParam);
+            if (auto control = Control::FromHandle(header->hwndFrom))
+                if (auto result = control->OnNotify(header)) return *result;
+            break;
+        }
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            if (lParam) {
+                if (auto control = Control::FromHandle(reinterpret_cast<HWND>(lParam)))
+                    if (control->OnScroll(LOWORD(wParam))) return 0;
+            }
+            break;
+        default: break;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+void Window::Show(int command) const { ShowWindow(hwnd_, command); }
+void Window::Hide() const { ShowWindow(hwnd_, SW_HIDE); }
+bool Window::Visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
+void Window::SetCaption(const std::wstring& caption) const { SetWindowTextW(hwnd_, caption.c_str()); }
+std::wstring Window::Caption() const { return WindowText(hwnd_); }
+
+void Window::CenterOnScreen() const {
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    int width = r.right - r.left, height = r.bottom - r.top;
+    SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - width) / 2,
+                 work.top + (work.bottom - work.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Window::CenterOn(HWND other) const {
+    if (!other) return CenterOnScreen();
+    RECT outer, r;
+    GetWindowRect(other, &outer);
+    GetWindowRect(hwnd_, &r);
+    int width = r.right - r.left, height = r.bottom - r.top;
+    SetWindowPos(hwnd_, nullptr, outer.left + (outer.right - outer.left - width) / 2,
+                 outer.top + (outer.bottom - outer.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HFONT DefaultFont() {
+    static HFONT font = [] {
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof(metrics);
+        if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+            return CreateFontIndirectW(&metrics.lfMessageFont);
+        return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    }();
+    return font;
+}
+
+std::wstring WindowText(HWND hwnd) {
+    int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    int got = GetWindowTextW(hwnd, text.data(), length + 1);
+    text.resize(static_cast<size_t>(got));
+    return text;
+}
+
+}  // namespace sweepora::ui

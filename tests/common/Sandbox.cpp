@@ -1,0 +1,133 @@
+#include "common/Sandbox.h"
+
+#include <rpc.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+
+#include "support/Error.h"
+
+namespace sweepora::test {
+
+namespace {
+
+std::wstring UniqueName() {
+    static std::atomic<unsigned> counter{0};
+    return std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(GetTickCount64()) + L"_" +
+           std::to_wstring(counter++);
+}
+
+HKEY CreateScratchKey(const std::wstring& path) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        throw AppError(L"cannot create scratch key " + path);
+    return key;
+}
+
+}  // namespace
+
+RegistrySandbox::RegistrySandbox() : base_(L"Software\\SweeporaTestSandbox\\" + UniqueName()) {
+    user_ = CreateScratchKey(base_ + L"\\HKCU");
+    machine_ = CreateScratchKey(base_ + L"\\HKLM");
+    RegOverridePredefKey(HKEY_CURRENT_USER, user_);
+    RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine_);
+}
+
+RegistrySandbox::~RegistrySandbox() {
+    RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+    RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+    RegCloseKey(user_);
+    RegCloseKey(machine_);
+    RegDeleteTreeW(HKEY_CURRENT_USER, base_.c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, base_.c_str());
+}
+
+ScratchFolder::ScratchFolder() {
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, temp);
+    path_ = std::wstring(temp) + L"sweepora-test-" + UniqueName();
+    MakeFolder(path_);
+}
+
+ScratchFolder::~ScratchFolder() { RemoveTree(path_); }
+
+void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw AppError(L"cannot write " + path);
+    DWORD written = 0;
+    BOOL ok = bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    if (!ok || written != bytes.size()) throw AppError(L"short write to " + path);
+}
+
+std::string ReadFileBytes(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw AppError(L"cannot read " + path);
+    std::string bytes;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got) bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+bool FileExists(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FolderExists(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void MakeFolder(const std::wstring& path) {
+    if (path.empty() || FolderExists(path)) return;
+    auto slash = path.find_last_of(L'\\');
+    if (slash != std::wstring::npos && slash > 2) MakeFolder(path.substr(0, slash));
+    CreateDirectoryW(path.c_str(), nullptr);
+}
+
+void RemoveTree(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                std::wstring name = data.cFileName;
+                if (name != L"." && name != L"..") RemoveTree(path + L"\\" + name);
+            } while (FindNextFileW(find, &data));
+            FindClose(find);
+        }
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        RemoveDirectoryW(path.c_str());
+    } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveDirectoryW(path.c_str());  // a link: remove the link only
+    } else {
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
+    }
+}
+
+std::wstring FixturePath(const std::wstring& set, const std::wstring& relative) {
+    return L"C:\\sweepora-fixtures\\" + set + L"\\" + relative;
+}
+
+std::string HostPathOf(const std::wstring& windowsPath) {
+    // Drive C of the prefix is WINEPREFIX/drive_c; the test wrapper exports WINEPREFIX.
+    char prefix[4096] = {};
+    if (!GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof(prefix))) return {};
+    std::string path = ToUtf8(windowsPath);
+    if (path.size() < 3 || (path[0] != 'C' && path[0] != 'c') || path[1] != ':') return {};
+    std::string host = std::string(prefix) + "/drive_c" + path.substr(2);
+    for (auto& c : host)
+        if (c == '\\') c = '/';
+    return host;
+}
+
+}  // namespace sweepora::test

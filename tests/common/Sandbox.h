@@ -1,0 +1,67 @@
+#pragma once
+// Test isolation: HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE redirected to scratch keys, and a scratch folder
+// per test. Both are removed afterwards.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace sweepora::test {
+
+// Redirects both predefined roots for the calling process while it lives.
+class RegistrySandbox {
+public:
+    RegistrySandbox();
+    ~RegistrySandbox();
+    RegistrySandbox(const RegistrySandbox&) = delete;
+    RegistrySandbox& operator=(const RegistrySandbox&) = delete;
+
+    // Path of the scratch key (under the real HKEY_CURRENT_USER) that stands for each root.
+    const std::wstring& Base() const { return base_; }
+
+private:
+    std::wstring base_;
+    HKEY user_ = nullptr;
+    HKEY machine_ = nullptr;
+};
+
+// A fresh folder under the temporary folder, removed with everything in it afterwards.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::wstring& Path() const { return path_; }
+    // path + "\" + relative
+    std::wstring operator/(const std::wstring& relative) const { return path_ + L"\\" + relative; }
+
+private:
+    std::wstring path_;
+};
+
+// A gtest fixture with both.
+class SandboxTest : public ::testing::Test {
+protected:
+    RegistrySandbox registry;
+    ScratchFolder scratch;
+};
+
+// File helpers for tests.
+void WriteFileBytes(const std::wstring& path, const std::string& bytes);
+std::string ReadFileBytes(const std::wstring& path);
+bool FileExists(const std::wstring& path);
+bool FolderExists(const std::wstring& path);
+void MakeFolder(const std::wstring& path);  // with missing parents
+void RemoveTree(const std::wstring& path);  // never follows links
+
+// Where the fixtures are seen from inside the test prefix: "shared" are the third-party files, "project"
+// our own (tests/fixtures).
+std::wstring FixturePath(const std::wstring& set, const std::wstring& relative);
+
+// The host path of a file inside the prefix's drive C (for links made from the Linux side).
+std::string HostPathOf(const std::wstring& windowsPath);
+
+}  // namespace sweepora::test
