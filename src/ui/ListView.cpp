@@ -5,18 +5,17 @@
 namespace sweepora::ui {
 
 ImageList::ImageList(int width, int height)
-    : width_(width), height_(height), list_(ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, 4, 4)) {
+    : list_(ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, 4, 4)) {
     if (!list_) throw AppError(L"Cannot create an image list");
 }
 
 int ImageList::AddIcon(HICON icon) { return ImageList_AddIcon(list_.get(), icon); }
 
-int ImageList::AddResourceIcon(const wchar_t* name) {
-    UniqueIcon icon(
-        static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_ICON, width_, height_, LR_DEFAULTCOLOR)));
-    if (!icon) return -1;
-    return AddIcon(icon.get());
+int ImageList::AddMasked(HBITMAP bitmap, COLORREF maskColor) {
+    return ImageList_AddMasked(list_.get(), bitmap, maskColor);
 }
+
+HICON ImageList::IconOf(int index) const { return ImageList_GetIcon(list_.get(), index, ILD_TRANSPARENT); }
 
 int ImageList::Count() const { return ImageList_GetImageCount(list_.get()); }
 

@@ -25,13 +25,14 @@ public:
     ImageList(int width, int height);
     // Adds a copy of the icon; returns its index.
     int AddIcon(HICON icon);
-    // Adds an icon of the program's resources by name, at the list's size; returns its index.
-    int AddResourceIcon(const wchar_t* name);
+    // Adds a picture drawn on a background of maskColor, which becomes transparent; returns its index.
+    int AddMasked(HBITMAP bitmap, COLORREF maskColor);
+    // A new icon of one picture, owned by the caller.
+    HICON IconOf(int index) const;
     int Count() const;
     HIMAGELIST Handle() const noexcept { return list_.get(); }
 
 private:
-    int width_, height_;
     UniqueHandle<ImageListTraits> list_;
 };
 
