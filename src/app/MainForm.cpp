@@ -121,9 +121,11 @@ void TfrmMain::RunEraseList() { program_.Eraser.RunEraseList(); }
 void TfrmMain::RunAllTracks() { program_.Eraser.RunAllTracks(); }
 void TfrmMain::LoadPanelSelections() { sweepora::LoadPanelSelections(program_.Panels()); }
 void TfrmMain::SavePanelSelections() { sweepora::SavePanelSelections(program_.Panels()); }
+void TfrmMain::ApplyOptions() { program_.Schedule.ApplyOptions(); }
 
 void TfrmMain::StartUpSequence(bool startedWithParameters) {
     LoadPanelSelections();
+    ApplyOptions();
     HostPanel(panMain, &program_.frmStart);
     RebuildEraseList();
     if (!startedWithParameters) {
@@ -135,6 +137,7 @@ void TfrmMain::StartUpSequence(bool startedWithParameters) {
 
 void TfrmMain::FormShow() {
     LoadPanelSelections();
+    ApplyOptions();
     HostPanel(panMain, &program_.frmJunk);
     HostPanel(panMain, &program_.frmStart);
 }
@@ -239,8 +242,14 @@ void TfrmMain::Close() {
         ui::ReportCurrentException();
         return;
     }
+    FormDestroy();
     Destroy();
     PostQuitMessage(0);  // closing the main window ends the program
+}
+
+void TfrmMain::FormDestroy() {
+    program_.frmOptions.FormDestroy();
+    program_.HomeGuard.Terminate();
 }
 
 LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -253,6 +262,15 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             LayOut();
             return 0;
         case WM_CLOSE: Close(); return 0;
+        case WM_QUERYENDSESSION: return program_.Schedule.WMQueryEndSession();
+        case WM_ENDSESSION:
+            if (wParam) {  // the session ends, and the program with it
+                FormDestroy();
+                Destroy();
+                PostQuitMessage(0);
+            }
+            return 0;
+        case WM_HOMEPAGECHANGED: program_.HomeGuard.WMHomePageChanged(); return 0;
         default: return Window::HandleMessage(message, wParam, lParam);
     }
 }

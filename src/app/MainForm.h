@@ -55,6 +55,8 @@ public:
     void RunAllTracks();
     void LoadPanelSelections();
     void SavePanelSelections();
+    // Turns the Options into effects: browser watch, autorun entry, home page guard.
+    void ApplyOptions();
 
     // The start-up sequence, run by the creation of the last window.
     void StartUpSequence(bool startedWithParameters);
@@ -87,6 +89,9 @@ public:
     // Asks the user; true lets the window close.
     bool FormCloseQuery();
     void FormClose();
+    // Program end, before the windows go: the Options are written back when never shown, and the home page
+    // guard is asked to end.
+    void FormDestroy();
 
 protected:
     void FormShow() override;

@@ -1,8 +1,7 @@
 #include "app/PanelSelections.h"
 
-#include <cwctype>
-
 #include "support/Registry.h"
+#include "support/TextConvert.h"
 
 namespace sweepora {
 
@@ -18,51 +17,10 @@ const wchar_t* PrefixOf(EraserPanelId panel) {
     return L"";
 }
 
-bool EqualsIgnoringCase(const std::wstring& text, const wchar_t* word) {
-    size_t i = 0;
-    for (; i < text.size() && word[i]; ++i)
-        if (std::towlower(text[i]) != std::towlower(word[i])) return false;
-    return i == text.size() && !word[i];
-}
-
-// A decimal number with an optional sign, fraction and exponent, blanks around it allowed.
-std::optional<double> ReadNumber(const std::wstring& text) {
-    size_t first = text.find_first_not_of(L' '), last = text.find_last_not_of(L' ');
-    if (first == std::wstring::npos) return std::nullopt;
-    std::wstring number = text.substr(first, last - first + 1);
-    size_t i = 0, digits = 0;
-    auto skipDigits = [&] {
-        while (i < number.size() && number[i] >= L'0' && number[i] <= L'9') ++i, ++digits;
-    };
-    if (i < number.size() && (number[i] == L'+' || number[i] == L'-')) ++i;
-    skipDigits();
-    if (i < number.size() && number[i] == L'.') {
-        ++i;
-        skipDigits();
-    }
-    if (digits == 0) return std::nullopt;
-    if (i < number.size() && (number[i] == L'e' || number[i] == L'E')) {
-        ++i;
-        if (i < number.size() && (number[i] == L'+' || number[i] == L'-')) ++i;
-        size_t before = digits;
-        skipDigits();
-        if (digits == before) return std::nullopt;
-    }
-    if (i != number.size()) return std::nullopt;
-    return std::wcstod(number.c_str(), nullptr);
-}
-
 }  // namespace
 
 std::wstring SelectionValueName(const TEraserPanel& panel, const ui::CheckBox& box) {
     return PrefixOf(panel.PanelId()) + box.Text();
-}
-
-std::optional<bool> TextToTruth(const std::wstring& text) {
-    if (auto number = ReadNumber(text)) return *number != 0;
-    if (EqualsIgnoringCase(text, L"True")) return true;
-    if (EqualsIgnoringCase(text, L"False")) return false;
-    return std::nullopt;
 }
 
 void LoadPanelSelections(const EraserPanels& panels) {

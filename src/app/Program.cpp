@@ -18,7 +18,14 @@ TProgram::TProgram(bool startedWithParameters)
               .shredAlgorithm = &frmOptions.cmbShred,
               .shredTimes = &frmOptions.TrackBar1,
               .targets = {}}),
+      HomeGuard(frmOptions, frmMain.TrayIcon1),
+      Schedule({.options = &frmOptions,
+                .guard = &HomeGuard,
+                .mainWindow = frmMain.Handle(),
+                .runEraseList = [this] { frmMain.RunEraseList(); },
+                .eraseRunning = [this] { return frmMain.EraseRunning(); }}),
       frmStartup([this, startedWithParameters] { frmMain.StartUpSequence(startedWithParameters); }) {
+    frmOptions.ApplyOptions = [this] { frmMain.ApplyOptions(); };
     frmBrowsers.OpenKeepListEditor = [this](int startSource) {
         if (frmMain.OpenKeepListEditor) frmMain.OpenKeepListEditor(startSource);
     };

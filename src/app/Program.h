@@ -8,7 +8,9 @@
 #include "erase/EraseRuns.h"
 #include "erase/EraserPanels.h"
 #include "junk/JunkForm.h"
+#include "options/HomePageGuard.h"
 #include "options/OptionsForm.h"
+#include "options/Schedule.h"
 #include "startup/StartupForm.h"
 
 namespace sweepora {
@@ -34,6 +36,8 @@ public:
     TfrmAbout frmAbout;
     TfrmOptions frmOptions;
     TEraseRuns Eraser;  // the erase list and runs of the main window
+    THomePageGuard HomeGuard;  // the main window's home page guard
+    TSchedule Schedule;  // what the Options turn into: autorun entry, browser watch, session end
     TfrmStartup frmStartup;
 
     EraserPanels Panels() { return {&frmBrowsers, &frmWindows, &frmOffice, &frmApp}; }

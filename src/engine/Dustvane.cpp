@@ -2,21 +2,15 @@
 
 #include "support/Registry.h"
 #include "support/SplStr.h"
+#include "support/TextConvert.h"
 
 namespace sweepora {
 
 namespace {
 
-std::wstring Trimmed(const std::wstring& text) {
-    size_t first = 0, last = text.size();
-    while (first < last && text[first] <= L' ') ++first;
-    while (last > first && text[last - 1] <= L' ') --last;
-    return text.substr(first, last - first);
-}
-
 // The trimmed filter, or empty when it counts as absent (blank, or exactly "None").
 std::wstring EffectiveFilter(const std::wstring& filter) {
-    std::wstring trimmed = Trimmed(filter);
+    std::wstring trimmed = TrimText(filter);
     return trimmed == L"None" ? std::wstring() : trimmed;
 }
 

@@ -1,6 +1,8 @@
 #include "erase/EraseRuns.h"
 
+#include "engine/Dustvane.h"
 #include "erase/Tracks.h"
+#include "shred/ShredSettings.h"
 #include "support/ProgramFlags.h"
 #include "ui/ProcessMessages.h"
 
@@ -57,9 +59,12 @@ void TEraseRuns::PrepareRun() {
     parts_.cancelErasing->visible = true;
     parts_.tray->ShowBalloon({L"Information", kWipingText, ui::BalloonIcon::Information, kRunBalloonTime});
 
-    ShredPasses = parts_.shredTimes->Position();
-    int algorithm = parts_.shredAlgorithm->ItemIndex();
-    if (algorithm >= 0 && algorithm <= 2) ShredMethod = algorithm;
+    CopyShredSettings(*parts_.shredAlgorithm, *parts_.shredTimes);
+    if (TDustvane* engine = parts_.targets.engine) {
+        engine->WipeMode = static_cast<uint8_t>(ShredMethod);
+        engine->WipePasses = ShredPasses;
+        engine->SetSettingsRoot(kSettingsRoot);
+    }
 }
 
 bool TEraseRuns::LeaveRun() {

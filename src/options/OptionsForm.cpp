@@ -1,37 +1,143 @@
 #include "options/OptionsForm.h"
 
+#include "options/OptionsStorage.h"
+#include "support/Registry.h"
+#include "ui/ErrorReport.h"
+
 namespace sweepora {
+
+namespace {
+constexpr wchar_t kIEMainKey[] = L"Software\\Microsoft\\Internet Explorer\\Main";
+}  // namespace
 
 TfrmOptions::TfrmOptions(HWND owner) {
     ui::WindowSpec spec;
     spec.className = L"TfrmOptions";
     spec.caption = L"Options";
     spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    spec.exStyle = WS_EX_DLGMODALFRAME;
-    spec.width = 380;
-    spec.height = 300;
+    spec.exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+    spec.width = 400;
+    spec.height = 330;
     spec.x = spec.y = 0;
     spec.parent = owner;
     CreateFromSpec(spec);
 
-    grpSecurity.Create(Handle(), L"  Security  ", 12, 10, 350, 130);
-    lbShred.Create(Handle(), L"Shred Algorithm to use", 26, 34);
-    cmbShred.Create(Handle(), 26, 54, 240, 120,
+    RECT client = ClientRect();
+    PageControl1.Create(Handle(), 8, 8, client.right - 16, client.bottom - 60);
+
+    HWND general = PageControl1.AddPage(L"General").Handle();
+    chkLoad.Create(general, L"Load Application on Windows Start", 14, 16);
+    chkHome.Create(general, L"Protect Internet Explorer Home Page ", 14, 48);
+    chkHome.OnClick = [this] { chkHomeClick(); };
+    HomePage.Create(general, 32, 78, 300, 23);
+    bCurrent.Create(general, L"Current", 32, 110, 84, 26);
+    bCurrent.OnClick = [this] { bCurrentClick(); };
+
+    HWND security = PageControl1.AddPage(L"Security").Handle();
+    lbShred.Create(security, L"Shred Algorithm to use", 14, 14);
+    cmbShred.Create(security, 14, 34, 260, 120,
                     {L"Random - One Pass", L"Random  - Two Pass", L"DoD 5220-22.M - Three Pass"});
     cmbShred.SetItemIndex(0);
-    lbTimes.Create(Handle(), L"How manu times to shred files", 26, 86);
-    TrackBar1.Create(Handle(), 22, 104, 240, 30, 1, 5, 1, true);
+    lbTimes.Create(security, L"How manu times to shred files", 14, 74);
+    TrackBar1.Create(security, 10, 94, 264, 32, 1, 5, 1, true);
     TrackBar1.SetSelection(1, 1);
+    TrackBar1.OnChange = [this] { TrackBar1Change(); };
 
-    grpSchedule.Create(Handle(), L"  Schedule  ", 12, 150, 350, 60);
-    chkStart.Create(Handle(), L"Erase when Windows starts", 26, 176);
+    HWND schedule = PageControl1.AddPage(L"Schedule").Handle();
+    chkStart.Create(schedule, L"Erase when Windows starts", 14, 16);
+    chkShut.Create(schedule, L"Erase when Windows is shutdown", 14, 48);
+    chkBrowserClose.Create(schedule, L"Erase when Browser is closed", 14, 80);
 
-    SpeedButton1.Create(Handle(), L"OK", 270, 226, 92, 28, true);
+    SpeedButton1.Create(Handle(), L"OK", client.right - 192, client.bottom - 42, 88, 28, true);
     SpeedButton1.OnClick = [this] { SpeedButton1Click(); };
+    SpeedButton2.Create(Handle(), L"Cancel", client.right - 96, client.bottom - 42, 88, 28);
+    SpeedButton2.OnClick = [this] { SpeedButton2Click(); };
+
+    // FormCreate
+    PageControl1.SetActivePageIndex(kGeneralPage);
+    RestoreOptions(*this);
+    chkHomeClick();
 }
+
+TfrmOptions::~TfrmOptions() { FormDestroy(); }
+
+void TfrmOptions::chkHomeClick() {
+    bool home = chkHome.Checked();
+    HomePage.SetEnabled(home);
+    bCurrent.SetEnabled(home);
+}
+
+void TfrmOptions::bCurrentClick() {
+    std::wstring page;
+    TRegistry registry;
+    if (!registry.OpenKeyReadOnly(kIEMainKey) || !QueryStringValue(registry.CurrentKey(), L"Start Page", page))
+        page.clear();
+    HomePage.SetText(page);
+}
+
+void TfrmOptions::TrackBar1Change() { TrackBar1.SetSelection(TrackBar1.SelectionStart(), TrackBar1.Position()); }
 
 void TfrmOptions::SpeedButton1Click() { SetModalResult(ui::mrOk); }
 
-void TfrmOptions::FormShow() { CenterOn(GetWindow(Handle(), GW_OWNER)); }
+void TfrmOptions::SpeedButton2Click() {
+    PutBack(snapshot_);
+    storageActive_ = false;
+    SetModalResult(ui::mrCancel);
+}
+
+void TfrmOptions::FormShow() {
+    CenterOn(GetWindow(Handle(), GW_OWNER));
+    shown_ = true;
+    RestoreOptions(*this);
+    snapshot_ = TakeSnapshot();
+    storageActive_ = true;
+}
+
+void TfrmOptions::FormClose() {
+    if (storageActive_) {
+        try {
+            StoreOptions(*this);
+        } catch (...) {
+            // Shown, and the window closes all the same; the controls keep the choices for this run.
+            ui::ReportCurrentException();
+        }
+    }
+    if (ApplyOptions) ApplyOptions();
+}
+
+void TfrmOptions::FormDestroy() noexcept {
+    if (ended_) return;
+    ended_ = true;
+    // After the window is gone its controls hold nothing worth writing.
+    if (shown_ || !IsWindow(Handle())) return;
+    try {
+        StoreOptions(*this);
+    } catch (...) {
+    }
+}
+
+TfrmOptions::Snapshot TfrmOptions::TakeSnapshot() const {
+    Snapshot snapshot;
+    snapshot.shred = cmbShred.ItemIndex();
+    snapshot.passes = TrackBar1.Position();
+    snapshot.load = chkLoad.Checked();
+    snapshot.home = chkHome.Checked();
+    snapshot.start = chkStart.Checked();
+    snapshot.shut = chkShut.Checked();
+    snapshot.browserClose = chkBrowserClose.Checked();
+    snapshot.homePage = HomePage.Text();
+    return snapshot;
+}
+
+void TfrmOptions::PutBack(const Snapshot& snapshot) {
+    cmbShred.SetItemIndex(snapshot.shred);
+    TrackBar1.SetPosition(snapshot.passes);
+    chkLoad.SetChecked(snapshot.load);
+    chkHome.SetChecked(snapshot.home);
+    chkStart.SetChecked(snapshot.start);
+    chkShut.SetChecked(snapshot.shut);
+    chkBrowserClose.SetChecked(snapshot.browserClose);
+    HomePage.SetText(snapshot.homePage);
+}
 
 }  // namespace sweepora

@@ -55,8 +55,9 @@ LRESULT ModalWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int ShowModal(ModalWindow& window) {
-    if (auto& handler = Handler()) return handler(window);
-    return RunModal(window);
+    int result = Handler() ? Handler()(window) : RunModal(window);
+    if (IsWindow(window.Handle())) window.FormClose();
+    return result;
 }
 
 std::function<int(ModalWindow&)> SetShowModalHandler(std::function<int(ModalWindow&)> handler) {

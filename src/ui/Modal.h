@@ -15,6 +15,9 @@ public:
     int ModalResult() const noexcept { return modalResult_; }
     // A result other than mrNone ends the modal showing.
     void SetModalResult(int result) noexcept { modalResult_ = result; }
+    // Runs when a modal showing ends, however it ended (its button, the close box, the program ending);
+    // the modal result is set by then.
+    virtual void FormClose() {}
 
 protected:
     // The close box ends a modal showing with mrCancel and hides the window; it is never destroyed by it.
@@ -25,7 +28,8 @@ private:
 };
 
 // Shows the window modally over its owner (disabled meanwhile) until a modal result is set; the window is
-// hidden afterwards and the result returned (mrCancel when the program is ending).
+// hidden afterwards, its FormClose runs and the result is returned (mrCancel when the program is ending).
+// A replacing test handler is followed by FormClose just the same.
 int ShowModal(ModalWindow& window);
 
 // Test seam: receives every ShowModal instead; returns the previous one. Pass {} to restore.

@@ -10,17 +10,6 @@
 using namespace sweepora;
 using test::ProgramTest;
 
-TEST(PanelSelections, TextToTruth) {
-    struct Case {
-        const wchar_t* text;
-        std::optional<bool> truth;
-    } cases[] = {{L"1", true},     {L"-1", true},      {L"2", true},     {L"true", true},  {L"TRUE", true},
-                 {L"0", false},    {L"false", false},  {L"False", false}, {L"-0", false},  {L"0.0", false},
-                 {L"2.5", true},   {L" 1 ", true},     {L"yes", {}},      {L"", {}},       {L"1x", {}},
-                 {L"truex", {}},   {L"-", {}},         {L"1e", {}},       {L"0x1", {}},    {L"nan", {}}};
-    for (const auto& c : cases) EXPECT_EQ(TextToTruth(c.text), c.truth) << "text: '" << ToUtf8(c.text) << "'";
-}
-
 TEST_F(ProgramTest, StoredValuesOfTheCookiesBoxCheckClearOrLeaveIt) {
     Start(true);
     ui::CheckBox& cookies = *program->frmBrowsers.BoxOf(2);

@@ -1,0 +1,121 @@
+#include "options/HomePageGuard.h"
+
+#include "options/OptionsForm.h"
+#include "support/Error.h"
+#include "support/Registry.h"
+#include "support/TextCase.h"
+#include "support/TextConvert.h"
+
+namespace sweepora {
+
+namespace {
+
+constexpr DWORD kAllChanges = REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_ATTRIBUTES | REG_NOTIFY_CHANGE_LAST_SET |
+                              REG_NOTIFY_CHANGE_SECURITY;  // 15
+
+// The present time in the user's long time format.
+std::wstring LongTimeText() {
+    wchar_t text[128] = {};
+    if (!GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, nullptr, nullptr, text, 128)) return {};
+    return text;
+}
+
+}  // namespace
+
+TRegMonitorThread::TRegMonitorThread() {
+    // Without a name: the event is this watcher's alone, no other process can open, signal or reset it.
+    stopEvent_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!stopEvent_) throw AppError(L"Cannot create the watcher's stop event");
+    thread_.reset(CreateThread(nullptr, 0, &TRegMonitorThread::ThreadProc, this, CREATE_SUSPENDED, nullptr));
+    if (!thread_) throw AppError(L"Cannot create the watcher thread");
+}
+
+TRegMonitorThread::~TRegMonitorThread() { Terminate(); }
+
+void TRegMonitorThread::Start() {
+    if (started_) return;
+    started_ = true;
+    ResumeThread(thread_.get());
+}
+
+bool TRegMonitorThread::Finished() const { return WaitForSingleObject(thread_.get(), 0) == WAIT_OBJECT_0; }
+
+void TRegMonitorThread::Terminate() {
+    if (!thread_) return;
+    SetEvent(stopEvent_.get());
+    Start();  // a watcher never started must run to see the request
+    HANDLE thread = thread_.get();
+    for (;;) {
+        // The watcher may be waiting for this thread to handle its report: let sent messages through.
+        DWORD result = MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE);
+        if (result != WAIT_OBJECT_0 + 1) break;
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
+DWORD WINAPI TRegMonitorThread::ThreadProc(void* self) noexcept {
+    auto& monitor = *static_cast<TRegMonitorThread*>(self);
+    try {
+        monitor.Execute();
+    } catch (const std::exception& error) {
+        monitor.fatalError_ = ErrorText(error);  // the watcher ends without showing anything
+    } catch (...) {
+        monitor.fatalError_ = L"Unknown error";
+    }
+    return 0;
+}
+
+void TRegMonitorThread::Execute() {
+    TRegistry registry(RootKey);
+    if (!registry.OpenKeyReadOnly(KeyPath)) throw AppError(L"Unable to open registry key " + KeyPath);
+    UniqueKernelHandle changeEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!changeEvent) throw AppError(L"Cannot create the change event");
+    DWORD filter = NotifyFilter ? NotifyFilter : kAllChanges;
+    registry.NotifyChange(changeEvent.get(), true, filter);
+
+    const HANDLE events[2] = {stopEvent_.get(), changeEvent.get()};
+    for (;;) {
+        // The stop event comes first: a request to end wins over a change reported at the same time.
+        DWORD result = WaitForMultipleObjects(2, events, FALSE, INFINITE);
+        if (result == WAIT_OBJECT_0 || result == WAIT_FAILED) break;
+        if (result != WAIT_OBJECT_0 + 1) continue;
+        SendMessageW(TargetWindow, WM_HOMEPAGECHANGED, reinterpret_cast<WPARAM>(RootKey),
+                     reinterpret_cast<LPARAM>(KeyPath.c_str()));
+        // A notification is good for one signal: ask again only now that the handler has returned.
+        ResetEvent(changeEvent.get());
+        registry.NotifyChange(changeEvent.get(), true, filter);
+    }
+}
+
+void THomePageGuard::StartHomeGuard(HWND target) {
+    if (monitor_ || terminating_ || !KeyExists(HKEY_CURRENT_USER, kIEMainKeyPath)) return;
+    auto monitor = std::make_unique<TRegMonitorThread>();
+    monitor->TargetWindow = target;
+    monitor->KeyPath = kIEMainKeyPath;
+    monitor->RootKey = HKEY_CURRENT_USER;
+    monitor_ = std::move(monitor);
+    monitor_->Start();
+}
+
+void THomePageGuard::WMHomePageChanged() {
+    if (terminating_) return;
+    std::wstring startPage;
+    TRegistry registry;
+    if (!registry.OpenKeyReadOnly(kIEMainKeyPath) ||
+        !QueryStringValue(registry.CurrentKey(), kStartPageValue, startPage))
+        startPage.clear();
+    registry.CloseKey();
+
+    std::wstring homePage = options_.HomePage.Text();
+    if (SameText(TrimText(startPage), TrimText(homePage)) || !options_.chkHome.Checked()) return;
+    WriteRegString(HKEY_CURRENT_USER, kIEMainKeyPath, kStartPageValue, homePage);
+    tray_.ShowBalloon({LongTimeText(), kHomePageBlockedText, ui::BalloonIcon::Warning, kHomePageBalloonTime});
+}
+
+void THomePageGuard::Terminate() {
+    terminating_ = true;
+    if (monitor_) monitor_->Terminate();
+}
+
+}  // namespace sweepora

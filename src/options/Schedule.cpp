@@ -1,0 +1,70 @@
+#include "options/Schedule.h"
+
+#include "options/HomePageGuard.h"
+#include "options/OptionsForm.h"
+#include "support/FileVersion.h"
+#include "support/Paths.h"
+#include "support/Registry.h"
+
+namespace sweepora {
+
+HWND FindIEWindow() {
+    if (HWND window = FindWindowW(L"IEFrame", nullptr)) return window;
+    return FindWindowW(L"BrowserFrameClass", nullptr);
+}
+
+HWND FindMozillaWindow() { return FindWindowW(L"MozillaUIWindowClass", nullptr); }
+
+std::wstring AutorunCommand(const std::wstring& programFile) {
+    return L"\"" + FolderOf(programFile) + L"Sweepora.exe\" -hidden";
+}
+
+TSchedule::TSchedule(TScheduleParts parts) : parts_(std::move(parts)) {
+    TimerApp.OnTimer = [this] { TimerAppTimer(); };
+}
+
+void TSchedule::PollBrowsers() {
+    IEOpen = FindIEWindow() != nullptr;
+    MozillaOpen = FindMozillaWindow() != nullptr;
+}
+
+void TSchedule::ApplyOptions() {
+    const TfrmOptions& options = *parts_.options;
+    TimerApp.SetEnabled(false);
+    // A browser closed while the watch was off does not count as closing now.
+    PollBrowsers();
+    IEWasOpen = IEOpen;
+    MozillaWasOpen = MozillaOpen;
+    if (options.chkBrowserClose.Checked()) TimerApp.SetEnabled(true);
+
+    if (options.chkLoad.Checked()) {
+        WriteRegString(HKEY_CURRENT_USER, kRunKeyPath, kAutorunValue, AutorunCommand(ProgramFilePath()));
+    } else {
+        DeleteRegValue(HKEY_CURRENT_USER, kRunKeyPath, kAutorunValue);
+    }
+
+    // Unchecking the guard leaves a running watcher alone: its handler then does nothing.
+    if (options.chkHome.Checked()) parts_.guard->StartHomeGuard(parts_.mainWindow);
+}
+
+void TSchedule::TimerAppTimer() {
+    if (parts_.eraseRunning()) return;  // the timer keeps running
+    TimerApp.SetEnabled(false);
+    PollBrowsers();
+    if (MozillaWasOpen && !MozillaOpen) {
+        parts_.runEraseList();
+    } else if (IEWasOpen && !IEOpen) {
+        parts_.runEraseList();
+    }
+    // An error from the run leaves the timer off until the Options are applied again.
+    IEWasOpen = IEOpen;
+    MozillaWasOpen = MozillaOpen;
+    TimerApp.SetEnabled(true);
+}
+
+LRESULT TSchedule::WMQueryEndSession() {
+    if (parts_.options->chkShut.Checked()) parts_.runEraseList();
+    return 1;
+}
+
+}  // namespace sweepora
