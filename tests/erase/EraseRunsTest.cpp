@@ -4,6 +4,7 @@
 
 #include "EraseFixture.h"
 #include "common/UiSeams.h"
+#include "engine/Dustvane.h"
 
 using namespace sweepora;
 using test::EraseTest;
@@ -81,6 +82,25 @@ TEST_F(EraseTest, DuringARunTheGroupBarIsOffAndTheTrayOffersOnlyCancelling) {
     runs.RunEraseList();
     EXPECT_EQ(ShredMethod, 2);
     EXPECT_EQ(ShredPasses, 1);
+}
+
+TEST_F(EraseTest, EveryRunHandsTheShredSettingsToTheEngineAndPointsItAtTheProgramsSettings) {
+    TDustvane engine;
+    runs.Targets().engine = &engine;
+    host.cmbShred.SetItemIndex(1);
+    host.TrackBar1.SetPosition(3);
+    runs.RunEraseList();  // an empty list: nothing is erased, the run is prepared all the same
+    EXPECT_EQ(ShredMethod, 1);
+    EXPECT_EQ(ShredPasses, 3);
+    EXPECT_EQ(engine.WipeMode, 1);
+    EXPECT_EQ(engine.WipePasses, 3);
+    EXPECT_EQ(engine.SettingsRoot(), L"Software\\Sweepora");
+
+    host.cmbShred.SetItemIndex(-1);
+    host.TrackBar1.SetPosition(5);
+    runs.RunEraseList();
+    EXPECT_EQ(engine.WipeMode, 1);
+    EXPECT_EQ(engine.WipePasses, 5);
 }
 
 TEST_F(EraseTest, AnEmptyListShowsTheBalloonAndTakesItAwayAtOnce) {

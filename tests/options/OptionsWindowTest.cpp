@@ -325,3 +325,19 @@ TEST(OptionsStorage, TheKeyIsNamedAfterTheProgramFilesBaseName) {
     for (const auto& c : cases) EXPECT_EQ(OptionsKeyPathFor(c.file), c.key);
     EXPECT_EQ(OptionsKeyPath(), L"Software\\options_tests\\Settings");
 }
+
+TEST_F(OptionsTest, TheRealModalShowingTakesClicksAndEndsWithOK) {
+    Start();
+    auto scripted = ui::SetShowModalHandler({});  // the real modal loop for once
+    // What the user does, queued for the loop: tick "Load Application on Windows Start", then press OK.
+    PostMessageW(Options().chkLoad.Handle(), BM_CLICK, 0, 0);
+    PostMessageW(Options().SpeedButton1.Handle(), BM_CLICK, 0, 0);
+    Main().pSettingsItems0Click();
+    ui::SetShowModalHandler(std::move(scripted));
+
+    EXPECT_EQ(Options().ModalResult(), ui::mrOk);
+    EXPECT_FALSE(Options().Visible());
+    EXPECT_TRUE(Main().Enabled());
+    EXPECT_EQ(StoredOption(L"chkLoad_Checked"), L"True");
+    EXPECT_EQ(AutorunValue(), AutorunCommand(ProgramFilePath()));
+}
