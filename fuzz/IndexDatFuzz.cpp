@@ -69,8 +69,8 @@ bool ReferenceCookies(std::vector<std::uint8_t>& original, std::vector<std::stri
             continue;
         }
         std::string url, name;
-        std::uint32_t fileOffset = Le32(d, pos + 60);
         if (!Text(d, pos + 104, url)) return false;
+        std::uint32_t fileOffset = Le32(d, pos + 60);
         if (fileOffset && !Text(d, pos + fileOffset, name)) return false;
         if (!count) {
             pos += 16;
@@ -79,7 +79,7 @@ bool ReferenceCookies(std::vector<std::uint8_t>& original, std::vector<std::stri
         std::size_t next = pos + count * 128;
         if (!Kept(CookieDomain(url))) {
             ZeroFrom(d, pos, count * 128);
-            if (IsPlainFileName(name)) files.push_back(AsciiLower(name));
+            if (IsPlainFileName(std::string_view(name))) files.push_back(AsciiLower(name));
         }
         pos = next;
     }
@@ -119,6 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     else Check(data == original && result.cookieFiles.empty(), "a faulty file was changed");
     for (std::size_t i = 0; i < data.size(); ++i) Check(data[i] == original[i] || data[i] == 0, "non-zero write");
     for (const auto& name : result.cookieFiles)
-        Check(IsPlainFileName(name) && name.find("..") != 0, "a file name that is not plain");
+        Check(IsPlainFileName(std::string_view(name)) && name.find_first_of("\\/:") == std::string::npos, "a file name that is not plain");
     return 0;
 }

@@ -72,13 +72,6 @@ std::string CookieDomain(std::string_view url) {
     return domain;
 }
 
-bool IsPlainFileName(std::string_view name) {
-    if (name.empty()) return false;
-    if (name.find_first_of("\\/:") != std::string_view::npos) return false;
-    // "." and "..", and names that Windows trims to nothing ("...", ". ."), mean a folder, not a file.
-    return name.find_first_not_of(". ") != std::string_view::npos;
-}
-
 std::size_t BlankRecords(std::span<std::uint8_t> data, unsigned kinds) {
     std::size_t blanked = 0;
     std::size_t position = 0;
@@ -132,7 +125,7 @@ CookieScrubResult ScrubCookieRecords(std::span<std::uint8_t> data,
         position = record + span;
         if (isKept(CookieDomain(url))) continue;
         blanks.push_back({record, span});
-        if (IsPlainFileName(fileName)) result.cookieFiles.push_back(AsciiLower(fileName));
+        if (IsPlainFileName(std::string_view(fileName))) result.cookieFiles.push_back(AsciiLower(fileName));
     }
     for (const auto& range : blanks) Blank(data, range.start, range.length);
     result.blanked = blanks.size();

@@ -48,8 +48,17 @@ CookieScrubResult ScrubCookieRecords(std::span<std::uint8_t> data,
 std::string CookieDomain(std::string_view url);
 
 // True for a name without folder, drive or stream parts: a file name that can only mean a file in the
-// folder it is joined to.
-bool IsPlainFileName(std::string_view name);
+// folder it is joined to. "." and "..", and names that Windows trims to nothing ("...", ". ."), name a
+// folder, not a file.
+template <typename Ch>
+bool IsPlainFileName(std::basic_string_view<Ch> name) {
+    if (name.empty()) return false;
+    for (Ch c : name)
+        if (c == Ch('\\') || c == Ch('/') || c == Ch(':')) return false;
+    for (Ch c : name)
+        if (c != Ch('.') && c != Ch(' ')) return true;
+    return false;
+}
 
 std::string AsciiLower(std::string_view text);
 

@@ -1,6 +1,8 @@
 #include "engine/IndexFile.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "support/Error.h"
 
@@ -14,12 +16,19 @@ AppError FileError(const wchar_t* what, const std::wstring& path, DWORD code) {
     return AppError(std::wstring(what) + path + L": " + SystemErrorText(code));
 }
 
+std::optional<std::size_t>& InjectedFault() {
+    static std::optional<std::size_t> writableBytes;
+    return writableBytes;
+}
+
 bool Rewind(HANDLE file) {
     LARGE_INTEGER zero{};
     return SetFilePointerEx(file, zero, nullptr, FILE_BEGIN) != FALSE;
 }
 
 }  // namespace
+
+void FailNextIndexWriteAfter(std::size_t bytes) { InjectedFault() = bytes; }
 
 TIndexFile::TIndexFile(const std::wstring& path) : path_(path) {
     file_.reset(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -44,8 +53,16 @@ TIndexFile::TIndexFile(const std::wstring& path) : path_(path) {
 bool TIndexFile::WriteAll(const std::vector<std::uint8_t>& bytes, std::size_t& written) {
     written = 0;
     if (!Rewind(file_.get())) return false;
+    std::optional<std::size_t> writable = std::exchange(InjectedFault(), std::nullopt);
     while (written < bytes.size()) {
         DWORD part = static_cast<DWORD>(std::min(kChunk, bytes.size() - written));
+        if (writable && written + part > *writable) {
+            DWORD done = 0;
+            WriteFile(file_.get(), bytes.data() + written, static_cast<DWORD>(*writable - written), &done, nullptr);
+            written += done;
+            SetLastError(ERROR_WRITE_FAULT);
+            return false;
+        }
         DWORD done = 0;
         if (!WriteFile(file_.get(), bytes.data() + written, part, &done, nullptr)) return false;
         written += done;

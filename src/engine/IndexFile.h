@@ -29,4 +29,9 @@ private:
     std::vector<std::uint8_t> data_;
 };
 
+// Test seam: the next write-back stops with a write fault once this many bytes are written (the putting
+// back of the old bytes is then not stopped). Wine enforces no byte-range locks and a write over a file's
+// own length does not fail there otherwise, so a failing write cannot be provoked for real.
+void FailNextIndexWriteAfter(std::size_t bytes);
+
 }  // namespace sweepora

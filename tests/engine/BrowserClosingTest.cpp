@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "common/HelperProcess.h"
 #include "engine/BrowserClosing.h"
-#include "support/Handles.h"
 #include "ui/ProcessMessages.h"
 
 namespace sweepora {
@@ -13,50 +13,11 @@ namespace {
 
 constexpr DWORD kNormalExit = 7;  // the helper's own exit, after its closing windows are gone
 
-// The folder of the test program, where the helper programs are. In a prefix without a drive for the
-// host's root, Wine names a program outside the prefix "unix\..." without the "\\?\" that makes it usable.
-std::wstring HelperFolder() {
-    wchar_t self[MAX_PATH] = {};
-    std::wstring folder(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
-    folder.resize(folder.find_last_of(L'\\') + 1);
-    if (folder.rfind(L"unix\\", 0) == 0) folder = L"\\\\?\\" + folder;
-    return folder;
-}
-
 // A helper process that owns top-level windows of the given classes (":stay" ignores close messages).
-class BrowserHost {
-public:
-    explicit BrowserHost(const std::wstring& windows) {
-        static int counter = 0;
-        std::wstring eventName =
-            L"SweeporaBrowserHost_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++counter);
-        UniqueKernelHandle ready(CreateEventW(nullptr, TRUE, FALSE, eventName.c_str()));
-        std::wstring command = L"\"" + HelperFolder() + L"BrowserWindowHost.exe\" " + eventName + L" " + windows;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION info{};
-        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, L"C:\\", &startup, &info))
-            ADD_FAILURE() << "cannot start the window host, error " << GetLastError();
-        process_.reset(info.hProcess);
-        CloseHandle(info.hThread);
-        HANDLE waits[] = {ready.get(), process_.get()};
-        EXPECT_EQ(WaitForMultipleObjects(2, waits, FALSE, 30000), WAIT_OBJECT_0) << "window host not ready";
+struct BrowserHost : test::HelperProcess {
+    explicit BrowserHost(const std::wstring& windows) : HelperProcess(L"BrowserWindowHost.exe", windows) {
+        EXPECT_TRUE(Ready()) << "window host not ready";
     }
-    ~BrowserHost() {
-        if (Running()) TerminateProcess(process_.get(), 99);
-    }
-
-    bool Running() const { return WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
-    // The exit code once the process has ended, waiting up to 20 s; STILL_ACTIVE if it has not.
-    DWORD ExitCode() const {
-        WaitForSingleObject(process_.get(), 20000);
-        DWORD code = STILL_ACTIVE;
-        GetExitCodeProcess(process_.get(), &code);
-        return code;
-    }
-
-private:
-    UniqueKernelHandle process_;
 };
 
 bool SnapshotHoldsClass(const TWindowList& windows, const std::wstring& className) {
