@@ -5,6 +5,7 @@
 
 #include "engine/Dustvane.h"
 #include "engine/IndexDatRecords.h"
+#include "support/Error.h"
 #include "support/FileFinder.h"
 #include "support/Paths.h"
 #include "support/Registry.h"
@@ -64,11 +65,7 @@ std::wstring CookieHostLine(const std::wstring& path) {
         start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
     if (start >= text.size()) return {};
-    std::string third = text.substr(start, text.find_first_of("\r\n", start) - start);
-    int size = MultiByteToWideChar(CP_ACP, 0, third.data(), static_cast<int>(third.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, third.data(), static_cast<int>(third.size()), wide.data(), size);
-    return wide;
+    return FromAnsi(std::string_view(text).substr(start, text.find_first_of("\r\n", start) - start));
 }
 
 // Deletes every value of an open key, logging each success; a value that cannot be deleted is passed by.
@@ -114,7 +111,7 @@ void TDustvane::EraseIECookies() {
     TKeepList keep = LoadKeepList(L"cookies_ie");
     for (const auto& found : ListBelow(CSIDL_COOKIES, L"")) {
         // Only the first cookie of a file decides about the whole file; ".TXT" and the like are not looked at.
-        if (found.IsFolder() || ExtensionOf(found.Path) != L".txt" || !PathExists(found.Path)) continue;
+        if (found.IsFolder() || ExtensionOf(found.Path) != L".txt" || !IsExistingFile(found.Path)) continue;
         try {
             if (!keep.count(WithoutTrailingSlash(CookieHostLine(found.Path)))) EraseFile(found.Path);
         } catch (const std::exception&) {

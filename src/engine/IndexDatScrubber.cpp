@@ -25,10 +25,6 @@ std::wstring BelowSpecialFolder(int folderId, const std::wstring& relative) {
     return folder.empty() ? std::wstring() : JoinPath(folder, relative);
 }
 
-bool IsExistingFile(const std::wstring& path) {
-    return !path.empty() && PathExists(path) && !IsExistingFolder(path);
-}
-
 }  // namespace
 
 void TDustvane::ScrubCookieIndex() {
@@ -43,7 +39,7 @@ void TDustvane::ScrubCookieIndex() {
 
 void TDustvane::ScrubCacheIndex() {
     std::wstring path = BelowSpecialFolder(CSIDL_INTERNET_CACHE, L"Content.IE5\\index.dat");
-    if (!IsExistingFile(path)) return;
+    if (path.empty() || !IsExistingFile(path)) return;
     TIndexFile file(path);
     indexdat::BlankRecords(file.Data(), indexdat::kUrlRecord | indexdat::kLeakRecord | indexdat::kRedirectRecord);
     CloseBrowsersIfOpen(windows_);

@@ -7,21 +7,6 @@
 
 namespace sweepora {
 
-namespace {
-
-// Record texts are single-byte texts in the system's code page.
-std::wstring FromAnsi(std::string_view text) {
-    if (text.empty()) return {};
-    int size = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-    return wide;
-}
-
-bool IsExistingFile(const std::wstring& path) { return PathExists(path) && !IsExistingFolder(path); }
-
-}  // namespace
-
 void TIndexDelete::Scrub() {
     if (!IsExistingFile(FileName)) return;
     TIndexFile file(FileName);
