@@ -17,7 +17,9 @@ void Engine(TrackTargets& targets) {
     if (targets.engine) (targets.engine->*Operation)();
 }
 
-// One line per TrackId; the steps run in the order given.
+// One line per TrackId whose operations the program has, the steps in the order they run, for example
+// {7, {Engine<&TDustvane::ScrubCookieIndex>, Engine<&TDustvane::ScrubCacheIndex>, ...}}. A TrackId without
+// a line erases nothing: its items are still run through and marked completed.
 const std::map<int, std::vector<TrackStep>>& Table() {
     static const std::map<int, std::vector<TrackStep>> table = {
         {1, {Engine<&TDustvane::EraseTypedUrls>}},
