@@ -1,0 +1,45 @@
+#include "erase/TrackDispatch.h"
+
+#include <map>
+#include <vector>
+
+#include "engine/Dustvane.h"
+
+namespace sweepora {
+
+namespace {
+
+using TrackStep = void (*)(TrackTargets&);
+
+// One engine operation as a step of the table.
+template <auto Operation>
+void Engine(TrackTargets& targets) {
+    if (targets.engine) (targets.engine->*Operation)();
+}
+
+// One line per TrackId whose operations the program has, the steps in the order they run, for example
+// {7, {Engine<&TDustvane::ScrubCookieIndex>, Engine<&TDustvane::ScrubCacheIndex>, ...}}. A TrackId without
+// a line erases nothing: its items are still run through and marked completed.
+const std::map<int, std::vector<TrackStep>>& Table() {
+    static const std::map<int, std::vector<TrackStep>> table = {
+        {1, {Engine<&TDustvane::EraseTypedUrls>}},
+        {2, {Engine<&TDustvane::EraseIECookies>}},
+        {3, {Engine<&TDustvane::EraseIECache>}},
+        {4, {Engine<&TDustvane::EraseIEHistory>}},
+        {5, {Engine<&TDustvane::EraseIEAutoCompleteForms>}},
+        {6, {Engine<&TDustvane::EraseIEAutoCompletePasswords>}},
+        {7, {Engine<&TDustvane::ScrubCookieIndex>, Engine<&TDustvane::ScrubCacheIndex>,
+             Engine<&TDustvane::ScrubHistoryIndex>}},
+    };
+    return table;
+}
+
+}  // namespace
+
+void PerformTrack(int trackId, TrackTargets& targets) {
+    auto found = Table().find(trackId);
+    if (found == Table().end()) return;
+    for (TrackStep step : found->second) step(targets);
+}
+
+}  // namespace sweepora
