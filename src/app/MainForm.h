@@ -4,6 +4,7 @@
 // tray menu's commands into actions on the other windows.
 #include <functional>
 
+#include "engine/Dustvane.h"
 #include "ui/GroupBar.h"
 #include "ui/Panel.h"
 #include "ui/PopupMenu.h"
@@ -33,6 +34,9 @@ public:
     ui::MenuItem& CookieKeeper1;
     ui::MenuItem& CheckForUpdates1;
     ui::MenuItem& ShutdownSweepora1;
+
+    // The cleaning engine of the erase runs.
+    TDustvane Dustvane1;
 
     // Raised by the junk remover while it scans.
     bool JunkScanRunning = false;

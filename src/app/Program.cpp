@@ -17,7 +17,7 @@ TProgram::TProgram(bool startedWithParameters)
               .cancelErasing = &frmMain.CancelErasing1,
               .shredAlgorithm = &frmOptions.cmbShred,
               .shredTimes = &frmOptions.TrackBar1,
-              .targets = {}}),
+              .targets = {.engine = &frmMain.Dustvane1, .shredRecycleBinItems = {}}}),
       HomeGuard(frmOptions, frmMain.TrayIcon1),
       Schedule({.options = &frmOptions,
                 .guard = &HomeGuard,

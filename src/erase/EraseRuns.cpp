@@ -63,7 +63,7 @@ void TEraseRuns::PrepareRun() {
     if (TDustvane* engine = parts_.targets.engine) {
         engine->WipeMode = static_cast<uint8_t>(ShredMethod);
         engine->WipePasses = ShredPasses;
-        engine->SetSettingsRoot(kSettingsRoot);
+        engine->SetSettingsRoot(kSettingsRoot);  // where the keep lists lie
     }
 }
 

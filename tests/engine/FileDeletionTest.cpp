@@ -1,5 +1,4 @@
 #include <windows.h>
-#include <winioctl.h>
 
 #include <gmock/gmock.h>
 
@@ -172,16 +171,7 @@ TEST_F(FileDeletionTest, AFileHeldOpenElsewhereStaysAndIsMarkedForRestart) {
 TEST_F(FileDeletionTest, SizesBeyondFourGibibytesAreCountedWhole) {
     std::wstring file = scratch / L"huge.bin";
     const int64_t size = (int64_t{1} << 32) + 100;
-    {
-        UniqueFile handle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        ASSERT_TRUE(handle);
-        DWORD returned = 0;
-        DeviceIoControl(handle.get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
-        LARGE_INTEGER end{};
-        end.QuadPart = size;
-        ASSERT_TRUE(SetFilePointerEx(handle.get(), end, nullptr, FILE_BEGIN));
-        ASSERT_TRUE(SetEndOfFile(handle.get()));
-    }
+    MakeSparseFile(file, size);
     EXPECT_EQ(TDustvane::FileEntrySize(file), size);
     engine.EraseFile(file);
     EXPECT_FALSE(FileExists(file));
@@ -207,6 +197,8 @@ TEST_F(FileDeletionTest, DeleteFolderTreeEmptiesOrRemovesTheFolder) {
             ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
         }
         WriteFileBytes(deep + L"\\deep \u65e5\u672c.txt", "eeeee");
+        // Windows allows a name that ends in a dot or a blank only in the long form.
+        WriteFileBytes(L"\\\\?\\" + root + L"\\one\\ends with a dot.", "ffffff");
 
         int64_t before = engine.ReleasedBytes();
         engine.WipeMode = 1;
@@ -224,11 +216,11 @@ TEST_F(FileDeletionTest, DeleteFolderTreeEmptiesOrRemovesTheFolder) {
             }
             EXPECT_EQ(entries, 2);  // "." and ".." only
         }
-        EXPECT_EQ(engine.ReleasedBytes() - before, 2 + 3 + 1 + 4 + 5);
+        EXPECT_EQ(engine.ReleasedBytes() - before, 2 + 3 + 1 + 4 + 5 + 6);
     }
     EXPECT_EQ(std::count_if(log.written.begin(), log.written.end(),
                             [](const RecordedLine& line) { return line.text.rfind(L"[File] Deleted: ", 0) == 0; }),
-              10);
+              12);
 }
 
 TEST_F(FileDeletionTest, AFolderLinkInsideATreeIsNeverFollowed) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ProfileSandbox.h"
 #include "erase/EraseRuns.h"
 #include "erase/EraserPanels.h"
 #include "support/ProgramFlags.h"
@@ -34,6 +35,9 @@ public:
 
 class EraseTest : public ::testing::Test {
 protected:
+    // Runs erase for real: only inside this profile.
+    ProfileSandbox profile;
+
     EraseTest() {
         CancelRequested = false;
         ShredMethod = 0;
@@ -52,6 +56,7 @@ protected:
     ui::MenuItem& clearSelected = menu.Add(L"Clear Selected");
     ui::MenuItem& clearAllHistory = menu.Add(L"Clear All History");
     ui::MenuItem& cancelErasing = menu.Add(L"Cancel Erasing...");
+    TDustvane engine;
     TEraseRuns runs{{.panels = {&browsers, &windows, &office, &app},
                      .list = &list,
                      .groupBar = &host.GBar,
@@ -61,7 +66,7 @@ protected:
                      .cancelErasing = &cancelErasing,
                      .shredAlgorithm = &host.cmbShred,
                      .shredTimes = &host.TrackBar1,
-                     .targets = {}}};
+                     .targets = {.engine = &engine, .shredRecycleBinItems = {}}}};
 
     ui::CheckBox& Box(int trackId) {
         for (TEraserPanel* panel : std::initializer_list<TEraserPanel*>{&browsers, &windows, &office, &app})

@@ -4,7 +4,6 @@
 
 #include "EraseFixture.h"
 #include "common/UiSeams.h"
-#include "engine/Dustvane.h"
 
 using namespace sweepora;
 using test::EraseTest;
@@ -75,6 +74,10 @@ TEST_F(EraseTest, DuringARunTheGroupBarIsOffAndTheTrayOffersOnlyCancelling) {
     }
     EXPECT_TRUE(looked);
     ExpectIdle();
+    // The engine takes the same settings and looks for its keep lists under the program's key.
+    EXPECT_EQ(engine.WipeMode, 2);
+    EXPECT_EQ(engine.WipePasses, 4);
+    EXPECT_EQ(engine.SettingsRoot(), L"Software\\Sweepora");
 
     // With no algorithm selected, the method stays as it was.
     host.cmbShred.SetItemIndex(-1);
@@ -82,25 +85,8 @@ TEST_F(EraseTest, DuringARunTheGroupBarIsOffAndTheTrayOffersOnlyCancelling) {
     runs.RunEraseList();
     EXPECT_EQ(ShredMethod, 2);
     EXPECT_EQ(ShredPasses, 1);
-}
-
-TEST_F(EraseTest, EveryRunHandsTheShredSettingsToTheEngineAndPointsItAtTheProgramsSettings) {
-    TDustvane engine;
-    runs.Targets().engine = &engine;
-    host.cmbShred.SetItemIndex(1);
-    host.TrackBar1.SetPosition(3);
-    runs.RunEraseList();  // an empty list: nothing is erased, the run is prepared all the same
-    EXPECT_EQ(ShredMethod, 1);
-    EXPECT_EQ(ShredPasses, 3);
-    EXPECT_EQ(engine.WipeMode, 1);
-    EXPECT_EQ(engine.WipePasses, 3);
-    EXPECT_EQ(engine.SettingsRoot(), L"Software\\Sweepora");
-
-    host.cmbShred.SetItemIndex(-1);
-    host.TrackBar1.SetPosition(5);
-    runs.RunEraseList();
-    EXPECT_EQ(engine.WipeMode, 1);
-    EXPECT_EQ(engine.WipePasses, 5);
+    EXPECT_EQ(engine.WipeMode, 2);
+    EXPECT_EQ(engine.WipePasses, 1);
 }
 
 TEST_F(EraseTest, AnEmptyListShowsTheBalloonAndTakesItAwayAtOnce) {

@@ -1,7 +1,7 @@
 #pragma once
 // Real top-level windows of the browser classes the schedule watches, created and destroyed by the tests.
-// The test program runs on a desktop of its own, so the watched windows of other test programs running at
-// the same time (and theirs of ours) are out of sight.
+// Test programs that make such windows take turns (see tests/CMakeLists.txt), so no other program's
+// windows of these classes are about.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -39,23 +39,6 @@ public:
 
 private:
     HWND hwnd_ = nullptr;
-};
-
-// Puts the test program's thread on a desktop of its own before any window exists.
-class OwnDesktop : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::wstring name = L"SweeporaOptionsTests" + std::to_wstring(GetCurrentProcessId());
-        desktop_ = CreateDesktopW(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
-        ASSERT_NE(desktop_, nullptr);
-        ASSERT_TRUE(SetThreadDesktop(desktop_));
-    }
-    void TearDown() override {
-        if (desktop_) CloseDesktop(desktop_);
-    }
-
-private:
-    HDESK desktop_ = nullptr;
 };
 
 }  // namespace sweepora::test

@@ -105,7 +105,7 @@ protected:
 
     // reg.exe writes into the scratch key that stands for HKEY_CURRENT_USER here.
     void SetFromAnotherProcess(const std::wstring& text) {
-        std::wstring command = L"reg.exe add \"HKCU\\" + registry.Base() + L"\\HKCU\\" + kMain +
+        std::wstring command = L"reg.exe add \"HKCU\\" + profile.Registry().Base() + L"\\HKCU\\" + kMain +
                                L"\" /v \"Start Page\" /d \"" + text + L"\" /f";
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);

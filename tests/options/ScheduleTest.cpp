@@ -16,8 +16,6 @@ using test::BrowserWindow;
 
 namespace {
 
-const auto* const ownDesktop = ::testing::AddGlobalTestEnvironment(new test::OwnDesktop);
-
 constexpr wchar_t kIE[] = L"IEFrame";
 constexpr wchar_t kIEShell[] = L"BrowserFrameClass";
 constexpr wchar_t kMozilla[] = L"MozillaUIWindowClass";

@@ -1,5 +1,4 @@
 #include <windows.h>
-#include <winioctl.h>
 
 #include <gtest/gtest.h>
 
@@ -181,16 +180,7 @@ TEST_F(WipeFileTest, CancellingKeepsTheFileUnderItsNameAndStillReportsTrue) {
 TEST_F(WipeFileTest, SizesBeyondFourGibibytesAreNotCutToThirtyTwoBits) {
     std::wstring file = scratch / L"huge.bin";
     const int64_t size = (int64_t{1} << 32) + 100;
-    {
-        UniqueFile handle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        ASSERT_TRUE(handle);
-        DWORD returned = 0;
-        DeviceIoControl(handle.get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
-        LARGE_INTEGER end{};
-        end.QuadPart = size;
-        ASSERT_TRUE(SetFilePointerEx(handle.get(), end, nullptr, FILE_BEGIN));
-        ASSERT_TRUE(SetEndOfFile(handle.get()));
-    }
+    MakeSparseFile(file, size);
     // Cut to 32 bits the size would be 100 bytes: one short write and no full block at all.
     OnEveryBlock([](int) { CancelRequested = true; });
     Shred(0, 1);
@@ -239,4 +229,31 @@ TEST_F(WipeFileTest, AFileThatCannotBeOpenedForWritingIsLeftAndReportsFalse) {
     MakeFolder(scratch / L"folder");
     EXPECT_FALSE(WipeFile(scratch / L"folder"));
     EXPECT_TRUE(FolderExists(scratch / L"folder"));
+}
+
+TEST_F(WipeFileTest, ACancelCommandReachesTheShredThroughTheMessageQueue) {
+    // A window that raises the cancel flag when it receives its command, as the main window does.
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_APP) CancelRequested = true;
+        return DefWindowProcW(window, message, wParam, lParam);
+    };
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"SweeporaShredCancelTest";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowW(windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                windowClass.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+
+    std::wstring file = scratch / L"large.bin";
+    const std::string original = Pattern(8 << 20);
+    WriteFileBytes(file, original);
+    PostMessageW(window, WM_APP, 0, 0);
+    Shred(1, 5);
+    EXPECT_TRUE(WipeFile(file));
+    DestroyWindow(window);
+    ASSERT_TRUE(FileExists(file));
+    std::string left = ReadFileBytes(file);
+    EXPECT_EQ(left.substr(0, kBlock), std::string(kBlock, '\xFF'));
+    EXPECT_EQ(left.substr(left.size() - kBlock), original.substr(original.size() - kBlock));
 }
