@@ -1,5 +1,6 @@
 #include "common/Sandbox.h"
 
+#include <aclapi.h>
 #include <rpc.h>
 #include <winioctl.h>
 
@@ -185,6 +186,30 @@ bool RemoveHostSymlink(const std::wstring& link) {
     return !hostLink.empty() &&
            RunHostProgram(L"/bin/rm", L"-f " + Quoted(hostLink),
                           [&] { return GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES; });
+}
+
+UniqueRegKey MakeReadOnlyKey(const std::wstring& path) {
+    UniqueRegKey key;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(),
+                        nullptr) != ERROR_SUCCESS)
+        return {};
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) return {};
+    EXPLICIT_ACCESSW readOnly{};
+    readOnly.grfAccessPermissions = KEY_READ;
+    readOnly.grfAccessMode = SET_ACCESS;
+    readOnly.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    readOnly.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
+    PACL acl = nullptr;
+    DWORD rc = SetEntriesInAclW(1, &readOnly, nullptr, &acl);
+    if (rc == ERROR_SUCCESS)
+        rc = SetSecurityInfo(key.get(), SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                             nullptr, nullptr, acl, nullptr);
+    if (acl) LocalFree(acl);
+    FreeSid(everyone);
+    if (rc != ERROR_SUCCESS) return {};
+    return key;
 }
 
 }  // namespace sweepora::test

@@ -1,6 +1,7 @@
 #pragma once
 // Test seams of the user interface, each installed for the life of the object and restored afterwards:
-// web pages and files opened through the shell, modal showings, and the message-processing hook.
+// web pages and files opened through the shell, modal showings, and the message-processing hook; and a
+// message pump for tests that wait for what another thread or process makes happen.
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,5 +67,18 @@ public:
 private:
     std::function<void()> previous_;
 };
+
+// Lets the calling (user-interface) thread handle what arrives, sent messages and timers included, until
+// done() holds or a generous time has passed; false when it never held.
+inline bool PumpMessagesUntil(const std::function<bool()>& done, DWORD milliseconds = 15000) {
+    ULONGLONG end = GetTickCount64() + milliseconds;
+    while (!done()) {
+        if (GetTickCount64() > end) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    }
+    return true;
+}
 
 }  // namespace sweepora::test

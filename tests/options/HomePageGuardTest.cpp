@@ -17,17 +17,6 @@ const std::wstring kMain = L"Software\\Microsoft\\Internet Explorer\\Main";
 constexpr wchar_t kHome[] = L" HTTP://Home.Example/ ";  // as typed, blanks included
 constexpr wchar_t kEvil[] = L"http://hijacked.example/";
 
-bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 15000) {
-    ULONGLONG end = GetTickCount64() + milliseconds;
-    while (!done()) {
-        if (GetTickCount64() > end) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    }
-    return true;
-}
-
 std::wstring TimeText(const SYSTEMTIME& time) {
     wchar_t text[128] = {};
     GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &time, nullptr, text, 128);
@@ -92,10 +81,10 @@ protected:
         int before = reports;
         for (int attempt = 0; attempt < 20 && reports == before; ++attempt) {
             change(attempt);
-            PumpUntil([&] { return reports > before; }, 750);
+            test::PumpMessagesUntil([&] { return reports > before; }, 750);
         }
         ASSERT_GT(reports, before) << "the change was never reported";
-        PumpUntil([] { return false; }, 300);  // the handler has long returned
+        test::PumpMessagesUntil([] { return false; }, 300);  // the handler has long returned
     }
 
     static void SetFromAnotherThread(const std::wstring& name, const std::wstring& text,
@@ -137,7 +126,7 @@ TEST_F(HomePageGuardTest, AStartPageChangedByAnotherThreadOrProcessIsPutBackWith
     SYSTEMTIME before;
     GetLocalTime(&before);
     SetFromAnotherThread(L"Start Page", kEvil);
-    ASSERT_TRUE(PumpUntil([] { return StartPage() == kHome; })) << ToUtf8(StartPage());
+    ASSERT_TRUE(test::PumpMessagesUntil([] { return StartPage() == kHome; })) << ToUtf8(StartPage());
     ASSERT_TRUE(Main().TrayIcon1.LastBalloon().has_value());
     const ui::Balloon& balloon = *Main().TrayIcon1.LastBalloon();
     EXPECT_EQ(balloon.text, L"Changing of Home Page has been blocked!");
@@ -148,12 +137,12 @@ TEST_F(HomePageGuardTest, AStartPageChangedByAnotherThreadOrProcessIsPutBackWith
 
     // The handler's own write does not wake the watcher again.
     int reported = reports;
-    PumpUntil([] { return false; }, 500);
+    test::PumpMessagesUntil([] { return false; }, 500);
     EXPECT_EQ(reports.load(), reported);
     EXPECT_EQ(balloons, 1);
 
     SetFromAnotherProcess(L"http://other-program.example/");
-    ASSERT_TRUE(PumpUntil([&] { return balloons == 2; }));
+    ASSERT_TRUE(test::PumpMessagesUntil([&] { return balloons == 2; }));
     EXPECT_EQ(StartPage(), kHome);
 }
 
@@ -197,7 +186,7 @@ TEST_F(HomePageGuardTest, WithTheGuardUncheckedChangesStayAndCheckingItAgainUses
 TEST_F(HomePageGuardTest, AnEmptyHomePageMakesAnyNewStartPageEmpty) {
     StartGuard(L"");
     SetFromAnotherThread(L"Start Page", kEvil);
-    ASSERT_TRUE(PumpUntil([] { return StartPage().empty(); })) << ToUtf8(StartPage());
+    ASSERT_TRUE(test::PumpMessagesUntil([] { return StartPage().empty(); })) << ToUtf8(StartPage());
     EXPECT_EQ(balloons, 1);
 }
 
@@ -241,7 +230,7 @@ TEST(RegMonitorThread, AKeyThatCannotBeOpenedEndsTheWatcherWithItsError) {
     TRegMonitorThread watcher;
     watcher.KeyPath = L"Software\\Missing\\Key";
     watcher.Start();
-    ASSERT_TRUE(PumpUntil([&] { return watcher.Finished(); }));
+    ASSERT_TRUE(test::PumpMessagesUntil([&] { return watcher.Finished(); }));
     EXPECT_EQ(watcher.FatalError(), L"Unable to open registry key Software\\Missing\\Key");
 }
 

@@ -20,18 +20,6 @@ constexpr wchar_t kIE[] = L"IEFrame";
 constexpr wchar_t kIEShell[] = L"BrowserFrameClass";
 constexpr wchar_t kMozilla[] = L"MozillaUIWindowClass";
 
-// Lets the user-interface thread handle what arrives until done() holds or a generous time has passed.
-bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 15000) {
-    ULONGLONG end = GetTickCount64() + milliseconds;
-    while (!done()) {
-        if (GetTickCount64() > end) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    }
-    return true;
-}
-
 class ScheduleTest : public test::OptionsTest {
 protected:
     // Starts the program with one listed track; every erase run is counted by the balloon it shows first.
@@ -185,8 +173,8 @@ TEST_F(ScheduleTest, TheRunningTimerErasesOnceAfterTheLastBrowserWindowCloses) {
     ASSERT_TRUE(program->Schedule.TimerApp.Enabled());
     EXPECT_EQ(program->Schedule.TimerApp.Interval(), 2000u);
     mozilla.Close();
-    ASSERT_TRUE(PumpUntil([&] { return runs > 0; }));
-    PumpUntil([] { return false; }, 2500);  // at least one more tick
+    ASSERT_TRUE(test::PumpMessagesUntil([&] { return runs > 0; }));
+    test::PumpMessagesUntil([] { return false; }, 2500);  // at least one more tick
     EXPECT_EQ(runs.load(), 1);
     EXPECT_TRUE(program->Schedule.TimerApp.Enabled());
 }
@@ -223,7 +211,7 @@ TEST_F(ScheduleTest, AShutdownQueryDuringARunRunsANestedEraseToItsEndBeforeTheAn
                 runsAtAnswer = runs.load();
                 SetEvent(answered);
             });
-            EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(answered, 0) == WAIT_OBJECT_0; }));
+            EXPECT_TRUE(test::PumpMessagesUntil([&] { return WaitForSingleObject(answered, 0) == WAIT_OBJECT_0; }));
             EXPECT_TRUE(Main().EraseRunning());  // the outer run goes on afterwards
         });
         Main().RunEraseList();

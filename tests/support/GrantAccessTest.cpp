@@ -12,27 +12,13 @@ using namespace sweepora;
 
 TEST(GrantAccess, AddsAnEntryForTheCurrentUserAndKeepsTheOthers) {
     test::RegistrySandbox sandbox;
-    UniqueRegKey key;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Guarded", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              key.put(), nullptr),
-              ERROR_SUCCESS);
-
     // Start from a list that holds one entry for Everyone (read only).
+    UniqueRegKey key = test::MakeReadOnlyKey(L"Software\\Guarded");
+    ASSERT_TRUE(key);
     SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
     PSID everyone = nullptr;
     ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
     EXPECT_FALSE(CurrentUserSid().empty());
-    EXPLICIT_ACCESSW readOnly{};
-    readOnly.grfAccessPermissions = KEY_READ;
-    readOnly.grfAccessMode = SET_ACCESS;
-    readOnly.Trustee.TrusteeForm = TRUSTEE_IS_SID;
-    readOnly.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
-    PACL acl = nullptr;
-    ASSERT_EQ(SetEntriesInAclW(1, &readOnly, nullptr, &acl), static_cast<DWORD>(ERROR_SUCCESS));
-    ASSERT_EQ(SetSecurityInfo(key.get(), SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                              nullptr, nullptr, acl, nullptr),
-              static_cast<DWORD>(ERROR_SUCCESS));
-    LocalFree(acl);
 
     ASSERT_TRUE(GrantCurrentUserFullAccess(key.get()));
 
