@@ -22,6 +22,14 @@ std::wstring LongTimeText() {
 
 }  // namespace
 
+std::wstring CurrentStartPage() {
+    std::wstring page;
+    TRegistry registry;
+    if (!registry.OpenKeyReadOnly(kIEMainKeyPath) || !QueryStringValue(registry.CurrentKey(), kStartPageValue, page))
+        return {};
+    return page;
+}
+
 TRegMonitorThread::TRegMonitorThread() {
     // Without a name: the event is this watcher's alone, no other process can open, signal or reset it.
     stopEvent_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -100,15 +108,8 @@ void THomePageGuard::StartHomeGuard(HWND target) {
 
 void THomePageGuard::WMHomePageChanged() {
     if (terminating_) return;
-    std::wstring startPage;
-    TRegistry registry;
-    if (!registry.OpenKeyReadOnly(kIEMainKeyPath) ||
-        !QueryStringValue(registry.CurrentKey(), kStartPageValue, startPage))
-        startPage.clear();
-    registry.CloseKey();
-
     std::wstring homePage = options_.HomePage.Text();
-    if (SameText(TrimText(startPage), TrimText(homePage)) || !options_.chkHome.Checked()) return;
+    if (SameText(TrimText(CurrentStartPage()), TrimText(homePage)) || !options_.chkHome.Checked()) return;
     WriteRegString(HKEY_CURRENT_USER, kIEMainKeyPath, kStartPageValue, homePage);
     tray_.ShowBalloon({LongTimeText(), kHomePageBlockedText, ui::BalloonIcon::Warning, kHomePageBalloonTime});
 }

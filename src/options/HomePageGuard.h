@@ -22,6 +22,9 @@ inline constexpr wchar_t kStartPageValue[] = L"Start Page";
 inline constexpr wchar_t kHomePageBlockedText[] = L"Changing of Home Page has been blocked!";
 inline constexpr unsigned kHomePageBalloonTime = 5000;
 
+// Internet Explorer's start page as it stands; empty when its key or value is missing or not a string.
+std::wstring CurrentStartPage();
+
 // A worker thread that waits for the next change of a key or of any key below it and sends
 // WM_HOMEPAGECHANGED to TargetWindow, waiting until the window has handled it before it asks for the next
 // change (so the handler's own writes do not wake it again). It touches no window and no setting.

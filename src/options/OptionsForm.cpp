@@ -1,13 +1,13 @@
 #include "options/OptionsForm.h"
 
+#include "options/HomePageGuard.h"
 #include "options/OptionsStorage.h"
-#include "support/Registry.h"
 #include "ui/ErrorReport.h"
 
 namespace sweepora {
 
 namespace {
-constexpr wchar_t kIEMainKey[] = L"Software\\Microsoft\\Internet Explorer\\Main";
+constexpr int kBoxWidth = 320;  // wider than the longest caption
 }  // namespace
 
 TfrmOptions::TfrmOptions(HWND owner) {
@@ -26,8 +26,8 @@ TfrmOptions::TfrmOptions(HWND owner) {
     PageControl1.Create(Handle(), 8, 8, client.right - 16, client.bottom - 60);
 
     HWND general = PageControl1.AddPage(L"General").Handle();
-    chkLoad.Create(general, L"Load Application on Windows Start", 14, 16);
-    chkHome.Create(general, L"Protect Internet Explorer Home Page ", 14, 48);
+    chkLoad.Create(general, L"Load Application on Windows Start", 14, 16, kBoxWidth);
+    chkHome.Create(general, L"Protect Internet Explorer Home Page ", 14, 48, kBoxWidth);
     chkHome.OnClick = [this] { chkHomeClick(); };
     HomePage.Create(general, 32, 78, 300, 23);
     bCurrent.Create(general, L"Current", 32, 110, 84, 26);
@@ -44,9 +44,9 @@ TfrmOptions::TfrmOptions(HWND owner) {
     TrackBar1.OnChange = [this] { TrackBar1Change(); };
 
     HWND schedule = PageControl1.AddPage(L"Schedule").Handle();
-    chkStart.Create(schedule, L"Erase when Windows starts", 14, 16);
-    chkShut.Create(schedule, L"Erase when Windows is shutdown", 14, 48);
-    chkBrowserClose.Create(schedule, L"Erase when Browser is closed", 14, 80);
+    chkStart.Create(schedule, L"Erase when Windows starts", 14, 16, kBoxWidth);
+    chkShut.Create(schedule, L"Erase when Windows is shutdown", 14, 48, kBoxWidth);
+    chkBrowserClose.Create(schedule, L"Erase when Browser is closed", 14, 80, kBoxWidth);
 
     SpeedButton1.Create(Handle(), L"OK", client.right - 192, client.bottom - 42, 88, 28, true);
     SpeedButton1.OnClick = [this] { SpeedButton1Click(); };
@@ -67,13 +67,7 @@ void TfrmOptions::chkHomeClick() {
     bCurrent.SetEnabled(home);
 }
 
-void TfrmOptions::bCurrentClick() {
-    std::wstring page;
-    TRegistry registry;
-    if (!registry.OpenKeyReadOnly(kIEMainKey) || !QueryStringValue(registry.CurrentKey(), L"Start Page", page))
-        page.clear();
-    HomePage.SetText(page);
-}
+void TfrmOptions::bCurrentClick() { HomePage.SetText(CurrentStartPage()); }
 
 void TfrmOptions::TrackBar1Change() { TrackBar1.SetSelection(TrackBar1.SelectionStart(), TrackBar1.Position()); }
 

@@ -204,8 +204,9 @@ UniqueRegKey MakeReadOnlyKey(const std::wstring& path) {
     PACL acl = nullptr;
     DWORD rc = SetEntriesInAclW(1, &readOnly, nullptr, &acl);
     if (rc == ERROR_SUCCESS)
-        rc = SetSecurityInfo(key.get(), SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                             nullptr, nullptr, acl, nullptr);
+        rc = SetSecurityInfo(key.get(), SE_REGISTRY_KEY,
+                             DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr, acl,
+                             nullptr);
     if (acl) LocalFree(acl);
     FreeSid(everyone);
     if (rc != ERROR_SUCCESS) return {};

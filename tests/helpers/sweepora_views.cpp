@@ -105,8 +105,12 @@ int main() {
         program.frmAbout.Hide();
         program.frmOptions.Show();
         program.frmOptions.CenterOn(main.Handle());
-        Settle();
-        Save(program.frmOptions.Handle(), folder + L"\\options.bmp");
+        const wchar_t* pages[] = {L"options-general", L"options-security", L"options-schedule"};
+        for (int page = 0; page < 3; ++page) {
+            program.frmOptions.PageControl1.SetActivePageIndex(page);
+            Settle();
+            Save(program.frmOptions.Handle(), folder + L"\\" + pages[page] + L".bmp");
+        }
         program.frmOptions.Hide();
 
         // What the program has at the top level, for a look at what a task bar may show.

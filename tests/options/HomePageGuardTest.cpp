@@ -169,7 +169,9 @@ TEST_F(HomePageGuardTest, WithTheGuardUncheckedChangesStayAndCheckingItAgainUses
     const TRegMonitorThread* watcher = program->HomeGuard.Monitor();
     Options().chkHome.SetChecked(false);
     Main().ApplyOptions();  // does not stop the watcher
-    ChangeAndWaitForReport([](int attempt) { SetFromAnotherThread(L"Start Page", kEvil + std::to_wstring(attempt)); });
+    ChangeAndWaitForReport([](int attempt) {
+        SetFromAnotherThread(L"Start Page", kEvil + std::to_wstring(attempt));
+    });
     EXPECT_EQ(StartPage().substr(0, wcslen(kEvil)), kEvil);
     EXPECT_EQ(balloons, 0);
 
