@@ -4,6 +4,7 @@
 // tray menu's commands into actions on the other windows.
 #include <functional>
 
+#include "engine/Dustvane.h"
 #include "ui/GroupBar.h"
 #include "ui/Panel.h"
 #include "ui/PopupMenu.h"
@@ -34,6 +35,9 @@ public:
     ui::MenuItem& CheckForUpdates1;
     ui::MenuItem& ShutdownSweepora1;
 
+    // The cleaning engine of the erase runs.
+    TDustvane Dustvane1;
+
     // Raised by the junk remover while it scans.
     bool JunkScanRunning = false;
     // True during an erase run.
@@ -53,6 +57,8 @@ public:
     void RebuildEraseList();
     void RunEraseList();
     void RunAllTracks();
+    // Shreds what the Recycle Bin holds now, as the shell lists it (the first step of its track).
+    void ShredRecycleBinItems();
     void LoadPanelSelections();
     void SavePanelSelections();
 

@@ -17,7 +17,8 @@ TProgram::TProgram(bool startedWithParameters)
               .cancelErasing = &frmMain.CancelErasing1,
               .shredAlgorithm = &frmOptions.cmbShred,
               .shredTimes = &frmOptions.TrackBar1,
-              .targets = {}}),
+              .targets = {.engine = &frmMain.Dustvane1,
+                          .shredRecycleBinItems = [this] { frmMain.ShredRecycleBinItems(); }}}),
       frmStartup([this, startedWithParameters] { frmMain.StartUpSequence(startedWithParameters); }) {
     frmBrowsers.OpenKeepListEditor = [this](int startSource) {
         if (frmMain.OpenKeepListEditor) frmMain.OpenKeepListEditor(startSource);

@@ -99,6 +99,26 @@ public:
     // ---- Firefox cleaners (FirefoxCleaners.cpp) ----
 
     // ---- Windows cleaners (WindowsCleaners.cpp) ----
+    // Registry keys below HKEY_CURRENT_USER; folders from ui::SpecialFolderPath.
+
+    // Shortcuts (*.lnk, any letter case) in the Recent folder and below it (hidden or system subfolders are
+    // not entered; a listing error ends the listing), then the RecentDocs key's own values (sub-keys stay).
+    void EraseRecentDocuments();
+    // The values of RunMRU.
+    void EraseRunHistory();
+    // The values of the search assistant's keys 5603 and 5604.
+    void EraseSearchHistory();
+    // The values of the search assistant's key 5647.
+    void EraseFindComputerHistory();
+    // Every file and subfolder of the user's temporary folder; the folder itself stays. A file that
+    // survives is marked for deletion at the next start of Windows and logged.
+    void EraseTempFiles();
+    // Empties the Recycle Bin of every drive through the shell, without confirmation, progress or sound.
+    void EmptyRecycleBin();
+    // Empties the clipboard; raises AppError "Cannot open clipboard" when another program holds it.
+    void EraseClipboard();
+    // The recent-file and recent-folder lists of the common open and save dialogs.
+    void EraseOpenSaveHistory();
 
 private:
     // Closing step of both overwrite routines: close, rename to "$000000.tmp" in the same folder (or keep

@@ -1,5 +1,6 @@
 #include "erase/EraseRuns.h"
 
+#include "engine/Dustvane.h"
 #include "erase/Tracks.h"
 #include "support/ProgramFlags.h"
 #include "ui/ProcessMessages.h"
@@ -60,6 +61,11 @@ void TEraseRuns::PrepareRun() {
     ShredPasses = parts_.shredTimes->Position();
     int algorithm = parts_.shredAlgorithm->ItemIndex();
     if (algorithm >= 0 && algorithm <= 2) ShredMethod = algorithm;
+    if (TDustvane* engine = parts_.targets.engine) {
+        engine->WipeMode = static_cast<uint8_t>(ShredMethod);
+        engine->WipePasses = ShredPasses;
+        engine->SetSettingsRoot(kSettingsRoot);
+    }
 }
 
 bool TEraseRuns::LeaveRun() {

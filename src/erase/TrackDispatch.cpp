@@ -3,6 +3,9 @@
 #include <map>
 #include <vector>
 
+#include "engine/Dustvane.h"
+#include "erase/RuleSets.h"
+
 namespace sweepora {
 
 namespace {
@@ -15,9 +18,43 @@ void Engine(TrackTargets& targets) {
     if (targets.engine) (targets.engine->*Operation)();
 }
 
+// Steps of the Windows, Office and application tracks.
+
+void RecycleBinItems(TrackTargets& targets) {
+    if (targets.shredRecycleBinItems) targets.shredRecycleBinItems();
+}
+
+// A track's rule set, carried out with the engine's primitives.
+template <int TrackId>
+void Rules(TrackTargets& targets) {
+    if (targets.engine) ApplyRuleSet(TrackId, *targets.engine);
+}
+
+void MediaPlayerClassic(TrackTargets&) { ShredMediaPlayerClassicSettings(); }
+
 // One line per TrackId; the steps run in the order given.
 const std::map<int, std::vector<TrackStep>>& Table() {
-    static const std::map<int, std::vector<TrackStep>> table = {};
+    static const std::map<int, std::vector<TrackStep>> table = {
+        // ---- Windows, Office and application tracks ----
+        {14, {Engine<&TDustvane::EraseRecentDocuments>}},
+        {15, {Engine<&TDustvane::EraseRunHistory>}},
+        {16, {Engine<&TDustvane::EraseSearchHistory>}},
+        {17, {Engine<&TDustvane::EraseFindComputerHistory>}},
+        {18, {Engine<&TDustvane::EraseTempFiles>}},
+        {19, {RecycleBinItems, Engine<&TDustvane::EmptyRecycleBin>}},
+        {20, {Engine<&TDustvane::EraseClipboard>}},
+        {21, {Engine<&TDustvane::EraseOpenSaveHistory>}},
+        {22, {Rules<22>}},
+        {23, {Rules<23>}},
+        {24, {Rules<24>}},
+        {25, {Rules<25>}},
+        {26, {Rules<26>}},
+        {27, {Rules<27>}},
+        {28, {Rules<28>}},
+        {29, {Rules<29>}},
+        {30, {Rules<30>}},
+        {31, {MediaPlayerClassic}},
+    };
     return table;
 }
 

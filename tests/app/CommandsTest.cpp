@@ -113,11 +113,18 @@ TEST_F(ProgramTest, ClearSelectedErasesTheListFromTheTrayWithTheMainWindowHidden
 }
 
 TEST_F(ProgramTest, ClearAllHistoryFromTheTrayReportsInBalloons) {
+    test::SessionStateLock lock;  // every track runs: the clipboard and the Recycle Bin too
     Start(true);
+    const std::wstring runMru = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RunMRU";
+    WriteRegString(HKEY_CURRENT_USER, runMru, L"a", L"regedit\\1");
     int tasks = 0;
     Main().TrayIcon1.OnBalloonShow = [&](const ui::Balloon& balloon) { tasks += balloon.title == L"Task"; };
     Main().ClearAllHistory1.Click();
     EXPECT_EQ(tasks, 31);
+    // The main window's engine did the erasing.
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(runMru));
+    EXPECT_TRUE(registry.GetValueNames().empty());
     EXPECT_EQ(Main().TrayIcon1.LastBalloon()->text, L"Completed.");
     EXPECT_FALSE(Main().TrayIcon1.CurrentBalloon().has_value());
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The whole program's windows, created as the program creates them, in a registry sandbox, with message
-// boxes scripted, modal showings and shell opening recorded.
+// The whole program's windows, created as the program creates them, in a registry sandbox and a scratch
+// profile, with message boxes scripted, modal showings and shell opening recorded.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +8,7 @@
 
 #include "app/Program.h"
 #include "common/Sandbox.h"
+#include "common/ScratchProfile.h"
 #include "common/ScriptedDialogs.h"
 #include "common/UiSeams.h"
 #include "support/ProgramFlags.h"
@@ -42,6 +43,7 @@ protected:
     }
 
     RegistrySandbox registry;
+    ScratchProfile profile;  // the runs erase for real
     ScriptedDialogs dialogs;
     ShellOpenRecorder shell;
     ModalRecorder modal;
