@@ -1,6 +1,5 @@
 #include "erase/EraseRuns.h"
 
-#include "engine/Dustvane.h"
 #include "erase/Tracks.h"
 #include "support/ProgramFlags.h"
 #include "ui/ProcessMessages.h"
@@ -64,7 +63,7 @@ void TEraseRuns::PrepareRun() {
     if (TDustvane* engine = parts_.targets.engine) {
         engine->WipeMode = static_cast<uint8_t>(ShredMethod);
         engine->WipePasses = ShredPasses;
-        engine->SetSettingsRoot(kSettingsRoot);
+        engine->SetSettingsRoot(kSettingsRoot);  // where the keep lists lie
     }
 }
 

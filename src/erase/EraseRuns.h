@@ -30,7 +30,6 @@ struct TEraseRunParts {
     TrackTargets targets;
 };
 
-// The engine reads the keep lists below this key during a run.
 inline constexpr wchar_t kSettingsRoot[] = L"Software\\Sweepora";
 inline constexpr wchar_t kWipingText[] = L"Wiping your history tracks...";
 inline constexpr unsigned kRunBalloonTime = 2000000;
