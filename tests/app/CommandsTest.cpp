@@ -118,7 +118,6 @@ TEST_F(ProgramTest, ClearSelectedErasesTheListFromTheTrayWithTheMainWindowHidden
 }
 
 TEST_F(ProgramTest, ClearAllHistoryFromTheTrayReportsInBalloons) {
-    test::SessionStateLock lock;  // every track runs: the clipboard and the Recycle Bin too
     Start(true);
     const std::wstring runMru = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RunMRU";
     WriteRegString(HKEY_CURRENT_USER, runMru, L"a", L"regedit\\1");

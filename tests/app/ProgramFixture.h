@@ -1,14 +1,13 @@
 #pragma once
-// The whole program's windows, created as the program creates them, in a registry sandbox and a scratch
-// profile, with message boxes scripted, modal showings and shell opening recorded.
+// The whole program's windows, created as the program creates them, in a registry sandbox, with message
+// boxes scripted, modal showings and shell opening recorded.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "app/Program.h"
-#include "common/Sandbox.h"
-#include "common/ScratchProfile.h"
+#include "common/ProfileSandbox.h"
 #include "common/ScriptedDialogs.h"
 #include "common/UiSeams.h"
 #include "support/ProgramFlags.h"
@@ -42,8 +41,7 @@ protected:
         return captions;
     }
 
-    RegistrySandbox registry;
-    ScratchProfile profile;  // the runs erase for real
+    ProfileSandbox profile;  // the program erases for real: only inside this profile
     ScriptedDialogs dialogs;
     ShellOpenRecorder shell;
     ModalRecorder modal;

@@ -1,6 +1,7 @@
 #include "common/Sandbox.h"
 
 #include <rpc.h>
+#include <winioctl.h>
 
 #include <atomic>
 #include <fstream>
@@ -92,6 +93,18 @@ void MakeFolder(const std::wstring& path) {
     CreateDirectoryW(path.c_str(), nullptr);
 }
 
+void MakeSparseFile(const std::wstring& path, int64_t size) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw AppError(L"cannot create " + path);
+    DWORD returned = 0;
+    DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+    LARGE_INTEGER end{};
+    end.QuadPart = size;
+    BOOL ok = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    if (!ok) throw AppError(L"cannot size " + path);
+}
+
 void RemoveTree(const std::wstring& path) {
     DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return;
@@ -114,6 +127,15 @@ void RemoveTree(const std::wstring& path) {
         DeleteFileW(path.c_str());
     }
 }
+
+CurrentFolderScope::CurrentFolderScope(const std::wstring& folder) {
+    wchar_t previous[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    previous_ = previous;
+    SetCurrentDirectoryW(folder.c_str());
+}
+
+CurrentFolderScope::~CurrentFolderScope() { SetCurrentDirectoryW(previous_.c_str()); }
 
 std::wstring FixturePath(const std::wstring& set, const std::wstring& relative) {
     return L"C:\\sweepora-fixtures\\" + set + L"\\" + relative;

@@ -2,6 +2,7 @@
 
 #include "common/Sandbox.h"
 #include "support/Handles.h"
+#include "support/Registry.h"
 
 namespace sweepora::test {
 
@@ -79,6 +80,16 @@ SnapshotDifference Compare(const Snapshot& before, const Snapshot& after) {
     for (const auto& [name, content] : after)
         if (!before.count(name)) difference.added.push_back(name);
     return difference;
+}
+
+std::wstring KeyEntry(const std::wstring& key) { return L"K " + key; }
+
+std::wstring ValueEntry(const std::wstring& key, const std::wstring& name) { return L"V " + key + L"|" + name; }
+
+void SeedValues(const std::wstring& key, std::initializer_list<const wchar_t*> names) {
+    TRegistry registry;
+    registry.OpenKey(key, true);
+    for (const wchar_t* name : names) registry.WriteString(name, key + L" " + name);
 }
 
 }  // namespace sweepora::test

@@ -3,6 +3,7 @@
 // and value below a registry key. Two snapshots compared show what a run removed, added or changed.
 #include <windows.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,5 +27,11 @@ struct SnapshotDifference {
     std::vector<std::wstring> changed;  // in both, different content
 };
 SnapshotDifference Compare(const Snapshot& before, const Snapshot& after);
+
+// The snapshot names of a key and of a value of it.
+std::wstring KeyEntry(const std::wstring& key);
+std::wstring ValueEntry(const std::wstring& key, const std::wstring& name);
+// Writes string values (the data names key and value) to a key below HKEY_CURRENT_USER, made if missing.
+void SeedValues(const std::wstring& key, std::initializer_list<const wchar_t*> names);
 
 }  // namespace sweepora::test

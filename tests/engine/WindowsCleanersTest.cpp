@@ -5,13 +5,12 @@
 
 #include <thread>
 
-#include "common/Sandbox.h"
-#include "common/ScratchProfile.h"
+#include "common/Clipboard.h"
+#include "common/ProfileSandbox.h"
 #include "common/Snapshot.h"
 #include "engine/Dustvane.h"
 #include "engine/EngineTestSupport.h"
 #include "support/Error.h"
-#include "support/Registry.h"
 #include "ui/SpecialFolders.h"
 
 using namespace sweepora;
@@ -26,17 +25,12 @@ namespace {
 const std::wstring kExplorer = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\";
 const std::wstring kAcMru = L"Software\\Microsoft\\Search Assistant\\ACMru\\";
 
-std::wstring V(const std::wstring& key, const std::wstring& name) { return L"V " + key + L"|" + name; }
-std::wstring K(const std::wstring& key) { return L"K " + key; }
-
-void Seed(const std::wstring& key, std::initializer_list<const wchar_t*> names) {
-    TRegistry registry;
-    registry.OpenKey(key, true);
-    for (const wchar_t* name : names) registry.WriteString(name, std::wstring(L"data of ") + name);
-}
+constexpr auto V = &ValueEntry;
+constexpr auto K = &KeyEntry;
+constexpr auto Seed = &SeedValues;
 
 // Everything of the profile and of the current user's registry.
-Snapshot ProfileSnapshot(const ScratchProfile& profile) {
+Snapshot ProfileSnapshot(const ProfileSandbox& profile) {
     Snapshot snapshot = SnapshotFolder(profile.Root());
     Merge(snapshot, SnapshotKey(HKEY_CURRENT_USER, L""));
     return snapshot;
@@ -44,8 +38,7 @@ Snapshot ProfileSnapshot(const ScratchProfile& profile) {
 
 class WindowsCleanersTest : public ::testing::Test {
 protected:
-    RegistrySandbox registry;
-    ScratchProfile profile;
+    ProfileSandbox profile;
     TDustvane engine;
     LogRecorder log{engine};
 };
@@ -53,7 +46,7 @@ protected:
 }  // namespace
 
 TEST_F(WindowsCleanersTest, RecentDocumentsLosesItsShortcutsAndTheRecentDocsValuesOnly) {
-    const std::wstring recent = ScratchProfile::Folder(CSIDL_RECENT);
+    const std::wstring recent = profile.Folder(CSIDL_RECENT);
     for (const wchar_t* folder : {L"Sub", L"Hidden", L"System"}) MakeFolder(recent + L"\\" + folder);
     SetFileAttributesW((recent + L"\\Hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
     SetFileAttributesW((recent + L"\\System").c_str(), FILE_ATTRIBUTE_SYSTEM);
@@ -73,10 +66,11 @@ TEST_F(WindowsCleanersTest, RecentDocumentsLosesItsShortcutsAndTheRecentDocsValu
     engine.EraseRecentDocuments();
     SnapshotDifference difference = Compare(before, ProfileSnapshot(profile));
 
+    const std::wstring file = L"F " + recent.substr(profile.Root().size() + 1) + L"\\";
     EXPECT_THAT(difference.removed,
-                UnorderedElementsAreArray(std::vector<std::wstring>{L"F User\\Recent\\report.lnk", L"F User\\Recent\\LETTER.LNK",
-                                           L"F User\\Recent\\plan.Lnk", L"F User\\Recent\\Sub\\deeper.lnk",
-                                           V(recentDocs, L"MRUListEx"), V(recentDocs, L"0"), V(recentDocs, L"1")}));
+                UnorderedElementsAreArray({file + L"report.lnk", file + L"LETTER.LNK", file + L"plan.Lnk",
+                                           file + L"Sub\\deeper.lnk", V(recentDocs, L"MRUListEx"), V(recentDocs, L"0"),
+                                           V(recentDocs, L"1")}));
     EXPECT_THAT(difference.added, IsEmpty());
     EXPECT_THAT(difference.changed, IsEmpty());
     EXPECT_THAT(log.Lines(), Contains(L"[File] Deleted: " + recent + L"\\LETTER.LNK"));
@@ -149,7 +143,6 @@ TEST_F(WindowsCleanersTest, EachHistoryCleanerEmptiesItsKeysAndNothingElse) {
 }
 
 TEST_F(WindowsCleanersTest, TheClipboardIsEmptiedUnlessAnotherProgramHoldsIt) {
-    SessionStateLock lock;
     ASSERT_TRUE(PutTextOnClipboard(L"a secret"));
     engine.EraseClipboard();
     EXPECT_FALSE(ClipboardHasText());
@@ -187,10 +180,21 @@ namespace {
 // be read where Windows keeps them.
 class TempFolderTest : public ::testing::Test {
 protected:
-    ScratchProfile profile;
+    TempFolderTest() {
+        const std::pair<int, std::wstring> folders[] = {
+            {ui::kTempFolder, temp}, {CSIDL_PROFILE, profile}, {CSIDL_WINDOWS, windows}};
+        for (const auto& [id, folder] : folders) {
+            MakeFolder(folder);
+            ui::OverrideSpecialFolder(id, folder);
+        }
+    }
+    ~TempFolderTest() override { ui::ClearSpecialFolderOverrides(); }
+
+    ScratchFolder scratch;
+    const std::wstring profile = scratch / L"Profile", windows = scratch / L"Windows";
+    const std::wstring temp = profile + L"\\AppData\\Local\\Temp";
     TDustvane engine;
     LogRecorder log{engine};
-    const std::wstring temp = ScratchProfile::Folder(ui::kTempFolder);
 };
 
 }  // namespace
@@ -225,14 +229,14 @@ TEST_F(TempFolderTest, EverythingInItGoesButTheFolderAndAFileInUse) {
 
 TEST_F(TempFolderTest, AProfileOrWindowsFolderReportedAsTemporaryIsLeftAlone) {
     // Windows answers with these when no temporary folder is set.
-    for (int folderId : {CSIDL_PROFILE, CSIDL_WINDOWS}) {
-        std::wstring folder = ScratchProfile::Folder(folderId);
+    WriteFileBytes(temp + L"\\a.tmp", "temporary");
+    for (const std::wstring& folder : {profile, windows}) {
         WriteFileBytes(folder + L"\\precious.doc", "keep");
         ui::OverrideSpecialFolder(ui::kTempFolder, folder);
-        Snapshot before = SnapshotFolder(profile.Root());
+        Snapshot before = SnapshotFolder(scratch.Path());
         log.written.clear();
         engine.EraseTempFiles();
-        EXPECT_EQ(SnapshotFolder(profile.Root()), before);
+        EXPECT_EQ(SnapshotFolder(scratch.Path()), before);
         EXPECT_THAT(log.Lines(), ElementsAre(L"[File] Start Deleting windows temp folder...", L"Completed."));
     }
 }

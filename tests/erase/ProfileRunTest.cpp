@@ -7,15 +7,14 @@
 #include <gmock/gmock.h>
 
 #include "EraseFixture.h"
-#include "common/Sandbox.h"
-#include "common/ScratchProfile.h"
+#include "common/Clipboard.h"
 #include "common/Snapshot.h"
 #include "engine/Dustvane.h"
 #include "erase/RecycleBin.h"
 #include "erase/RuleSets.h"
 #include "support/Error.h"
 #include "support/Paths.h"
-#include "support/Registry.h"
+#include "ui/SpecialFolders.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -40,7 +39,7 @@ public:
     // The key goes with its values.
     void TraceKey(const std::wstring& key, std::initializer_list<const wchar_t*> names) {
         Values(key, names, true);
-        traces.push_back(L"K " + key);
+        traces.push_back(KeyEntry(key));
     }
     void TraceFile(const std::wstring& relative) { File(relative, true); }
     void KeepFile(const std::wstring& relative) { File(relative, false); }
@@ -53,12 +52,9 @@ public:
 
 private:
     void Values(const std::wstring& key, std::initializer_list<const wchar_t*> names, bool trace) {
-        TRegistry registry;
-        registry.OpenKey(key, true);
-        for (const wchar_t* name : names) {
-            registry.WriteString(name, key + L" " + name);
-            if (trace) traces.push_back(L"V " + key + L"|" + name);
-        }
+        SeedValues(key, names);
+        if (!trace) return;
+        for (const wchar_t* name : names) traces.push_back(ValueEntry(key, name));
     }
     void File(const std::wstring& relative, bool trace) {
         std::wstring path = root_ + L"\\" + relative;
@@ -82,9 +78,11 @@ protected:
         return snapshot;
     }
 
-    SessionStateLock lock;
-    RegistrySandbox registry;
-    ScratchProfile profile;
+    // A special folder's place relative to the profile's root, with more names below it.
+    std::wstring In(int folderId, const std::wstring& below) const {
+        return profile.Folder(folderId).substr(profile.Root().size() + 1) + L"\\" + below;
+    }
+
     TDustvane engine;
 };
 
@@ -101,9 +99,9 @@ TEST_F(ProfileRunTest, ARunOverTracks14To31LeavesNoTraceAndChangesNothingElse) {
     const std::wstring wordPad = L"Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Wordpad\\";
 
     // Windows: recent documents, histories, dialogs (tracks 14 to 17, 21).
-    seed.TraceFile(L"User\\Recent\\report.lnk");
-    seed.TraceFile(L"User\\Recent\\Old\\budget.LNK");
-    seed.KeepFile(L"User\\Recent\\notes.txt");
+    seed.TraceFile(In(CSIDL_RECENT, L"report.lnk"));
+    seed.TraceFile(In(CSIDL_RECENT, L"Old\\budget.LNK"));
+    seed.KeepFile(In(CSIDL_RECENT, L"notes.txt"));
     seed.TraceKey(explorer + L"RecentDocs", {L"MRUListEx", L"0"});  // Word's rules take the whole key
     seed.TraceKey(explorer + L"RecentDocs\\.doc", {L"MRUListEx", L"0"});
     seed.TraceValues(explorer + L"RunMRU", {L"a", L"MRUList"});
@@ -120,9 +118,9 @@ TEST_F(ProfileRunTest, ARunOverTracks14To31LeavesNoTraceAndChangesNothingElse) {
     seed.KeepValues(explorer + L"Advanced", {L"Hidden"});
 
     // The temporary folder (track 18).
-    seed.TraceFile(L"User\\Local Settings\\Temp\\a.tmp");
-    seed.TraceFolder(L"User\\Local Settings\\Temp\\Setup");
-    seed.TraceFile(L"User\\Local Settings\\Temp\\Setup\\b.tmp");
+    seed.TraceFile(In(ui::kTempFolder, L"a.tmp"));
+    seed.TraceFolder(In(ui::kTempFolder, L"Setup"));
+    seed.TraceFile(In(ui::kTempFolder, L"Setup\\b.tmp"));
 
     // The Recycle Bin (track 19): its storage, as the shell of Windows would list it.
     seed.TraceFile(L"Bin\\$R1.doc");
@@ -134,12 +132,12 @@ TEST_F(ProfileRunTest, ARunOverTracks14To31LeavesNoTraceAndChangesNothingElse) {
                                                 profile.Root() + L"\\Bin\\$R2"};
 
     // Office (tracks 22 to 26).
-    seed.TraceFile(L"User\\Application Data\\Microsoft\\Office\\Recent\\Budget.xls.LNK");
-    seed.TraceFile(L"User\\Application Data\\Microsoft\\Office\\Recent\\index.dat");
-    seed.TraceFolder(L"User\\Application Data\\Microsoft\\Office\\Recent\\Old");
-    seed.TraceFile(L"User\\Application Data\\Microsoft\\Office\\Recent\\Old\\Plan.doc.LNK");
-    seed.KeepFile(L"User\\Application Data\\Microsoft\\Office\\Templates\\Normal.dot");
-    seed.KeepFile(L"User\\My Documents\\letter.doc");
+    seed.TraceFile(In(CSIDL_APPDATA, L"Microsoft\\Office\\Recent\\Budget.xls.LNK"));
+    seed.TraceFile(In(CSIDL_APPDATA, L"Microsoft\\Office\\Recent\\index.dat"));
+    seed.TraceFolder(In(CSIDL_APPDATA, L"Microsoft\\Office\\Recent\\Old"));
+    seed.TraceFile(In(CSIDL_APPDATA, L"Microsoft\\Office\\Recent\\Old\\Plan.doc.LNK"));
+    seed.KeepFile(In(CSIDL_APPDATA, L"Microsoft\\Office\\Templates\\Normal.dot"));
+    seed.KeepFile(In(CSIDL_PERSONAL, L"letter.doc"));
     for (const wchar_t* version : {L"9.0", L"10.0", L"11.0", L"12.0"}) {
         std::wstring base = office + version;
         seed.TraceValues(base + L"\\Word\\Data", {L"Settings"});

@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "common/Sandbox.h"
-#include "common/ScratchProfile.h"
 #include "common/Snapshot.h"
 #include "engine/Dustvane.h"
+#include "engine/EngineTestSupport.h"
 #include "erase/RecycleBin.h"
 #include "support/Paths.h"
 #include "support/ProgramFlags.h"
@@ -25,13 +25,12 @@ class RecycleBinTest : public ::testing::Test {
 protected:
     RecycleBinTest() {
         CancelRequested = false;
-        ShredMethod = 0;
+        ShredMethod = 0;  // one pass of 0xFF bytes
         ShredPasses = 1;
-        engine.OnWriteLog = [this](TDustvane&, int64_t, const std::wstring& line) { lines.push_back(line); };
     }
     ScratchFolder scratch;
     TDustvane engine;
-    std::vector<std::wstring> lines;
+    LogRecorder log{engine};
 };
 
 bool Recycle(const std::wstring& path) {
@@ -84,7 +83,6 @@ TEST_F(RecycleBinTest, TheBinsFilesAreShreddedAndItsFoldersEmptied) {
 }
 
 TEST_F(RecycleBinTest, TheShellsListingIsTakenAsItIsNowAndTheEngineEmptiesTheBin) {
-    SessionStateLock lock;
     const std::wstring name = L"recycled-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
     WriteFileBytes(scratch / name, "recycled");
     ASSERT_TRUE(Recycle(scratch / name));
@@ -100,10 +98,10 @@ TEST_F(RecycleBinTest, TheShellsListingIsTakenAsItIsNowAndTheEngineEmptiesTheBin
     EXPECT_EQ(ReadFileBytes(scratch / name), "not recycled");
 
     engine.EmptyRecycleBin();
-    EXPECT_THAT(lines, ElementsAre(L"[File] Empty Recycle Bin...", L"Completed."));
+    EXPECT_THAT(log.Lines(), ElementsAre(L"[File] Empty Recycle Bin...", L"Completed."));
     EXPECT_FALSE(Lists(RecycleBinParsingNames(), name));
     // An empty bin gives both lines all the same.
-    lines.clear();
+    log.written.clear();
     engine.EmptyRecycleBin();
-    EXPECT_THAT(lines, ElementsAre(L"[File] Empty Recycle Bin...", L"Completed."));
+    EXPECT_THAT(log.Lines(), ElementsAre(L"[File] Empty Recycle Bin...", L"Completed."));
 }

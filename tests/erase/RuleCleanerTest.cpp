@@ -3,10 +3,10 @@
 
 #include <gmock/gmock.h>
 
-#include "common/Sandbox.h"
-#include "common/ScratchProfile.h"
+#include "common/ProfileSandbox.h"
 #include "common/Snapshot.h"
 #include "engine/Dustvane.h"
+#include "engine/EngineTestSupport.h"
 #include "erase/RuleCleaner.h"
 #include "erase/RuleSets.h"
 #include "support/ProgramFlags.h"
@@ -20,27 +20,20 @@ using ::testing::UnorderedElementsAreArray;
 
 namespace {
 
-std::wstring V(const std::wstring& key, const std::wstring& name) { return L"V " + key + L"|" + name; }
-std::wstring K(const std::wstring& key) { return L"K " + key; }
-
-void Seed(const std::wstring& key, std::initializer_list<const wchar_t*> names) {
-    TRegistry registry;
-    registry.OpenKey(key, true);
-    for (const wchar_t* name : names) registry.WriteString(name, std::wstring(L"data of ") + name);
-}
+constexpr auto V = &ValueEntry;
+constexpr auto K = &KeyEntry;
+constexpr auto Seed = &SeedValues;
 
 class RuleCleanerTest : public ::testing::Test {
 protected:
     RuleCleanerTest() {
         CancelRequested = false;
-        ShredMethod = 0;
+        ShredMethod = 0;  // one pass of 0xFF bytes
         ShredPasses = 1;
-        engine.OnWriteLog = [this](TDustvane&, int64_t, const std::wstring& line) { lines.push_back(line); };
     }
-    RegistrySandbox registry;
-    ScratchProfile profile;
+    ProfileSandbox profile;
     TDustvane engine;
-    std::vector<std::wstring> lines;
+    LogRecorder log{engine};
 };
 
 }  // namespace
@@ -48,13 +41,13 @@ protected:
 TEST_F(RuleCleanerTest, PlaceHoldersAreReplacedByTheUsersFoldersInTheirExactCase) {
     WriteRegString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", L"ProgramFilesDir",
                    L"D:\\Programs");
-    const std::wstring user = ScratchProfile::Folder(CSIDL_PROFILE), appData = ScratchProfile::Folder(CSIDL_APPDATA);
+    const std::wstring user = profile.Folder(CSIDL_PROFILE), appData = profile.Folder(CSIDL_APPDATA);
     const std::wstring local = user + L"\\Local Settings\\Application Data";
     const std::pair<std::wstring, std::wstring> cases[] = {
         {L"%LOCALAPPDATA%\\A;%APPDATA%\\B", local + L"\\A;" + appData + L"\\B"},
-        {L"%COMMONAPPDATA%\\x", ScratchProfile::Folder(CSIDL_COMMON_APPDATA) + L"\\x"},
+        {L"%COMMONAPPDATA%\\x", profile.Folder(CSIDL_COMMON_APPDATA) + L"\\x"},
         {L"%PROGRAMFILES%\\Tool\\%PROGRAMFILES%", L"D:\\Programs\\Tool\\D:\\Programs"},
-        {L"%SYSTEMROOT%|%WINDIR%", ScratchProfile::Folder(CSIDL_SYSTEM) + L"|" + ScratchProfile::Folder(CSIDL_WINDOWS)},
+        {L"%SYSTEMROOT%|%WINDIR%", profile.Folder(CSIDL_SYSTEM) + L"|" + profile.Folder(CSIDL_WINDOWS)},
         {L"%PROFILE%\\Desktop", user + L"\\Desktop"},
         {L"%appdata%\\x %Profile% %APPDATA", L"%appdata%\\x %Profile% %APPDATA"},
         {L"no place holder", L"no place holder"},
@@ -116,7 +109,7 @@ TEST_F(RuleCleanerTest, RegistryRulesDeleteWhatTheirKeywordSays) {
 }
 
 TEST_F(RuleCleanerTest, FolderRulesShredWhatTheirKeywordSays) {
-    const std::wstring folder = ScratchProfile::Folder(CSIDL_APPDATA) + L"\\Rules";
+    const std::wstring folder = profile.Folder(CSIDL_APPDATA) + L"\\Rules";
     auto seed = [&](bool withSubfolders) {
         RemoveTree(folder);
         MakeFolder(folder);
@@ -171,7 +164,7 @@ TEST_F(RuleCleanerTest, FolderRulesShredWhatTheirKeywordSays) {
 }
 
 TEST_F(RuleCleanerTest, FilesAreShreddedNotJustDeleted) {
-    const std::wstring folder = ScratchProfile::Folder(CSIDL_APPDATA) + L"\\Rules";
+    const std::wstring folder = profile.Folder(CSIDL_APPDATA) + L"\\Rules";
     MakeFolder(folder);
     WriteFileBytes(folder + L"\\secret.doc", "the secret text");
     // A second name outside the folder shows what the shredder left in the file's data.
@@ -196,7 +189,7 @@ TEST_F(RuleCleanerTest, APlaceHolderInTheWrongCaseFindsNoFolderEvenInTheCurrentF
 }
 
 TEST_F(RuleCleanerTest, ALinkInsideARulesFolderIsRemovedButItsTargetSurvives) {
-    const std::wstring folder = ScratchProfile::Folder(CSIDL_APPDATA) + L"\\Microsoft\\Office\\Recent";
+    const std::wstring folder = profile.Folder(CSIDL_APPDATA) + L"\\Microsoft\\Office\\Recent";
     ScratchFolder outside;
     MakeFolder(outside / L"inner");
     WriteFileBytes(outside / L"precious.doc", "keep me");
@@ -224,7 +217,7 @@ TEST_F(RuleCleanerTest, ATracksRulesRunInTableOrder) {
         Seed(office + version + L"\\Word\\Data", {L"Settings", L"Toolbars"});
     Seed(recentDocs + L"\\.doc", {L"0"});
     ApplyRuleSet(22, engine);
-    EXPECT_THAT(lines, ElementsAre(L"[Registry] Deleted: Settings", L"[Registry] Deleted: Settings",
+    EXPECT_THAT(log.Lines(), ElementsAre(L"[Registry] Deleted: Settings", L"[Registry] Deleted: Settings",
                                    L"[Registry] Deleted: Settings", L"[Registry] Deleted: " + recentDocs + L"\\.doc",
                                    L"[Registry] Deleted: " + recentDocs, L"[Registry] Deleted: Settings"));
     TRegistry registry;
@@ -236,9 +229,9 @@ TEST_F(RuleCleanerTest, ATracksRulesRunInTableOrder) {
     Seed(winZip + L"filemenu", {L"filemenu1"});
     Seed(winZip + L"directories", {L"ExtractTo"});
     Seed(winZip + L"WinZip", {L"Name"});
-    lines.clear();
+    log.written.clear();
     ApplyRuleSet(27, engine);
-    EXPECT_THAT(lines, ElementsAre(L"[Registry] Deleted: filemenu1", L"[Registry] Deleted: " + winZip + L"filemenu",
+    EXPECT_THAT(log.Lines(), ElementsAre(L"[Registry] Deleted: filemenu1", L"[Registry] Deleted: " + winZip + L"filemenu",
                                    L"[Registry] Deleted: ExtractTo", L"[Registry] Deleted: " + winZip + L"directories"));
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, winZip + L"WinZip"));
 }
