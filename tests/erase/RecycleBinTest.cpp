@@ -5,13 +5,12 @@
 
 #include <algorithm>
 
+#include "ShreddingFixture.h"
 #include "common/Sandbox.h"
 #include "common/Snapshot.h"
 #include "engine/Dustvane.h"
-#include "engine/EngineTestSupport.h"
 #include "erase/RecycleBin.h"
 #include "support/Paths.h"
-#include "support/ProgramFlags.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -21,16 +20,9 @@ using ::testing::UnorderedElementsAreArray;
 
 namespace {
 
-class RecycleBinTest : public ::testing::Test {
+class RecycleBinTest : public ShreddingTest {
 protected:
-    RecycleBinTest() {
-        CancelRequested = false;
-        ShredMethod = 0;  // one pass of 0xFF bytes
-        ShredPasses = 1;
-    }
     ScratchFolder scratch;
-    TDustvane engine;
-    LogRecorder log{engine};
 };
 
 bool Recycle(const std::wstring& path) {

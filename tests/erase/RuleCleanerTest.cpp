@@ -3,13 +3,12 @@
 
 #include <gmock/gmock.h>
 
+#include "ShreddingFixture.h"
 #include "common/ProfileSandbox.h"
 #include "common/Snapshot.h"
 #include "engine/Dustvane.h"
-#include "engine/EngineTestSupport.h"
 #include "erase/RuleCleaner.h"
 #include "erase/RuleSets.h"
-#include "support/ProgramFlags.h"
 #include "support/Registry.h"
 
 using namespace sweepora;
@@ -24,16 +23,9 @@ constexpr auto V = &ValueEntry;
 constexpr auto K = &KeyEntry;
 constexpr auto Seed = &SeedValues;
 
-class RuleCleanerTest : public ::testing::Test {
+class RuleCleanerTest : public ShreddingTest {
 protected:
-    RuleCleanerTest() {
-        CancelRequested = false;
-        ShredMethod = 0;  // one pass of 0xFF bytes
-        ShredPasses = 1;
-    }
     ProfileSandbox profile;
-    TDustvane engine;
-    LogRecorder log{engine};
 };
 
 }  // namespace
