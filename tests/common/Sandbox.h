@@ -57,6 +57,10 @@ bool FolderExists(const std::wstring& path);
 void MakeFolder(const std::wstring& path);  // with missing parents
 void RemoveTree(const std::wstring& path);  // never follows links
 
+// Replaces the key's access list with a single entry: everyone may read, nobody may write. Returns false
+// when the list could not be set.
+bool RestrictToReading(HKEY key);
+
 // Where the fixtures are seen from inside the test prefix: "shared" are the third-party files, "project"
 // our own (tests/fixtures).
 std::wstring FixturePath(const std::wstring& set, const std::wstring& relative);
