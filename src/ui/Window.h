@@ -23,7 +23,7 @@ struct WindowSpec {
     std::optional<COLORREF> color;  // background; the system's button face when empty
 };
 
-// The spec of a visible child window of parent at the given place.
+// The WindowSpec of a visible child window of parent at the given place.
 WindowSpec ChildWindowSpec(const wchar_t* className, HWND parent, int x, int y, int width, int height,
                            std::optional<COLORREF> color = {});
 
