@@ -3,6 +3,8 @@
 #include <map>
 #include <vector>
 
+#include "engine/Dustvane.h"
+
 namespace sweepora {
 
 namespace {
@@ -19,7 +21,16 @@ void Engine(TrackTargets& targets) {
 // {7, {Engine<&TDustvane::ScrubCookieIndex>, Engine<&TDustvane::ScrubCacheIndex>, ...}}. A TrackId without
 // a line erases nothing: its items are still run through and marked completed.
 const std::map<int, std::vector<TrackStep>>& Table() {
-    static const std::map<int, std::vector<TrackStep>> table = {};
+    static const std::map<int, std::vector<TrackStep>> table = {
+        {1, {Engine<&TDustvane::EraseTypedUrls>}},
+        {2, {Engine<&TDustvane::EraseIECookies>}},
+        {3, {Engine<&TDustvane::EraseIECache>}},
+        {4, {Engine<&TDustvane::EraseIEHistory>}},
+        {5, {Engine<&TDustvane::EraseIEAutoCompleteForms>}},
+        {6, {Engine<&TDustvane::EraseIEAutoCompletePasswords>}},
+        {7, {Engine<&TDustvane::ScrubCookieIndex>, Engine<&TDustvane::ScrubCacheIndex>,
+             Engine<&TDustvane::ScrubHistoryIndex>}},
+    };
     return table;
 }
 
