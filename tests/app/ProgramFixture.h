@@ -19,8 +19,11 @@ class ProgramTest : public ::testing::Test {
 protected:
     ProgramTest() { CancelRequested = false; }
 
-    TProgram& Start(bool withParameters = false) {
+    // Without cleaners unless asked: they would work on this machine's shared folders, clipboard and
+    // Recycle Bin, and close browser windows of other tests. The runs themselves go as they do.
+    TProgram& Start(bool withParameters = false, bool withCleaners = false) {
         program = std::make_unique<TProgram>(withParameters);
+        if (!withCleaners) program->Eraser.Targets().engine = nullptr;
         return *program;
     }
     TfrmMain& Main() { return program->frmMain; }

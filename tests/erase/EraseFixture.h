@@ -52,6 +52,8 @@ protected:
     ui::MenuItem& clearSelected = menu.Add(L"Clear Selected");
     ui::MenuItem& clearAllHistory = menu.Add(L"Clear All History");
     ui::MenuItem& cancelErasing = menu.Add(L"Cancel Erasing...");
+    // The runs go without cleaners unless a test attaches this engine: the cleaners would work on this
+    // machine's shared folders and close browser windows of other tests.
     TDustvane engine;
     TEraseRuns runs{{.panels = {&browsers, &windows, &office, &app},
                      .list = &list,
@@ -62,7 +64,7 @@ protected:
                      .cancelErasing = &cancelErasing,
                      .shredAlgorithm = &host.cmbShred,
                      .shredTimes = &host.TrackBar1,
-                     .targets = {.engine = &engine, .shredRecycleBinItems = {}}}};
+                     .targets = {}}};
 
     ui::CheckBox& Box(int trackId) {
         for (TEraserPanel* panel : std::initializer_list<TEraserPanel*>{&browsers, &windows, &office, &app})
