@@ -64,6 +64,7 @@ int main() {
     ui::InitializeCommonControls();
     {
         TProgram program(false);
+        program.Eraser.Targets().engine = nullptr;  // pictures only: nothing is erased
         TfrmMain& main = program.frmMain;
         main.Show(SW_SHOWNORMAL);
         SetForegroundWindow(main.Handle());
