@@ -19,8 +19,8 @@ class ProgramTest : public ::testing::Test {
 protected:
     ProgramTest() { CancelRequested = false; }
 
-    // Without cleaners unless asked: they would work on this machine's shared folders, clipboard and
-    // Recycle Bin, and close browser windows of other tests. The runs themselves go as they do.
+    // Without cleaners unless asked: the flows of the runs do not need them, and the cleaners reach beyond
+    // the profile sandbox (clipboard, Recycle Bin, browser windows). The runs themselves go as they do.
     TProgram& Start(bool withParameters = false, bool withCleaners = false) {
         program = std::make_unique<TProgram>(withParameters);
         if (!withCleaners) program->Eraser.Targets().engine = nullptr;

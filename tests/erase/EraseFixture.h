@@ -56,8 +56,8 @@ protected:
     ui::MenuItem& clearSelected = menu.Add(L"Clear Selected");
     ui::MenuItem& clearAllHistory = menu.Add(L"Clear All History");
     ui::MenuItem& cancelErasing = menu.Add(L"Cancel Erasing...");
-    // The runs go without cleaners unless a test attaches this engine: the cleaners would work on this
-    // machine's shared folders and close browser windows of other tests.
+    // The runs go without cleaners unless a test attaches this engine: the flows do not need them, and the
+    // cleaners reach beyond the profile sandbox (clipboard, Recycle Bin, browser windows).
     TDustvane engine;
     TEraseRuns runs{{.panels = {&browsers, &windows, &office, &app},
                      .list = &list,

@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "EraseFixture.h"
-#include "common/Sandbox.h"
 #include "common/UiSeams.h"
 
 using namespace sweepora;
@@ -54,8 +53,7 @@ TEST_F(EraseTest, ARunCancelledDuringTheThirdOfFiveItemsCompletesItAndLeavesTheR
 }
 
 TEST_F(EraseTest, DuringARunTheGroupBarIsOffAndTheTrayOffersOnlyCancelling) {
-    test::RegistrySandbox registry;  // track 5 works on the registry only
-    runs.Targets().engine = &engine;
+    runs.Targets().engine = &engine;  // track 5 works on the registry only
     Box(5).Click();
     host.TrackBar1.SetPosition(4);
     host.cmbShred.SetItemIndex(2);
