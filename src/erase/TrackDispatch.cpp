@@ -21,7 +21,7 @@ void Engine(TrackTargets& targets) {
 // Steps of the Windows, Office and application tracks.
 
 void RecycleBinItems(TrackTargets& targets) {
-    if (targets.shredRecycleBinItems) targets.shredRecycleBinItems();
+    if (targets.engine && targets.shredRecycleBinItems) targets.shredRecycleBinItems();
 }
 
 // A track's rule set, carried out with the engine's primitives.
@@ -30,7 +30,9 @@ void Rules(TrackTargets& targets) {
     if (targets.engine) ApplyRuleSet(TrackId, *targets.engine);
 }
 
-void MediaPlayerClassic(TrackTargets&) { ShredMediaPlayerClassicSettings(); }
+void MediaPlayerClassic(TrackTargets& targets) {
+    if (targets.engine) ShredMediaPlayerClassicSettings();
+}
 
 // One line per TrackId whose operations the program has, the steps in the order they run, for example
 // {7, {Engine<&TDustvane::ScrubCookieIndex>, Engine<&TDustvane::ScrubCacheIndex>, ...}}. A TrackId without

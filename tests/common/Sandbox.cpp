@@ -1,5 +1,6 @@
 #include "common/Sandbox.h"
 
+#include <aclapi.h>
 #include <rpc.h>
 #include <winioctl.h>
 
@@ -126,6 +127,24 @@ void RemoveTree(const std::wstring& path) {
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileW(path.c_str());
     }
+}
+
+bool RestrictToReading(HKEY key) {
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) return false;
+    EXPLICIT_ACCESSW readOnly{};
+    readOnly.grfAccessPermissions = KEY_READ;
+    readOnly.grfAccessMode = SET_ACCESS;
+    readOnly.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    readOnly.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
+    PACL acl = nullptr;
+    bool set = SetEntriesInAclW(1, &readOnly, nullptr, &acl) == ERROR_SUCCESS &&
+               SetSecurityInfo(key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                               nullptr, nullptr, acl, nullptr) == ERROR_SUCCESS;
+    LocalFree(acl);
+    FreeSid(everyone);
+    return set;
 }
 
 CurrentFolderScope::CurrentFolderScope(const std::wstring& folder) {

@@ -59,6 +59,10 @@ void MakeFolder(const std::wstring& path);  // with missing parents
 void MakeSparseFile(const std::wstring& path, int64_t size);  // of that size, taking next to no disk space
 void RemoveTree(const std::wstring& path);  // never follows links
 
+// Replaces the key's access list with a single entry: everyone may read, nobody may write. Returns false
+// when the list could not be set.
+bool RestrictToReading(HKEY key);
+
 // Makes folder the current folder while the object lives.
 class CurrentFolderScope {
 public:

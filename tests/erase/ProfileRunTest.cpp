@@ -83,7 +83,6 @@ protected:
         return profile.Folder(folderId).substr(profile.Root().size() + 1) + L"\\" + below;
     }
 
-    TDustvane engine;
 };
 
 }  // namespace

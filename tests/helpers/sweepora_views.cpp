@@ -64,6 +64,7 @@ int main() {
     ui::InitializeCommonControls();
     {
         TProgram program(false);
+        program.Eraser.Targets().engine = nullptr;  // pictures only: nothing is erased
         TfrmMain& main = program.frmMain;
         main.Show(SW_SHOWNORMAL);
         SetForegroundWindow(main.Handle());
@@ -73,18 +74,12 @@ int main() {
         for (auto& box : program.frmOffice.CheckBoxes()) box.SetChecked(true);
         program.frmApp.BoxOf(27)->SetChecked(true);
 
-        main.pEncryptItems0Click();
-        Settle();
-        Save(main.Handle(), folder + L"\\browsers.bmp");
-        main.pEncryptItems1Click();
-        Settle();
-        Save(main.Handle(), folder + L"\\windows.bmp");
-        main.pEncryptItems2Click();
-        Settle();
-        Save(main.Handle(), folder + L"\\office.bmp");
-        main.pEncryptItems3Click();
-        Settle();
-        Save(main.Handle(), folder + L"\\applications.bmp");
+        const wchar_t* panels[] = {L"browsers", L"windows", L"office", L"applications"};
+        for (int item = 0; item < 4; ++item) {
+            main.GBar.Click(1, item);  // "Eraser Panels"
+            Settle();
+            Save(main.Handle(), folder + L"\\" + panels[item] + L".bmp");
+        }
 
         main.RzGroup1Items0Click();
         // Cancel during the fifth item, so that the list shows every state.

@@ -18,21 +18,11 @@ TEST(GrantAccess, AddsAnEntryForTheCurrentUserAndKeepsTheOthers) {
               ERROR_SUCCESS);
 
     // Start from a list that holds one entry for Everyone (read only).
+    ASSERT_TRUE(test::RestrictToReading(key.get()));
     SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
     PSID everyone = nullptr;
     ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
     EXPECT_FALSE(CurrentUserSid().empty());
-    EXPLICIT_ACCESSW readOnly{};
-    readOnly.grfAccessPermissions = KEY_READ;
-    readOnly.grfAccessMode = SET_ACCESS;
-    readOnly.Trustee.TrusteeForm = TRUSTEE_IS_SID;
-    readOnly.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
-    PACL acl = nullptr;
-    ASSERT_EQ(SetEntriesInAclW(1, &readOnly, nullptr, &acl), static_cast<DWORD>(ERROR_SUCCESS));
-    ASSERT_EQ(SetSecurityInfo(key.get(), SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                              nullptr, nullptr, acl, nullptr),
-              static_cast<DWORD>(ERROR_SUCCESS));
-    LocalFree(acl);
 
     ASSERT_TRUE(GrantCurrentUserFullAccess(key.get()));
 
