@@ -1,15 +1,25 @@
 #include <windows.h>
+#include <ole2.h>
 
-#include "app/MainForm.h"
+#include "app/Program.h"
 #include "ui/Application.h"
 #include "ui/ErrorReport.h"
+#include "ui/SingleInstance.h"
+
+namespace {
+constexpr unsigned long kInstanceIdentity = 11246565;
+}
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     using namespace sweepora;
+    // A second copy ends before it creates any window.
+    ui::SingleInstance instance(kInstanceIdentity);
+    if (!instance.IsFirst()) return 0;
     try {
+        OleInitialize(nullptr);
         ui::InitializeCommonControls();
-        TfrmMain main;
-        main.Show(SW_SHOWNORMAL);
+        TProgram program(CommandLineHasParameters());
+        if (program.ShowMainForm) program.frmMain.Show(SW_SHOWNORMAL);
         return ui::RunMessageLoop();
     } catch (...) {
         ui::ReportCurrentException();

@@ -1,36 +1,259 @@
 #include "app/MainForm.h"
 
+#include "app/PanelSelections.h"
+#include "app/Program.h"
 #include "app/WebSite.h"
+#include "support/FileVersion.h"
+#include "support/ProgramFlags.h"
+#include "support/Registry.h"
+#include "ui/Banner.h"
+#include "ui/Dialogs.h"
+#include "ui/ErrorReport.h"
+#include "ui/Modal.h"
 #include "ui/ShellOpen.h"
 
 namespace sweepora {
 
-TfrmMain::TfrmMain() {
+namespace {
+
+constexpr int kBannerHeight = 60;
+constexpr int kGroupBarWidth = 171;
+
+ui::MenuItem& AfterSeparator(ui::PopupMenu& menu, const wchar_t* caption) {
+    menu.AddSeparator();
+    return menu.Add(caption);
+}
+
+HICON ProgramIcon(int size) {
+    return static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, LR_DEFAULTCOLOR | LR_SHARED));
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(TProgram& program)
+    : ShowSweepora1(PopupMenu1.Add(L"Show Sweepora")),
+      ClearSelected2(AfterSeparator(PopupMenu1, L"Clear Selected")),
+      ClearAllHistory1(PopupMenu1.Add(L"Clear All History")),
+      CancelErasing1(PopupMenu1.Add(L"Cancel Erasing...")),
+      CookieKeeper1(AfterSeparator(PopupMenu1, L"Cookie Keeper")),
+      CheckForUpdates1(PopupMenu1.Add(L"Check For Updates")),
+      ShutdownSweepora1(AfterSeparator(PopupMenu1, L"Shutdown Sweepora")),
+      program_(program) {
     ui::WindowSpec spec;
     spec.className = L"TfrmMain";
     spec.caption = L"Sweepora";
+    spec.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     spec.width = 705;
     spec.height = 571;
-    spec.icon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+    spec.icon = ProgramIcon(GetSystemMetrics(SM_CXICON));
     CreateFromSpec(spec);
     CenterOnScreen();
 
+    panTop.Create(Handle(), 0, 0, 705, kBannerHeight);
+    panTop.OnPaint = [](HDC dc, const RECT& client) {
+        ui::PaintBanner(dc, client, L"Sweepora", L"Erases the traces of your work, beyond recovery");
+    };
+    GBar.Create(Handle(), 0, kBannerHeight, kGroupBarWidth, 400);
+    BuildGroupBar();
+    panMain.Create(Handle(), kGroupBarWidth, kBannerHeight, 518, 400, RGB(0xFF, 0xFF, 0xFF));
     StatusBar1.Create(Handle(), {{150, L"  Sweepora v1.9"}, {70, L"  Visit us at:"}, {200, WebAddress()}});
     StatusBar1.OnClick = [this] { StatusBar1Click(); };
+    LayOut();
+
+    ShowSweepora1.onClick = [this] { ShowSweepora1Click(); };
+    ClearSelected2.onClick = [this] { ClearSelected2Click(); };
+    ClearAllHistory1.onClick = [this] { ClearAllHistory1Click(); };
+    CancelErasing1.onClick = [this] { CancelErasing1Click(); };
+    CookieKeeper1.onClick = [this] { CookieKeeper1Click(); };
+    CheckForUpdates1.onClick = [this] { CheckForUpdates1Click(); };
+    ShutdownSweepora1.onClick = [this] { ShutdownSweepora1Click(); };
+    TrayIcon1.SetPopupMenu(&PopupMenu1);
+    TrayIcon1.OnClick = [this] { TrayIcon1Click(); };
+    TrayIcon1.Create(ProgramIcon(GetSystemMetrics(SM_CXSMICON)), L"Sweepora");
 }
 
+void TfrmMain::BuildGroupBar() {
+    int actions = GBar.AddGroup(L"Actions");
+    GBar.AddItem(actions, L"Start Erasing", [this] { RzGroup1Items0Click(); });
+    int panels = GBar.AddGroup(L"Eraser Panels");
+    GBar.AddItem(panels, L"Browsers", [this] { pEncryptItems0Click(); });
+    GBar.AddItem(panels, L"Windows", [this] { pEncryptItems1Click(); });
+    GBar.AddItem(panels, L"MS Office", [this] { pEncryptItems2Click(); });
+    GBar.AddItem(panels, L"Applications", [this] { pEncryptItems3Click(); });
+    int options = GBar.AddGroup(L"Options");
+    GBar.AddItem(options, L"Options", [this] { pSettingsItems0Click(); });
+    int tools = GBar.AddGroup(L"Tools");
+    GBar.AddItem(tools, L"Junk Remover", [this] { RzGroup2Items0Click(); });
+    GBar.AddItem(tools, L"Startup Manager", [this] { RzGroup2Items1Click(); });
+    int help = GBar.AddGroup(L"Help");
+    GBar.AddItem(help, L"Online Help", [this] { pHelpItems0Click(); });
+    GBar.AddItem(help, L"Check for updates", [this] { pHelpItems1Click(); });
+    GBar.AddItem(help, L"Home Page", [this] { pHelpItems2Click(); });
+    GBar.AddItem(help, L"About", [this] { pHelpItems3Click(); });
+}
+
+void TfrmMain::LayOut() const {
+    RECT client = ClientRect();
+    StatusBar1.ParentResized();
+    int bottom = client.bottom - StatusBar1.Height();
+    panTop.SetBounds(0, 0, client.right, kBannerHeight);
+    GBar.SetBounds(0, kBannerHeight, kGroupBarWidth, bottom - kBannerHeight);
+    panMain.SetBounds(kGroupBarWidth, kBannerHeight, client.right - kGroupBarWidth, bottom - kBannerHeight);
+}
+
+bool TfrmMain::EraseRunning() const { return program_.Eraser.EraseRunning(); }
+
+void TfrmMain::HostPanel(ui::Panel& panel, ui::Window* window) {
+    hosted_ = window;
+    if (!window) return;
+    panel.Host(*window);
+}
+
+bool TfrmMain::RefuseWhileScanning() {
+    if (!JunkScanRunning) return false;
+    ui::ShowMessage(L"Stop scaning files before continue!", ui::MessageIcon::Information);
+    return true;
+}
+
+void TfrmMain::RebuildEraseList() { program_.Eraser.RebuildEraseList(); }
+void TfrmMain::RunEraseList() { program_.Eraser.RunEraseList(); }
+void TfrmMain::RunAllTracks() { program_.Eraser.RunAllTracks(); }
+void TfrmMain::LoadPanelSelections() { sweepora::LoadPanelSelections(program_.Panels()); }
+void TfrmMain::SavePanelSelections() { sweepora::SavePanelSelections(program_.Panels()); }
+
+void TfrmMain::StartUpSequence(bool startedWithParameters) {
+    LoadPanelSelections();
+    HostPanel(panMain, &program_.frmStart);
+    RebuildEraseList();
+    if (!startedWithParameters) {
+        program_.ShowMainForm = true;
+    } else if (program_.frmOptions.chkStart.Checked()) {
+        RunEraseList();
+    }
+}
+
+void TfrmMain::FormShow() {
+    LoadPanelSelections();
+    HostPanel(panMain, &program_.frmJunk);
+    HostPanel(panMain, &program_.frmStart);
+}
+
+void TfrmMain::RzGroup1Items0Click() {
+    if (RefuseWhileScanning()) return;
+    program_.frmStart.ResetStatuses();
+    HostPanel(panMain, &program_.frmStart);
+}
+
+void TfrmMain::pEncryptItems0Click() {
+    if (!RefuseWhileScanning()) HostPanel(panMain, &program_.frmBrowsers);
+}
+
+void TfrmMain::pEncryptItems1Click() {
+    if (!RefuseWhileScanning()) HostPanel(panMain, &program_.frmWindows);
+}
+
+void TfrmMain::pEncryptItems2Click() {
+    if (!RefuseWhileScanning()) HostPanel(panMain, &program_.frmOffice);
+}
+
+void TfrmMain::pEncryptItems3Click() {
+    if (!RefuseWhileScanning()) HostPanel(panMain, &program_.frmApp);
+}
+
+void TfrmMain::pSettingsItems0Click() {
+    if (!RefuseWhileScanning()) ui::ShowModal(program_.frmOptions);
+}
+
+void TfrmMain::RzGroup2Items0Click() {
+    if (!RefuseWhileScanning()) HostPanel(panMain, &program_.frmJunk);
+}
+
+void TfrmMain::RzGroup2Items1Click() {
+    if (!RefuseWhileScanning()) HostPanel(panMain, &program_.frmStartup);
+}
+
+void TfrmMain::pHelpItems0Click() { ui::ShellOpen(WebPage(L"onlinehelp.php")); }
+
+void TfrmMain::pHelpItems1Click() {
+    ui::ShellOpen(WebPage(L"csupdate.php?ver=" + FileVersionText(ProgramFilePath())));
+}
+
+void TfrmMain::pHelpItems2Click() { ui::ShellOpen(WebPage()); }
+
+void TfrmMain::pHelpItems3Click() { ui::ShowModal(program_.frmAbout); }
+
+void TfrmMain::TrayIcon1Click() {
+    if (Visible()) {
+        Hide();
+    } else {
+        ShowSweepora1Click();
+    }
+}
+
+void TfrmMain::ShowSweepora1Click() {
+    Show(IsIconic(Handle()) ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(Handle());
+}
+
+void TfrmMain::ClearSelected2Click() {
+    if (RefuseWhileScanning()) return;
+    RzGroup1Items0Click();
+    program_.frmStart.btnStartClick();
+}
+
+void TfrmMain::ClearAllHistory1Click() { RunAllTracks(); }
+
+void TfrmMain::CancelErasing1Click() { CancelRequested = true; }
+
+void TfrmMain::CookieKeeper1Click() {
+    if (OpenKeepListEditor) OpenKeepListEditor(0);
+}
+
+// The tray's "Check For Updates" does what the group bar's does.
+void TfrmMain::CheckForUpdates1Click() { pHelpItems1Click(); }
+
+void TfrmMain::ShutdownSweepora1Click() { Close(); }
+
 void TfrmMain::StatusBar1Click() { ui::ShellOpen(WebPage()); }
+
+bool TfrmMain::FormCloseQuery() {
+    return ui::ShowMessage(L"Are you sure you want to exit application?", ui::MessageIcon::Confirmation,
+                           ui::MessageButtons::YesNo) == ui::MessageAnswer::Yes;
+}
+
+void TfrmMain::FormClose() {
+    SavePanelSelections();
+    // The form storage's mark; nothing reads it for a purpose.
+    TRegistry registry;
+    registry.OpenKey(kSelectionsKey, true);
+    registry.WriteInteger(L"FormVersion", 0);
+}
+
+void TfrmMain::Close() {
+    if (!FormCloseQuery()) return;
+    try {
+        FormClose();
+    } catch (...) {
+        // The selections could not be stored: say so and stay open.
+        ui::ReportCurrentException();
+        return;
+    }
+    Destroy();
+    PostQuitMessage(0);  // closing the main window ends the program
+}
 
 LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_SIZE:
-            StatusBar1.ParentResized();
+            if (wParam == SIZE_MINIMIZED) {
+                Hide();  // into the tray
+                return 0;
+            }
+            LayOut();
             return 0;
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            return 0;
-        default:
-            return Window::HandleMessage(message, wParam, lParam);
+        case WM_CLOSE: Close(); return 0;
+        default: return Window::HandleMessage(message, wParam, lParam);
     }
 }
 

@@ -1,20 +1,104 @@
 #pragma once
-// The main window: caption "Sweepora", 705 by 571 at first, centred, resizable, with its status bar.
+// The main window: banner, group bar, client panel that hosts one window at a time in front, status bar,
+// and the tray icon with its menu. It owns the program's shared objects and turns the group bar's and the
+// tray menu's commands into actions on the other windows.
+#include <functional>
+
+#include "ui/GroupBar.h"
+#include "ui/Panel.h"
+#include "ui/PopupMenu.h"
 #include "ui/StatusBar.h"
+#include "ui/TrayIcon.h"
 #include "ui/Window.h"
 
 namespace sweepora {
 
+class TProgram;
+
 class TfrmMain : public ui::Window {
 public:
-    TfrmMain();
+    // The other windows are reached through program; they are created after this one.
+    explicit TfrmMain(TProgram& program);
 
+    ui::Panel panTop;  // banner
+    ui::GroupBar GBar;
+    ui::Panel panMain;  // hosts the panels, the erase list, the junk remover and the startup manager
     ui::StatusBar StatusBar1;
+    ui::TrayIcon TrayIcon1;
+    ui::PopupMenu PopupMenu1;  // the tray menu
+    ui::MenuItem& ShowSweepora1;
+    ui::MenuItem& ClearSelected2;
+    ui::MenuItem& ClearAllHistory1;
+    ui::MenuItem& CancelErasing1;
+    ui::MenuItem& CookieKeeper1;
+    ui::MenuItem& CheckForUpdates1;
+    ui::MenuItem& ShutdownSweepora1;
+
+    // Raised by the junk remover while it scans.
+    bool JunkScanRunning = false;
+    // True during an erase run.
+    bool EraseRunning() const;
+    // The window last brought to front by HostPanel.
+    ui::Window* HostedWindow() const noexcept { return hosted_; }
+
+    // Opens the keep-list editor showing a source first (0 IE cookies, 1 Firefox cookies, 2 IE typed
+    // addresses); bound by the keep-list editor, nothing happens while it is empty.
+    std::function<void(int startSource)> OpenKeepListEditor;
+
+    // Embeds window in panel and brings it to the front; windows hosted earlier stay behind it.
+    void HostPanel(ui::Panel& panel, ui::Window* window);
+    // True, after telling the user, while the junk remover scans.
+    bool RefuseWhileScanning();
+
+    void RebuildEraseList();
+    void RunEraseList();
+    void RunAllTracks();
+    void LoadPanelSelections();
+    void SavePanelSelections();
+
+    // The start-up sequence, run by the creation of the last window.
+    void StartUpSequence(bool startedWithParameters);
+
+    // Group bar.
+    void RzGroup1Items0Click();  // "Start Erasing"
+    void pEncryptItems0Click();  // "Browsers"
+    void pEncryptItems1Click();  // "Windows"
+    void pEncryptItems2Click();  // "MS Office"
+    void pEncryptItems3Click();  // "Applications"
+    void pSettingsItems0Click();  // "Options"
+    void RzGroup2Items0Click();  // "Junk Remover"
+    void RzGroup2Items1Click();  // "Startup Manager"
+    void pHelpItems0Click();  // "Online Help"
+    void pHelpItems1Click();  // "Check for updates"
+    void pHelpItems2Click();  // "Home Page"
+    void pHelpItems3Click();  // "About"
+
+    // Tray.
+    void TrayIcon1Click();
+    void ShowSweepora1Click();
+    void ClearSelected2Click();
+    void ClearAllHistory1Click();
+    void CancelErasing1Click();
+    void CookieKeeper1Click();
+    void CheckForUpdates1Click();
+    void ShutdownSweepora1Click();
 
     void StatusBar1Click();
+    // Asks the user; true lets the window close.
+    bool FormCloseQuery();
+    void FormClose();
 
 protected:
+    void FormShow() override;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void BuildGroupBar();
+    void LayOut() const;
+    void Close();
+
+    TProgram& program_;
+    ui::Window* hosted_ = nullptr;
 };
 
 }  // namespace sweepora

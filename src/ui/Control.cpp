@@ -46,5 +46,7 @@ void Control::SetVisible(bool visible) const { ShowWindow(hwnd_, visible ? SW_SH
 bool Control::Visible() const { return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
 void Control::SetText(const std::wstring& text) const { SetWindowTextW(hwnd_, text.c_str()); }
 std::wstring Control::Text() const { return WindowText(hwnd_); }
+void Control::SetFocus() const { ::SetFocus(hwnd_); }
+void Control::SetFont(HFONT font) const { SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE); }
 
 }  // namespace sweepora::ui

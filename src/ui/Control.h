@@ -16,6 +16,7 @@ public:
     Control& operator=(const Control&) = delete;
 
     HWND Handle() const noexcept { return hwnd_; }
+    int Tag = 0;  // free for the owner (an eraser-panel check box keeps its TrackId here)
     int Id() const;
     void SetBounds(int x, int y, int width, int height) const;
     RECT Bounds() const;  // in the parent's client coordinates
@@ -25,6 +26,15 @@ public:
     bool Visible() const;
     void SetText(const std::wstring& text) const;
     std::wstring Text() const;
+    void SetFocus() const;
+    void SetFont(HFONT font) const;
+    // A system cursor (IDC_HAND, ...) shown over the control; nullptr keeps the class cursor.
+    void SetCursor(LPCWSTR cursor) noexcept { cursor_ = cursor; }
+    LPCWSTR Cursor() const noexcept { return cursor_; }
+
+    // Called by the parent before the control paints itself on the parent's background; a control with a
+    // text colour of its own sets it here.
+    virtual void PrepareColors(HDC /*dc*/) {}
 
     // Notifications from the parent; true (or a value) when handled.
     virtual bool OnCommand(WORD /*code*/) { return false; }
@@ -39,6 +49,7 @@ protected:
 
 private:
     HWND hwnd_ = nullptr;
+    LPCWSTR cursor_ = nullptr;
 };
 
 }  // namespace sweepora::ui

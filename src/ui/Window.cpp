@@ -19,7 +19,7 @@ void RegisterOnce(const WindowSpec& spec, WNDPROC procedure) {
     wc.lpfnWndProc = procedure;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = spec.background;
+    wc.hbrBackground = nullptr;  // each window erases with its own colour
     wc.lpszClassName = spec.className;
     wc.hIcon = spec.icon;
     wc.hIconSm = spec.icon;
@@ -42,6 +42,12 @@ void Window::Destroy() {
 
 void Window::CreateFromSpec(const WindowSpec& spec) {
     RegisterOnce(spec, &Window::Procedure);
+    if (spec.color) {
+        color_ = *spec.color;
+        brush_.reset(CreateSolidBrush(color_));
+    } else {
+        color_ = GetSysColor(COLOR_BTNFACE);
+    }
     HWND hwnd = CreateWindowExW(spec.exStyle, spec.className, spec.caption.c_str(), spec.style, spec.x, spec.y,
                                 spec.width, spec.height, spec.parent, nullptr, GetModuleHandleW(nullptr), this);
     if (!hwnd) throw AppError(L"Cannot create window " + std::wstring(spec.className));
@@ -70,8 +76,36 @@ LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
     }
 }
 
+HBRUSH Window::BackgroundBrush() const noexcept {
+    return brush_ ? static_cast<HBRUSH>(brush_.get()) : GetSysColorBrush(COLOR_BTNFACE);
+}
+
 LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_ERASEBKGND: {
+            RECT r;
+            GetClientRect(hwnd_, &r);
+            FillRect(reinterpret_cast<HDC>(wParam), &r, BackgroundBrush());
+            return 1;
+        }
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN: {
+            auto dc = reinterpret_cast<HDC>(wParam);
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(dc, color_);
+            if (auto control = Control::FromHandle(reinterpret_cast<HWND>(lParam))) control->PrepareColors(dc);
+            return reinterpret_cast<LRESULT>(BackgroundBrush());
+        }
+        case WM_SETCURSOR:
+            if (auto control = Control::FromHandle(reinterpret_cast<HWND>(wParam)); control && control->Cursor() &&
+                                                                                   LOWORD(lParam) == HTCLIENT) {
+                ::SetCursor(LoadCursorW(nullptr, control->Cursor()));
+                return TRUE;
+            }
+            break;
+        case WM_SHOWWINDOW:
+            if (wParam && lParam == 0) FormShow();
+            break;
         case WM_COMMAND:
             if (lParam) {
                 if (auto control = Control::FromHandle(reinterpret_cast<HWND>(lParam)))
@@ -97,6 +131,19 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Window::Show(int command) const { ShowWindow(hwnd_, command); }
+void Window::SetEnabled(bool enabled) const {
+    EnableWindow(hwnd_, enabled);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+bool Window::Enabled() const { return IsWindowEnabled(hwnd_); }
+void Window::SetBounds(int x, int y, int width, int height) const {
+    SetWindowPos(hwnd_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+RECT Window::ClientRect() const {
+    RECT r{};
+    GetClientRect(hwnd_, &r);
+    return r;
+}
 void Window::Hide() const { ShowWindow(hwnd_, SW_HIDE); }
 bool Window::Visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
 void Window::SetCaption(const std::wstring& caption) const { SetWindowTextW(hwnd_, caption.c_str()); }
@@ -131,6 +178,16 @@ HFONT DefaultFont() {
         return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     }();
     return font;
+}
+
+SIZE TextExtent(HFONT font, const std::wstring& text) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font ? font : DefaultFont());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return size;
 }
 
 std::wstring WindowText(HWND hwnd) {

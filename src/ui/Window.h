@@ -1,10 +1,14 @@
 #pragma once
 // The one window base class: it owns its HWND, captures `this` at WM_NCCREATE and routes messages to a
 // virtual handler. Its window procedure is noexcept: an escaping error goes to the general error report.
-// WM_COMMAND and WM_NOTIFY from child controls are forwarded to the control objects themselves.
+// WM_COMMAND and WM_NOTIFY from child controls are forwarded to the control objects themselves; child
+// controls are painted on the window's background colour and get the cursor they ask for.
 #include <windows.h>
 
+#include <optional>
 #include <string>
+
+#include "support/Handles.h"
 
 namespace sweepora::ui {
 
@@ -14,9 +18,9 @@ struct WindowSpec {
     DWORD style = WS_OVERLAPPEDWINDOW;
     DWORD exStyle = 0;
     int x = CW_USEDEFAULT, y = CW_USEDEFAULT, width = CW_USEDEFAULT, height = CW_USEDEFAULT;
-    HWND parent = nullptr;
+    HWND parent = nullptr;  // the parent of a child window, the owner of a top-level one
     HICON icon = nullptr;
-    HBRUSH background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    std::optional<COLORREF> color;  // background; the system's button face when empty
 };
 
 class Window {
@@ -32,18 +36,29 @@ public:
     bool Visible() const;
     void SetCaption(const std::wstring& caption) const;
     std::wstring Caption() const;
+    void SetEnabled(bool enabled) const;
+    bool Enabled() const;
+    void SetBounds(int x, int y, int width, int height) const;
+    RECT ClientRect() const;
     void CenterOnScreen() const;
     void CenterOn(HWND other) const;
     void Destroy();
+
+    COLORREF BackgroundColor() const noexcept { return color_; }
+    HBRUSH BackgroundBrush() const noexcept;
 
 protected:
     // Registers spec.className once per process and creates the window.
     void CreateFromSpec(const WindowSpec& spec);
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Runs each time the window is shown by a ShowWindow call (not when a parent or owner reappears).
+    virtual void FormShow() {}
 
 private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     HWND hwnd_ = nullptr;
+    COLORREF color_ = 0;
+    UniqueGdiObject brush_;  // only for a colour of its own
 };
 
 // The program's user-interface font (the system's message font).
@@ -51,5 +66,8 @@ HFONT DefaultFont();
 
 // Text of any window.
 std::wstring WindowText(HWND hwnd);
+
+// Width and height in pixels of text drawn in font.
+SIZE TextExtent(HFONT font, const std::wstring& text);
 
 }  // namespace sweepora::ui

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "support/Error.h"
@@ -128,6 +129,49 @@ std::string HostPathOf(const std::wstring& windowsPath) {
     for (auto& c : host)
         if (c == '\\') c = '/';
     return host;
+}
+
+namespace {
+
+// Starts a Unix program (Wine starts one given by its path in the "\\?\unix" namespace) and waits until
+// done() holds. Wine gives no handle that waits for such a program or tells its exit code, so the effect
+// is polled for, generously.
+bool RunHostProgram(const std::wstring& program, const std::wstring& arguments, const std::function<bool()>& done) {
+    std::wstring command = L"\"" + program + L"\" " + arguments;
+    std::wstring application = L"\\\\?\\unix" + program;
+    for (auto& c : application)
+        if (c == L'/') c = L'\\';
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(application.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return false;
+    if (process.hThread) CloseHandle(process.hThread);
+    if (process.hProcess) CloseHandle(process.hProcess);
+    for (int waited = 0; waited < 30000; waited += 20) {
+        if (done()) return true;
+        Sleep(20);
+    }
+    return done();
+}
+
+std::wstring Quoted(const std::string& hostPath) { return L"\"" + FromUtf8(hostPath) + L"\""; }
+
+}  // namespace
+
+bool MakeHostSymlink(const std::wstring& target, const std::wstring& link) {
+    std::string hostTarget = HostPathOf(target), hostLink = HostPathOf(link);
+    if (hostTarget.empty() || hostLink.empty()) return false;
+    return RunHostProgram(L"/bin/ln", L"-s " + Quoted(hostTarget) + L" " + Quoted(hostLink),
+                          [&] { return GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES; });
+}
+
+bool RemoveHostSymlink(const std::wstring& link) {
+    std::string hostLink = HostPathOf(link);
+    return !hostLink.empty() &&
+           RunHostProgram(L"/bin/rm", L"-f " + Quoted(hostLink),
+                          [&] { return GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES; });
 }
 
 }  // namespace sweepora::test

@@ -64,4 +64,10 @@ std::wstring FixturePath(const std::wstring& set, const std::wstring& relative);
 // The host path of a file inside the prefix's drive C (for links made from the Linux side).
 std::string HostPathOf(const std::wstring& windowsPath);
 
+// Makes link a symbolic link to target from the Linux side ("ln -s"), since Wine's own link calls create
+// nothing; a folder link then shows as a reparse point. True when ln succeeded.
+bool MakeHostSymlink(const std::wstring& target, const std::wstring& link);
+// Removes such a link from the Linux side (Wine cannot remove a folder link itself).
+bool RemoveHostSymlink(const std::wstring& link);
+
 }  // namespace sweepora::test

@@ -1,0 +1,61 @@
+#include "app/AboutForm.h"
+
+#include "app/WebSite.h"
+#include "ui/Banner.h"
+#include "ui/ShellOpen.h"
+
+namespace sweepora {
+
+namespace {
+constexpr int kBannerHeight = 64;
+}
+
+TfrmAbout::TfrmAbout(HWND owner) {
+    ui::WindowSpec spec;
+    spec.className = L"TfrmAbout";
+    spec.caption = L"About";
+    // A fixed dialog frame without any title-bar button.
+    spec.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+    spec.exStyle = WS_EX_DLGMODALFRAME;
+    spec.x = spec.y = 0;
+    spec.width = 340;
+    spec.height = 220;
+    spec.parent = owner;
+    CreateFromSpec(spec);
+
+    RECT client = ClientRect();
+    lbVersion.Create(Handle(), L"Version 1.9", 20, kBannerHeight + 16);
+    lbWebSite.Create(Handle(), L"Web site:", 20, kBannerHeight + 40);
+    RECT label = lbWebSite.Bounds();
+    lbAddress.Create(Handle(), WebAddress(), label.right + 6, kBannerHeight + 40, kLinkColor);
+    lbAddress.OnClick = [this] { lbAddressClick(); };
+    btnOK.Create(Handle(), L"OK", client.right - 104, client.bottom - 40, 88, 28, true);
+    btnOK.OnClick = [this] { btnOKClick(); };
+}
+
+void TfrmAbout::lbAddressClick() { ui::ShellOpen(WebPage()); }
+
+void TfrmAbout::btnOKClick() { SetModalResult(ui::mrOk); }
+
+void TfrmAbout::FormShow() {
+    CenterOn(GetWindow(Handle(), GW_OWNER));
+    btnOK.SetFocus();
+}
+
+LRESULT TfrmAbout::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CLOSE: return 0;  // "OK" is the only way out
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(Handle(), &paint);
+            RECT client = ClientRect();
+            ui::PaintBanner(dc, {0, 0, client.right, kBannerHeight}, L"Sweepora",
+                            L"Erases the traces of your work, beyond recovery");
+            EndPaint(Handle(), &paint);
+            return 0;
+        }
+        default: return ModalWindow::HandleMessage(message, wParam, lParam);
+    }
+}
+
+}  // namespace sweepora

@@ -1,0 +1,33 @@
+#include "app/Program.h"
+
+#include <shellapi.h>
+
+namespace sweepora {
+
+TProgram::TProgram(bool startedWithParameters)
+    : frmMain(*this),
+      frmAbout(frmMain.Handle()),
+      frmOptions(frmMain.Handle()),
+      Eraser({.panels = {&frmBrowsers, &frmWindows, &frmOffice, &frmApp},
+              .list = &frmStart,
+              .groupBar = &frmMain.GBar,
+              .tray = &frmMain.TrayIcon1,
+              .clearSelected = &frmMain.ClearSelected2,
+              .clearAllHistory = &frmMain.ClearAllHistory1,
+              .cancelErasing = &frmMain.CancelErasing1,
+              .shredAlgorithm = &frmOptions.cmbShred,
+              .shredTimes = &frmOptions.TrackBar1,
+              .targets = {}}),
+      frmStartup([this, startedWithParameters] { frmMain.StartUpSequence(startedWithParameters); }) {
+    frmBrowsers.OpenKeepListEditor = [this](int startSource) {
+        if (frmMain.OpenKeepListEditor) frmMain.OpenKeepListEditor(startSource);
+    };
+}
+
+bool CommandLineHasParameters() {
+    int count = 0;
+    if (LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count)) LocalFree(arguments);
+    return count > 1;
+}
+
+}  // namespace sweepora

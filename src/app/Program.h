@@ -1,0 +1,45 @@
+#pragma once
+// Every window of the program, created once, hidden, in the start order; the creation of the last one
+// runs the start-up sequence. The keep-list editor is not among them: it is created on demand.
+#include "app/AboutForm.h"
+#include "app/MainForm.h"
+#include "app/PanelSelections.h"
+#include "erase/EraseListForm.h"
+#include "erase/EraseRuns.h"
+#include "erase/EraserPanels.h"
+#include "junk/JunkForm.h"
+#include "options/OptionsForm.h"
+#include "startup/StartupForm.h"
+
+namespace sweepora {
+
+class TProgram {
+public:
+    // startedWithParameters: the command line held at least one parameter (the autorun entry passes
+    // "-hidden"); the main window then stays hidden.
+    explicit TProgram(bool startedWithParameters);
+    TProgram(const TProgram&) = delete;
+    TProgram& operator=(const TProgram&) = delete;
+
+    // Whether the main window is to be shown when the message loop starts; set by the start-up sequence.
+    bool ShowMainForm = false;
+
+    TfrmMain frmMain;
+    TfrmBrowsers frmBrowsers;
+    TfrmWindows frmWindows;
+    TfrmJunk frmJunk;
+    TfrmOffice frmOffice;
+    TfrmApp frmApp;
+    TfrmStart frmStart;
+    TfrmAbout frmAbout;
+    TfrmOptions frmOptions;
+    TEraseRuns Eraser;  // the erase list and runs of the main window
+    TfrmStartup frmStartup;
+
+    EraserPanels Panels() { return {&frmBrowsers, &frmWindows, &frmOffice, &frmApp}; }
+};
+
+// Whether the running program's command line holds any parameter.
+bool CommandLineHasParameters();
+
+}  // namespace sweepora

@@ -1,0 +1,132 @@
+#include "engine/Dustvane.h"
+
+#include "support/Registry.h"
+#include "support/SplStr.h"
+
+namespace sweepora {
+
+namespace {
+
+std::wstring Trimmed(const std::wstring& text) {
+    size_t first = 0, last = text.size();
+    while (first < last && text[first] <= L' ') ++first;
+    while (last > first && text[last - 1] <= L' ') --last;
+    return text.substr(first, last - first);
+}
+
+// The trimmed filter, or empty when it counts as absent (blank, or exactly "None").
+std::wstring EffectiveFilter(const std::wstring& filter) {
+    std::wstring trimmed = Trimmed(filter);
+    return trimmed == L"None" ? std::wstring() : trimmed;
+}
+
+bool PassesFilter(const std::wstring& filter, const std::wstring& name) {
+    return filter.empty() || TSplStr::FindText(filter, name) > 0;
+}
+
+std::wstring LastPart(const std::wstring& path) {
+    size_t slash = path.find_last_of(L'\\');
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// Empties a list when the scope ends, also when an error leaves it.
+class ClearOnExit {
+public:
+    explicit ClearOnExit(std::vector<std::wstring>& list) : list_(list) {}
+    ~ClearOnExit() { list_.clear(); }
+    ClearOnExit(const ClearOnExit&) = delete;
+    ClearOnExit& operator=(const ClearOnExit&) = delete;
+
+private:
+    std::vector<std::wstring>& list_;
+};
+
+}  // namespace
+
+void TDustvane::SetSettingsRoot(const std::wstring& path) {
+    if (path != settingsRoot_) settingsRoot_ = path;
+}
+
+void TDustvane::WriteLog(const std::wstring& line) {
+    if (LogEnabled && OnWriteLog) OnWriteLog(*this, releasedBytes_, line);
+    if (OnItemProgress) OnItemProgress(*this, 0, releasedBytes_, line);
+}
+
+TKeepList TDustvane::LoadKeepList(const std::wstring& listName) const {
+    TKeepList list;
+    try {
+        TRegistry registry(HKEY_CURRENT_USER);
+        if (registry.OpenKey(settingsRoot_ + L"\\KeepList", true)) registry.CloseKey();
+        if (registry.OpenKey(settingsRoot_ + L"\\KeepList\\" + listName, true))
+            for (auto& name : registry.GetValueNames()) list.insert(std::move(name));
+    } catch (const std::exception&) {
+        // A list that cannot be read keeps nothing.
+    }
+    return list;
+}
+
+void TDustvane::GrantKeyAccess(HKEY key) { GrantCurrentUserFullAccess(key); }
+
+void TDustvane::CollectSubKeys(HKEY root, const std::wstring& keyPath, std::vector<std::wstring>& list) {
+    {
+        UniqueRegKey any;
+        if (RegOpenKeyExW(root, keyPath.c_str(), 0, MAXIMUM_ALLOWED, any.put()) == ERROR_SUCCESS)
+            GrantKeyAccess(any.get());
+    }
+    TRegistry registry(root);
+    if (!registry.OpenKeyReadOnly(keyPath)) return;
+    std::vector<std::wstring> names = registry.GetKeyNames();
+    registry.CloseKey();
+    for (const auto& name : names) {
+        std::wstring child = keyPath + L"\\" + name;
+        list.push_back(child);
+        CollectSubKeys(root, child, list);
+    }
+}
+
+void TDustvane::DeleteKeyValues(HKEY root, const std::wstring& keyPath, const std::wstring& filter) {
+    std::wstring wanted = EffectiveFilter(filter);
+    TRegistry registry(root);
+    if (!registry.OpenKey(keyPath, false)) return;
+    for (const auto& name : registry.GetValueNames()) {
+        if (!PassesFilter(wanted, name)) continue;
+        if (registry.DeleteValue(name)) WriteLog(L"[Registry] Deleted: " + name);
+    }
+}
+
+void TDustvane::DeleteKeyValue(HKEY root, const std::wstring& keyPath, const std::wstring& valueName) {
+    TRegistry registry(root);
+    if (!registry.OpenKey(keyPath, false) || !registry.ValueExists(valueName)) return;
+    if (registry.DeleteValue(valueName)) WriteLog(L"[Registry] Deleted: " + valueName);
+}
+
+void TDustvane::DeleteKeyTree(HKEY root, const std::wstring& keyPath, bool deleteKey, bool deleteValues,
+                              const std::wstring& filter) {
+    ClearOnExit clearExcluded(ExcludedKeys);
+    std::wstring wanted = EffectiveFilter(filter);
+    std::vector<std::wstring> subKeys;
+    CollectSubKeys(root, keyPath, subKeys);
+
+    TRegistry registry(root);
+    for (const auto& path : subKeys) {
+        bool excluded = false;
+        for (const auto& spared : ExcludedKeys)
+            if (SameText(spared, path)) excluded = true;
+        if (excluded) continue;
+        // Parents come first, so a key may already have gone with its parent.
+        if (!registry.OpenKey(path, false)) continue;
+        registry.CloseKey();
+        if (!PassesFilter(wanted, LastPart(path))) continue;
+        if (registry.DeleteKey(path)) WriteLog(L"[Registry] Deleted: " + path);
+    }
+
+    if (deleteValues && registry.OpenKey(keyPath, false)) {
+        for (const auto& name : registry.GetValueNames())
+            if (registry.DeleteValue(name)) WriteLog(L"[Registry] Deleted: " + name);
+        registry.CloseKey();
+    }
+    if (deleteKey && registry.KeyExists(keyPath) && registry.DeleteKey(keyPath))
+        WriteLog(L"[Registry] Deleted: " + keyPath);
+}
+
+}  // namespace sweepora

@@ -1,0 +1,112 @@
+#pragma once
+// TDustvane, the cleaning engine: one object that knows where each erasable track lives and how to remove
+// it. This header gathers its members by group; each group is implemented in its own file.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/Handles.h"
+#include "support/TextCase.h"
+
+namespace sweepora {
+
+// A keep list in memory: sorted, duplicates ignored, every lookup without regard to letter case.
+using TKeepList = std::set<std::wstring, TextLessIgnoringCase>;
+
+class TDustvane {
+public:
+    using TWriteLogEvent = std::function<void(TDustvane& Sender, int64_t iReleased, const std::wstring& sMessage)>;
+    using TItemProgressEvent =
+        std::function<void(TDustvane& Sender, int64_t iTotal, int64_t iCompleted, const std::wstring& AName)>;
+
+    TDustvane() = default;
+    TDustvane(const TDustvane&) = delete;
+    TDustvane& operator=(const TDustvane&) = delete;
+
+    // ---- Settings, log and keep lists (Dustvane.cpp) ----
+
+    // How EraseFile treats a file's contents: 0 delete at once, 1 one pass of zeros, 2 random, complement,
+    // random repeated WipePasses times.
+    uint8_t WipeMode = 0;
+    int WipePasses = 1;
+    // When false, OnWriteLog is not raised (OnItemProgress still is).
+    bool LogEnabled = true;
+    // Full key paths that the next DeleteKeyTree call leaves alone; emptied by every DeleteKeyTree call.
+    std::vector<std::wstring> ExcludedKeys;
+
+    TWriteLogEvent OnWriteLog;
+    TItemProgressEvent OnItemProgress;
+
+    // The key under HKEY_CURRENT_USER below which the keep lists lie ("KeepList\<name>").
+    void SetSettingsRoot(const std::wstring& path);
+    const std::wstring& SettingsRoot() const { return settingsRoot_; }
+    // Sum of the sizes of every file EraseFile removed since the engine was created; never reset.
+    int64_t ReleasedBytes() const { return releasedBytes_; }
+
+    // Raises OnWriteLog (only while LogEnabled), then OnItemProgress.
+    void WriteLog(const std::wstring& line);
+    // The keep list of that name; its key is created (empty) when missing. Unreadable lists are empty.
+    TKeepList LoadKeepList(const std::wstring& listName) const;
+
+    // ---- Registry primitives (Dustvane.cpp) ----
+    // A name filter counts as absent when, trimmed, it is empty or exactly "None"; otherwise a name matches
+    // when it contains the filter, letter case ignored.
+
+    // Deletes the values of one key: all of them, or those whose names contain the filter.
+    void DeleteKeyValues(HKEY root, const std::wstring& keyPath, const std::wstring& filter);
+    void DeleteKeyValue(HKEY root, const std::wstring& keyPath, const std::wstring& valueName);
+    // Deletes the sub-keys at every depth (all, or those whose own name contains the filter, except the
+    // paths in ExcludedKeys), then optionally the key's own values and the key itself.
+    void DeleteKeyTree(HKEY root, const std::wstring& keyPath, bool deleteKey, bool deleteValues,
+                       const std::wstring& filter);
+    // Appends the full path of every sub-key below the key, parents before their children, and makes each
+    // one deletable by the current user on the way.
+    void CollectSubKeys(HKEY root, const std::wstring& keyPath, std::vector<std::wstring>& list);
+    // Adds an access entry giving the current user every key right; other entries stay; failures ignored.
+    static void GrantKeyAccess(HKEY key);
+
+    // ---- File deletion (FileDeletion.cpp) ----
+
+    // Treats the file's contents by WipeMode, removes it, counts its size and logs. A file in use is
+    // marked for deletion at the next start of Windows instead. A link is removed, never written through.
+    void EraseFile(const std::wstring& path);
+    // EraseFile on every file below the folder, then the subfolders deepest first, then (if asked) the
+    // folder itself. Reparse points below the folder are removed as links, never entered.
+    void DeleteFolderTree(const std::wstring& folder, bool removeFolder);
+    // DeleteFolderTree with the line to write for a file that survives ("[File] Can't delete:" there).
+    void EraseFolderTree(const std::wstring& folder, bool removeFolder, const std::wstring& survivorLine);
+    // True when the file exists and another program holds it; it is then marked and logged.
+    bool ScheduleIfInUse(const std::wstring& path);
+    // Size recorded in the file's directory entry; 0 when the file cannot be found.
+    static int64_t FileEntrySize(const std::wstring& path);
+    // Overwrite in place, then remove the file under the temporary name; errors are raised after removal.
+    void OverwriteZeros(const std::wstring& path);
+    void OverwriteRandom(const std::wstring& path, int repetitions);
+    // Removes a folder with its contents through the shell (no confirmation, no UI, not to the Recycle Bin);
+    // a folder that is a link loses only the link. Errors are swallowed.
+    static void ShellDeleteFolder(const std::wstring& folder);
+    // Marks a file for deletion at the next start of Windows (needs administrator rights; may fail).
+    static bool MarkForDeletionAtRestart(const std::wstring& path);
+
+    // ---- Internet Explorer cleaners (IECleaners.cpp) ----
+
+    // ---- index.dat scrubber (IndexDatScrubber.cpp) ----
+
+    // ---- Firefox cleaners (FirefoxCleaners.cpp) ----
+
+    // ---- Windows cleaners (WindowsCleaners.cpp) ----
+
+private:
+    // Closing step of both overwrite routines: close, rename to "$000000.tmp" in the same folder (or keep
+    // the name when that fails), delete. A file that was never opened raises openError instead.
+    void RemoveWiped(const std::wstring& path, UniqueFile& file, unsigned long openError);
+
+    std::wstring settingsRoot_ = L"Software\\Dustvane";
+    int64_t releasedBytes_ = 0;
+};
+
+}  // namespace sweepora

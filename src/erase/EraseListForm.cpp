@@ -1,0 +1,106 @@
+#include "erase/EraseListForm.h"
+
+#include "erase/StateImages.h"
+#include "support/ProgramFlags.h"
+
+namespace sweepora {
+
+namespace {
+
+constexpr int kMargin = 8;
+constexpr int kProgressHeight = 8;
+constexpr int kButtonHeight = 40;
+
+}  // namespace
+
+TfrmStart::TfrmStart() {
+    ui::WindowSpec spec;
+    spec.className = L"TfrmStart";
+    spec.style = WS_POPUP | WS_CLIPCHILDREN;
+    spec.x = spec.y = 0;
+    spec.width = 518;
+    spec.height = 440;
+    spec.color = RGB(0xFF, 0xFF, 0xFF);
+    CreateFromSpec(spec);
+
+    AddStateImages(ImageList1);
+    JLV.Create(Handle(), 0, 0, 100, 100, {{L" Item to be erased", 300}, {L" Status", 80}});
+    JLV.SetSmallImages(ImageList1);
+    ProgressBar1.Create(Handle(), 0, 0, 100, kProgressHeight);
+
+    LOGFONTW font{};
+    GetObjectW(ui::DefaultFont(), sizeof(font), &font);
+    font.lfWeight = FW_BOLD;
+    buttonFont_.reset(CreateFontIndirectW(&font));
+    buttonIcon_.reset(ImageList1.IconOf(kCompletedImage));
+    btnStart.Create(Handle(), L"START ERASING WITHOUT RECOVERY", 0, 0, 100, kButtonHeight);
+    btnStart.SetFont(static_cast<HFONT>(buttonFont_.get()));
+    btnStart.SetIcon(buttonIcon_.get());
+    btnStart.OnClick = [this] { btnStartClick(); };
+    btnCancel.Create(Handle(), L"CANCEL ERASING", 0, 0, 100, kButtonHeight);
+    btnCancel.SetFont(static_cast<HFONT>(buttonFont_.get()));
+    btnCancel.SetVisible(false);
+    btnCancel.OnClick = [this] { btnCancelClick(); };
+    LayOut();
+}
+
+void TfrmStart::LayOut() const {
+    RECT client = ClientRect();
+    int width = client.right - 2 * kMargin;
+    int buttonTop = client.bottom - kMargin - kButtonHeight;
+    int progressTop = buttonTop - kMargin - kProgressHeight;
+    JLV.SetBounds(kMargin, kMargin, width, progressTop - 2 - kMargin);
+    ProgressBar1.SetBounds(kMargin, progressTop, width, kProgressHeight);
+    btnStart.SetBounds(kMargin, buttonTop, width, kButtonHeight);
+    btnCancel.SetBounds(kMargin, buttonTop, width, kButtonHeight);
+}
+
+void TfrmStart::btnStartClick() {
+    ResetImages();
+    UpdateWindow(JLV.Handle());
+    Sleep(100);
+    btnStart.SetVisible(false);
+    btnCancel.SetVisible(true);
+    CancelRequested = false;
+    struct Restore {  // in every case, also when the run ends with an error
+        TfrmStart& form;
+        ~Restore() {
+            form.btnCancel.SetVisible(false);
+            form.btnStart.SetVisible(true);
+            form.ProgressBar1.SetPosition(1);
+            form.ProgressBar1.SetMax(1);  // left full
+        }
+    } restore{*this};
+    if (RunEraseList) RunEraseList();
+}
+
+void TfrmStart::btnCancelClick() { CancelRequested = true; }
+
+void TfrmStart::AddTrack(ui::CheckBox& box) { JLV.SetItemText(JLV.AddItem(box.Text(), kWaitingImage, &box), 1, kStatusWaiting); }
+
+int TfrmStart::ItemOf(const ui::CheckBox* box) const {
+    for (int item = 0, count = JLV.Count(); item < count; ++item)
+        if (BoxOf(item) == box) return item;
+    return -1;
+}
+
+void TfrmStart::ResetImages() const {
+    for (int item = 0, count = JLV.Count(); item < count; ++item) JLV.SetImageIndex(item, kWaitingImage);
+}
+
+void TfrmStart::ResetStatuses() const {
+    for (int item = 0, count = JLV.Count(); item < count; ++item) {
+        JLV.SetImageIndex(item, kWaitingImage);
+        JLV.SetItemText(item, 1, kStatusWaiting);
+    }
+}
+
+LRESULT TfrmStart::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SIZE) {
+        LayOut();
+        return 0;
+    }
+    return Window::HandleMessage(message, wParam, lParam);
+}
+
+}  // namespace sweepora

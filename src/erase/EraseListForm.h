@@ -1,0 +1,56 @@
+#pragma once
+// The erase list window: the list JLV of the tracks to erase with their statuses and pictures, the
+// progress bar of a run, and the buttons that start and cancel a run (one shows at a time).
+#include <functional>
+#include <string>
+
+#include "support/Handles.h"
+#include "ui/Buttons.h"
+#include "ui/ListView.h"
+#include "ui/ProgressBar.h"
+#include "ui/Window.h"
+
+namespace sweepora {
+
+inline constexpr wchar_t kStatusWaiting[] = L"Waiting";
+inline constexpr wchar_t kStatusRunning[] = L"Running...";
+inline constexpr wchar_t kStatusCompleted[] = L"Completed.";
+
+class TfrmStart : public ui::Window {
+public:
+    TfrmStart();
+
+    enum Image { kWaitingImage = 0, kRunningImage = 1, kCompletedImage = 2 };
+
+    ui::ImageList ImageList1{24, 24};
+    ui::ListView JLV;
+    ui::ProgressBar ProgressBar1;
+    ui::Button btnStart;   // "START ERASING WITHOUT RECOVERY"
+    ui::Button btnCancel;  // "CANCEL ERASING", hidden when idle
+
+    // The main window's RunEraseList, run by btnStartClick; set by the main window.
+    std::function<void()> RunEraseList;
+
+    void btnStartClick();
+    void btnCancelClick();
+
+    // Appends an item for a checked box: its caption, "Waiting", the waiting picture, the box as data.
+    void AddTrack(ui::CheckBox& box);
+    ui::CheckBox* BoxOf(int item) const { return JLV.DataAs<ui::CheckBox>(item); }
+    // The item that refers to box; -1 when the list holds none.
+    int ItemOf(const ui::CheckBox* box) const;
+    // Every item's picture back to waiting; the statuses stay.
+    void ResetImages() const;
+    // Every item's picture and status back to waiting.
+    void ResetStatuses() const;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void LayOut() const;
+    UniqueGdiObject buttonFont_;
+    UniqueIcon buttonIcon_;
+};
+
+}  // namespace sweepora

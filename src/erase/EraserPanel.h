@@ -1,0 +1,52 @@
+#pragma once
+// What the four eraser panels have in common: a white window with a header strip, group boxes holding one
+// check box per track (tag = TrackId, caption from the catalogue) and the two-state button bCheck at the
+// lower right. Every check box change asks the main window to rebuild the erase list.
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "erase/Tracks.h"
+#include "ui/Buttons.h"
+#include "ui/Window.h"
+
+namespace sweepora {
+
+class TEraserPanel : public ui::Window {
+public:
+    EraserPanelId PanelId() const noexcept { return panelId_; }
+    // The panel's check boxes in creation order, which is the catalogue's order.
+    std::deque<ui::CheckBox>& CheckBoxes() noexcept { return boxes_; }
+    const std::deque<ui::CheckBox>& CheckBoxes() const noexcept { return boxes_; }
+    // The box of a track shown on this panel; nullptr for another panel's track.
+    ui::CheckBox* BoxOf(int trackId);
+
+    ui::ToggleButton bCheck;
+
+    // The main window's RebuildEraseList, run by every check box change.
+    std::function<void()> RebuildEraseList;
+
+    void Klik();
+    void bCheckClick();
+
+protected:
+    TEraserPanel(const wchar_t* className, EraserPanelId panel, const std::wstring& title,
+                 const std::wstring& subtitle);
+    void FormShow() override;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // Design size of a panel, which fits the main window's client panel at its first size.
+    static constexpr int kWidth = 518;
+    static constexpr int kHeight = 440;
+    static constexpr int kHeaderHeight = 56;
+
+private:
+    void LayOutGroups();
+
+    EraserPanelId panelId_;
+    std::wstring title_, subtitle_;
+    std::deque<ui::GroupBox> groups_;
+    std::deque<ui::CheckBox> boxes_;
+};
+
+}  // namespace sweepora

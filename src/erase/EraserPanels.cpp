@@ -1,0 +1,50 @@
+#include "erase/EraserPanels.h"
+
+namespace sweepora {
+
+TfrmBrowsers::TfrmBrowsers()
+    : TEraserPanel(L"TfrmBrowsers", EraserPanelId::Browsers, L"Browsers",
+                   L"Histories, caches, cookies and saved data of your web browsers") {
+    PlaceLink(Label3, L"urls to keep", 1, &TfrmBrowsers::Label3Click);
+    PlaceLink(Label1, L"cookies to keep", 2, &TfrmBrowsers::Label1Click);
+    PlaceLink(Label2, L"cookies to keep", 8, &TfrmBrowsers::Label2Click);
+}
+
+void TfrmBrowsers::PlaceLink(ui::LinkLabel& link, const wchar_t* caption, int besideTrack,
+                             void (TfrmBrowsers::*click)()) {
+    RECT box = BoxOf(besideTrack)->Bounds();
+    link.Create(Handle(), caption, box.right + 4, box.top + 3, kLinkColor);
+    link.OnClick = [this, click] { (this->*click)(); };
+    link.OnMouseEnter = [this, &link] { Label2MouseEnter(link); };
+    link.OnMouseLeave = [this, &link] { Label2MouseLeave(link); };
+}
+
+void TfrmBrowsers::Label1Click() {
+    if (OpenKeepListEditor) OpenKeepListEditor(0);
+}
+
+void TfrmBrowsers::Label2Click() {
+    if (OpenKeepListEditor) OpenKeepListEditor(1);
+}
+
+void TfrmBrowsers::Label3Click() {
+    if (OpenKeepListEditor) OpenKeepListEditor(2);
+}
+
+void TfrmBrowsers::Label2MouseEnter(ui::Label& label) { label.SetFontColor(kLinkHotColor); }
+
+void TfrmBrowsers::Label2MouseLeave(ui::Label& label) { label.SetFontColor(kLinkColor); }
+
+TfrmWindows::TfrmWindows()
+    : TEraserPanel(L"TfrmWindows", EraserPanelId::Windows, L"Windows",
+                   L"Recent lists, temporary files, Recycle Bin and clipboard") {}
+
+TfrmOffice::TfrmOffice()
+    : TEraserPanel(L"TfrmOffice", EraserPanelId::Office, L"MS Office",
+                   L"Recent-file lists of Microsoft Office programs") {}
+
+TfrmApp::TfrmApp()
+    : TEraserPanel(L"TfrmApp", EraserPanelId::Applications, L"Applications",
+                   L"Recent-file lists of archivers, players and WordPad") {}
+
+}  // namespace sweepora

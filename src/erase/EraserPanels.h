@@ -1,0 +1,51 @@
+#pragma once
+// The four eraser panels. The Browsers panel also carries the three keep-list links.
+#include <functional>
+
+#include "erase/EraserPanel.h"
+#include "ui/Label.h"
+
+namespace sweepora {
+
+class TfrmBrowsers : public TEraserPanel {
+public:
+    TfrmBrowsers();
+
+    ui::LinkLabel Label1;  // "cookies to keep" beside "Cookies"
+    ui::LinkLabel Label2;  // "cookies to keep" beside "Firefox Cookies"
+    ui::LinkLabel Label3;  // "urls to keep" beside "Location Bar History"
+
+    // Opens the keep-list editor showing the given source first (0 Internet Explorer cookies, 1 Firefox
+    // cookies, 2 Internet Explorer typed addresses); set by the main window.
+    std::function<void(int startSource)> OpenKeepListEditor;
+
+    void Label1Click();
+    void Label2Click();
+    void Label3Click();
+    // Shared by the three links: red while the mouse is over one, navy again when it leaves.
+    void Label2MouseEnter(ui::Label& label);
+    void Label2MouseLeave(ui::Label& label);
+
+    static constexpr COLORREF kLinkColor = RGB(0x00, 0x00, 0x80);
+    static constexpr COLORREF kLinkHotColor = RGB(0xFF, 0x00, 0x00);
+
+private:
+    void PlaceLink(ui::LinkLabel& link, const wchar_t* caption, int besideTrack, void (TfrmBrowsers::*click)());
+};
+
+class TfrmWindows : public TEraserPanel {
+public:
+    TfrmWindows();
+};
+
+class TfrmOffice : public TEraserPanel {
+public:
+    TfrmOffice();
+};
+
+class TfrmApp : public TEraserPanel {
+public:
+    TfrmApp();
+};
+
+}  // namespace sweepora

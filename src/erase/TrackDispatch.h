@@ -1,0 +1,19 @@
+#pragma once
+// The dispatch table of the erase runs: the operations each TrackId performs, in order.
+#include <functional>
+
+namespace sweepora {
+
+class TDustvane;
+
+// What the operations act on: the main window's engine and its Recycle Bin shredding.
+struct TrackTargets {
+    TDustvane* engine = nullptr;
+    std::function<void()> shredRecycleBinItems;
+};
+
+// Performs the operations of trackId in table order; a TrackId outside 1..31, or one whose operations
+// the program does not have, does nothing.
+void PerformTrack(int trackId, TrackTargets& targets);
+
+}  // namespace sweepora

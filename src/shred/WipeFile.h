@@ -1,0 +1,27 @@
+#pragma once
+// The file shredder: every "beyond recovery" removal outside the engine goes through WipeFile. It reads
+// ShredMethod, ShredPasses and CancelRequested (support/ProgramFlags.h) at each call.
+#include <string>
+
+#include "support/Handles.h"
+
+namespace sweepora {
+
+// Clears the attributes, overwrites the whole file with the algorithm ShredMethod selects, repeated
+// ShredPasses times, flushes, renames the file to a numeric name in its folder and deletes it.
+// False when the file could not be opened, when its content was not fully overwritten, or when it still
+// exists afterwards; a shred ended by CancelRequested leaves the file under its own name and reports true.
+// A symbolic link is removed itself; what it points to is never written.
+bool WipeFile(const std::wstring& path);
+
+// The three algorithms (ShredMethod 0, 1, 2): overwrite, then FinishShred. Each raises an AppError after
+// FinishShred when the shred failed in one of the ways WipeFile reports.
+void WipeOnePass(const std::wstring& path, int passes);  // 0xFF
+void WipeTwoPass(const std::wstring& path, int passes);  // 0x00, then 0xFF
+void WipeDoD(const std::wstring& path, int passes);      // random, its complement, a second random block
+
+// The closing step of every algorithm: flush and close the file (if it was opened); unless CancelRequested
+// is set, rename it to a random numeric name with its extension and delete it. True when the file is gone.
+bool FinishShred(const std::wstring& path, UniqueFile& file);
+
+}  // namespace sweepora

@@ -1,0 +1,83 @@
+#include "support/Paths.h"
+
+#include "support/Handles.h"
+
+namespace sweepora {
+
+namespace {
+
+bool IsPlainAbsolute(const std::wstring& path) {
+    bool drive = path.size() >= 3 && path[1] == L':' && path[2] == L'\\' &&
+                 ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
+    bool unc = path.size() > 2 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'\\' && path[2] != L'?' &&
+               path[2] != L'.';
+    if (!drive && !unc) return false;
+    if (path.find(L'/') != std::wstring::npos) return false;
+    // Any "." or ".." part needs normalising, which the long form does not do.
+    for (size_t start = drive ? 3 : 2; start <= path.size();) {
+        size_t end = path.find(L'\\', start);
+        if (end == std::wstring::npos) end = path.size();
+        std::wstring_view part(path.data() + start, end - start);
+        if (part == L"." || part == L"..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::wstring LongPathForm(const std::wstring& path) {
+    if (path.rfind(L"\\\\?\\", 0) == 0 || path.rfind(L"\\\\.\\", 0) == 0) return path;
+    std::wstring full = path;
+    if (!IsPlainAbsolute(path)) {
+        DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+        if (size == 0) return path;
+        full.assign(size, L'\0');
+        DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+        if (length == 0 || length >= size) return path;
+        full.resize(length);
+        if (full.rfind(L"\\\\?\\", 0) == 0 || full.rfind(L"\\\\.\\", 0) == 0) return full;
+    }
+    if (full.size() > 2 && full[0] == L'\\' && full[1] == L'\\') return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
+    if (!folder.empty() && folder.back() == L'\\') return folder + name;
+    return folder + L"\\" + name;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    size_t slash = path.find_last_of(L"\\:");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+std::wstring ExtensionOf(const std::wstring& path) {
+    size_t dot = path.find_last_of(L"\\:.");
+    if (dot == std::wstring::npos || path[dot] != L'.') return {};
+    return path.substr(dot);
+}
+
+bool IsLinkEntry(const WIN32_FIND_DATAW& entry) {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return true;
+    return IsReparseTagNameSurrogate(entry.dwReserved0);
+}
+
+bool IsLink(const std::wstring& path) {
+    WIN32_FIND_DATAW entry;
+    UniqueFind find(FindFirstFileExW(LongPathForm(path).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                     nullptr, 0));
+    return find && IsLinkEntry(entry);
+}
+
+bool PathExists(const std::wstring& path) {
+    return GetFileAttributesW(LongPathForm(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsExistingFolder(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace sweepora

@@ -1,0 +1,76 @@
+#include "ui/Label.h"
+
+#include <commctrl.h>
+
+#include "ui/ErrorReport.h"
+#include "ui/Window.h"
+
+namespace sweepora::ui {
+
+void Label::Create(HWND parent, const std::wstring& caption, int x, int y, int width, int height, bool notify) {
+    CreateControl(parent, L"STATIC", caption, WS_VISIBLE | SS_LEFT | SS_NOPREFIX | (notify ? SS_NOTIFY : 0), 0, x,
+                  y, width, height);
+    if (width == 0 || height == 0) FitToCaption();
+    if (notify) SetWindowSubclass(Handle(), &Label::MouseProc, 0, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void Label::SetFontColor(COLORREF color) {
+    color_ = color;
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void Label::SetFontStyle(const FontStyle& style) {
+    LOGFONTW font{};
+    GetObjectW(DefaultFont(), sizeof(font), &font);
+    if (style.bold) font.lfWeight = FW_BOLD;
+    font.lfUnderline = style.underline;
+    if (style.height) font.lfHeight = -style.height;
+    font_.reset(CreateFontIndirectW(&font));
+    SetFont(static_cast<HFONT>(font_.get()));
+}
+
+void Label::FitToCaption() const {
+    auto font = reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0));
+    SIZE size = TextExtent(font, Text());
+    SetWindowPos(Handle(), nullptr, 0, 0, size.cx + 1, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Label::PrepareColors(HDC dc) {
+    if (color_) SetTextColor(dc, *color_);
+}
+
+bool Label::OnCommand(WORD code) {
+    if (code != STN_CLICKED) return false;
+    if (OnClick) OnClick();
+    return true;
+}
+
+LRESULT CALLBACK Label::MouseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                  DWORD_PTR data) noexcept {
+    auto self = reinterpret_cast<Label*>(data);
+    try {
+        if (message == WM_MOUSEMOVE && !self->mouseInside_) {
+            self->mouseInside_ = true;
+            TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd, 0};
+            TrackMouseEvent(&track);
+            if (self->OnMouseEnter) self->OnMouseEnter();
+        } else if (message == WM_MOUSELEAVE && self->mouseInside_) {
+            self->mouseInside_ = false;
+            if (self->OnMouseLeave) self->OnMouseLeave();
+        }
+    } catch (...) {
+        ReportCurrentException();
+    }
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, &Label::MouseProc, 0);
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+void LinkLabel::Create(HWND parent, const std::wstring& caption, int x, int y, COLORREF color) {
+    Label::Create(parent, caption, x, y, 0, 0, true);
+    SetFontStyle({.underline = true});
+    FitToCaption();
+    SetFontColor(color);
+    SetCursor(IDC_HAND);
+}
+
+}  // namespace sweepora::ui

@@ -1,0 +1,172 @@
+#include "ui/ListView.h"
+
+#include "support/Error.h"
+
+namespace sweepora::ui {
+
+ImageList::ImageList(int width, int height)
+    : list_(ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, 4, 4)) {
+    if (!list_) throw AppError(L"Cannot create an image list");
+}
+
+int ImageList::AddIcon(HICON icon) { return ImageList_AddIcon(list_.get(), icon); }
+
+int ImageList::AddMasked(HBITMAP bitmap, COLORREF maskColor) {
+    return ImageList_AddMasked(list_.get(), bitmap, maskColor);
+}
+
+HICON ImageList::IconOf(int index) const { return ImageList_GetIcon(list_.get(), index, ILD_TRANSPARENT); }
+
+int ImageList::Count() const { return ImageList_GetImageCount(list_.get()); }
+
+void ListView::Create(HWND parent, int x, int y, int width, int height, const std::vector<ListColumn>& columns,
+                      DWORD options) {
+    DWORD style = WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | ((options & MultiSelect) ? 0 : LVS_SINGLESEL);
+    CreateControl(parent, WC_LISTVIEWW, L"", style, WS_EX_CLIENTEDGE, x, y, width, height);
+    DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | ((options & CheckBoxes) ? LVS_EX_CHECKBOXES : 0) |
+                     ((options & GridLines) ? LVS_EX_GRIDLINES : 0);
+    SendMessageW(Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        column.pszText = const_cast<wchar_t*>(columns[i].caption.c_str());
+        column.cx = columns[i].width;
+        column.iSubItem = static_cast<int>(i);
+        SendMessageW(Handle(), LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+    }
+}
+
+void ListView::SetSmallImages(const ImageList& images) const {
+    SendMessageW(Handle(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images.Handle()));
+}
+
+int ListView::AddItem(const std::wstring& caption, int imageIndex, void* data) const {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
+    item.iItem = Count();
+    item.pszText = const_cast<wchar_t*>(caption.c_str());
+    item.iImage = imageIndex;
+    item.lParam = reinterpret_cast<LPARAM>(data);
+    return static_cast<int>(SendMessageW(Handle(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
+void ListView::DeleteItem(int item) const { SendMessageW(Handle(), LVM_DELETEITEM, item, 0); }
+void ListView::Clear() const { SendMessageW(Handle(), LVM_DELETEALLITEMS, 0, 0); }
+int ListView::Count() const { return static_cast<int>(SendMessageW(Handle(), LVM_GETITEMCOUNT, 0, 0)); }
+
+std::wstring ListView::ItemText(int item, int column) const {
+    std::wstring text(256, L'\0');
+    for (;;) {
+        LVITEMW request{};
+        request.iSubItem = column;
+        request.pszText = text.data();
+        request.cchTextMax = static_cast<int>(text.size());
+        auto got = static_cast<size_t>(
+            SendMessageW(Handle(), LVM_GETITEMTEXTW, item, reinterpret_cast<LPARAM>(&request)));
+        if (got + 1 < text.size()) {
+            text.resize(got);
+            return text;
+        }
+        text.resize(text.size() * 2);  // may have been cut: ask again with more room
+    }
+}
+
+void ListView::SetItemText(int item, int column, const std::wstring& text) const {
+    LVITEMW request{};
+    request.iSubItem = column;
+    request.pszText = const_cast<wchar_t*>(text.c_str());
+    SendMessageW(Handle(), LVM_SETITEMTEXTW, item, reinterpret_cast<LPARAM>(&request));
+}
+
+int ListView::ImageIndex(int item) const {
+    LVITEMW request{};
+    request.mask = LVIF_IMAGE;
+    request.iItem = item;
+    if (!SendMessageW(Handle(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&request))) return -1;
+    return request.iImage;
+}
+
+void ListView::SetImageIndex(int item, int imageIndex) const {
+    LVITEMW request{};
+    request.mask = LVIF_IMAGE;
+    request.iItem = item;
+    request.iImage = imageIndex;
+    SendMessageW(Handle(), LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&request));
+}
+
+void* ListView::Data(int item) const {
+    LVITEMW request{};
+    request.mask = LVIF_PARAM;
+    request.iItem = item;
+    if (!SendMessageW(Handle(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&request))) return nullptr;
+    return reinterpret_cast<void*>(request.lParam);
+}
+
+void ListView::MakeVisible(int item) const { SendMessageW(Handle(), LVM_ENSUREVISIBLE, item, FALSE); }
+
+int ListView::Selected() const {
+    return static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+bool ListView::IsSelected(int item) const {
+    return SendMessageW(Handle(), LVM_GETITEMSTATE, item, LVIS_SELECTED) & LVIS_SELECTED;
+}
+
+void ListView::Select(int item, bool selected) const {
+    LVITEMW request{};
+    request.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    request.state = selected ? LVIS_SELECTED | LVIS_FOCUSED : 0;
+    SendMessageW(Handle(), LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&request));
+}
+
+bool ListView::Checked(int item) const {
+    auto state = SendMessageW(Handle(), LVM_GETITEMSTATE, item, LVIS_STATEIMAGEMASK);
+    return ((state & LVIS_STATEIMAGEMASK) >> 12) == 2;
+}
+
+void ListView::SetChecked(int item, bool checked) const {
+    LVITEMW request{};
+    request.stateMask = LVIS_STATEIMAGEMASK;
+    request.state = INDEXTOSTATEIMAGEMASK(checked ? 2 : 1);
+    SendMessageW(Handle(), LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&request));
+}
+
+void ListView::Sort(const std::function<int(void*, void*)>& compare) const {
+    auto callback = [](LPARAM a, LPARAM b, LPARAM context) -> int {
+        auto& function = *reinterpret_cast<const std::function<int(void*, void*)>*>(context);
+        return function(reinterpret_cast<void*>(a), reinterpret_cast<void*>(b));
+    };
+    SendMessageW(Handle(), LVM_SORTITEMS, reinterpret_cast<WPARAM>(&compare),
+                 reinterpret_cast<LPARAM>(static_cast<PFNLVCOMPARE>(callback)));
+}
+
+void ListView::BeginUpdate() const { SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0); }
+
+void ListView::EndUpdate() const {
+    SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+std::optional<LRESULT> ListView::OnNotify(NMHDR* header) {
+    switch (header->code) {
+        case LVN_COLUMNCLICK:
+            if (OnColumnClick) OnColumnClick(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+            return 0;
+        case NM_DBLCLK:
+            if (OnDblClick) OnDblClick(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem);
+            return 0;
+        case LVN_ITEMCHANGED: {
+            auto change = reinterpret_cast<NMLISTVIEW*>(header);
+            if (!(change->uChanged & LVIF_STATE) || change->iItem < 0) return 0;
+            bool nowSelected = (change->uNewState & LVIS_SELECTED) && !(change->uOldState & LVIS_SELECTED);
+            if (nowSelected && OnSelect) OnSelect(change->iItem);
+            // The first state image is set when an item is added; only a change between two states counts.
+            auto oldCheck = change->uOldState & LVIS_STATEIMAGEMASK, newCheck = change->uNewState & LVIS_STATEIMAGEMASK;
+            if (oldCheck && newCheck && oldCheck != newCheck && OnCheckChange) OnCheckChange(change->iItem);
+            return 0;
+        }
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace sweepora::ui

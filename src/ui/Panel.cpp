@@ -1,0 +1,65 @@
+#include "ui/Panel.h"
+
+#include <algorithm>
+
+namespace sweepora::ui {
+
+void Panel::Create(HWND parent, int x, int y, int width, int height, std::optional<COLORREF> color) {
+    WindowSpec spec;
+    spec.className = L"SweeporaPanel";
+    spec.style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    spec.x = x;
+    spec.y = y;
+    spec.width = width;
+    spec.height = height;
+    spec.parent = parent;
+    spec.color = color;
+    CreateFromSpec(spec);
+}
+
+void Panel::Host(Window& window) {
+    HWND hwnd = window.Handle();
+    LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+    style &= ~static_cast<LONG_PTR>(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX |
+                                    WS_MAXIMIZEBOX | WS_BORDER | WS_DLGFRAME);
+    style |= WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    SetWindowLongPtrW(hwnd, GWL_STYLE, style);
+    LONG_PTR exStyle = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+    exStyle &= ~static_cast<LONG_PTR>(WS_EX_APPWINDOW | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME);
+    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, exStyle);
+    if (GetParent(hwnd) != Handle()) SetParent(hwnd, Handle());
+
+    RECT client = ClientRect();
+    // Hidden first without repainting, so that showing it runs its FormShow even when it was showing.
+    SetWindowPos(hwnd, nullptr, 0, 0, client.right, client.bottom,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_HIDEWINDOW | SWP_NOREDRAW);
+    if (std::find(hosted_.begin(), hosted_.end(), &window) == hosted_.end()) hosted_.push_back(&window);
+    front_ = &window;
+    ShowWindow(hwnd, SW_SHOW);
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+LRESULT Panel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SIZE: {
+            RECT client = ClientRect();
+            for (Window* window : hosted_)
+                if (window->Handle())
+                    SetWindowPos(window->Handle(), nullptr, 0, 0, client.right, client.bottom,
+                                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+            InvalidateRect(Handle(), nullptr, TRUE);
+            return 0;
+        }
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(Handle(), &paint);
+            if (OnPaint) OnPaint(dc, ClientRect());
+            EndPaint(Handle(), &paint);
+            return 0;
+        }
+        default: return Window::HandleMessage(message, wParam, lParam);
+    }
+}
+
+}  // namespace sweepora::ui

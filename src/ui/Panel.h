@@ -1,0 +1,34 @@
+#pragma once
+// A plain container inside a window: it paints its background (and whatever OnPaint adds), passes its
+// controls' notifications on, and can host whole windows that fill it.
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "ui/Window.h"
+
+namespace sweepora::ui {
+
+class Panel : public Window {
+public:
+    void Create(HWND parent, int x, int y, int width, int height, std::optional<COLORREF> color = {});
+
+    // Embeds window in the panel: the panel becomes its parent, it loses its border and caption, it fills
+    // the panel's client area from then on, it is shown anew (its FormShow runs) and comes to the front.
+    // Windows hosted earlier stay behind it.
+    void Host(Window& window);
+    // The windows hosted so far, the one in front last.
+    const std::vector<Window*>& Hosted() const noexcept { return hosted_; }
+    Window* Front() const noexcept { return front_; }
+
+    std::function<void(HDC dc, const RECT& client)> OnPaint;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    std::vector<Window*> hosted_;
+    Window* front_ = nullptr;
+};
+
+}  // namespace sweepora::ui

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "ProgramFixture.h"
+#include "app/WebSite.h"
+
+using namespace sweepora;
+using test::ProgramTest;
+
+TEST_F(ProgramTest, GroupBarItemsBringTheirWindowsToTheFront) {
+    Start();
+    struct Case {
+        int group, item;
+        ui::Window* window;
+    } cases[] = {{1, 0, &program->frmBrowsers}, {1, 1, &program->frmWindows}, {1, 2, &program->frmOffice},
+                 {1, 3, &program->frmApp},      {3, 0, &program->frmJunk},    {3, 1, &program->frmStartup},
+                 {0, 0, &program->frmStart}};
+    for (const auto& c : cases) {
+        Main().GBar.Click(c.group, c.item);
+        EXPECT_EQ(Main().HostedWindow(), c.window);
+        EXPECT_EQ(GetWindow(Main().panMain.Handle(), GW_CHILD), c.window->Handle());
+        EXPECT_EQ(GetParent(c.window->Handle()), Main().panMain.Handle());
+        EXPECT_FALSE(GetWindowLongW(c.window->Handle(), GWL_STYLE) & WS_CAPTION);
+    }
+    Main().GBar.Click(2, 0);
+    Main().GBar.Click(4, 3);
+    ASSERT_EQ(modal.Shown().size(), 2u);
+    EXPECT_EQ(modal.Shown()[0], &program->frmOptions);
+    EXPECT_EQ(modal.Shown()[1], &program->frmAbout);
+    EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+TEST_F(ProgramTest, StartErasingResetsTheListWithoutErasing) {
+    Start();
+    program->frmWindows.BoxOf(14)->Click();
+    program->frmWindows.BoxOf(16)->Click();
+    Main().RunEraseList();
+    Main().pEncryptItems1Click();
+    Main().RzGroup1Items0Click();
+    EXPECT_EQ(Main().panMain.Front(), &program->frmStart);
+    for (int item = 0; item < 2; ++item) {
+        EXPECT_EQ(program->frmStart.JLV.ItemText(item, 1), L"Waiting");
+        EXPECT_EQ(program->frmStart.JLV.ImageIndex(item), 0);
+    }
+}
+
+TEST_F(ProgramTest, WhileTheJunkRemoverScansOnlyTheHelpCommandsWork) {
+    Start();
+    program->frmOffice.BoxOf(22)->Click();
+    Main().JunkScanRunning = true;
+    for (int group = 0; group < 4; ++group)
+        for (size_t item = 0; item < Main().GBar.Groups()[group].items.size(); ++item)
+            Main().GBar.Click(group, static_cast<int>(item));
+    Main().ClearSelected2Click();
+
+    ASSERT_EQ(dialogs.Shown().size(), 9u);  // eight group bar items and "Clear Selected"
+    for (const auto& shown : dialogs.Shown()) {
+        EXPECT_EQ(shown.text, L"Stop scaning files before continue!");
+        EXPECT_EQ(shown.icon, ui::MessageIcon::Information);
+        EXPECT_EQ(shown.buttons, ui::MessageButtons::Ok);
+    }
+    EXPECT_EQ(Main().panMain.Front(), &program->frmStart);  // nothing brought forward
+    EXPECT_TRUE(modal.Shown().empty());
+    EXPECT_FALSE(Main().TrayIcon1.LastBalloon().has_value());  // nothing erased
+    EXPECT_EQ(program->frmStart.JLV.ItemText(0, 1), L"Waiting");
+
+    dialogs.Clear();
+    for (int item = 0; item < 4; ++item) Main().GBar.Click(4, item);
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(shell.Opened().size(), 3u);
+    EXPECT_EQ(modal.Shown().size(), 1u);
+}
+
+TEST_F(ProgramTest, HelpCommandsOpenTheVendorsPages) {
+    Start();
+    Main().pHelpItems0Click();
+    Main().pHelpItems1Click();
+    Main().pHelpItems2Click();
+    Main().CheckForUpdates1Click();
+    // The test program has no version resource: the version text is empty.
+    EXPECT_EQ(shell.Opened(), (std::vector<std::wstring>{WebPage(L"onlinehelp.php"), WebPage(L"csupdate.php?ver="),
+                                                         WebPage(), WebPage(L"csupdate.php?ver=")}));
+    EXPECT_EQ(WebPage(L"onlinehelp.php"), L"http://" + WebAddress() + L"/onlinehelp.php");
+}
+
+TEST_F(ProgramTest, ClearSelectedErasesTheListFromTheTrayWithTheMainWindowHidden) {
+    Start(true);
+    program->frmApp.BoxOf(29)->Click();
+    program->frmApp.BoxOf(30)->Click();
+    Main().RunEraseList();
+    bool looked = false;
+    test::ProcessMessagesHook hook([&] {
+        if (looked) return;
+        looked = true;
+        // The main window's group bar and tray menu follow the run.
+        EXPECT_TRUE(Main().EraseRunning());
+        EXPECT_FALSE(Main().GBar.Enabled());
+        EXPECT_FALSE(Main().ClearSelected2.visible);
+        EXPECT_FALSE(Main().ClearAllHistory1.visible);
+        EXPECT_TRUE(Main().CancelErasing1.visible);
+        EXPECT_FALSE(program->frmStart.btnStart.Visible());
+        EXPECT_EQ(program->frmStart.JLV.ItemText(1, 1), L"Waiting");  // reset first, as "Start Erasing" does
+        Main().CancelErasing1.Click();
+    });
+    Main().PopupMenu1.Items()[2].Click();  // "Clear Selected"
+    EXPECT_TRUE(looked);
+    EXPECT_TRUE(CancelRequested);
+    EXPECT_FALSE(Main().Visible());
+    EXPECT_EQ(program->frmStart.JLV.ItemText(0, 1), L"Completed.");
+    EXPECT_EQ(program->frmStart.JLV.ItemText(1, 1), L"Waiting");
+    EXPECT_TRUE(Main().GBar.Enabled());
+    EXPECT_TRUE(Main().ClearSelected2.visible);
+    EXPECT_FALSE(Main().CancelErasing1.visible);
+}
+
+TEST_F(ProgramTest, ClearAllHistoryFromTheTrayReportsInBalloons) {
+    Start(true);
+    int tasks = 0;
+    Main().TrayIcon1.OnBalloonShow = [&](const ui::Balloon& balloon) { tasks += balloon.title == L"Task"; };
+    Main().ClearAllHistory1.Click();
+    EXPECT_EQ(tasks, 31);
+    EXPECT_EQ(Main().TrayIcon1.LastBalloon()->text, L"Completed.");
+    EXPECT_FALSE(Main().TrayIcon1.CurrentBalloon().has_value());
+}
+
+TEST_F(ProgramTest, TheTrayIconTogglesTheWindowAndMinimizingHidesIt) {
+    Start();
+    Main().Show();
+    auto click = [&](UINT mouse) {
+        SendMessageW(Main().TrayIcon1.MessageWindow(), ui::TrayIcon::kCallbackMessage, 1, mouse);
+    };
+    click(WM_LBUTTONUP);
+    EXPECT_FALSE(Main().Visible());
+    click(WM_LBUTTONUP);
+    EXPECT_TRUE(Main().Visible());
+    // A double click toggles once: its first click does, the rest of it does not.
+    click(WM_LBUTTONUP);
+    click(WM_LBUTTONDBLCLK);
+    click(WM_LBUTTONUP);
+    EXPECT_FALSE(Main().Visible());
+
+    Main().ShowSweepora1.Click();
+    EXPECT_TRUE(Main().Visible());
+    SendMessageW(Main().Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_FALSE(Main().Visible());
+    Main().ShowSweepora1.Click();
+    EXPECT_TRUE(Main().Visible());
+    EXPECT_FALSE(IsIconic(Main().Handle()));
+}
+
+TEST_F(ProgramTest, TheAboutBoxShowsTheVersionAndLinksTheHomePage) {
+    Start();
+    auto& about = program->frmAbout;
+    EXPECT_EQ(about.Caption(), L"About");
+    EXPECT_FALSE(GetWindowLongW(about.Handle(), GWL_STYLE) & WS_SYSMENU);
+    EXPECT_EQ(about.lbVersion.Text(), L"Version 1.9");
+    EXPECT_EQ(about.lbWebSite.Text(), L"Web site:");
+    EXPECT_EQ(about.lbAddress.Text(), WebAddress());
+    SendMessageW(about.Handle(), WM_COMMAND, MAKEWPARAM(0, STN_CLICKED),
+                 reinterpret_cast<LPARAM>(about.lbAddress.Handle()));
+    EXPECT_EQ(shell.Opened(), std::vector<std::wstring>{WebPage()});
+}
+
+TEST(AboutBox, OnlyOkClosesIt) {
+    test::RegistrySandbox registry;
+    TProgram program(true);
+    auto& about = program.frmAbout;
+    // Inside the real modal loop: the close box and Escape do nothing, "OK" ends it.
+    PostMessageW(about.Handle(), WM_CLOSE, 0, 0);
+    PostMessageW(about.Handle(), WM_COMMAND, IDCANCEL, 0);
+    PostMessageW(about.Handle(), WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), reinterpret_cast<LPARAM>(about.btnOK.Handle()));
+    EXPECT_EQ(ui::ShowModal(about), ui::mrOk);
+    EXPECT_FALSE(about.Visible());
+    EXPECT_TRUE(program.frmMain.Enabled());
+}

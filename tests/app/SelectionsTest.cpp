@@ -1,0 +1,120 @@
+#include <windows.h>
+#include <aclapi.h>
+
+#include <gtest/gtest.h>
+
+#include "ProgramFixture.h"
+#include "app/PanelSelections.h"
+#include "support/Error.h"
+
+using namespace sweepora;
+using test::ProgramTest;
+
+TEST(PanelSelections, TextToTruth) {
+    struct Case {
+        const wchar_t* text;
+        std::optional<bool> truth;
+    } cases[] = {{L"1", true},     {L"-1", true},      {L"2", true},     {L"true", true},  {L"TRUE", true},
+                 {L"0", false},    {L"false", false},  {L"False", false}, {L"-0", false},  {L"0.0", false},
+                 {L"2.5", true},   {L" 1 ", true},     {L"yes", {}},      {L"", {}},       {L"1x", {}},
+                 {L"truex", {}},   {L"-", {}},         {L"1e", {}},       {L"0x1", {}},    {L"nan", {}}};
+    for (const auto& c : cases) EXPECT_EQ(TextToTruth(c.text), c.truth) << "text: '" << ToUtf8(c.text) << "'";
+}
+
+TEST_F(ProgramTest, StoredValuesOfTheCookiesBoxCheckClearOrLeaveIt) {
+    Start(true);
+    ui::CheckBox& cookies = *program->frmBrowsers.BoxOf(2);
+    struct Case {
+        const wchar_t* text;
+        bool before, after;
+    } cases[] = {{L"1", false, true},     {L"-1", false, true}, {L"2", false, true},  {L"true", false, true},
+                 {L"0", true, false},     {L"false", true, false},
+                 {L"yes", true, true},    {L"yes", false, false}, {L"", true, true},  {L"", false, false}};
+    for (const auto& c : cases) {
+        cookies.SetChecked(c.before);
+        Store(L"browser_Cookies", c.text);
+        Main().LoadPanelSelections();
+        EXPECT_EQ(cookies.Checked(), c.after) << "text: '" << ToUtf8(c.text) << "'";
+        EXPECT_EQ(Listed() == std::vector<std::wstring>{L"Cookies"}, c.after);  // the list follows the box
+    }
+}
+
+TEST_F(ProgramTest, AValueOfAnotherKindLeavesItsBoxAndTheOthersAreStillRead) {
+    DWORD number = 1;
+    WriteRegData(HKEY_CURRENT_USER, kSelectionsKey, L"browser_Cookies", sizeof(number), &number, REG_DWORD);
+    Store(L"windows_Delete Windows Temporary Files ", L"-1");
+    Start(true);
+    EXPECT_FALSE(program->frmBrowsers.BoxOf(2)->Checked());
+    EXPECT_EQ(Listed(), std::vector<std::wstring>{L"Delete Windows Temporary Files "});
+}
+
+TEST_F(ProgramTest, ClosingAfterYesStoresEveryBoxUnderItsPanelPrefixAndCaption) {
+    Start();
+    program->frmWindows.BoxOf(18)->Click();
+    program->frmApp.BoxOf(31)->Click();
+    dialogs.Answer(ui::MessageAnswer::Yes);
+    Main().ShutdownSweepora1Click();
+
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].text, L"Are you sure you want to exit application?");
+    EXPECT_EQ(dialogs.Shown()[0].icon, ui::MessageIcon::Confirmation);
+    EXPECT_EQ(dialogs.Shown()[0].buttons, ui::MessageButtons::YesNo);
+    EXPECT_EQ(Main().Handle(), nullptr);  // closed
+
+    TRegistry stored;
+    ASSERT_TRUE(stored.OpenKeyReadOnly(kSelectionsKey));
+    EXPECT_EQ(stored.GetValueNames().size(), 32u);  // 31 boxes and the form's version mark
+    const wchar_t* prefixes[] = {L"browser_", L"windows_", L"office_", L"app_"};
+    for (const auto& track : TrackCatalogue()) {
+        std::wstring name = prefixes[static_cast<int>(track.panel)] + std::wstring(track.caption);
+        EXPECT_EQ(stored.ReadString(name), track.id == 18 || track.id == 31 ? L"-1" : L"0") << ToUtf8(name);
+    }
+    EXPECT_EQ(stored.ReadInteger(L"FormVersion"), 0);
+
+    // Closing ends the program.
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST_F(ProgramTest, NoAtTheExitConfirmationKeepsTheProgramRunningAndStoresNothing) {
+    Start();
+    program->frmBrowsers.BoxOf(1)->Click();
+    dialogs.Answer(ui::MessageAnswer::No);
+    SendMessageW(Main().Handle(), WM_CLOSE, 0, 0);  // the close box
+    EXPECT_NE(Main().Handle(), nullptr);
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kSelectionsKey));
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+}
+
+TEST_F(ProgramTest, AFailedWriteIsReportedAndTheWindowStaysOpen) {
+    Start();
+    // The key exists but this user may only read it.
+    UniqueRegKey key;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSelectionsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(),
+                              nullptr),
+              ERROR_SUCCESS);
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
+    EXPLICIT_ACCESSW readOnly{};
+    readOnly.grfAccessPermissions = KEY_READ;
+    readOnly.grfAccessMode = SET_ACCESS;
+    readOnly.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    readOnly.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
+    PACL acl = nullptr;
+    ASSERT_EQ(SetEntriesInAclW(1, &readOnly, nullptr, &acl), static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(SetSecurityInfo(key.get(), SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, acl, nullptr),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    LocalFree(acl);
+    FreeSid(everyone);
+    key.reset();
+
+    dialogs.Answer(ui::MessageAnswer::Yes);
+    SendMessageW(Main().Handle(), WM_CLOSE, 0, 0);
+    ASSERT_EQ(dialogs.Shown().size(), 2u);
+    EXPECT_EQ(dialogs.Shown()[1].text, L"Failed to set data for 'browser_Location Bar History'");
+    EXPECT_EQ(dialogs.Shown()[1].icon, ui::MessageIcon::Error);
+    EXPECT_NE(Main().Handle(), nullptr);
+    EXPECT_TRUE(IsWindow(Main().Handle()));
+}

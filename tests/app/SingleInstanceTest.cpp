@@ -1,0 +1,95 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/Sandbox.h"
+#include "support/FileVersion.h"
+#include "support/Handles.h"
+#include "ui/SingleInstance.h"
+
+using namespace sweepora;
+
+namespace {
+
+constexpr unsigned long kIdentity = 11246565;
+
+// The built program file, seen from the test programs' folder (ctest's working folder). Under Wine the
+// build tree has no drive letter, so the tests copy the files they run or read into a scratch folder.
+constexpr wchar_t kBuiltProgram[] = L"..\\bin\\Sweepora.exe";
+
+std::wstring CopyOfProgram(const test::ScratchFolder& scratch) {
+    std::wstring copy = scratch / L"Sweepora.exe";
+    CopyFileW(kBuiltProgram, copy.c_str(), FALSE);
+    return copy;
+}
+
+UniqueKernelHandle Launch(const std::wstring& file, const std::wstring& arguments) {
+    std::wstring commandLine = L"\"" + file + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    std::wstring folder = file.substr(0, file.find_last_of(L'\\'));
+    if (!CreateProcessW(file.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                        &startup, &process))
+        return {};
+    CloseHandle(process.hThread);
+    return UniqueKernelHandle(process.hProcess);
+}
+
+bool HasVisibleWindow(DWORD processId) {
+    struct Search {
+        DWORD processId;
+        bool found = false;
+    } search{processId};
+    EnumWindows(
+        [](HWND hwnd, LPARAM data) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(hwnd, &owner);
+            if (owner == s.processId && IsWindowVisible(hwnd)) s.found = true;
+            return !s.found;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+}  // namespace
+
+TEST(SingleInstance, ASecondCopyEndsAtOnceWithoutShowingAnything) {
+    test::ScratchFolder scratch;
+    ui::SingleInstance first(kIdentity);  // this test program plays the running copy
+    ASSERT_TRUE(first.IsFirst());
+    auto second = Launch(CopyOfProgram(scratch), L"-hidden");
+    ASSERT_TRUE(second);
+    ASSERT_EQ(WaitForSingleObject(second.get(), 30000), WAIT_OBJECT_0);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(second.get(), &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+}
+
+TEST(SingleInstance, TheRunningProgramHoldsItsIdentityAndStartsHiddenWithAParameter) {
+    test::ScratchFolder scratch;
+    auto running = Launch(CopyOfProgram(scratch), L"-hidden");
+    ASSERT_TRUE(running);
+    bool held = false;
+    for (int wait = 0; wait < 300 && !held; ++wait) {
+        ASSERT_EQ(WaitForSingleObject(running.get(), 100), static_cast<DWORD>(WAIT_TIMEOUT)) << "the program ended";
+        held = !ui::SingleInstance(kIdentity).IsFirst();
+    }
+    EXPECT_TRUE(held);
+    Sleep(500);  // its windows are made by now
+    EXPECT_FALSE(HasVisibleWindow(GetProcessId(running.get())));
+    TerminateProcess(running.get(), 0);
+    WaitForSingleObject(running.get(), 10000);
+}
+
+TEST(FileVersion, ReadsTheProgramsVersionResourceAndIsEmptyWithoutOne) {
+    test::ScratchFolder scratch;
+    EXPECT_EQ(FileVersionText(CopyOfProgram(scratch)), L"1.9.0.0");
+    std::wstring plain = scratch / L"plain.exe";  // test programs carry none
+    ASSERT_TRUE(CopyFileW(L"app_tests.exe", plain.c_str(), FALSE));
+    EXPECT_EQ(FileVersionText(plain), L"");
+    EXPECT_EQ(FileVersionText(scratch / L"missing.exe"), L"");
+}

@@ -1,0 +1,256 @@
+#include <windows.h>
+#include <winioctl.h>
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+#include "common/Sandbox.h"
+#include "engine/Dustvane.h"
+#include "engine/EngineTestSupport.h"
+#include "support/Handles.h"
+#include "support/TextCase.h"
+#include "ui/ProcessMessages.h"
+
+using namespace sweepora;
+using namespace sweepora::test;
+using ::testing::ElementsAre;
+
+namespace {
+
+// Counts the "let messages be processed" calls, which the overwrite routines make before every block.
+class BlockCounter {
+public:
+    BlockCounter() : previous_(ui::SetProcessMessagesHook([this] { ++count; })) {}
+    ~BlockCounter() { ui::SetProcessMessagesHook(std::move(previous_)); }
+    int count = 0;
+
+private:
+    std::function<void()> previous_;
+};
+
+std::string Pattern(size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    return bytes;
+}
+
+std::vector<std::wstring> PendingDeletes() {
+    std::vector<std::wstring> paths;
+    UniqueRegKey key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ,
+                      key.put()) != ERROR_SUCCESS)
+        return paths;
+    DWORD size = 0;
+    if (RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS)
+        return paths;
+    std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
+    RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()),
+                     &size);
+    for (size_t at = 0; at < data.size();) {
+        size_t end = data.find(L'\0', at);
+        if (end == std::wstring::npos) end = data.size();
+        if (end > at) paths.push_back(data.substr(at, end - at));
+        at = end + 1;
+    }
+    return paths;
+}
+
+bool MarkedForRestart(const std::wstring& path) {
+    auto pending = PendingDeletes();
+    return std::any_of(pending.begin(), pending.end(), [&](const std::wstring& entry) {
+        return entry.size() >= path.size() && SameText(entry.substr(entry.size() - path.size()), path);
+    });
+}
+
+class FileDeletionTest : public ::testing::Test {
+protected:
+    ScratchFolder scratch;
+    TDustvane engine;
+    LogRecorder log{engine};
+};
+
+}  // namespace
+
+TEST_F(FileDeletionTest, EachWipeModeWritesItsPatternTheRightNumberOfTimes) {
+    struct Case {
+        uint8_t mode;
+        int passes;
+        int blockWrites;  // of the 4 blocks the file spans
+    };
+    const Case cases[] = {{0, 3, 0}, {1, 3, 4}, {2, 3, 36}, {2, 1, 12}};
+    const std::string original = Pattern(3 * 4096 + 100);
+    int64_t released = 0;
+    for (const auto& c : cases) {
+        std::wstring file = scratch / L"victim.dat", keeper = scratch / L"keeper.dat";
+        WriteFileBytes(file, original);
+        // A second name for the same data shows what was written after the first name is gone.
+        ASSERT_TRUE(CreateHardLinkW(keeper.c_str(), file.c_str(), nullptr));
+        engine.WipeMode = c.mode;
+        engine.WipePasses = c.passes;
+        BlockCounter blocks;
+        log.written.clear();
+        engine.EraseFile(file);
+
+        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " passes " << c.passes);
+        EXPECT_FALSE(FileExists(file));
+        EXPECT_FALSE(FileExists(scratch / L"$000000.tmp"));
+        EXPECT_EQ(blocks.count, c.blockWrites);
+        released += static_cast<int64_t>(original.size());
+        EXPECT_EQ(engine.ReleasedBytes(), released);
+        ASSERT_EQ(log.written.size(), 1u);
+        EXPECT_EQ(log.written[0].text, L"[File] Deleted: " + file);
+
+        std::string left = ReadFileBytes(keeper);
+        ASSERT_EQ(left.size(), original.size());
+        if (c.mode == 0) {
+            EXPECT_EQ(left, original);
+        } else if (c.mode == 1) {
+            EXPECT_EQ(left, std::string(original.size(), '\0'));
+        } else {
+            // The last block written is a random one: bytes 0..254, one 4,096-byte block repeated.
+            EXPECT_EQ(std::count(left.begin(), left.end(), '\xFF'), 0);
+            EXPECT_EQ(left.substr(4096, 4096), left.substr(0, 4096));
+            EXPECT_EQ(left.substr(3 * 4096), left.substr(0, 100));
+            EXPECT_NE(left, std::string(original.size(), '\0'));
+        }
+        DeleteFileW(keeper.c_str());
+    }
+}
+
+TEST_F(FileDeletionTest, EmptyReadOnlyAndUnicodeFilesAreErasedInEveryMode) {
+    const std::wstring names[] = {L"empty.txt", L"readonly.txt", L"\u00c9t\u00e9 \u65e5\u672c \U0001F600.txt"};
+    for (uint8_t mode : {0, 1, 2}) {
+        engine.WipeMode = mode;
+        for (const auto& name : names) {
+            std::wstring file = scratch / name;
+            WriteFileBytes(file, name == names[0] ? "" : "content");
+            if (name == names[1])
+                SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+            BlockCounter blocks;
+            engine.EraseFile(file);
+            EXPECT_FALSE(FileExists(file)) << "mode " << int(mode) << " " << testing::PrintToString(name);
+            if (name == names[0]) {
+                EXPECT_EQ(blocks.count, 0);
+            }
+        }
+    }
+}
+
+TEST_F(FileDeletionTest, AnExistingTemporaryNameIsLeftAlone) {
+    WriteFileBytes(scratch / L"$000000.tmp", "someone else's");
+    WriteFileBytes(scratch / L"victim.txt", "secret");
+    engine.WipeMode = 1;
+    engine.EraseFile(scratch / L"victim.txt");
+    EXPECT_FALSE(FileExists(scratch / L"victim.txt"));
+    EXPECT_EQ(ReadFileBytes(scratch / L"$000000.tmp"), "someone else's");
+    EXPECT_EQ(engine.ReleasedBytes(), 6);
+}
+
+TEST_F(FileDeletionTest, AFileHeldOpenElsewhereStaysAndIsMarkedForRestart) {
+    std::wstring file = scratch / L"busy.log";
+    WriteFileBytes(file, "in use");
+    UniqueFile holder(CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    for (uint8_t mode : {0, 2}) {
+        engine.WipeMode = mode;
+        log.written.clear();
+        engine.EraseFile(file);
+        EXPECT_THAT(log.Lines(), ElementsAre(L"[File] Can't Delete File" + file));
+        EXPECT_TRUE(FileExists(file));
+        EXPECT_EQ(engine.ReleasedBytes(), 0);
+    }
+    EXPECT_TRUE(MarkedForRestart(file));
+
+    log.written.clear();
+    engine.DeleteFolderTree(scratch.Path(), false);
+    EXPECT_THAT(log.Lines(), ElementsAre(L"[File] Can't Delete File" + file, L"[File] Can't delete:" + file));
+    holder.reset();
+    EXPECT_EQ(ReadFileBytes(file), "in use");
+}
+
+TEST_F(FileDeletionTest, SizesBeyondFourGibibytesAreCountedWhole) {
+    std::wstring file = scratch / L"huge.bin";
+    const int64_t size = (int64_t{1} << 32) + 100;
+    {
+        UniqueFile handle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        ASSERT_TRUE(handle);
+        DWORD returned = 0;
+        DeviceIoControl(handle.get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+        LARGE_INTEGER end{};
+        end.QuadPart = size;
+        ASSERT_TRUE(SetFilePointerEx(handle.get(), end, nullptr, FILE_BEGIN));
+        ASSERT_TRUE(SetEndOfFile(handle.get()));
+    }
+    EXPECT_EQ(TDustvane::FileEntrySize(file), size);
+    engine.EraseFile(file);
+    EXPECT_FALSE(FileExists(file));
+    EXPECT_EQ(engine.ReleasedBytes(), size);
+}
+
+TEST_F(FileDeletionTest, DeleteFolderTreeEmptiesOrRemovesTheFolder) {
+    for (bool removeFolder : {false, true}) {
+        std::wstring root = scratch / (removeFolder ? L"removed" : L"kept");
+        MakeFolder(root + L"\\one\\two");
+        MakeFolder(root + L"\\hidden");
+        WriteFileBytes(root + L"\\a.txt", "aa");
+        WriteFileBytes(root + L"\\one\\b \u00fc\u00df.txt", "bbb");
+        WriteFileBytes(root + L"\\one\\two\\c", "c");
+        WriteFileBytes(root + L"\\hidden\\d.sys", "dddd");
+        SetFileAttributesW((root + L"\\hidden\\d.sys").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                                                      FILE_ATTRIBUTE_READONLY);
+        SetFileAttributesW((root + L"\\hidden").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+        // A branch deeper than the old 260-character limit, reached only in the long form.
+        std::wstring deep = L"\\\\?\\" + root;
+        for (int level = 0; level < 4; ++level) {
+            deep += L"\\" + std::wstring(70, static_cast<wchar_t>(L'p' + level));
+            ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+        }
+        WriteFileBytes(deep + L"\\deep \u65e5\u672c.txt", "eeeee");
+
+        int64_t before = engine.ReleasedBytes();
+        engine.WipeMode = 1;
+        engine.DeleteFolderTree(root, removeFolder);
+        EXPECT_EQ(FolderExists(root), !removeFolder);
+        EXPECT_FALSE(FileExists(deep + L"\\deep \u65e5\u672c.txt"));
+        if (!removeFolder) {
+            WIN32_FIND_DATAW entry;
+            HANDLE find = FindFirstFileW((root + L"\\*").c_str(), &entry);
+            int entries = 0;
+            if (find != INVALID_HANDLE_VALUE) {
+                do ++entries;
+                while (FindNextFileW(find, &entry));
+                FindClose(find);
+            }
+            EXPECT_EQ(entries, 2);  // "." and ".." only
+        }
+        EXPECT_EQ(engine.ReleasedBytes() - before, 2 + 3 + 1 + 4 + 5);
+    }
+    EXPECT_EQ(std::count_if(log.written.begin(), log.written.end(),
+                            [](const RecordedLine& line) { return line.text.rfind(L"[File] Deleted: ", 0) == 0; }),
+              10);
+}
+
+TEST_F(FileDeletionTest, AFolderLinkInsideATreeIsNeverFollowed) {
+    ScratchFolder outside;
+    MakeFolder(outside / L"inner");
+    WriteFileBytes(outside / L"precious.doc", "keep me");
+    WriteFileBytes(outside / L"inner\\also.doc", "and me");
+    std::wstring root = scratch / L"tree";
+    MakeFolder(root + L"\\sub");
+    WriteFileBytes(root + L"\\sub\\junk.tmp", "junk");
+    ASSERT_TRUE(MakeHostSymlink(outside.Path(), root + L"\\sub\\link"));
+
+    for (uint8_t mode : {1, 0}) {
+        engine.WipeMode = mode;
+        engine.DeleteFolderTree(root, true);
+        EXPECT_EQ(ReadFileBytes(outside / L"precious.doc"), "keep me");
+        EXPECT_EQ(ReadFileBytes(outside / L"inner\\also.doc"), "and me");
+        EXPECT_FALSE(FileExists(root + L"\\sub\\junk.tmp"));
+    }
+    // Windows removes the link itself; Wine cannot remove a folder link, so there the folders holding it stay.
+    RemoveHostSymlink(root + L"\\sub\\link");
+    engine.DeleteFolderTree(root, true);
+    EXPECT_FALSE(FolderExists(root));
+    EXPECT_EQ(ReadFileBytes(outside / L"precious.doc"), "keep me");
+}

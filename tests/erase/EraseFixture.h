@@ -1,0 +1,95 @@
+#pragma once
+// The four real eraser panels, the real erase list window and the runs over them, with a host window for
+// the controls the runs read and switch (group bar, Options controls) and a tray icon with its menu items.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "erase/EraseRuns.h"
+#include "erase/EraserPanels.h"
+#include "support/ProgramFlags.h"
+#include "ui/GroupBar.h"
+
+namespace sweepora::test {
+
+class EraseHost : public ui::Window {
+public:
+    EraseHost() {
+        ui::WindowSpec spec;
+        spec.className = L"SweeporaTestEraseHost";
+        spec.style = WS_POPUP;
+        spec.x = spec.y = 0;
+        spec.width = spec.height = 400;
+        CreateFromSpec(spec);
+        GBar.Create(Handle(), 0, 0, 171, 300);
+        cmbShred.Create(Handle(), 180, 0, 200, 100, {L"Random - One Pass", L"Random  - Two Pass", L"DoD 5220-22.M - Three Pass"});
+        cmbShred.SetItemIndex(0);
+        TrackBar1.Create(Handle(), 180, 40, 200, 30, 1, 5, 1);
+    }
+    ui::GroupBar GBar;
+    ui::ComboBox cmbShred;
+    ui::TrackBar TrackBar1;
+};
+
+class EraseTest : public ::testing::Test {
+protected:
+    EraseTest() {
+        CancelRequested = false;
+        ShredMethod = 0;
+        ShredPasses = 1;
+        tray.Create(nullptr, L"test");
+    }
+
+    TfrmBrowsers browsers;
+    TfrmWindows windows;
+    TfrmOffice office;
+    TfrmApp app;
+    TfrmStart list;
+    EraseHost host;
+    ui::TrayIcon tray;
+    ui::PopupMenu menu;
+    ui::MenuItem& clearSelected = menu.Add(L"Clear Selected");
+    ui::MenuItem& clearAllHistory = menu.Add(L"Clear All History");
+    ui::MenuItem& cancelErasing = menu.Add(L"Cancel Erasing...");
+    TEraseRuns runs{{.panels = {&browsers, &windows, &office, &app},
+                     .list = &list,
+                     .groupBar = &host.GBar,
+                     .tray = &tray,
+                     .clearSelected = &clearSelected,
+                     .clearAllHistory = &clearAllHistory,
+                     .cancelErasing = &cancelErasing,
+                     .shredAlgorithm = &host.cmbShred,
+                     .shredTimes = &host.TrackBar1,
+                     .targets = {}}};
+
+    ui::CheckBox& Box(int trackId) {
+        for (TEraserPanel* panel : std::initializer_list<TEraserPanel*>{&browsers, &windows, &office, &app})
+            if (auto box = panel->BoxOf(trackId)) return *box;
+        throw std::out_of_range("no such track");
+    }
+
+    std::vector<std::wstring> Column(int column) const {
+        std::vector<std::wstring> texts;
+        for (int item = 0; item < list.JLV.Count(); ++item) texts.push_back(list.JLV.ItemText(item, column));
+        return texts;
+    }
+    std::vector<std::wstring> Captions() const { return Column(0); }
+    std::vector<std::wstring> Statuses() const { return Column(1); }
+    std::vector<int> Images() const {
+        std::vector<int> images;
+        for (int item = 0; item < list.JLV.Count(); ++item) images.push_back(list.JLV.ImageIndex(item));
+        return images;
+    }
+    // The state a run leaves behind when it ends, whichever way.
+    void ExpectIdle() {
+        EXPECT_FALSE(runs.EraseRunning());
+        EXPECT_TRUE(host.GBar.Enabled());
+        EXPECT_TRUE(clearSelected.visible);
+        EXPECT_TRUE(clearAllHistory.visible);
+        EXPECT_FALSE(cancelErasing.visible);
+        EXPECT_FALSE(tray.CurrentBalloon().has_value());
+    }
+};
+
+}  // namespace sweepora::test

@@ -1,0 +1,242 @@
+#include <windows.h>
+#include <winioctl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <regex>
+
+#include "common/Sandbox.h"
+#include "shred/WipeFile.h"
+#include "support/Error.h"
+#include "support/Handles.h"
+#include "support/ProgramFlags.h"
+#include "ui/ProcessMessages.h"
+
+using namespace sweepora;
+using namespace sweepora::test;
+
+namespace {
+
+constexpr size_t kBlock = 16384;
+
+std::string Pattern(size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    return bytes;
+}
+
+std::vector<std::wstring> FolderNames(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW entry;
+    UniqueFind find(FindFirstFileW((folder + L"\\*").c_str(), &entry));
+    if (!find) return names;
+    do {
+        std::wstring name = entry.cFileName;
+        if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(find.get(), &entry));
+    return names;
+}
+
+class WipeFileTest : public ::testing::Test {
+protected:
+    ~WipeFileTest() override {
+        ui::SetProcessMessagesHook({});
+        CancelRequested = false;
+        ShredMethod = 0;
+        ShredPasses = 1;
+    }
+    // Runs action at every call of the message pump, which WipeFile makes after every full block.
+    void OnEveryBlock(std::function<void(int call)> action) {
+        ui::SetProcessMessagesHook([this, action = std::move(action)] { action(++calls); });
+    }
+    void Shred(int method, int passes) {
+        ShredMethod = method;
+        ShredPasses = passes;
+    }
+
+    ScratchFolder scratch;
+    int calls = 0;
+};
+
+}  // namespace
+
+TEST_F(WipeFileTest, EveryMethodWritesItsPatternsInOrderOverTheWholeFile) {
+    struct Case {
+        int method, passes;
+        std::vector<int> fills;  // the byte of each step, -1 for a random block
+    };
+    const Case cases[] = {
+        {0, 2, {0xFF, 0xFF}},
+        {1, 3, {0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF}},
+        {2, 2, {-1, -1, -1, -1, -1, -1}},
+    };
+    const size_t size = 4 * kBlock;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "method " << c.method << " passes " << c.passes);
+        std::wstring file = scratch / L"secret.doc";
+        WriteFileBytes(file, Pattern(size));
+        // After the fourth block of a step the whole file holds that step's pattern.
+        std::vector<std::string> steps;
+        calls = 0;
+        OnEveryBlock([&](int call) {
+            if (call % 4 == 0) steps.push_back(ReadFileBytes(file));
+        });
+        Shred(c.method, c.passes);
+        EXPECT_TRUE(WipeFile(file));
+        EXPECT_TRUE(FolderNames(scratch.Path()).empty());
+        ASSERT_EQ(steps.size(), c.fills.size());
+        for (size_t s = 0; s < steps.size(); ++s) {
+            ASSERT_EQ(steps[s].size(), size);
+            if (c.fills[s] >= 0) {
+                EXPECT_EQ(steps[s], std::string(size, static_cast<char>(c.fills[s]))) << "step " << s;
+                continue;
+            }
+            // One 16,384-byte block repeated across the file.
+            for (size_t at = kBlock; at < size; at += kBlock)
+                EXPECT_EQ(steps[s].compare(at, kBlock, steps[s], 0, kBlock), 0) << "step " << s;
+        }
+        if (c.method != 2) continue;
+        for (size_t repetition = 0; repetition < 2; ++repetition) {
+            const std::string& random = steps[3 * repetition];
+            const std::string& complement = steps[3 * repetition + 1];
+            const std::string& second = steps[3 * repetition + 2];
+            EXPECT_EQ(std::count(random.begin(), random.end(), '\xFF'), 0);
+            EXPECT_EQ(std::count(second.begin(), second.end(), '\xFF'), 0);
+            for (size_t i = 0; i < size; ++i)
+                ASSERT_EQ(static_cast<unsigned char>(complement[i]), 255 - static_cast<unsigned char>(random[i]))
+                    << "offset " << i;
+            EXPECT_NE(second, random);
+        }
+        EXPECT_NE(steps[0], steps[3]);  // fresh blocks for every repetition
+    }
+}
+
+TEST_F(WipeFileTest, ZeroLengthReadOnlyAndLongUnicodeFilesAreShredded) {
+    std::wstring deep = L"\\\\?\\" + scratch.Path();
+    for (int level = 0; level < 4; ++level) {
+        deep += L"\\" + std::wstring(70, static_cast<wchar_t>(L'q' + level));
+        ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+    }
+    const std::wstring files[] = {scratch / L"empty.txt", scratch / L"readonly.txt",
+                                  deep + L"\\\u00c9t\u00e9 \u65e5\u672c \U0001F600.docx"};
+    WriteFileBytes(files[0], "");
+    WriteFileBytes(files[1], Pattern(100));
+    SetFileAttributesW(files[1].c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    WriteFileBytes(files[2], Pattern(kBlock + 1));
+    for (int method = 0; method < 3; ++method) {
+        Shred(method, 1);
+        for (const auto& file : files) {
+            if (!FileExists(file)) WriteFileBytes(file, file == files[0] ? "" : Pattern(50));
+            calls = 0;
+            OnEveryBlock([](int) {});
+            EXPECT_TRUE(WipeFile(file)) << testing::PrintToString(file);
+            EXPECT_FALSE(FileExists(file));
+            if (file == files[0]) {
+                EXPECT_EQ(calls, 0);
+            }
+        }
+    }
+    EXPECT_EQ(FolderNames(scratch.Path()).size(), 1u);  // only the first deep folder
+}
+
+TEST_F(WipeFileTest, CancellingKeepsTheFileUnderItsNameAndStillReportsTrue) {
+    struct Case {
+        size_t size;
+        int cancelAtCall;  // 0: raised before the shred starts
+        int expectedCalls;
+    };
+    // Shorter than a block: written whole by every step, the flag never looked at. Exactly one block: one
+    // write per step, then the flag ends it. 1 MB: the first step ends after the block that follows the
+    // raise, every later step after its first block.
+    const Case cases[] = {{kBlock - 1, 0, 0}, {kBlock, 0, 0}, {1 << 20, 3, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size);
+        std::wstring file = scratch / L"kept.bin";
+        const std::string original = Pattern(c.size);
+        WriteFileBytes(file, original);
+        CancelRequested = c.cancelAtCall == 0;
+        calls = 0;
+        OnEveryBlock([&](int call) {
+            if (call == c.cancelAtCall) CancelRequested = true;
+        });
+        Shred(1, 2);  // 0x00, 0xFF, 0x00, 0xFF
+        EXPECT_TRUE(WipeFile(file));
+        EXPECT_EQ(calls, c.expectedCalls);
+        ASSERT_TRUE(FileExists(file));
+        std::string left = ReadFileBytes(file);
+        ASSERT_EQ(left.size(), original.size());
+        size_t firstBlock = std::min(c.size, kBlock);
+        EXPECT_EQ(left.substr(0, firstBlock), std::string(firstBlock, '\xFF'));
+        if (c.size > kBlock) {
+            EXPECT_EQ(left.substr(kBlock, 3 * kBlock), std::string(3 * kBlock, '\0'));
+            EXPECT_EQ(left.substr(4 * kBlock), original.substr(4 * kBlock));
+        }
+        CancelRequested = false;
+        DeleteFileW(file.c_str());
+    }
+}
+
+TEST_F(WipeFileTest, SizesBeyondFourGibibytesAreNotCutToThirtyTwoBits) {
+    std::wstring file = scratch / L"huge.bin";
+    const int64_t size = (int64_t{1} << 32) + 100;
+    {
+        UniqueFile handle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        ASSERT_TRUE(handle);
+        DWORD returned = 0;
+        DeviceIoControl(handle.get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+        LARGE_INTEGER end{};
+        end.QuadPart = size;
+        ASSERT_TRUE(SetFilePointerEx(handle.get(), end, nullptr, FILE_BEGIN));
+        ASSERT_TRUE(SetEndOfFile(handle.get()));
+    }
+    // Cut to 32 bits the size would be 100 bytes: one short write and no full block at all.
+    OnEveryBlock([](int) { CancelRequested = true; });
+    Shred(0, 1);
+    EXPECT_TRUE(WipeFile(file));
+    EXPECT_EQ(calls, 1);
+    UniqueFile handle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(handle);
+    LARGE_INTEGER length{};
+    GetFileSizeEx(handle.get(), &length);
+    EXPECT_EQ(length.QuadPart, size);
+    std::string head(kBlock, '\0');
+    DWORD got = 0;
+    ASSERT_TRUE(ReadFile(handle.get(), head.data(), kBlock, &got, nullptr));
+    EXPECT_EQ(head, std::string(kBlock, '\xFF'));
+}
+
+TEST_F(WipeFileTest, TheFileIsRenamedToANumberAndAFileThatSurvivesReportsFalse) {
+    // A reader that allows deletion keeps a deleted file visible until it lets go, under its last name.
+    const std::pair<std::wstring, std::wregex> cases[] = {{L"report.txt", std::wregex(L"\\d+\\.txt")},
+                                                          {L"noextension", std::wregex(L"\\d+")}};
+    for (const auto& [name, expected] : cases) {
+        std::wstring file = scratch / name;
+        WriteFileBytes(file, Pattern(300));
+        UniqueFile reader(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(reader);
+        EXPECT_FALSE(WipeFile(file));
+        auto names = FolderNames(scratch.Path());
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_TRUE(std::regex_match(names[0], expected)) << testing::PrintToString(names[0]);
+        reader.reset();
+        EXPECT_TRUE(FolderNames(scratch.Path()).empty());
+    }
+}
+
+TEST_F(WipeFileTest, AFileThatCannotBeOpenedForWritingIsLeftAndReportsFalse) {
+    std::wstring file = scratch / L"locked.db";
+    WriteFileBytes(file, "locked content");
+    {
+        UniqueFile holder(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder);
+        EXPECT_FALSE(WipeFile(file));
+    }
+    EXPECT_EQ(ReadFileBytes(file), "locked content");
+
+    MakeFolder(scratch / L"folder");
+    EXPECT_FALSE(WipeFile(scratch / L"folder"));
+    EXPECT_TRUE(FolderExists(scratch / L"folder"));
+}

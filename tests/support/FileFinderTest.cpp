@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "common/Sandbox.h"
+#include "support/FileFinder.h"
+
+using namespace sweepora;
+using namespace sweepora::test;
+
+namespace {
+
+class FileFinderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MakeFolder(scratch / L"sub\\deeper");
+        MakeFolder(scratch / L"hidden");
+        WriteFileBytes(scratch / L"a.lnk", "a");
+        WriteFileBytes(scratch / L"b.txt", "b");
+        WriteFileBytes(scratch / L"sub\\c.LNK", "c");
+        WriteFileBytes(scratch / L"sub\\deeper\\d.lnk", "d");
+        WriteFileBytes(scratch / L"hidden\\e.lnk", "e");
+        SetFileAttributesW((scratch / L"hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
+        SetFileAttributesW((scratch / L"b.txt").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    }
+
+    std::vector<std::wstring> Relative(const std::vector<TFoundItem>& items) {
+        std::vector<std::wstring> names;
+        for (const auto& item : items) names.push_back(item.Path.substr(scratch.Path().size() + 1));
+        return names;
+    }
+    static size_t Position(const std::vector<std::wstring>& list, const std::wstring& name) {
+        return static_cast<size_t>(std::find(list.begin(), list.end(), name) - list.begin());
+    }
+
+    ScratchFolder scratch;
+};
+
+}  // namespace
+
+TEST_F(FileFinderTest, ListsEverythingWithEachFolderBeforeWhatIsBelowIt) {
+    TFileFinder finder;
+    finder.RootPath = scratch.Path();
+    auto found = Relative(finder.FindAll());
+    std::vector<std::wstring> expected = {L"a.lnk",        L"b.txt",       L"sub",        L"hidden",
+                                          L"sub\\c.LNK",   L"sub\\deeper", L"hidden\\e.lnk",
+                                          L"sub\\deeper\\d.lnk"};
+    ASSERT_EQ(found.size(), expected.size());
+    for (const auto& name : expected) EXPECT_LT(Position(found, name), found.size()) << testing::PrintToString(name);
+    // Every entry of a folder comes before the entries of its subfolders; a folder before its contents.
+    for (const auto& rootEntry : {L"a.lnk", L"b.txt", L"sub", L"hidden"})
+        EXPECT_LT(Position(found, rootEntry), Position(found, L"sub\\c.LNK"));
+    EXPECT_LT(Position(found, L"sub\\deeper"), Position(found, L"sub\\deeper\\d.lnk"));
+}
+
+TEST_F(FileFinderTest, MasksSelectFilesWhileFoldersAreStillWalked) {
+    TFileFinder finder;
+    finder.RootPath = scratch.Path();
+    finder.FileMasks = SplitMasks(L"*.lnk");
+    finder.ListFolders = false;
+    finder.SkipHiddenSystemFolders = true;
+    auto found = Relative(finder.FindAll());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::wstring>{L"a.lnk", L"sub\\c.LNK", L"sub\\deeper\\d.lnk"}));
+
+    finder.IncludeSubfolders = false;
+    EXPECT_EQ(Relative(finder.FindAll()), std::vector<std::wstring>{L"a.lnk"});
+}
+
+TEST_F(FileFinderTest, NeverEntersAFolderLink) {
+    ScratchFolder outside;
+    WriteFileBytes(outside / L"target.lnk", "t");
+    ASSERT_TRUE(MakeHostSymlink(outside.Path(), scratch / L"sub\\link"));
+    TFileFinder finder;
+    finder.RootPath = scratch.Path();
+    auto items = finder.FindAll();
+    RemoveHostSymlink(scratch / L"sub\\link");
+    auto link = std::find_if(items.begin(), items.end(), [](const TFoundItem& i) { return i.IsLink; });
+    ASSERT_NE(link, items.end());
+    EXPECT_EQ(link->Path, scratch / L"sub\\link");
+    EXPECT_TRUE(link->IsFolder());
+    for (const auto& item : items) EXPECT_EQ(item.Path.find(L"target.lnk"), std::wstring::npos);
+}
+
+TEST_F(FileFinderTest, AbortEndsTheSearchAndAMissingRootFails) {
+    TFileFinder finder;
+    finder.RootPath = scratch.Path();
+    int reported = 0;
+    finder.OnFound = [&](const TFoundItem&) {
+        if (++reported == 2) finder.Abort();
+    };
+    EXPECT_FALSE(finder.Search());
+    EXPECT_EQ(reported, 2);
+
+    finder.RootPath = scratch / L"missing";
+    reported = 0;
+    EXPECT_FALSE(finder.Search());
+    EXPECT_EQ(reported, 0);
+}
+
+TEST_F(FileFinderTest, FindsUnicodeNamesBelowTheOldPathLimit) {
+    std::wstring deep = scratch.Path();
+    for (int level = 0; level < 4; ++level) deep += L"\\" + std::wstring(70, static_cast<wchar_t>(L'k' + level));
+    std::wstring longForm = L"\\\\?\\" + deep;
+    std::wstring walk = L"\\\\?\\" + scratch.Path();
+    for (int level = 0; level < 4; ++level) {
+        walk += L"\\" + std::wstring(70, static_cast<wchar_t>(L'k' + level));
+        CreateDirectoryW(walk.c_str(), nullptr);
+    }
+    std::wstring name = L"\u65e5\u672c\u8a9e \u00fc\u00df \U0001F600.lnk";
+    WriteFileBytes(longForm + L"\\" + name, "x");
+    ASSERT_GT((deep + L"\\" + name).size(), static_cast<size_t>(MAX_PATH));
+
+    TFileFinder finder;
+    finder.RootPath = scratch.Path();
+    finder.FileMasks = SplitMasks(L"*.LNK");
+    finder.ListFolders = false;
+    auto found = finder.FindAll();
+    EXPECT_NE(std::find_if(found.begin(), found.end(), [&](const TFoundItem& i) { return i.Path == deep + L"\\" + name; }),
+              found.end());
+}

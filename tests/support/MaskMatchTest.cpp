@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "support/MaskMatch.h"
+
+using namespace sweepora;
+
+TEST(MaskMatch, FollowsTheWildcardAndSetRules) {
+    struct Case {
+        const wchar_t* mask;
+        const wchar_t* name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {L"*.lnk", L"report.LNK", true},        // letter case ignored
+        {L"*.LNK", L"report.lnk", true},
+        {L"*.lnk", L"report.lnk.txt", false},
+        {L"*.tmp", L"X.TMP", true},
+        {L"*.tmp", L"x.txt", false},
+        {L"*", L"", true},                      // a run may be empty
+        {L"*", L"anything at all", true},
+        {L"*.*", L"README", false},             // the dot matches only itself
+        {L"*.*", L"a.b", true},
+        {L"*.*", L".profile", true},
+        {L"?", L"", false},                     // exactly one character
+        {L"???.log", L"abc.log", true},
+        {L"???.log", L"abcd.log", false},
+        {L"a*b*c", L"aXXbYYbZc", true},         // backtracking over repeated parts
+        {L"a*b*c", L"aXXbYYcZ", false},
+        {L"*~$*", L"~$letter.doc", true},
+        {L"[a-c]*", L"Beta", true},             // ranges, case ignored
+        {L"[a-c]*", L"delta", false},
+        {L"[!0-9]*", L"7zip", false},           // negated set
+        {L"[!0-9]*", L"zip7", true},
+        {L"file[1.txt", L"file[1.txt", true},   // an unclosed "[" is an ordinary character
+        {L"index.dat", L"INDEX.DAT", true},
+        {L"\u00e9t\u00e9*", L"\u00c9T\u00c9 2024.doc", true},  // letters beyond ASCII fold too
+        {L"?.txt", L"\U0001F600.txt", true},    // a surrogate pair is one character
+        {L"??.txt", L"\U0001F600.txt", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << "mask " << testing::PrintToString(std::wstring(c.mask))
+                                                          << " name " << testing::PrintToString(std::wstring(c.name));
+}
+
+TEST(MaskMatch, ListsSplitAtSemicolonsAndMatchAnyMember) {
+    auto masks = SplitMasks(L"*.tmp;*.bak;");
+    ASSERT_EQ(masks.size(), 2u);
+    EXPECT_TRUE(MatchesAnyMask(L"X.TMP", masks));
+    EXPECT_TRUE(MatchesAnyMask(L"old.bak", masks));
+    EXPECT_FALSE(MatchesAnyMask(L"x.txt", masks));
+    EXPECT_FALSE(MatchesAnyMask(L"x.txt", {}));
+}
