@@ -4,6 +4,7 @@
 // tray menu's commands into actions on the other windows.
 #include <functional>
 
+#include "engine/Dustvane.h"
 #include "ui/GroupBar.h"
 #include "ui/Panel.h"
 #include "ui/PopupMenu.h"
@@ -20,6 +21,7 @@ public:
     // The other windows are reached through program; they are created after this one.
     explicit TfrmMain(TProgram& program);
 
+    TDustvane Dustvane1;  // the cleaning engine, created with the window (it takes its snapshots then)
     ui::Panel panTop;  // banner
     ui::GroupBar GBar;
     ui::Panel panMain;  // hosts the panels, the erase list, the junk remover and the startup manager

@@ -17,7 +17,7 @@ TProgram::TProgram(bool startedWithParameters)
               .cancelErasing = &frmMain.CancelErasing1,
               .shredAlgorithm = &frmOptions.cmbShred,
               .shredTimes = &frmOptions.TrackBar1,
-              .targets = {}}),
+              .targets = {.engine = &frmMain.Dustvane1, .shredRecycleBinItems = {}}}),
       frmStartup([this, startedWithParameters] { frmMain.StartUpSequence(startedWithParameters); }) {
     frmBrowsers.OpenKeepListEditor = [this](int startSource) {
         if (frmMain.OpenKeepListEditor) frmMain.OpenKeepListEditor(startSource);

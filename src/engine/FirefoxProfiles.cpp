@@ -5,22 +5,13 @@
 
 #include "support/Handles.h"
 #include "support/SplStr.h"
-#include "support/TextCompare.h"
+#include "support/Paths.h"
+#include "support/TextCase.h"
 #include "ui/SpecialFolders.h"
 
 namespace sweepora {
 
 namespace {
-
-bool IsFolder(const std::wstring& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool IsFile(const std::wstring& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // The section names of an ini file, in file order.
 std::vector<std::wstring> IniSections(const std::wstring& iniFile) {
@@ -81,7 +72,7 @@ bool IsFullyQualified(const std::wstring& path) {
 
 void AddCatalogueProfiles(const std::wstring& base, SortedTextList& profiles) {
     const std::wstring iniFile = base + L"\\profiles.ini";
-    if (!IsFile(iniFile)) return;
+    if (!IsExistingFile(iniFile)) return;
     for (const std::wstring& section : IniSections(iniFile)) {
         if (section == L"General") continue;
         std::wstring path = IniString(iniFile, section, L"Path");
@@ -101,7 +92,7 @@ void AddCatalogueProfiles(const std::wstring& base, SortedTextList& profiles) {
 
 void AddScannedProfiles(const std::wstring& base, SortedTextList& profiles) {
     const std::wstring folder = base + L"\\Profiles";
-    if (!IsFolder(base) || !IsFolder(folder)) return;
+    if (!IsExistingFolder(base) || !IsExistingFolder(folder)) return;
     WIN32_FIND_DATAW entry;
     UniqueFind find(FindFirstFileW((folder + L"\\*").c_str(), &entry));
     if (!find) return;
@@ -121,8 +112,8 @@ std::wstring FirefoxBaseFolder() {
 }
 
 bool IsFirefoxProfile(const std::wstring& folder) {
-    return IsFolder(folder + L"\\Cache") && IsFile(folder + L"\\cookies.txt") && IsFile(folder + L"\\history.dat") &&
-           IsFile(folder + L"\\prefs.js") && IsFile(folder + L"\\user.js");
+    return IsExistingFolder(folder + L"\\Cache") && IsExistingFile(folder + L"\\cookies.txt") && IsExistingFile(folder + L"\\history.dat") &&
+           IsExistingFile(folder + L"\\prefs.js") && IsExistingFile(folder + L"\\user.js");
 }
 
 std::vector<std::wstring> FindFirefoxProfiles() {

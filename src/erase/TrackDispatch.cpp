@@ -3,6 +3,8 @@
 #include <map>
 #include <vector>
 
+#include "engine/Dustvane.h"
+
 namespace sweepora {
 
 namespace {
@@ -17,7 +19,14 @@ void Engine(TrackTargets& targets) {
 
 // One line per TrackId; the steps run in the order given.
 const std::map<int, std::vector<TrackStep>>& Table() {
-    static const std::map<int, std::vector<TrackStep>> table = {};
+    static const std::map<int, std::vector<TrackStep>> table = {
+        {8, {Engine<&TDustvane::EraseFirefoxCookies>}},
+        {9, {Engine<&TDustvane::EraseFirefoxCache>}},
+        {10, {Engine<&TDustvane::EraseFirefoxHistory>}},
+        {11, {Engine<&TDustvane::EraseFirefoxFormHistory>}},
+        {12, {Engine<&TDustvane::EraseFirefoxPasswords>}},
+        {13, {Engine<&TDustvane::EraseFirefoxDownloads>}},
+    };
     return table;
 }
 

@@ -4,7 +4,7 @@
 
 #include "support/Error.h"
 #include "support/Registry.h"
-#include "support/TextCompare.h"
+#include "support/TextCase.h"
 
 namespace sweepora {
 

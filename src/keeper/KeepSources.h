@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "support/TextCompare.h"
+#include "support/TextCase.h"
 
 namespace sweepora {
 

@@ -29,5 +29,6 @@ bool IsLink(const std::wstring& path);
 // True when something (file or folder) exists under the path.
 bool PathExists(const std::wstring& path);
 bool IsExistingFolder(const std::wstring& path);
+bool IsExistingFile(const std::wstring& path);
 
 }  // namespace sweepora
