@@ -16,6 +16,8 @@ namespace sweepora {
 
 namespace {
 
+constexpr int kWidth = 705;
+constexpr int kHeight = 571;
 constexpr int kBannerHeight = 60;
 constexpr int kGroupBarWidth = 171;
 
@@ -44,8 +46,8 @@ TfrmMain::TfrmMain(TProgram& program)
     spec.className = L"TfrmMain";
     spec.caption = L"Sweepora";
     spec.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-    spec.width = 705;
-    spec.height = 571;
+    spec.width = kWidth;
+    spec.height = kHeight;
     spec.icon = ProgramIcon(GetSystemMetrics(SM_CXICON));
     CreateFromSpec(spec);
     CenterOnScreen();
@@ -253,6 +255,12 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             LayOut();
             return 0;
         case WM_CLOSE: Close(); return 0;
+        case WM_GETMINMAXINFO: {
+            // Never smaller than at first, so that the hosted windows always fit.
+            auto limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            limits->ptMinTrackSize = {kWidth, kHeight};
+            return 0;
+        }
         default: return Window::HandleMessage(message, wParam, lParam);
     }
 }

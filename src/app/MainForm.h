@@ -21,7 +21,6 @@ public:
     // The other windows are reached through program; they are created after this one.
     explicit TfrmMain(TProgram& program);
 
-    TDustvane Dustvane1;  // the cleaning engine, created with the window (it takes its snapshots then)
     ui::Panel panTop;  // banner
     ui::GroupBar GBar;
     ui::Panel panMain;  // hosts the panels, the erase list, the junk remover and the startup manager
@@ -35,6 +34,9 @@ public:
     ui::MenuItem& CookieKeeper1;
     ui::MenuItem& CheckForUpdates1;
     ui::MenuItem& ShutdownSweepora1;
+
+    // The cleaning engine of the erase runs.
+    TDustvane Dustvane1;
 
     // Raised by the junk remover while it scans.
     bool JunkScanRunning = false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/WindowList.h"
 #include "support/Handles.h"
 #include "support/TextCase.h"
 
@@ -94,7 +95,25 @@ public:
 
     // ---- Internet Explorer cleaners (IECleaners.cpp) ----
 
+    // TrackIds 1 to 6. Typed addresses listed in "url_ie" and cookies of the domains listed in
+    // "cookies_ie" survive; the cookie, cache and history cleaners end with their index.dat scrub.
+    void EraseTypedUrls();
+    void EraseIECookies();
+    void EraseIECache();
+    void EraseIEHistory();
+    void EraseIEAutoCompleteForms();
+    void EraseIEAutoCompletePasswords();
+    // The current user's security identifier in its standard text form; empty when it cannot be read.
+    static std::wstring CurrentUserSidText();
+
     // ---- index.dat scrubber (IndexDatScrubber.cpp) ----
+
+    // TrackId 7, in this order. Records are blanked inside Internet Explorer's index files, which keep
+    // their length; a file is written back whole or left as it was, and a failure reaches the caller.
+    // Open Internet Explorer and AOL windows are closed (and Mozilla-family browsers ended) first.
+    void ScrubCookieIndex();
+    void ScrubCacheIndex();
+    void ScrubHistoryIndex();
 
     // ---- Firefox cleaners (FirefoxCleaners.cpp) ----
     // They work on the profile list taken when the engine was created; a profile made later is cleaned
@@ -129,6 +148,8 @@ private:
 
     std::wstring settingsRoot_ = L"Software\\Dustvane";
     int64_t releasedBytes_ = 0;
+    // Snapshot of the top-level windows, taken at creation and retaken after each browser-closing step.
+    TWindowList windows_;
     std::vector<std::wstring> firefoxProfiles_ = FindFirefoxProfiles();  // taken once, at creation
 };
 

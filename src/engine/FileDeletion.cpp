@@ -25,15 +25,16 @@ UniqueFile OpenForOverwrite(const std::wstring& path, unsigned long& error) {
     return file;
 }
 
-// Writes the block over the whole file, from its first byte to its last, the last piece shorter, with
-// pending messages processed before each piece; then flushes, so the pattern reaches the disk before the
-// next one replaces it in the cache. Returns 0 or the error that ended the step.
+// Writes the block over the whole file, from its first byte to its last, the last piece shorter, letting
+// pending messages be processed before each piece (the queue itself is looked at every few milliseconds);
+// then flushes, so the pattern reaches the disk before the next one replaces it in the cache. Returns 0 or
+// the error that ended the step.
 unsigned long OverwriteWith(HANDLE file, const Block& block) {
     LARGE_INTEGER zero{}, size{};
     if (!SetFilePointerEx(file, zero, nullptr, FILE_BEGIN) || !GetFileSizeEx(file, &size)) return GetLastError();
     uint64_t remaining = static_cast<uint64_t>(size.QuadPart);
     while (remaining > 0) {
-        ui::ProcessMessages();
+        ui::ProcessMessagesAtMostEvery();
         DWORD piece = remaining < kBlockSize ? static_cast<DWORD>(remaining) : kBlockSize;
         DWORD written = 0;
         if (!WriteFile(file, block.data(), piece, &written, nullptr)) return GetLastError();
@@ -51,12 +52,14 @@ void RaiseIfFailed(unsigned long error) {
 
 void TDustvane::EraseFile(const std::wstring& path) {
     const std::wstring longPath = LongPathForm(path);
-    if (IsLink(path)) {
+    DWORD attributes = GetFileAttributesW(longPath.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsLink(path)) {
         // A link found in a folder is removed itself; what it points to is not ours to overwrite.
         if (DeleteFileW(longPath.c_str())) WriteLog(L"[File] Deleted: " + path);
         return;
     }
-    SetFileAttributesW(longPath.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+    // Archive alone clears read-only, hidden and system; a file that has just that is not written to.
+    if (attributes != FILE_ATTRIBUTE_ARCHIVE) SetFileAttributesW(longPath.c_str(), FILE_ATTRIBUTE_ARCHIVE);
     if (ScheduleIfInUse(path)) return;
     try {
         int64_t size = FileEntrySize(path);
@@ -99,10 +102,8 @@ bool TDustvane::ScheduleIfInUse(const std::wstring& path) {
 }
 
 int64_t TDustvane::FileEntrySize(const std::wstring& path) {
-    WIN32_FIND_DATAW entry;
-    UniqueFind find(FindFirstFileExW(LongPathForm(path).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
-                                     nullptr, 0));
-    if (!find) return 0;
+    WIN32_FILE_ATTRIBUTE_DATA entry;
+    if (!GetFileAttributesExW(LongPathForm(path).c_str(), GetFileExInfoStandard, &entry)) return 0;
     return static_cast<int64_t>((static_cast<uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow);
 }
 
@@ -158,7 +159,7 @@ void TDustvane::EraseFolderTree(const std::wstring& folder, bool removeFolder, c
     finder.Search();
 
     for (const auto& file : files) {
-        ui::ProcessMessages();
+        ui::ProcessMessagesAtMostEvery();
         EraseFile(file);
         if (PathExists(file)) {
             MarkForDeletionAtRestart(file);

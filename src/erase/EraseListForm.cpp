@@ -2,6 +2,7 @@
 
 #include "erase/StateImages.h"
 #include "support/ProgramFlags.h"
+#include "ui/Panel.h"
 
 namespace sweepora {
 
@@ -14,13 +15,8 @@ constexpr int kButtonHeight = 40;
 }  // namespace
 
 TfrmStart::TfrmStart() {
-    ui::WindowSpec spec;
-    spec.className = L"TfrmStart";
-    spec.style = WS_POPUP | WS_CLIPCHILDREN;
-    spec.x = spec.y = 0;
-    spec.width = 518;
-    spec.height = 440;
-    spec.color = RGB(0xFF, 0xFF, 0xFF);
+    auto spec = ui::HostableWindowSpec(L"TfrmStart", 518, 440);
+    spec.style |= WS_CLIPCHILDREN;  // no group boxes: the list repaints without flicker
     CreateFromSpec(spec);
 
     AddStateImages(ImageList1);

@@ -60,6 +60,11 @@ void TEraseRuns::PrepareRun() {
     ShredPasses = parts_.shredTimes->Position();
     int algorithm = parts_.shredAlgorithm->ItemIndex();
     if (algorithm >= 0 && algorithm <= 2) ShredMethod = algorithm;
+    if (TDustvane* engine = parts_.targets.engine) {
+        engine->WipeMode = static_cast<uint8_t>(ShredMethod);
+        engine->WipePasses = ShredPasses;
+        engine->SetSettingsRoot(kSettingsRoot);  // where the keep lists lie
+    }
 }
 
 bool TEraseRuns::LeaveRun() {

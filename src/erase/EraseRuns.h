@@ -30,6 +30,7 @@ struct TEraseRunParts {
     TrackTargets targets;
 };
 
+inline constexpr wchar_t kSettingsRoot[] = L"Software\\Sweepora";
 inline constexpr wchar_t kWipingText[] = L"Wiping your history tracks...";
 inline constexpr unsigned kRunBalloonTime = 2000000;
 inline constexpr unsigned kClosingBalloonTime = 1000;

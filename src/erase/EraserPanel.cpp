@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/Banner.h"
+#include "ui/Panel.h"
 
 namespace sweepora {
 
@@ -19,14 +20,8 @@ constexpr int kButtonHeight = 28;
 TEraserPanel::TEraserPanel(const wchar_t* className, EraserPanelId panel, const std::wstring& title,
                            const std::wstring& subtitle)
     : panelId_(panel), title_(title), subtitle_(subtitle) {
-    ui::WindowSpec spec;
-    spec.className = className;
-    spec.style = WS_POPUP | WS_CLIPCHILDREN;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.x = spec.y = 0;
-    spec.color = RGB(0xFF, 0xFF, 0xFF);
-    CreateFromSpec(spec);
+    // Not clipping its children: its group boxes need their inside painted.
+    CreateFromSpec(ui::HostableWindowSpec(className, kWidth, kHeight));
     LayOutGroups();
     bCheck.Create(Handle(), L"Check All", kWidth - kMargin - kButtonWidth, kHeight - kMargin - kButtonHeight,
                   kButtonWidth, kButtonHeight);

@@ -2,9 +2,9 @@
 // The dispatch table of the erase runs: the operations each TrackId performs, in order.
 #include <functional>
 
-namespace sweepora {
+#include "engine/Dustvane.h"
 
-class TDustvane;
+namespace sweepora {
 
 // What the operations act on: the main window's engine and its Recycle Bin shredding.
 struct TrackTargets {

@@ -39,7 +39,8 @@ int PrepareDoD(Block (&blocks)[3]) {
 
 // One step: the block repeated from the file's first byte to its last, the last write shortened to what
 // remains. CancelRequested is looked at after every full block (never before the first), which ends the
-// step. The step is flushed, so each pattern reaches the disk rather than only the cache. False when a
+// step; otherwise pending messages may be processed (the queue itself is looked at every few
+// milliseconds, as each look costs more than writing a block). The step is flushed, so each pattern reaches the disk rather than only the cache. False when a
 // write or the flush failed or wrote less than asked.
 bool WriteStep(HANDLE file, const Block& block) {
     LARGE_INTEGER zero{}, size{};
@@ -56,7 +57,7 @@ bool WriteStep(HANDLE file, const Block& block) {
         remaining -= piece;
         if (piece < kBlockSize) break;
         if (CancelRequested) break;
-        ui::ProcessMessages();
+        ui::ProcessMessagesAtMostEvery();
     }
     return FlushFileBuffers(file) && complete;
 }
@@ -107,8 +108,10 @@ bool WipeFile(const std::wstring& path) {
     DWORD attributes = GetFileAttributesW(longPath.c_str());
     // Only files are shredded: a folder must not be renamed to a number.
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    if (IsLink(path)) return DeleteFileW(longPath.c_str()) && !PathExists(path);
-    SetFileAttributesW(longPath.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsLink(path))
+        return DeleteFileW(longPath.c_str()) && !PathExists(path);
+    // Archive alone clears read-only, hidden and system; a file that has just that is not written to.
+    if (attributes != FILE_ATTRIBUTE_ARCHIVE) SetFileAttributesW(longPath.c_str(), FILE_ATTRIBUTE_ARCHIVE);
     try {
         switch (ShredMethod) {
             case 0: WipeOnePass(path, ShredPasses); break;

@@ -14,13 +14,19 @@ std::string ToUtf8(const std::wstring& text) {
     return out;
 }
 
-std::wstring FromUtf8(const std::string& text) {
+namespace {
+std::wstring Widen(unsigned codePage, std::string_view text) {
     if (text.empty()) return {};
-    int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    int size = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring out(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
+    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
     return out;
 }
+}  // namespace
+
+std::wstring FromUtf8(const std::string& text) { return Widen(CP_UTF8, text); }
+
+std::wstring FromAnsi(std::string_view text) { return Widen(CP_ACP, text); }
 
 AppError::AppError(std::wstring text) : std::runtime_error(ToUtf8(text)), text_(std::move(text)) {}
 

@@ -2,6 +2,7 @@
 // The program's error: a text for the user, carried as UTF-16 and readable through what() as UTF-8.
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace sweepora {
 
@@ -22,5 +23,7 @@ std::wstring ErrorText(const std::exception& error);
 
 std::string ToUtf8(const std::wstring& text);
 std::wstring FromUtf8(const std::string& text);
+// A single-byte text in the system's code page (cookie files, index.dat records).
+std::wstring FromAnsi(std::string_view text);
 
 }  // namespace sweepora

@@ -65,9 +65,14 @@ bool IsLinkEntry(const WIN32_FIND_DATAW& entry) {
 }
 
 bool IsLink(const std::wstring& path) {
+    const std::wstring longPath = LongPathForm(path);
+    // The attributes alone settle nearly every case; only a file reparse point needs its tag, which a
+    // directory listing gives (and a listing is slow in large folders).
+    DWORD attributes = GetFileAttributesW(longPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return true;
     WIN32_FIND_DATAW entry;
-    UniqueFind find(FindFirstFileExW(LongPathForm(path).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
-                                     nullptr, 0));
+    UniqueFind find(FindFirstFileExW(longPath.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0));
     return find && IsLinkEntry(entry);
 }
 
@@ -83,6 +88,11 @@ bool IsExistingFile(const std::wstring& path) {
 bool IsExistingFolder(const std::wstring& path) {
     DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsExistingFile(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace sweepora

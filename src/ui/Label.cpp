@@ -8,8 +8,8 @@
 namespace sweepora::ui {
 
 void Label::Create(HWND parent, const std::wstring& caption, int x, int y, int width, int height, bool notify) {
-    CreateControl(parent, L"STATIC", caption, WS_VISIBLE | SS_LEFT | SS_NOPREFIX | (notify ? SS_NOTIFY : 0), 0, x,
-                  y, width, height);
+    CreateControl(parent, L"STATIC", caption,
+                  WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX | (notify ? SS_NOTIFY : 0), 0, x, y, width, height);
     if (width == 0 || height == 0) FitToCaption();
     if (notify) SetWindowSubclass(Handle(), &Label::MouseProc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
@@ -32,7 +32,8 @@ void Label::SetFontStyle(const FontStyle& style) {
 void Label::FitToCaption() const {
     auto font = reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0));
     SIZE size = TextExtent(font, Text());
-    SetWindowPos(Handle(), nullptr, 0, 0, size.cx + 1, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Room to spare: the control draws some texts a few pixels wider than they measure.
+    SetWindowPos(Handle(), nullptr, 0, 0, size.cx + size.cy / 2, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Label::PrepareColors(HDC dc) {

@@ -4,6 +4,39 @@
 
 namespace sweepora::ui {
 
+namespace {
+
+// Holds hostable windows until a panel takes them; lives as long as the process.
+class ParkingWindow : public Window {
+public:
+    ParkingWindow() {
+        WindowSpec spec;
+        spec.className = L"SweeporaParking";
+        spec.style = WS_POPUP;
+        spec.x = spec.y = spec.width = spec.height = 0;
+        CreateFromSpec(spec);
+    }
+};
+
+HWND Parking() {
+    static ParkingWindow parking;
+    return parking.Handle();
+}
+
+}  // namespace
+
+WindowSpec HostableWindowSpec(const wchar_t* className, int width, int height, COLORREF color) {
+    WindowSpec spec;
+    spec.className = className;
+    spec.style = WS_CHILD;
+    spec.parent = Parking();
+    spec.x = spec.y = 0;
+    spec.width = width;
+    spec.height = height;
+    spec.color = color;
+    return spec;
+}
+
 void Panel::Create(HWND parent, int x, int y, int width, int height, std::optional<COLORREF> color) {
     WindowSpec spec;
     spec.className = L"SweeporaPanel";
@@ -22,7 +55,9 @@ void Panel::Host(Window& window) {
     LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
     style &= ~static_cast<LONG_PTR>(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX |
                                     WS_MAXIMIZEBOX | WS_BORDER | WS_DLGFRAME);
-    style |= WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    // Clipping its own children stays the window's choice: a window with group boxes must not, since a
+    // group box leaves its inside to its parent's painting.
+    style |= WS_CHILD | WS_CLIPSIBLINGS;
     SetWindowLongPtrW(hwnd, GWL_STYLE, style);
     LONG_PTR exStyle = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
     exStyle &= ~static_cast<LONG_PTR>(WS_EX_APPWINDOW | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME);

@@ -18,7 +18,8 @@ void DispatchOneMessage(MSG& message) {
     DispatchMessageW(&message);
 }
 
-void ProcessMessages() {
+namespace {
+void PumpPending() {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
@@ -26,6 +27,21 @@ void ProcessMessages() {
             break;
         }
         DispatchOneMessage(message);
+    }
+}
+}  // namespace
+
+void ProcessMessages() {
+    PumpPending();
+    if (auto& hook = Hook()) hook();
+}
+
+void ProcessMessagesAtMostEvery(unsigned intervalMs) {
+    thread_local ULONGLONG lastLook = 0;
+    ULONGLONG now = GetTickCount64();
+    if (now - lastLook >= intervalMs) {
+        lastLook = now;
+        PumpPending();
     }
     if (auto& hook = Hook()) hook();
 }

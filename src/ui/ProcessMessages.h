@@ -9,6 +9,11 @@ namespace sweepora::ui {
 
 void ProcessMessages();
 
+// For tight loops that would call ProcessMessages thousands of times a second (a shredder's blocks): the
+// queue is looked at only when intervalMs have passed since this function last looked, because every look
+// is a round trip to the window system; the test hook still runs at every call.
+void ProcessMessagesAtMostEvery(unsigned intervalMs = 10);
+
 // Runs after the pending messages are processed; returns the previous hook. Pass {} to remove.
 std::function<void()> SetProcessMessagesHook(std::function<void()> hook);
 

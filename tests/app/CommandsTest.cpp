@@ -84,9 +84,14 @@ TEST_F(ProgramTest, HelpCommandsOpenTheVendorsPages) {
 
 TEST_F(ProgramTest, ClearSelectedErasesTheListFromTheTrayWithTheMainWindowHidden) {
     Start(true);
+    EXPECT_EQ(Main().Dustvane1.SettingsRoot(), L"Software\\Dustvane");
     program->frmApp.BoxOf(29)->Click();
     program->frmApp.BoxOf(30)->Click();
+    program->frmOptions.TrackBar1.SetPosition(3);
     Main().RunEraseList();
+    // The main window's engine is the one the runs set up.
+    EXPECT_EQ(Main().Dustvane1.SettingsRoot(), L"Software\\Sweepora");
+    EXPECT_EQ(Main().Dustvane1.WipePasses, 3);
     bool looked = false;
     test::ProcessMessagesHook hook([&] {
         if (looked) return;

@@ -207,6 +207,8 @@ TEST_F(FileDeletionTest, DeleteFolderTreeEmptiesOrRemovesTheFolder) {
             ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
         }
         WriteFileBytes(deep + L"\\deep \u65e5\u672c.txt", "eeeee");
+        // Windows allows a name that ends in a dot or a blank only in the long form.
+        WriteFileBytes(L"\\\\?\\" + root + L"\\one\\ends with a dot.", "ffffff");
 
         int64_t before = engine.ReleasedBytes();
         engine.WipeMode = 1;
@@ -224,11 +226,11 @@ TEST_F(FileDeletionTest, DeleteFolderTreeEmptiesOrRemovesTheFolder) {
             }
             EXPECT_EQ(entries, 2);  // "." and ".." only
         }
-        EXPECT_EQ(engine.ReleasedBytes() - before, 2 + 3 + 1 + 4 + 5);
+        EXPECT_EQ(engine.ReleasedBytes() - before, 2 + 3 + 1 + 4 + 5 + 6);
     }
     EXPECT_EQ(std::count_if(log.written.begin(), log.written.end(),
                             [](const RecordedLine& line) { return line.text.rfind(L"[File] Deleted: ", 0) == 0; }),
-              10);
+              12);
 }
 
 TEST_F(FileDeletionTest, AFolderLinkInsideATreeIsNeverFollowed) {

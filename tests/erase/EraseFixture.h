@@ -52,6 +52,7 @@ protected:
     ui::MenuItem& clearSelected = menu.Add(L"Clear Selected");
     ui::MenuItem& clearAllHistory = menu.Add(L"Clear All History");
     ui::MenuItem& cancelErasing = menu.Add(L"Cancel Erasing...");
+    TDustvane engine;
     TEraseRuns runs{{.panels = {&browsers, &windows, &office, &app},
                      .list = &list,
                      .groupBar = &host.GBar,
@@ -61,7 +62,7 @@ protected:
                      .cancelErasing = &cancelErasing,
                      .shredAlgorithm = &host.cmbShred,
                      .shredTimes = &host.TrackBar1,
-                     .targets = {}}};
+                     .targets = {.engine = &engine, .shredRecycleBinItems = {}}}};
 
     ui::CheckBox& Box(int trackId) {
         for (TEraserPanel* panel : std::initializer_list<TEraserPanel*>{&browsers, &windows, &office, &app})

@@ -74,6 +74,10 @@ TEST_F(EraseTest, DuringARunTheGroupBarIsOffAndTheTrayOffersOnlyCancelling) {
     }
     EXPECT_TRUE(looked);
     ExpectIdle();
+    // The engine takes the same settings and looks for its keep lists under the program's key.
+    EXPECT_EQ(engine.WipeMode, 2);
+    EXPECT_EQ(engine.WipePasses, 4);
+    EXPECT_EQ(engine.SettingsRoot(), L"Software\\Sweepora");
 
     // With no algorithm selected, the method stays as it was.
     host.cmbShred.SetItemIndex(-1);
@@ -81,6 +85,8 @@ TEST_F(EraseTest, DuringARunTheGroupBarIsOffAndTheTrayOffersOnlyCancelling) {
     runs.RunEraseList();
     EXPECT_EQ(ShredMethod, 2);
     EXPECT_EQ(ShredPasses, 1);
+    EXPECT_EQ(engine.WipeMode, 2);
+    EXPECT_EQ(engine.WipePasses, 1);
 }
 
 TEST_F(EraseTest, AnEmptyListShowsTheBalloonAndTakesItAwayAtOnce) {

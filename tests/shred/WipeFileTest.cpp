@@ -240,3 +240,30 @@ TEST_F(WipeFileTest, AFileThatCannotBeOpenedForWritingIsLeftAndReportsFalse) {
     EXPECT_FALSE(WipeFile(scratch / L"folder"));
     EXPECT_TRUE(FolderExists(scratch / L"folder"));
 }
+
+TEST_F(WipeFileTest, ACancelCommandReachesTheShredThroughTheMessageQueue) {
+    // A window that raises the cancel flag when it receives its command, as the main window does.
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_APP) CancelRequested = true;
+        return DefWindowProcW(window, message, wParam, lParam);
+    };
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"SweeporaShredCancelTest";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowW(windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                windowClass.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+
+    std::wstring file = scratch / L"large.bin";
+    const std::string original = Pattern(8 << 20);
+    WriteFileBytes(file, original);
+    PostMessageW(window, WM_APP, 0, 0);
+    Shred(1, 5);
+    EXPECT_TRUE(WipeFile(file));
+    DestroyWindow(window);
+    ASSERT_TRUE(FileExists(file));
+    std::string left = ReadFileBytes(file);
+    EXPECT_EQ(left.substr(0, kBlock), std::string(kBlock, '\xFF'));
+    EXPECT_EQ(left.substr(left.size() - kBlock), original.substr(original.size() - kBlock));
+}

@@ -1,0 +1,72 @@
+#include "engine/BrowserClosing.h"
+
+#include <initializer_list>
+
+#include "support/Handles.h"
+#include "ui/ProcessMessages.h"
+
+namespace sweepora {
+
+namespace {
+
+constexpr DWORD kFirstPauseMs = 300;
+constexpr DWORD kPauseMs = 5;
+constexpr int kMostPauses = 1001;
+
+bool AnyWindowOfClass(std::initializer_list<const wchar_t*> classes) {
+    for (const wchar_t* name : classes)
+        if (FindWindowW(name, nullptr)) return true;
+    return false;
+}
+
+bool IsOneOf(const std::wstring& name, std::initializer_list<const wchar_t*> classes) {
+    for (const wchar_t* candidate : classes)
+        if (name == candidate) return true;
+    return false;
+}
+
+// Close message to every window of the snapshot of these classes, then the bounded wait for them to go.
+// Failures are ignored: the scrub goes on whatever the browsers do.
+void CloseAndWait(TWindowList& windows, std::initializer_list<const wchar_t*> classes) {
+    for (int i = 0; i < windows.Count(); ++i) {
+        TWindowObject window = windows.Get(i);
+        if (IsOneOf(window.ClassName, classes)) PostMessageW(window.Handle, WM_CLOSE, 0, 0);
+    }
+    Sleep(kFirstPauseMs);
+    int pauses = 0;
+    while (AnyWindowOfClass(classes)) {
+        Sleep(kPauseMs);
+        if (++pauses == kMostPauses) break;
+        ui::ProcessMessages();
+    }
+    windows.Refresh();
+}
+
+}  // namespace
+
+bool IsIEOpen() { return AnyWindowOfClass({L"IEFrame", L"BrowserFrameClass"}); }
+
+bool IsAOLOpen() { return AnyWindowOfClass({L"AOL"}); }
+
+void CloseBrowsersIfOpen(TWindowList& windows) {
+    if (!IsIEOpen() && !IsAOLOpen()) return;
+    CloseIEWindows(windows);
+    CloseAOLAndMozilla(windows);
+    Sleep(200);
+    ui::ProcessMessages();
+}
+
+void CloseIEWindows(TWindowList& windows) { CloseAndWait(windows, {L"IEFrame", L"BrowserFrameClass"}); }
+
+void CloseAOLAndMozilla(TWindowList& windows) {
+    CloseAndWait(windows, {L"AOL"});
+    // Mozilla-family browsers get no chance to close themselves: their processes are ended at once.
+    for (int i = 0; i < windows.Count(); ++i) {
+        TWindowObject window = windows.Get(i);
+        if (window.ClassName != L"MozillaWindowClass") continue;
+        UniqueKernelHandle process(OpenProcess(PROCESS_ALL_ACCESS, FALSE, window.ProcessId));
+        if (process) TerminateProcess(process.get(), 0);
+    }
+}
+
+}  // namespace sweepora

@@ -1,0 +1,77 @@
+// The index.dat scrubbers: records blanked with zero bytes inside Internet Explorer's index files, which
+// keep their length.
+#include <shlobj.h>
+
+#include <optional>
+
+#include "engine/BrowserClosing.h"
+#include "engine/Dustvane.h"
+#include "engine/IndexDatRecords.h"
+#include "engine/IndexDelete.h"
+#include "engine/IndexFile.h"
+#include "support/Error.h"
+#include "support/FileFinder.h"
+#include "support/Paths.h"
+#include "ui/SpecialFolders.h"
+
+namespace sweepora {
+
+namespace {
+
+// A path below a special folder; empty when the shell has no such folder, so that nothing is looked for
+// relative to the current folder.
+std::wstring BelowSpecialFolder(int folderId, const std::wstring& relative) {
+    std::wstring folder = ui::SpecialFolderPath(folderId);
+    return folder.empty() ? std::wstring() : JoinPath(folder, relative);
+}
+
+}  // namespace
+
+void TDustvane::ScrubCookieIndex() {
+    std::wstring path = BelowSpecialFolder(CSIDL_COOKIES, L"index.dat");
+    CloseBrowsersIfOpen(windows_);
+    if (path.empty()) return;
+    TIndexDelete scrub;
+    scrub.FileName = path;
+    scrub.KeepList = LoadKeepList(L"cookies_ie");
+    scrub.Scrub();
+}
+
+void TDustvane::ScrubCacheIndex() {
+    std::wstring path = BelowSpecialFolder(CSIDL_INTERNET_CACHE, L"Content.IE5\\index.dat");
+    if (path.empty() || !IsExistingFile(path)) return;
+    TIndexFile file(path);
+    indexdat::BlankRecords(file.Data(), indexdat::kUrlRecord | indexdat::kLeakRecord | indexdat::kRedirectRecord);
+    CloseBrowsersIfOpen(windows_);
+    file.WriteBack();
+}
+
+void TDustvane::ScrubHistoryIndex() {
+    std::wstring root = BelowSpecialFolder(CSIDL_HISTORY, L"History.IE5");
+    if (root.empty()) return;
+    TFileFinder finder;
+    finder.RootPath = root;
+    finder.ListFolders = false;
+    finder.FileMasks = {TMask(L"index.dat")};
+    // Every file is scrubbed; a file that cannot be opened is skipped, and the first one that could not be
+    // written back is reported once the others are done.
+    std::optional<AppError> writeError;
+    for (const auto& found : finder.FindAll()) {
+        std::optional<TIndexFile> file;
+        try {
+            file.emplace(found.Path);
+        } catch (const AppError&) {
+            continue;
+        }
+        indexdat::BlankRecords(file->Data(), indexdat::kUrlRecord);
+        CloseBrowsersIfOpen(windows_);
+        try {
+            file->WriteBack();
+        } catch (const AppError& error) {
+            if (!writeError) writeError = error;
+        }
+    }
+    if (writeError) throw *writeError;
+}
+
+}  // namespace sweepora

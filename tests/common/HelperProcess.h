@@ -1,0 +1,31 @@
+#pragma once
+// Starting one of the helper programs (tests/helpers) as another process, and waiting until it is ready.
+#include <windows.h>
+
+#include <string>
+
+#include "support/Handles.h"
+
+namespace sweepora::test {
+
+class HelperProcess {
+public:
+    // Starts program (a file name beside the test program) with a fresh event name as its first argument,
+    // followed by arguments, and waits up to 30 s until the helper sets that event.
+    HelperProcess(const std::wstring& program, const std::wstring& arguments);
+    // Ends the helper if it still runs.
+    ~HelperProcess();
+    HelperProcess(const HelperProcess&) = delete;
+    HelperProcess& operator=(const HelperProcess&) = delete;
+
+    bool Ready() const { return ready_; }
+    bool Running() const;
+    // The exit code once the process has ended, waiting up to 20 s; STILL_ACTIVE if it has not ended.
+    DWORD ExitCode() const;
+
+private:
+    UniqueKernelHandle process_;
+    bool ready_ = false;
+};
+
+}  // namespace sweepora::test

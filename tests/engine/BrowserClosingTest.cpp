@@ -1,0 +1,85 @@
+// Browser closing against real windows of the watched classes, owned by helper processes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/HelperProcess.h"
+#include "engine/BrowserClosing.h"
+#include "ui/ProcessMessages.h"
+
+namespace sweepora {
+namespace {
+
+constexpr DWORD kNormalExit = 7;  // the helper's own exit, after its closing windows are gone
+
+// A helper process that owns top-level windows of the given classes (":stay" ignores close messages).
+struct BrowserHost : test::HelperProcess {
+    explicit BrowserHost(const std::wstring& windows) : HelperProcess(L"BrowserWindowHost.exe", windows) {
+        EXPECT_TRUE(Ready()) << "window host not ready";
+    }
+};
+
+bool SnapshotHoldsClass(const TWindowList& windows, const std::wstring& className) {
+    for (int i = 0; i < windows.Count(); ++i)
+        if (windows.Get(i).ClassName == className) return true;
+    return false;
+}
+
+std::wstring TitleOf(HWND window) {
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+TEST(BrowserClosing, NothingIsTouchedWhenNoIEOrAOLWindowIsOpen) {
+    BrowserHost mozilla(L"MozillaWindowClass");
+    EXPECT_FALSE(IsIEOpen());
+    EXPECT_FALSE(IsAOLOpen());
+    TWindowList windows;
+    CloseBrowsersIfOpen(windows);
+    EXPECT_TRUE(mozilla.Running());
+    EXPECT_NE(FindWindowW(L"MozillaWindowClass", nullptr), nullptr);
+}
+
+TEST(BrowserClosing, InternetExplorerWindowsOfBothClassesGetACloseMessage) {
+    BrowserHost ie(L"IEFrame BrowserFrameClass");
+    EXPECT_TRUE(IsIEOpen());
+    TWindowList windows;
+    ASSERT_TRUE(SnapshotHoldsClass(windows, L"IEFrame"));
+    CloseIEWindows(windows);
+    EXPECT_EQ(ie.ExitCode(), kNormalExit);  // it closed its windows itself, as asked
+    EXPECT_FALSE(IsIEOpen());
+    EXPECT_FALSE(SnapshotHoldsClass(windows, L"IEFrame"));  // the snapshot was retaken
+    EXPECT_FALSE(SnapshotHoldsClass(windows, L"BrowserFrameClass"));
+}
+
+TEST(BrowserClosing, AnOpenAOLWindowIsClosedAndMozillaProcessesAreEnded) {
+    BrowserHost aol(L"AOL");
+    BrowserHost mozilla(L"MozillaWindowClass");
+    EXPECT_TRUE(IsAOLOpen());
+    TWindowList windows;
+    CloseBrowsersIfOpen(windows);
+    EXPECT_EQ(aol.ExitCode(), kNormalExit);
+    EXPECT_EQ(mozilla.ExitCode(), 0u);  // terminated with exit code 0, never asked
+    EXPECT_FALSE(IsAOLOpen());
+    EXPECT_FALSE(SnapshotHoldsClass(windows, L"AOL"));
+}
+
+TEST(BrowserClosing, TheWaitForAWindowThatStaysEndsAfter1001Pauses) {
+    BrowserHost ie(L"IEFrame:stay");
+    TWindowList windows;
+    int processed = 0;
+    auto previous = ui::SetProcessMessagesHook([&] { ++processed; });
+    CloseIEWindows(windows);
+    ui::SetProcessMessagesHook(previous);
+    // Messages are processed after every pause but the last one.
+    EXPECT_EQ(processed, 1000);
+    HWND window = FindWindowW(L"IEFrame", nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(TitleOf(window), L"close requested");
+    EXPECT_TRUE(ie.Running());
+}
+
+}  // namespace
+}  // namespace sweepora

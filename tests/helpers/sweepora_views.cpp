@@ -1,0 +1,132 @@
+// Saves pictures of the program's windows for a person to look at: the main window with each eraser panel,
+// with the erase list after a run, and the about box. Run it under Wine with a display; the pictures go to
+// the folder given as the only argument, as BMP files. The registry it reads and writes is a scratch key.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/Program.h"
+#include "ui/Application.h"
+#include "ui/ProcessMessages.h"
+
+using namespace sweepora;
+
+namespace {
+
+void Settle() {
+    for (int i = 0; i < 20; ++i) {
+        ui::ProcessMessages();
+        Sleep(25);
+    }
+}
+
+void Save(HWND window, const std::wstring& file) {
+    RECT r;
+    GetWindowRect(window, &r);
+    int width = r.right - r.left, height = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, old);
+    DWORD stride = ((width * 3 + 3) & ~3u), size = stride * height;
+    BITMAPFILEHEADER header{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + size), 0, 0,
+                            sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+    if (FILE* out = _wfopen(file.c_str(), L"wb")) {
+        fwrite(&header, sizeof(header), 1, out);
+        fwrite(&info.bmiHeader, sizeof(BITMAPINFOHEADER), 1, out);
+        fwrite(bits, 1, size, out);
+        fclose(out);
+    }
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+}  // namespace
+
+int main() {
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argc < 2) return 2;
+    std::wstring folder = argv[1];
+    LocalFree(argv);
+    HKEY scratch = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\SweeporaViews", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
+                    nullptr, &scratch, nullptr);
+    RegOverridePredefKey(HKEY_CURRENT_USER, scratch);
+    ui::InitializeCommonControls();
+    {
+        TProgram program(false);
+        TfrmMain& main = program.frmMain;
+        main.Show(SW_SHOWNORMAL);
+        SetForegroundWindow(main.Handle());
+        Settle();
+        for (int id : {1, 2, 5, 8, 10}) program.frmBrowsers.BoxOf(id)->SetChecked(true);
+        for (int id : {14, 18, 19}) program.frmWindows.BoxOf(id)->SetChecked(true);
+        for (auto& box : program.frmOffice.CheckBoxes()) box.SetChecked(true);
+        program.frmApp.BoxOf(27)->SetChecked(true);
+
+        main.pEncryptItems0Click();
+        Settle();
+        Save(main.Handle(), folder + L"\\browsers.bmp");
+        main.pEncryptItems1Click();
+        Settle();
+        Save(main.Handle(), folder + L"\\windows.bmp");
+        main.pEncryptItems2Click();
+        Settle();
+        Save(main.Handle(), folder + L"\\office.bmp");
+        main.pEncryptItems3Click();
+        Settle();
+        Save(main.Handle(), folder + L"\\applications.bmp");
+
+        main.RzGroup1Items0Click();
+        // Cancel during the fifth item, so that the list shows every state.
+        int reached = 0;
+        ui::SetProcessMessagesHook([&] {
+            if (++reached == 5) program.frmStart.btnCancelClick();
+        });
+        program.frmStart.btnStartClick();
+        ui::SetProcessMessagesHook({});
+        Settle();
+        Save(main.Handle(), folder + L"\\erase-list.bmp");
+
+        main.JunkScanRunning = false;
+        program.frmAbout.Show();
+        program.frmAbout.CenterOn(main.Handle());
+        Settle();
+        Save(program.frmAbout.Handle(), folder + L"\\about.bmp");
+        program.frmAbout.Hide();
+        program.frmOptions.Show();
+        program.frmOptions.CenterOn(main.Handle());
+        Settle();
+        Save(program.frmOptions.Handle(), folder + L"\\options.bmp");
+        program.frmOptions.Hide();
+
+        // What the program has at the top level, for a look at what a task bar may show.
+        EnumWindows(
+            [](HWND hwnd, LPARAM) -> BOOL {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(hwnd, &pid);
+                if (pid == GetCurrentProcessId()) {
+                    wchar_t name[64] = {};
+                    GetClassNameW(hwnd, name, 64);
+                    wprintf(L"%ls visible=%d style=%08lx ex=%08lx\n", name, IsWindowVisible(hwnd),
+                            GetWindowLongW(hwnd, GWL_STYLE), GetWindowLongW(hwnd, GWL_EXSTYLE));
+                }
+                return TRUE;
+            },
+            0);
+    }
+    RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+    RegCloseKey(scratch);
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\SweeporaViews");
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\SweeporaViews");
+    return 0;
+}
