@@ -1,6 +1,7 @@
 #include "engine/Dustvane.h"
 #include "engine/FirefoxCookieFile.h"
 #include "engine/FirefoxProfiles.h"
+#include "support/Error.h"
 #include "support/FileContents.h"
 #include "support/FileFinder.h"
 #include "support/Paths.h"

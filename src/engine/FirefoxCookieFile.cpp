@@ -1,5 +1,6 @@
 #include "engine/FirefoxCookieFile.h"
 
+#include "support/Error.h"
 #include "support/FileContents.h"
 #include "support/SplStr.h"
 

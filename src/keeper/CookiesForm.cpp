@@ -8,7 +8,7 @@
 #include "engine/IECache.h"
 #include "keeper/KeepListStore.h"
 #include "keeper/KeepSources.h"
-#include "support/FileContents.h"
+#include "support/Error.h"
 #include "ui/ErrorReport.h"
 
 namespace sweepora {

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <climits>
 #include <utility>
 
 #include "support/Error.h"
@@ -98,15 +97,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
         start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
     }
     return lines;
-}
-
-std::wstring FromAnsi(const std::string& text) {
-    if (text.empty()) return {};
-    int length = static_cast<int>(std::min<size_t>(text.size(), INT_MAX));
-    int size = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
-    std::wstring out(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), length, out.data(), size);
-    return out;
 }
 
 }  // namespace sweepora

@@ -25,7 +25,4 @@ std::function<void(const std::wstring& newPath)> SetBeforeReplaceHook(
 // does not start another line.
 std::vector<std::string> SplitLines(const std::string& text);
 
-// Single-byte text in the system's code page, as cookie files are written.
-std::wstring FromAnsi(const std::string& text);
-
 }  // namespace sweepora
