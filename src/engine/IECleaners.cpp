@@ -1,6 +1,7 @@
 // The Internet Explorer cleaners: typed addresses, cookies, cache, history and the autocomplete data.
 #include <shlobj.h>
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/Dustvane.h"
@@ -44,19 +45,22 @@ std::vector<TFoundItem> ListBelow(int folderId, const std::wstring& relative) {
 std::wstring NameOf(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
 
 // The third line of a cookie text file (the first cookie's host and path); empty when it has no third
-// line. Lines end with a line feed, a carriage return, or both.
+// line. Lines end with a line feed, a carriage return, or both. A file that cannot be read raises an
+// error, so that it is passed by rather than erased unexamined.
 std::wstring CookieHostLine(const std::wstring& path) {
     UniqueFile file(CreateFileW(LongPathForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file) return {};
+    if (!file) throw AppError(SystemErrorText(GetLastError()) + L"  " + path);
     std::string text;
     char buffer[4096];
     DWORD got = 0;
-    int lineBreaks = 0;
-    while (lineBreaks < 3 && ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr) && got) {
+    for (int lineBreaks = 0; lineBreaks < 3;) {
+        if (!ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr))
+            throw AppError(SystemErrorText(GetLastError()) + L"  " + path);
+        if (got == 0) break;
         text.append(buffer, got);
-        lineBreaks = 0;
-        for (char c : text) lineBreaks += c == '\n' || c == '\r';
+        lineBreaks += static_cast<int>(
+            std::count_if(buffer, buffer + got, [](char c) { return c == '\n' || c == '\r'; }));
     }
     size_t start = 0;
     for (int line = 0; line < 2; ++line) {

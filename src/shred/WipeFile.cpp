@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <array>
-#include <cstring>
 
 #include "support/Error.h"
 #include "support/Paths.h"
@@ -40,8 +39,9 @@ int PrepareDoD(Block (&blocks)[3]) {
 // One step: the block repeated from the file's first byte to its last, the last write shortened to what
 // remains. CancelRequested is looked at after every full block (never before the first), which ends the
 // step; otherwise pending messages may be processed (the queue itself is looked at every few
-// milliseconds, as each look costs more than writing a block). The step is flushed, so each pattern reaches the disk rather than only the cache. False when a
-// write or the flush failed or wrote less than asked.
+// milliseconds, as each look costs more than writing a block). The step is flushed, so each pattern
+// reaches the disk rather than only the cache. False when a write or the flush failed or wrote less
+// than asked.
 bool WriteStep(HANDLE file, const Block& block) {
     LARGE_INTEGER zero{}, size{};
     if (!SetFilePointerEx(file, zero, nullptr, FILE_BEGIN) || !GetFileSizeEx(file, &size)) return false;

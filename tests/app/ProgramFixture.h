@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/Program.h"
-#include "common/Sandbox.h"
+#include "common/ProfileSandbox.h"
 #include "common/ScriptedDialogs.h"
 #include "common/UiSeams.h"
 #include "support/ProgramFlags.h"
@@ -41,7 +41,7 @@ protected:
         return captions;
     }
 
-    RegistrySandbox registry;
+    ProfileSandbox profile;  // the program erases for real: only inside this profile
     ScriptedDialogs dialogs;
     ShellOpenRecorder shell;
     ModalRecorder modal;

@@ -30,6 +30,7 @@ HelperProcess::HelperProcess(const std::wstring& program, const std::wstring& ar
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, L"C:\\", &startup, &info))
         return;
     process_.reset(info.hProcess);
+    processId_ = info.dwProcessId;
     CloseHandle(info.hThread);
     HANDLE waits[] = {ready.get(), process_.get()};
     ready_ = WaitForMultipleObjects(2, waits, FALSE, 30000) == WAIT_OBJECT_0;

@@ -19,6 +19,7 @@ public:
     HelperProcess& operator=(const HelperProcess&) = delete;
 
     bool Ready() const { return ready_; }
+    DWORD ProcessId() const { return processId_; }
     bool Running() const;
     // The exit code once the process has ended, waiting up to 20 s; STILL_ACTIVE if it has not ended.
     DWORD ExitCode() const;
@@ -26,6 +27,7 @@ public:
 private:
     UniqueKernelHandle process_;
     bool ready_ = false;
+    DWORD processId_ = 0;
 };
 
 }  // namespace sweepora::test

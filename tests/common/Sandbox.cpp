@@ -1,6 +1,7 @@
 #include "common/Sandbox.h"
 
 #include <rpc.h>
+#include <winioctl.h>
 
 #include <atomic>
 #include <fstream>
@@ -90,6 +91,18 @@ void MakeFolder(const std::wstring& path) {
     auto slash = path.find_last_of(L'\\');
     if (slash != std::wstring::npos && slash > 2) MakeFolder(path.substr(0, slash));
     CreateDirectoryW(path.c_str(), nullptr);
+}
+
+void MakeSparseFile(const std::wstring& path, int64_t size) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw AppError(L"cannot create " + path);
+    DWORD returned = 0;
+    DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+    LARGE_INTEGER end{};
+    end.QuadPart = size;
+    BOOL ok = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    if (!ok) throw AppError(L"cannot size " + path);
 }
 
 void RemoveTree(const std::wstring& path) {

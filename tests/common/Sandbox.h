@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace sweepora::test {
@@ -55,6 +56,7 @@ std::string ReadFileBytes(const std::wstring& path);
 bool FileExists(const std::wstring& path);
 bool FolderExists(const std::wstring& path);
 void MakeFolder(const std::wstring& path);  // with missing parents
+void MakeSparseFile(const std::wstring& path, int64_t size);  // of that size, taking next to no disk space
 void RemoveTree(const std::wstring& path);  // never follows links
 
 // Where the fixtures are seen from inside the test prefix: "shared" are the third-party files, "project"

@@ -1,12 +1,19 @@
 // Browser closing against real windows of the watched classes, owned by helper processes.
+#include <windows.h>
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/HelperProcess.h"
+#include "common/Sandbox.h"
+#include "engine/Dustvane.h"
 #include "engine/BrowserClosing.h"
 #include "ui/ProcessMessages.h"
+#include "ui/SpecialFolders.h"
 
 namespace sweepora {
 namespace {
@@ -20,10 +27,15 @@ struct BrowserHost : test::HelperProcess {
     }
 };
 
-bool SnapshotHoldsClass(const TWindowList& windows, const std::wstring& className) {
+// The snapshot's record of the first window of that class, if any.
+std::optional<TWindowObject> FindInSnapshot(const TWindowList& windows, const std::wstring& className) {
     for (int i = 0; i < windows.Count(); ++i)
-        if (windows.Get(i).ClassName == className) return true;
-    return false;
+        if (windows.Get(i).ClassName == className) return windows.Get(i);
+    return std::nullopt;
+}
+
+bool SnapshotHoldsClass(const TWindowList& windows, const std::wstring& className) {
+    return FindInSnapshot(windows, className).has_value();
 }
 
 std::wstring TitleOf(HWND window) {
@@ -46,7 +58,14 @@ TEST(BrowserClosing, InternetExplorerWindowsOfBothClassesGetACloseMessage) {
     BrowserHost ie(L"IEFrame BrowserFrameClass");
     EXPECT_TRUE(IsIEOpen());
     TWindowList windows;
-    ASSERT_TRUE(SnapshotHoldsClass(windows, L"IEFrame"));
+    auto frame = FindInSnapshot(windows, L"IEFrame");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->Handle, FindWindowW(L"IEFrame", nullptr));
+    EXPECT_EQ(frame->Caption, L"IEFrame");  // the helper titles each window with its class
+    EXPECT_EQ(frame->ProcessId, ie.ProcessId());
+    EXPECT_FALSE(frame->Visible);
+    EXPECT_TRUE(frame->Enabled);
+    EXPECT_EQ(frame->Bounds.right - frame->Bounds.left, 200);
     CloseIEWindows(windows);
     EXPECT_EQ(ie.ExitCode(), kNormalExit);  // it closed its windows itself, as asked
     EXPECT_FALSE(IsIEOpen());
@@ -79,6 +98,17 @@ TEST(BrowserClosing, TheWaitForAWindowThatStaysEndsAfter1001Pauses) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(TitleOf(window), L"close requested");
     EXPECT_TRUE(ie.Running());
+}
+
+TEST(BrowserClosing, TheEngineClosesInternetExplorerBeforeItScrubsTheCookieIndex) {
+    test::RegistrySandbox registry;
+    test::ScratchFolder scratch;
+    ui::OverrideSpecialFolder(CSIDL_COOKIES, scratch.Path());
+    BrowserHost ie(L"IEFrame");
+    TDustvane engine;  // its window snapshot, taken now, holds the browser window
+    engine.ScrubCookieIndex();
+    ui::ClearSpecialFolderOverrides();
+    EXPECT_EQ(ie.ExitCode(), kNormalExit);
 }
 
 }  // namespace

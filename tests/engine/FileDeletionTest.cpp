@@ -1,5 +1,4 @@
 #include <windows.h>
-#include <winioctl.h>
 
 #include <gmock/gmock.h>
 
@@ -172,16 +171,7 @@ TEST_F(FileDeletionTest, AFileHeldOpenElsewhereStaysAndIsMarkedForRestart) {
 TEST_F(FileDeletionTest, SizesBeyondFourGibibytesAreCountedWhole) {
     std::wstring file = scratch / L"huge.bin";
     const int64_t size = (int64_t{1} << 32) + 100;
-    {
-        UniqueFile handle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        ASSERT_TRUE(handle);
-        DWORD returned = 0;
-        DeviceIoControl(handle.get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
-        LARGE_INTEGER end{};
-        end.QuadPart = size;
-        ASSERT_TRUE(SetFilePointerEx(handle.get(), end, nullptr, FILE_BEGIN));
-        ASSERT_TRUE(SetEndOfFile(handle.get()));
-    }
+    MakeSparseFile(file, size);
     EXPECT_EQ(TDustvane::FileEntrySize(file), size);
     engine.EraseFile(file);
     EXPECT_FALSE(FileExists(file));

@@ -12,6 +12,7 @@
 #include "IndexDatTestSupport.h"
 #include "engine/Dustvane.h"
 #include "support/Error.h"
+#include "support/Handles.h"
 #include "support/Registry.h"
 #include "support/Security.h"
 #include "ui/SpecialFolders.h"
@@ -129,6 +130,22 @@ TEST_F(IECleanersTest, CookieFilesOfKeptDomainsStayAndUpperCaseExtensionsAreNotL
     EXPECT_NE(index.find("Cookie:alice@kept.example/"), std::string::npos);
     EXPECT_EQ(index.find("Cookie:alice@kept.example/shop/"), std::string::npos);
     EXPECT_EQ(index.find("www.gone.example"), std::string::npos);
+}
+
+TEST_F(IECleanersTest, ACookieFileThatCannotBeReadIsPassedBy) {
+    std::wstring cookies = scratch / L"Cookies";
+    test::MakeFolder(cookies);
+    std::wstring held = cookies + L"\\alice@kept[1].txt";
+    WriteFileBytes(held, "id\n1\nkept.example/\n*\n");
+    ui::OverrideSpecialFolder(CSIDL_COOKIES, cookies);
+    Keep(L"cookies_ie", L"kept.example");
+    {
+        UniqueFile exclusive(CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(exclusive);
+        engine.EraseIECookies();
+    }
+    EXPECT_TRUE(FileExists(held));
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.find(held), std::wstring::npos) << ToUtf8(line);
 }
 
 TEST_F(IECleanersTest, CacheFolderStaysItsSubfoldersGoAndIndexFilesAreScrubbed) {

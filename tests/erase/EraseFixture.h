@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ProfileSandbox.h"
 #include "erase/EraseRuns.h"
 #include "erase/EraserPanels.h"
 #include "support/ProgramFlags.h"
@@ -34,6 +35,9 @@ public:
 
 class EraseTest : public ::testing::Test {
 protected:
+    // Runs erase for real: only inside this profile.
+    ProfileSandbox profile;
+
     EraseTest() {
         CancelRequested = false;
         ShredMethod = 0;

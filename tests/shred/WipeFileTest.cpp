@@ -1,5 +1,4 @@
 #include <windows.h>
-#include <winioctl.h>
 
 #include <gtest/gtest.h>
 
@@ -181,16 +180,7 @@ TEST_F(WipeFileTest, CancellingKeepsTheFileUnderItsNameAndStillReportsTrue) {
 TEST_F(WipeFileTest, SizesBeyondFourGibibytesAreNotCutToThirtyTwoBits) {
     std::wstring file = scratch / L"huge.bin";
     const int64_t size = (int64_t{1} << 32) + 100;
-    {
-        UniqueFile handle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        ASSERT_TRUE(handle);
-        DWORD returned = 0;
-        DeviceIoControl(handle.get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
-        LARGE_INTEGER end{};
-        end.QuadPart = size;
-        ASSERT_TRUE(SetFilePointerEx(handle.get(), end, nullptr, FILE_BEGIN));
-        ASSERT_TRUE(SetEndOfFile(handle.get()));
-    }
+    MakeSparseFile(file, size);
     // Cut to 32 bits the size would be 100 bytes: one short write and no full block at all.
     OnEveryBlock([](int) { CancelRequested = true; });
     Shred(0, 1);

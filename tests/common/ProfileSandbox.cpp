@@ -1,0 +1,55 @@
+#include "common/ProfileSandbox.h"
+
+#include <shlobj.h>
+
+#include <stdexcept>
+
+#include "ui/SpecialFolders.h"
+
+namespace sweepora::test {
+
+namespace {
+
+struct NamedFolder {
+    int id;
+    const wchar_t* relative;
+};
+
+// Laid out as a user profile is, so profile-relative walks behave as they do for real.
+constexpr NamedFolder kFolders[] = {
+    {CSIDL_PROFILE, L"Profile"},
+    {CSIDL_APPDATA, L"Profile\\AppData\\Roaming"},
+    {CSIDL_LOCAL_APPDATA, L"Profile\\AppData\\Local"},
+    {CSIDL_COOKIES, L"Profile\\Cookies"},
+    {CSIDL_HISTORY, L"Profile\\AppData\\Local\\Microsoft\\Windows\\History"},
+    {CSIDL_INTERNET_CACHE, L"Profile\\AppData\\Local\\Microsoft\\Windows\\Temporary Internet Files"},
+    {CSIDL_RECENT, L"Profile\\AppData\\Roaming\\Microsoft\\Windows\\Recent"},
+    {CSIDL_PERSONAL, L"Profile\\Documents"},
+    {CSIDL_STARTUP, L"Profile\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup"},
+    {ui::kTempFolder, L"Profile\\AppData\\Local\\Temp"},
+    {CSIDL_COMMON_APPDATA, L"ProgramData"},
+    {CSIDL_COMMON_STARTUP, L"ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp"},
+    {CSIDL_WINDOWS, L"Windows"},
+    {CSIDL_SYSTEM, L"Windows\\system32"},
+};
+
+}  // namespace
+
+ProfileSandbox::ProfileSandbox() {
+    for (const auto& folder : kFolders) {
+        std::wstring path = scratch_ / folder.relative;
+        MakeFolder(path);
+        ui::OverrideSpecialFolder(folder.id, path);
+        folders_[folder.id] = path;
+    }
+}
+
+ProfileSandbox::~ProfileSandbox() { ui::ClearSpecialFolderOverrides(); }
+
+std::wstring ProfileSandbox::Folder(int folderId) const {
+    auto found = folders_.find(folderId);
+    if (found == folders_.end()) throw std::out_of_range("no sandboxed folder for this id");
+    return found->second;
+}
+
+}  // namespace sweepora::test
