@@ -30,6 +30,12 @@ const std::map<int, std::vector<TrackStep>>& Table() {
         {6, {Engine<&TDustvane::EraseIEAutoCompletePasswords>}},
         {7, {Engine<&TDustvane::ScrubCookieIndex>, Engine<&TDustvane::ScrubCacheIndex>,
              Engine<&TDustvane::ScrubHistoryIndex>}},
+        {8, {Engine<&TDustvane::EraseFirefoxCookies>}},
+        {9, {Engine<&TDustvane::EraseFirefoxCache>}},
+        {10, {Engine<&TDustvane::EraseFirefoxHistory>}},
+        {11, {Engine<&TDustvane::EraseFirefoxFormHistory>}},
+        {12, {Engine<&TDustvane::EraseFirefoxPasswords>}},
+        {13, {Engine<&TDustvane::EraseFirefoxDownloads>}},
     };
     return table;
 }
