@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include "keeper/CookiesForm.h"
+
 namespace sweepora {
 
 TProgram::TProgram(bool startedWithParameters)
@@ -20,6 +22,9 @@ TProgram::TProgram(bool startedWithParameters)
               .targets = {.engine = &frmMain.Dustvane1,
                           .shredRecycleBinItems = [this] { frmMain.ShredRecycleBinItems(); }}}),
       frmStartup([this, startedWithParameters] { frmMain.StartUpSequence(startedWithParameters); }) {
+    frmMain.OpenKeepListEditor = [this](int startSource) {
+        OpenKeepListEditor(frmMain.Handle(), frmMain.Dustvane1, startSource);
+    };
     frmBrowsers.OpenKeepListEditor = [this](int startSource) {
         if (frmMain.OpenKeepListEditor) frmMain.OpenKeepListEditor(startSource);
     };

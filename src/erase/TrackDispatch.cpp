@@ -47,7 +47,12 @@ const std::map<int, std::vector<TrackStep>>& Table() {
         {6, {Engine<&TDustvane::EraseIEAutoCompletePasswords>}},
         {7, {Engine<&TDustvane::ScrubCookieIndex>, Engine<&TDustvane::ScrubCacheIndex>,
              Engine<&TDustvane::ScrubHistoryIndex>}},
-        // ---- Windows, Office and application tracks ----
+        {8, {Engine<&TDustvane::EraseFirefoxCookies>}},
+        {9, {Engine<&TDustvane::EraseFirefoxCache>}},
+        {10, {Engine<&TDustvane::EraseFirefoxHistory>}},
+        {11, {Engine<&TDustvane::EraseFirefoxFormHistory>}},
+        {12, {Engine<&TDustvane::EraseFirefoxPasswords>}},
+        {13, {Engine<&TDustvane::EraseFirefoxDownloads>}},
         {14, {Engine<&TDustvane::EraseRecentDocuments>}},
         {15, {Engine<&TDustvane::EraseRunHistory>}},
         {16, {Engine<&TDustvane::EraseSearchHistory>}},

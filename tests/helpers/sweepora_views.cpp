@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Program.h"
+#include "keeper/CookiesForm.h"
 #include "ui/Application.h"
 #include "ui/ProcessMessages.h"
 
@@ -103,6 +104,20 @@ int main() {
         Settle();
         Save(program.frmOptions.Handle(), folder + L"\\options.bmp");
         program.frmOptions.Hide();
+
+        // The keep-list editor with typed addresses on the left and one of them kept (the scratch key is
+        // volatile and takes no keys below it, so the lists are filled here).
+        {
+            TfrmCookies editor(main.Handle(), main.Dustvane1);
+            editor.StartSource = 2;
+            editor.Show();
+            for (const wchar_t* url : {L"http://www.example.com", L"http://news.example.org", L"http://mail.example.net"})
+                editor.lb1.AddItem(url);
+            editor.lbKeep1.AddItem(L"http://news.example.org");
+            editor.lb1.SetItemIndex(1);
+            Settle();
+            Save(editor.Handle(), folder + L"\\keep-items.bmp");
+        }
 
         // What the program has at the top level, for a look at what a task bar may show.
         EnumWindows(
