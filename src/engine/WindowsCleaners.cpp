@@ -37,7 +37,7 @@ bool IsTempFolderToEmpty(const std::wstring& temp) {
 
 void TDustvane::EraseRecentDocuments() {
     std::wstring recent = ui::SpecialFolderPath(CSIDL_RECENT);
-    if (!recent.empty() && IsExistingFolder(recent)) {
+    if (IsFullPath(recent) && IsExistingFolder(recent)) {
         TFileFinder finder;
         finder.RootPath = recent;
         finder.ListFolders = false;
