@@ -3,6 +3,7 @@
 #include "app/PanelSelections.h"
 #include "app/Program.h"
 #include "app/WebSite.h"
+#include "erase/RecycleBin.h"
 #include "support/FileVersion.h"
 #include "support/ProgramFlags.h"
 #include "support/Registry.h"
@@ -121,6 +122,7 @@ bool TfrmMain::RefuseWhileScanning() {
 void TfrmMain::RebuildEraseList() { program_.Eraser.RebuildEraseList(); }
 void TfrmMain::RunEraseList() { program_.Eraser.RunEraseList(); }
 void TfrmMain::RunAllTracks() { program_.Eraser.RunAllTracks(); }
+void TfrmMain::ShredRecycleBinItems() { sweepora::ShredRecycleBinItems(Dustvane1, RecycleBinItemPaths()); }
 void TfrmMain::LoadPanelSelections() { sweepora::LoadPanelSelections(program_.Panels()); }
 void TfrmMain::SavePanelSelections() { sweepora::SavePanelSelections(program_.Panels()); }
 void TfrmMain::ApplyOptions() { program_.Schedule.ApplyOptions(); }

@@ -46,7 +46,7 @@ public:
     ui::Window* HostedWindow() const noexcept { return hosted_; }
 
     // Opens the keep-list editor showing a source first (0 IE cookies, 1 Firefox cookies, 2 IE typed
-    // addresses); bound by the keep-list editor, nothing happens while it is empty.
+    // addresses); bound by the program to the keep-list editor.
     std::function<void(int startSource)> OpenKeepListEditor;
 
     // Embeds window in panel and brings it to the front; windows hosted earlier stay behind it.
@@ -57,6 +57,8 @@ public:
     void RebuildEraseList();
     void RunEraseList();
     void RunAllTracks();
+    // Shreds what the Recycle Bin holds now, as the shell lists it (the first step of its track).
+    void ShredRecycleBinItems();
     void LoadPanelSelections();
     void SavePanelSelections();
     // Turns the Options into effects: browser watch, autorun entry, home page guard.

@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include "keeper/CookiesForm.h"
+
 namespace sweepora {
 
 TProgram::TProgram(bool startedWithParameters)
@@ -17,7 +19,8 @@ TProgram::TProgram(bool startedWithParameters)
               .cancelErasing = &frmMain.CancelErasing1,
               .shredAlgorithm = &frmOptions.cmbShred,
               .shredTimes = &frmOptions.TrackBar1,
-              .targets = {.engine = &frmMain.Dustvane1, .shredRecycleBinItems = {}}}),
+              .targets = {.engine = &frmMain.Dustvane1,
+                          .shredRecycleBinItems = [this] { frmMain.ShredRecycleBinItems(); }}}),
       HomeGuard(frmOptions, frmMain.TrayIcon1),
       Schedule({.options = &frmOptions,
                 .guard = &HomeGuard,
@@ -26,6 +29,9 @@ TProgram::TProgram(bool startedWithParameters)
                 .eraseRunning = [this] { return frmMain.EraseRunning(); }}),
       frmStartup([this, startedWithParameters] { frmMain.StartUpSequence(startedWithParameters); }) {
     frmOptions.ApplyOptions = [this] { frmMain.ApplyOptions(); };
+    frmMain.OpenKeepListEditor = [this](int startSource) {
+        OpenKeepListEditor(frmMain.Handle(), frmMain.Dustvane1, startSource);
+    };
     frmBrowsers.OpenKeepListEditor = [this](int startSource) {
         if (frmMain.OpenKeepListEditor) frmMain.OpenKeepListEditor(startSource);
     };

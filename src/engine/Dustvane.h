@@ -116,10 +116,52 @@ public:
     void ScrubHistoryIndex();
 
     // ---- Firefox cleaners (FirefoxCleaners.cpp) ----
+    // They work on the profile list taken when the engine was created; a profile made later is cleaned
+    // after the next start of the program.
+
+    // A fresh list of the current user's Firefox profile folders (profiles.ini and the Profiles folder),
+    // sorted, each once; the caller owns it.
+    static std::vector<std::wstring> FindFirefoxProfiles();
+    // A folder holding "Cache", cookies.txt, history.dat, prefs.js and user.js.
+    static bool IsFirefoxProfile(const std::wstring& folder);
+    const std::vector<std::wstring>& FirefoxProfiles() const noexcept { return firefoxProfiles_; }
+
+    // Rewrites each profile's cookies.txt keeping non-cookie lines and the cookies of the domains in the
+    // keep list "cookies_firefox". A file that cannot be read or rewritten ends the operation with an error
+    // and stays as it was; profiles treated before keep their changes.
+    void EraseFirefoxCookies();
+    void EraseFirefoxCache();        // every file below each profile's "Cache"; the folders stay
+    void EraseFirefoxHistory();      // history.dat
+    void EraseFirefoxFormHistory();  // formhistory.dat
+    void EraseFirefoxPasswords();    // signons.txt
+    void EraseFirefoxDownloads();    // downloads.rdf
 
     // ---- Windows cleaners (WindowsCleaners.cpp) ----
+    // Registry keys below HKEY_CURRENT_USER; folders from ui::SpecialFolderPath.
+
+    // Shortcuts (*.lnk, any letter case) in the Recent folder and below it (hidden or system subfolders are
+    // not entered; a listing error ends the listing), then the RecentDocs key's own values (sub-keys stay).
+    void EraseRecentDocuments();
+    // The values of RunMRU.
+    void EraseRunHistory();
+    // The values of the search assistant's keys 5603 and 5604.
+    void EraseSearchHistory();
+    // The values of the search assistant's key 5647.
+    void EraseFindComputerHistory();
+    // Every file and subfolder of the user's temporary folder; the folder itself stays. A file that
+    // survives is marked for deletion at the next start of Windows and logged.
+    void EraseTempFiles();
+    // Empties the Recycle Bin of every drive through the shell, without confirmation, progress or sound.
+    void EmptyRecycleBin();
+    // Empties the clipboard; raises AppError "Cannot open clipboard" when another program holds it.
+    void EraseClipboard();
+    // The recent-file and recent-folder lists of the common open and save dialogs.
+    void EraseOpenSaveHistory();
 
 private:
+    // EraseFile on fileName in every profile that has it, between the first line and "Completed.".
+    void EraseFirefoxProfileFile(const wchar_t* firstLine, const wchar_t* fileName);
+
     // Closing step of both overwrite routines: close, rename to "$000000.tmp" in the same folder (or keep
     // the name when that fails), delete. A file that was never opened raises openError instead.
     void RemoveWiped(const std::wstring& path, UniqueFile& file, unsigned long openError);
@@ -128,6 +170,7 @@ private:
     int64_t releasedBytes_ = 0;
     // Snapshot of the top-level windows, taken at creation and retaken after each browser-closing step.
     TWindowList windows_;
+    std::vector<std::wstring> firefoxProfiles_ = FindFirefoxProfiles();  // taken once, at creation
 };
 
 }  // namespace sweepora

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Dustvane.h"
+#include "erase/RuleSets.h"
 
 namespace sweepora {
 
@@ -15,6 +16,22 @@ using TrackStep = void (*)(TrackTargets&);
 template <auto Operation>
 void Engine(TrackTargets& targets) {
     if (targets.engine) (targets.engine->*Operation)();
+}
+
+// Steps of the Windows, Office and application tracks.
+
+void RecycleBinItems(TrackTargets& targets) {
+    if (targets.engine && targets.shredRecycleBinItems) targets.shredRecycleBinItems();
+}
+
+// A track's rule set, carried out with the engine's primitives.
+template <int TrackId>
+void Rules(TrackTargets& targets) {
+    if (targets.engine) ApplyRuleSet(TrackId, *targets.engine);
+}
+
+void MediaPlayerClassic(TrackTargets& targets) {
+    if (targets.engine) ShredMediaPlayerClassicSettings();
 }
 
 // One line per TrackId whose operations the program has, the steps in the order they run, for example
@@ -30,6 +47,30 @@ const std::map<int, std::vector<TrackStep>>& Table() {
         {6, {Engine<&TDustvane::EraseIEAutoCompletePasswords>}},
         {7, {Engine<&TDustvane::ScrubCookieIndex>, Engine<&TDustvane::ScrubCacheIndex>,
              Engine<&TDustvane::ScrubHistoryIndex>}},
+        {8, {Engine<&TDustvane::EraseFirefoxCookies>}},
+        {9, {Engine<&TDustvane::EraseFirefoxCache>}},
+        {10, {Engine<&TDustvane::EraseFirefoxHistory>}},
+        {11, {Engine<&TDustvane::EraseFirefoxFormHistory>}},
+        {12, {Engine<&TDustvane::EraseFirefoxPasswords>}},
+        {13, {Engine<&TDustvane::EraseFirefoxDownloads>}},
+        {14, {Engine<&TDustvane::EraseRecentDocuments>}},
+        {15, {Engine<&TDustvane::EraseRunHistory>}},
+        {16, {Engine<&TDustvane::EraseSearchHistory>}},
+        {17, {Engine<&TDustvane::EraseFindComputerHistory>}},
+        {18, {Engine<&TDustvane::EraseTempFiles>}},
+        {19, {RecycleBinItems, Engine<&TDustvane::EmptyRecycleBin>}},
+        {20, {Engine<&TDustvane::EraseClipboard>}},
+        {21, {Engine<&TDustvane::EraseOpenSaveHistory>}},
+        {22, {Rules<22>}},
+        {23, {Rules<23>}},
+        {24, {Rules<24>}},
+        {25, {Rules<25>}},
+        {26, {Rules<26>}},
+        {27, {Rules<27>}},
+        {28, {Rules<28>}},
+        {29, {Rules<29>}},
+        {30, {Rules<30>}},
+        {31, {MediaPlayerClassic}},
     };
     return table;
 }

@@ -6,7 +6,8 @@
 
 namespace sweepora {
 
-// What the operations act on: the main window's engine and its Recycle Bin shredding.
+// What the operations act on: the main window's engine and its Recycle Bin shredding. Without an engine
+// no track erases anything.
 struct TrackTargets {
     TDustvane* engine = nullptr;
     std::function<void()> shredRecycleBinItems;

@@ -6,9 +6,13 @@ namespace sweepora {
 
 namespace {
 
+bool HasDrive(const std::wstring& path) {
+    return path.size() >= 3 && path[1] == L':' && path[2] == L'\\' &&
+           ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
+}
+
 bool IsPlainAbsolute(const std::wstring& path) {
-    bool drive = path.size() >= 3 && path[1] == L':' && path[2] == L'\\' &&
-                 ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
+    bool drive = HasDrive(path);
     bool unc = path.size() > 2 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'\\' && path[2] != L'?' &&
                path[2] != L'.';
     if (!drive && !unc) return false;
@@ -25,6 +29,10 @@ bool IsPlainAbsolute(const std::wstring& path) {
 }
 
 }  // namespace
+
+bool IsFullPath(const std::wstring& path) {
+    return HasDrive(path) || (path.size() > 2 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'\\');
+}
 
 std::wstring LongPathForm(const std::wstring& path) {
     if (path.rfind(L"\\\\?\\", 0) == 0 || path.rfind(L"\\\\.\\", 0) == 0) return path;

@@ -12,6 +12,10 @@ namespace sweepora {
 // absolute first.
 std::wstring LongPathForm(const std::wstring& path);
 
+// True for a path that names its place fully: a drive letter, colon and separator ("C:\..."), or a UNC or
+// "\\?\" path. Anything else would be resolved against the current folder or drive.
+bool IsFullPath(const std::wstring& path);
+
 // folder + "\" + name, without doubling a separator that folder already ends with.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 

@@ -1,6 +1,7 @@
 #pragma once
 // Comparing names without regard to letter case, the way the file system and the registry do it
 // (ordinal, independent of the user's locale).
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,8 @@ struct TextLessIgnoringCase {
     using is_transparent = void;
     bool operator()(std::wstring_view a, std::wstring_view b) const { return CompareTextIgnoringCase(a, b) < 0; }
 };
+
+// A sorted list of texts without duplicates in any letter case; the first spelling added is the one kept.
+using SortedTextList = std::set<std::wstring, TextLessIgnoringCase>;
 
 }  // namespace sweepora

@@ -29,16 +29,7 @@ void FillColor(HDC dc, const RECT& rect, COLORREF color) {
 }  // namespace
 
 void GroupBar::Create(HWND parent, int x, int y, int width, int height) {
-    WindowSpec spec;
-    spec.className = L"SweeporaGroupBar";
-    spec.style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-    spec.x = x;
-    spec.y = y;
-    spec.width = width;
-    spec.height = height;
-    spec.parent = parent;
-    spec.color = kBarColor;
-    CreateFromSpec(spec);
+    CreateFromSpec(ChildWindowSpec(L"SweeporaGroupBar", parent, x, y, width, height, kBarColor));
     boldFont_ = FontLike(true, false);
     underlineFont_ = FontLike(false, true);
 }

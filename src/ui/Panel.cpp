@@ -38,15 +38,8 @@ WindowSpec HostableWindowSpec(const wchar_t* className, int width, int height, C
 }
 
 void Panel::Create(HWND parent, int x, int y, int width, int height, std::optional<COLORREF> color) {
-    WindowSpec spec;
-    spec.className = L"SweeporaPanel";
-    spec.style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-    spec.x = x;
-    spec.y = y;
-    spec.width = width;
-    spec.height = height;
-    spec.parent = parent;
-    spec.color = color;
+    auto spec = ChildWindowSpec(L"SweeporaPanel", parent, x, y, width, height, color);
+    spec.style |= WS_CLIPCHILDREN;  // the windows it hosts paint all of themselves
     CreateFromSpec(spec);
 }
 

@@ -9,7 +9,7 @@
 
 namespace sweepora::ui {
 
-// The spec of a window made to be hosted in a panel: white unless told otherwise, and created hidden as
+// The WindowSpec of a window made to be hosted in a panel: white unless told otherwise, and created hidden as
 // a child of a hidden parking window, so that it is never a top-level window that a task bar could list.
 WindowSpec HostableWindowSpec(const wchar_t* className, int width, int height,
                               COLORREF color = RGB(0xFF, 0xFF, 0xFF));

@@ -30,6 +30,20 @@ void RegisterOnce(const WindowSpec& spec, WNDPROC procedure) {
 
 }  // namespace
 
+WindowSpec ChildWindowSpec(const wchar_t* className, HWND parent, int x, int y, int width, int height,
+                           std::optional<COLORREF> color) {
+    WindowSpec spec;
+    spec.className = className;
+    spec.style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+    spec.x = x;
+    spec.y = y;
+    spec.width = width;
+    spec.height = height;
+    spec.parent = parent;
+    spec.color = color;
+    return spec;
+}
+
 Window::~Window() { Destroy(); }
 
 void Window::Destroy() {

@@ -23,6 +23,10 @@ struct WindowSpec {
     std::optional<COLORREF> color;  // background; the system's button face when empty
 };
 
+// The WindowSpec of a visible child window of parent at the given place.
+WindowSpec ChildWindowSpec(const wchar_t* className, HWND parent, int x, int y, int width, int height,
+                           std::optional<COLORREF> color = {});
+
 class Window {
 public:
     Window() = default;

@@ -84,14 +84,9 @@ TEST_F(ProgramTest, HelpCommandsOpenTheVendorsPages) {
 
 TEST_F(ProgramTest, ClearSelectedErasesTheListFromTheTrayWithTheMainWindowHidden) {
     Start(true);
-    EXPECT_EQ(Main().Dustvane1.SettingsRoot(), L"Software\\Dustvane");
     program->frmApp.BoxOf(29)->Click();
     program->frmApp.BoxOf(30)->Click();
-    program->frmOptions.TrackBar1.SetPosition(3);
     Main().RunEraseList();
-    // The main window's engine is the one the runs set up.
-    EXPECT_EQ(Main().Dustvane1.SettingsRoot(), L"Software\\Sweepora");
-    EXPECT_EQ(Main().Dustvane1.WipePasses, 3);
     bool looked = false;
     test::ProcessMessagesHook hook([&] {
         if (looked) return;
@@ -115,6 +110,26 @@ TEST_F(ProgramTest, ClearSelectedErasesTheListFromTheTrayWithTheMainWindowHidden
     EXPECT_TRUE(Main().GBar.Enabled());
     EXPECT_TRUE(Main().ClearSelected2.visible);
     EXPECT_FALSE(Main().CancelErasing1.visible);
+}
+
+TEST_F(ProgramTest, RunsEraseWithTheMainWindowsEngineAndItsSettings) {
+    Start(true, true);
+    EXPECT_EQ(Main().Dustvane1.SettingsRoot(), L"Software\\Dustvane");
+    const wchar_t typed[] = L"Software\\Microsoft\\Internet Explorer\\TypedURLs";
+    WriteRegString(HKEY_CURRENT_USER, typed, L"url1", L"http://tracked.example/");
+    WriteRegString(HKEY_CURRENT_USER, L"Software\\Sweepora\\KeepList\\url_ie", L"http://kept.example", L"");
+    WriteRegString(HKEY_CURRENT_USER, typed, L"url2", L"http://kept.example/");
+    program->frmBrowsers.BoxOf(1)->Click();  // "Location Bar History": registry only
+    program->frmOptions.TrackBar1.SetPosition(3);
+    Main().ClearSelected2Click();
+
+    EXPECT_EQ(program->frmStart.JLV.ItemText(0, 1), L"Completed");
+    EXPECT_EQ(Main().Dustvane1.WipePasses, 3);
+    // The keep list was read from the program's key: only the kept address is left.
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(typed));
+    EXPECT_EQ(registry.GetValueNames(), std::vector<std::wstring>{L"url1"});
+    EXPECT_EQ(registry.ReadString(L"url1"), L"http://kept.example/");
 }
 
 TEST_F(ProgramTest, ClearAllHistoryFromTheTrayReportsInBalloons) {

@@ -19,8 +19,11 @@ class ProgramTest : public ::testing::Test {
 protected:
     ProgramTest() { CancelRequested = false; }
 
-    TProgram& Start(bool withParameters = false) {
+    // Without cleaners unless asked: the flows of the runs do not need them, and the cleaners reach beyond
+    // the profile sandbox (clipboard, Recycle Bin, browser windows). The runs themselves go as they do.
+    TProgram& Start(bool withParameters = false, bool withCleaners = false) {
         program = std::make_unique<TProgram>(withParameters);
+        if (!withCleaners) program->Eraser.Targets().engine = nullptr;
         return *program;
     }
     TfrmMain& Main() { return program->frmMain; }

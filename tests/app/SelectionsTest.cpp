@@ -77,8 +77,11 @@ TEST_F(ProgramTest, NoAtTheExitConfirmationKeepsTheProgramRunningAndStoresNothin
 TEST_F(ProgramTest, AFailedWriteIsReportedAndTheWindowStaysOpen) {
     Start();
     // The key exists but this user may only read it.
-    UniqueRegKey key = test::MakeReadOnlyKey(kSelectionsKey);
-    ASSERT_TRUE(key);
+    UniqueRegKey key;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSelectionsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(),
+                              nullptr),
+              ERROR_SUCCESS);
+    ASSERT_TRUE(test::RestrictToReading(key.get()));
     key.reset();
 
     dialogs.Answer(ui::MessageAnswer::Yes);

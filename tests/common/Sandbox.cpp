@@ -129,6 +129,33 @@ void RemoveTree(const std::wstring& path) {
     }
 }
 
+bool RestrictToReading(HKEY key) {
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) return false;
+    EXPLICIT_ACCESSW readOnly{};
+    readOnly.grfAccessPermissions = KEY_READ;
+    readOnly.grfAccessMode = SET_ACCESS;
+    readOnly.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    readOnly.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
+    PACL acl = nullptr;
+    bool set = SetEntriesInAclW(1, &readOnly, nullptr, &acl) == ERROR_SUCCESS &&
+               SetSecurityInfo(key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                               nullptr, nullptr, acl, nullptr) == ERROR_SUCCESS;
+    LocalFree(acl);
+    FreeSid(everyone);
+    return set;
+}
+
+CurrentFolderScope::CurrentFolderScope(const std::wstring& folder) {
+    wchar_t previous[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    previous_ = previous;
+    SetCurrentDirectoryW(folder.c_str());
+}
+
+CurrentFolderScope::~CurrentFolderScope() { SetCurrentDirectoryW(previous_.c_str()); }
+
 std::wstring FixturePath(const std::wstring& set, const std::wstring& relative) {
     return L"C:\\sweepora-fixtures\\" + set + L"\\" + relative;
 }
@@ -186,31 +213,6 @@ bool RemoveHostSymlink(const std::wstring& link) {
     return !hostLink.empty() &&
            RunHostProgram(L"/bin/rm", L"-f " + Quoted(hostLink),
                           [&] { return GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES; });
-}
-
-UniqueRegKey MakeReadOnlyKey(const std::wstring& path) {
-    UniqueRegKey key;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(),
-                        nullptr) != ERROR_SUCCESS)
-        return {};
-    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-    PSID everyone = nullptr;
-    if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) return {};
-    EXPLICIT_ACCESSW readOnly{};
-    readOnly.grfAccessPermissions = KEY_READ;
-    readOnly.grfAccessMode = SET_ACCESS;
-    readOnly.Trustee.TrusteeForm = TRUSTEE_IS_SID;
-    readOnly.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
-    PACL acl = nullptr;
-    DWORD rc = SetEntriesInAclW(1, &readOnly, nullptr, &acl);
-    if (rc == ERROR_SUCCESS)
-        rc = SetSecurityInfo(key.get(), SE_REGISTRY_KEY,
-                             DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr, acl,
-                             nullptr);
-    if (acl) LocalFree(acl);
-    FreeSid(everyone);
-    if (rc != ERROR_SUCCESS) return {};
-    return key;
 }
 
 }  // namespace sweepora::test

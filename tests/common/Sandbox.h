@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <string>
 
-#include "support/Handles.h"
-
 namespace sweepora::test {
 
 // Redirects both predefined roots for the calling process while it lives.
@@ -61,11 +59,21 @@ void MakeFolder(const std::wstring& path);  // with missing parents
 void MakeSparseFile(const std::wstring& path, int64_t size);  // of that size, taking next to no disk space
 void RemoveTree(const std::wstring& path);  // never follows links
 
-// Creates (or opens) a key below HKEY_CURRENT_USER and leaves it readable by everyone and writable by
-// nobody: its access list becomes one read entry for Everyone, not inherited. The returned handle keeps
-// full access, so the test can give access back (GrantCurrentUserFullAccess) for the sandbox's removal.
-// An empty handle when the key could not be made so.
-UniqueRegKey MakeReadOnlyKey(const std::wstring& path);
+// Replaces the key's access list with a single entry: everyone may read, nobody may write. Returns false
+// when the list could not be set.
+bool RestrictToReading(HKEY key);
+
+// Makes folder the current folder while the object lives.
+class CurrentFolderScope {
+public:
+    explicit CurrentFolderScope(const std::wstring& folder);
+    ~CurrentFolderScope();
+    CurrentFolderScope(const CurrentFolderScope&) = delete;
+    CurrentFolderScope& operator=(const CurrentFolderScope&) = delete;
+
+private:
+    std::wstring previous_;
+};
 
 // Where the fixtures are seen from inside the test prefix: "shared" are the third-party files, "project"
 // our own (tests/fixtures).

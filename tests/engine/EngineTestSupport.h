@@ -1,9 +1,12 @@
 #pragma once
 // What the engine tests share: an engine whose log lines are recorded.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/Dustvane.h"
+#include "support/Handles.h"
+#include "support/TextCase.h"
 
 namespace sweepora::test {
 
@@ -34,5 +37,34 @@ public:
     std::vector<RecordedLine> progress;
     std::vector<int64_t> totals;
 };
+
+// The paths Windows is to delete at its next start.
+inline std::vector<std::wstring> PendingDeletes() {
+    std::vector<std::wstring> paths;
+    UniqueRegKey key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ,
+                      key.put()) != ERROR_SUCCESS)
+        return paths;
+    DWORD size = 0;
+    if (RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS)
+        return paths;
+    std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
+    RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()),
+                     &size);
+    for (size_t at = 0; at < data.size();) {
+        size_t end = data.find(L'\0', at);
+        if (end == std::wstring::npos) end = data.size();
+        if (end > at) paths.push_back(data.substr(at, end - at));
+        at = end + 1;
+    }
+    return paths;
+}
+
+inline bool MarkedForRestart(const std::wstring& path) {
+    auto pending = PendingDeletes();
+    return std::any_of(pending.begin(), pending.end(), [&](const std::wstring& entry) {
+        return entry.size() >= path.size() && SameText(entry.substr(entry.size() - path.size()), path);
+    });
+}
 
 }  // namespace sweepora::test

@@ -56,6 +56,8 @@ protected:
     ui::MenuItem& clearSelected = menu.Add(L"Clear Selected");
     ui::MenuItem& clearAllHistory = menu.Add(L"Clear All History");
     ui::MenuItem& cancelErasing = menu.Add(L"Cancel Erasing...");
+    // The runs go without cleaners unless a test attaches this engine: the flows do not need them, and the
+    // cleaners reach beyond the profile sandbox (clipboard, Recycle Bin, browser windows).
     TDustvane engine;
     TEraseRuns runs{{.panels = {&browsers, &windows, &office, &app},
                      .list = &list,
@@ -66,7 +68,7 @@ protected:
                      .cancelErasing = &cancelErasing,
                      .shredAlgorithm = &host.cmbShred,
                      .shredTimes = &host.TrackBar1,
-                     .targets = {.engine = &engine, .shredRecycleBinItems = {}}}};
+                     .targets = {}}};
 
     ui::CheckBox& Box(int trackId) {
         for (TEraserPanel* panel : std::initializer_list<TEraserPanel*>{&browsers, &windows, &office, &app})

@@ -53,6 +53,7 @@ TEST_F(EraseTest, ARunCancelledDuringTheThirdOfFiveItemsCompletesItAndLeavesTheR
 }
 
 TEST_F(EraseTest, DuringARunTheGroupBarIsOffAndTheTrayOffersOnlyCancelling) {
+    runs.Targets().engine = &engine;  // track 5 works on the registry only
     Box(5).Click();
     host.TrackBar1.SetPosition(4);
     host.cmbShred.SetItemIndex(2);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Program.h"
+#include "keeper/CookiesForm.h"
 #include "ui/Application.h"
 #include "ui/ProcessMessages.h"
 
@@ -64,6 +65,7 @@ int main() {
     ui::InitializeCommonControls();
     {
         TProgram program(false);
+        program.Eraser.Targets().engine = nullptr;  // pictures only: nothing is erased
         TfrmMain& main = program.frmMain;
         main.Show(SW_SHOWNORMAL);
         SetForegroundWindow(main.Handle());
@@ -73,18 +75,12 @@ int main() {
         for (auto& box : program.frmOffice.CheckBoxes()) box.SetChecked(true);
         program.frmApp.BoxOf(27)->SetChecked(true);
 
-        main.pEncryptItems0Click();
-        Settle();
-        Save(main.Handle(), folder + L"\\browsers.bmp");
-        main.pEncryptItems1Click();
-        Settle();
-        Save(main.Handle(), folder + L"\\windows.bmp");
-        main.pEncryptItems2Click();
-        Settle();
-        Save(main.Handle(), folder + L"\\office.bmp");
-        main.pEncryptItems3Click();
-        Settle();
-        Save(main.Handle(), folder + L"\\applications.bmp");
+        const wchar_t* panels[] = {L"browsers", L"windows", L"office", L"applications"};
+        for (int item = 0; item < 4; ++item) {
+            main.GBar.Click(1, item);  // "Eraser Panels"
+            Settle();
+            Save(main.Handle(), folder + L"\\" + panels[item] + L".bmp");
+        }
 
         main.RzGroup1Items0Click();
         // Cancel during the fifth item, so that the list shows every state.
@@ -112,6 +108,20 @@ int main() {
             Save(program.frmOptions.Handle(), folder + L"\\" + pages[page] + L".bmp");
         }
         program.frmOptions.Hide();
+
+        // The keep-list editor with typed addresses on the left and one of them kept (the scratch key is
+        // volatile and takes no keys below it, so the lists are filled here).
+        {
+            TfrmCookies editor(main.Handle(), main.Dustvane1);
+            editor.StartSource = 2;
+            editor.Show();
+            for (const wchar_t* url : {L"http://www.example.com", L"http://news.example.org", L"http://mail.example.net"})
+                editor.lb1.AddItem(url);
+            editor.lbKeep1.AddItem(L"http://news.example.org");
+            editor.lb1.SetItemIndex(1);
+            Settle();
+            Save(editor.Handle(), folder + L"\\keep-items.bmp");
+        }
 
         // What the program has at the top level, for a look at what a task bar may show.
         EnumWindows(

@@ -280,8 +280,11 @@ TEST_F(OptionsTest, CurrentCopiesThePresentStartPage) {
 TEST_F(OptionsTest, AFailedWriteIsShownAndTheWindowClosesAndAppliesAllTheSame) {
     Start();
     // The key exists but lets nobody write.
-    UniqueRegKey key = test::MakeReadOnlyKey(OptionsKeyPath());
-    ASSERT_TRUE(key);
+    UniqueRegKey key;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, OptionsKeyPath().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              key.put(), nullptr),
+              ERROR_SUCCESS);
+    ASSERT_TRUE(test::RestrictToReading(key.get()));
 
     ShowOptions([](TfrmOptions& o) {
         Click(o.chkLoad);

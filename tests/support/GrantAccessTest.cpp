@@ -12,9 +12,13 @@ using namespace sweepora;
 
 TEST(GrantAccess, AddsAnEntryForTheCurrentUserAndKeepsTheOthers) {
     test::RegistrySandbox sandbox;
+    UniqueRegKey key;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Guarded", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              key.put(), nullptr),
+              ERROR_SUCCESS);
+
     // Start from a list that holds one entry for Everyone (read only).
-    UniqueRegKey key = test::MakeReadOnlyKey(L"Software\\Guarded");
-    ASSERT_TRUE(key);
+    ASSERT_TRUE(test::RestrictToReading(key.get()));
     SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
     PSID everyone = nullptr;
     ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));

@@ -1,0 +1,110 @@
+// The cleaners of the traces Windows itself keeps: recent documents, the Run, search and open/save
+// histories, the temporary folder, the Recycle Bin and the clipboard.
+#include "engine/Dustvane.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include "support/Error.h"
+#include "support/FileFinder.h"
+#include "support/Paths.h"
+#include "support/TextCase.h"
+#include "ui/SpecialFolders.h"
+
+namespace sweepora {
+
+namespace {
+
+const wchar_t kExplorerKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\";
+const wchar_t kSearchAssistantKey[] = L"Software\\Microsoft\\Search Assistant\\ACMru\\";
+
+std::wstring ExplorerKey(const wchar_t* name) { return kExplorerKey + std::wstring(name); }
+std::wstring SearchKey(const wchar_t* name) { return kSearchAssistantKey + std::wstring(name); }
+
+// Windows reports the profile or the Windows folder as the temporary folder when no temporary folder is
+// set; emptying one of those, or a whole drive, would destroy what the user keeps.
+bool IsTempFolderToEmpty(const std::wstring& temp) {
+    if (!IsFullPath(temp) || !IsExistingFolder(temp)) return false;
+    std::wstring folder = temp;
+    while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
+    if (folder.size() <= 3) return false;  // a drive's root
+    for (int kept : {CSIDL_PROFILE, CSIDL_WINDOWS, CSIDL_SYSTEM})
+        if (SameText(folder, ui::SpecialFolderPath(kept))) return false;
+    return true;
+}
+
+}  // namespace
+
+void TDustvane::EraseRecentDocuments() {
+    std::wstring recent = ui::SpecialFolderPath(CSIDL_RECENT);
+    if (IsFullPath(recent) && IsExistingFolder(recent)) {
+        TFileFinder finder;
+        finder.RootPath = recent;
+        finder.ListFolders = false;
+        finder.FileMasks = SplitMasks(L"*.lnk");
+        finder.SkipHiddenSystemFolders = true;
+        finder.StopOnError = true;
+        for (const auto& shortcut : finder.FindAll()) {
+            try {
+                EraseFile(shortcut.Path);
+            } catch (const std::exception&) {
+                // One shortcut that cannot be erased does not stop the others.
+            }
+        }
+    }
+    DeleteKeyValues(HKEY_CURRENT_USER, ExplorerKey(L"RecentDocs"), L"");
+    WriteLog(L"[File/Registry] Recent documents deleted.");
+}
+
+void TDustvane::EraseRunHistory() {
+    DeleteKeyValues(HKEY_CURRENT_USER, ExplorerKey(L"RunMRU"), L"");
+    WriteLog(L"[Registry] Run history deleted.");
+}
+
+void TDustvane::EraseSearchHistory() {
+    DeleteKeyValues(HKEY_CURRENT_USER, SearchKey(L"5603"), L"");
+    DeleteKeyValues(HKEY_CURRENT_USER, SearchKey(L"5604"), L"");
+    WriteLog(L"[Registry] Search history deleted.");
+}
+
+void TDustvane::EraseFindComputerHistory() {
+    DeleteKeyValues(HKEY_CURRENT_USER, SearchKey(L"5647"), L"");
+    WriteLog(L"[Registry] Find computer history deleted.");
+}
+
+void TDustvane::EraseOpenSaveHistory() {
+    DeleteKeyValues(HKEY_CURRENT_USER, ExplorerKey(L"ComDlg32\\LastVisitedMRU"), L"");
+    DeleteKeyTree(HKEY_CURRENT_USER, ExplorerKey(L"ComDlg32\\OpenSaveMRU"), false, true, L"");
+    DeleteKeyValues(HKEY_CURRENT_USER, ExplorerKey(L"ComDlg32\\LastVisitedPidlMRU"), L"");
+    DeleteKeyTree(HKEY_CURRENT_USER, ExplorerKey(L"ComDlg32\\OpenSavePidlMRU"), false, true, L"");
+    WriteLog(L"[Registry] Dialog MRU deleted.");
+}
+
+void TDustvane::EraseTempFiles() {
+    WriteLog(L"[File] Start Deleting windows temp folder...");
+    std::wstring temp = ui::SpecialFolderPath(ui::kTempFolder);
+    // The folder tree removal with the folder kept; a survivor's line has a blank after the colon here.
+    if (IsTempFolderToEmpty(temp)) EraseFolderTree(temp, false, L"[File] Can't delete: ");
+    WriteLog(L"Completed.");
+}
+
+void TDustvane::EmptyRecycleBin() {
+    WriteLog(L"[File] Empty Recycle Bin...");
+    UniqueModule shell(LoadLibraryW(L"Shell32.dll"));
+    if (!shell) return;
+    using EmptyBin = HRESULT(WINAPI*)(HWND, LPCWSTR, DWORD);
+    if (auto empty = reinterpret_cast<EmptyBin>(
+            reinterpret_cast<void*>(GetProcAddress(shell.get(), "SHEmptyRecycleBinW"))))
+        empty(nullptr, nullptr, SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI | SHERB_NOSOUND);
+    shell.reset();
+    WriteLog(L"Completed.");
+}
+
+void TDustvane::EraseClipboard() {
+    if (!OpenClipboard(nullptr)) throw AppError(L"Cannot open clipboard");
+    EmptyClipboard();
+    CloseClipboard();
+    WriteLog(L"[Memory] Clipboard cleaned.");
+}
+
+}  // namespace sweepora

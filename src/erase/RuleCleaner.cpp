@@ -1,0 +1,122 @@
+#include "erase/RuleCleaner.h"
+
+#include <shlobj.h>
+
+#include <functional>
+#include <vector>
+
+#include "engine/Dustvane.h"
+#include "shred/WipeFile.h"
+#include "support/FileFinder.h"
+#include "support/Paths.h"
+#include "support/Registry.h"
+#include "support/SplStr.h"
+#include "ui/SpecialFolders.h"
+
+namespace sweepora {
+
+namespace {
+
+std::wstring WithoutTrailingSeparator(std::wstring folder) {
+    while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
+    return folder;
+}
+
+std::wstring ProgramFilesFolder() {
+    TRegistry registry(HKEY_LOCAL_MACHINE);
+    std::wstring folder;
+    if (registry.OpenKeyReadOnly(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion"))
+        QueryStringValue(registry.CurrentKey(), L"ProgramFilesDir", folder);
+    return WithoutTrailingSeparator(folder);
+}
+
+std::wstring Special(int folderId) { return ui::SpecialFolderPath(folderId); }
+
+struct PathToken {
+    const wchar_t* text;
+    std::function<std::wstring()> folder;
+};
+
+// In replacement order: "%LOCALAPPDATA%" goes before "%APPDATA%", which is part of it.
+const std::vector<PathToken>& PathTokens() {
+    static const std::vector<PathToken> tokens = {
+        {L"%LOCALAPPDATA%", [] { return Special(CSIDL_PROFILE) + L"\\Local Settings\\Application Data"; }},
+        {L"%COMMONAPPDATA%", [] { return Special(CSIDL_COMMON_APPDATA); }},
+        {L"%APPDATA%", [] { return Special(CSIDL_APPDATA); }},
+        {L"%PROGRAMFILES%", ProgramFilesFolder},
+        {L"%SYSTEMROOT%", [] { return Special(CSIDL_SYSTEM); }},
+        {L"%WINDIR%", [] { return Special(CSIDL_WINDOWS); }},
+        {L"%PROFILE%", [] { return Special(CSIDL_PROFILE); }},
+    };
+    return tokens;
+}
+
+void Shred(const std::wstring& file) {
+    try {
+        WipeFile(file);
+    } catch (const std::exception&) {
+        // A file that cannot be shredded stays; the folder removal that may follow tries it once more.
+    }
+}
+
+}  // namespace
+
+std::wstring ExpandPathTokens(const std::wstring& path) {
+    std::wstring expanded = path;
+    for (const auto& token : PathTokens())
+        if (expanded.find(token.text) != std::wstring::npos)
+            expanded = TSplStr::ReplaceText(expanded, token.text, token.folder().c_str());
+    return expanded;
+}
+
+void ApplyRegistryRule(const std::wstring& action, TDustvane& engine, HKEY root, const std::wstring& keyPath,
+                       const std::wstring& names) {
+    if (action == L"DeleteAll") {
+        engine.DeleteKeyTree(root, keyPath, true, true, L"");
+    } else if (action == L"DeleteMainKeyValuesAndSubKeys") {
+        engine.DeleteKeyTree(root, keyPath, false, true, L"");
+    } else if (action == L"DeleteMainKeySubKeys") {
+        engine.DeleteKeyTree(root, keyPath, false, false, names);
+    } else if (action == L"DeleteMainKeyValues") {
+        engine.DeleteKeyValues(root, keyPath, names);
+    } else if (action == L"DeleteMainKeyValue") {
+        size_t bar = keyPath.find(L'|');
+        if (bar == std::wstring::npos)
+            engine.DeleteKeyValue(root, keyPath, names);
+        else
+            engine.DeleteKeyValue(root, keyPath.substr(0, bar), keyPath.substr(bar + 1));
+    }
+}
+
+void ApplyFolderRule(const std::wstring& action, TDustvane& engine, const std::wstring& folder,
+                     const std::wstring& mask) {
+    const bool wholeFolder = action == L"DeleteFolder" || action == L"DeleteUnderFolder";
+    const bool masked = action == L"DeleteUnderFolderMask" || action == L"DeleteUnderFolderMaskSub";
+    if (!wholeFolder && !masked) return;
+    std::wstring path = ExpandPathTokens(folder);
+    // A path that is not full (an unknown special folder, a place holder in the wrong case) would be taken
+    // relative to the current folder, which is no place of the rule's.
+    if (!IsFullPath(path) || !IsExistingFolder(path)) return;
+
+    TFileFinder finder;
+    finder.RootPath = path;
+    if (masked) {
+        finder.FileMasks = SplitMasks(mask);
+        finder.ListFolders = false;
+        finder.IncludeSubfolders = action == L"DeleteUnderFolderMaskSub";
+    }
+    std::vector<std::wstring> files;
+    bool subfolderFound = false;
+    finder.OnFound = [&](const TFoundItem& item) {
+        if (item.IsFolder())
+            subfolderFound = true;
+        else
+            files.push_back(item.Path);
+    };
+    finder.Search();
+
+    for (const auto& file : files) Shred(file);
+    if (wholeFolder && subfolderFound) engine.DeleteFolderTree(path, action == L"DeleteFolder");
+}
+
+}  // namespace sweepora
