@@ -11,17 +11,17 @@ constexpr int kBannerHeight = 64;
 }
 
 TfrmAbout::TfrmAbout(HWND owner) {
-    ui::WindowSpec spec;
-    spec.className = L"TfrmAbout";
-    spec.caption = L"About";
+    ui::WindowSpec layout;
+    layout.className = L"TfrmAbout";
+    layout.caption = L"About";
     // A fixed dialog frame without any title-bar button.
-    spec.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
-    spec.exStyle = WS_EX_DLGMODALFRAME;
-    spec.x = spec.y = 0;
-    spec.width = 340;
-    spec.height = 220;
-    spec.parent = owner;
-    CreateFromSpec(spec);
+    layout.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+    layout.exStyle = WS_EX_DLGMODALFRAME;
+    layout.x = layout.y = 0;
+    layout.width = 340;
+    layout.height = 220;
+    layout.parent = owner;
+    CreateFromSpec(layout);
 
     RECT client = ClientRect();
     lbVersion.Create(Handle(), L"Version 1.9", 20, kBannerHeight + 16);

@@ -43,14 +43,14 @@ TfrmMain::TfrmMain(TProgram& program)
       CheckForUpdates1(PopupMenu1.Add(L"Check For Updates")),
       ShutdownSweepora1(AfterSeparator(PopupMenu1, L"Shutdown Sweepora")),
       program_(program) {
-    ui::WindowSpec spec;
-    spec.className = L"TfrmMain";
-    spec.caption = L"Sweepora";
-    spec.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.icon = ProgramIcon(GetSystemMetrics(SM_CXICON));
-    CreateFromSpec(spec);
+    ui::WindowSpec layout;
+    layout.className = L"TfrmMain";
+    layout.caption = L"Sweepora";
+    layout.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    layout.width = kWidth;
+    layout.height = kHeight;
+    layout.icon = ProgramIcon(GetSystemMetrics(SM_CXICON));
+    CreateFromSpec(layout);
     CenterOnScreen();
 
     panTop.Create(Handle(), 0, 0, 705, kBannerHeight);

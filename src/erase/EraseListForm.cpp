@@ -15,9 +15,9 @@ constexpr int kButtonHeight = 40;
 }  // namespace
 
 TfrmStart::TfrmStart() {
-    auto spec = ui::HostableWindowSpec(L"TfrmStart", 518, 440);
-    spec.style |= WS_CLIPCHILDREN;  // no group boxes: the list repaints without flicker
-    CreateFromSpec(spec);
+    auto layout = ui::HostableWindowSpec(L"TfrmStart", 518, 440);
+    layout.style |= WS_CLIPCHILDREN;  // no group boxes: the list repaints without flicker
+    CreateFromSpec(layout);
 
     AddStateImages(ImageList1);
     JLV.Create(Handle(), 0, 0, 100, 100, {{L" Item to be erased", 300}, {L" Status", 80}});

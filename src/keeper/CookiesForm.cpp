@@ -38,16 +38,16 @@ private:
 
 TfrmCookies::TfrmCookies(HWND owner, TDustvane& engine)
     : DeleteSelected1(pmKeep.Add(L"Delete Selected")), Removeall1(pmKeep.Add(L"Remove All")), engine_(engine) {
-    ui::WindowSpec spec;
-    spec.className = L"TfrmCookies";
-    spec.caption = L"Keep Items";
-    spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    spec.exStyle = WS_EX_DLGMODALFRAME;
-    spec.x = spec.y = 0;
-    spec.width = 570;
-    spec.height = 420;
-    spec.parent = owner;
-    CreateFromSpec(spec);
+    ui::WindowSpec layout;
+    layout.className = L"TfrmCookies";
+    layout.caption = L"Keep Items";
+    layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    layout.exStyle = WS_EX_DLGMODALFRAME;
+    layout.x = layout.y = 0;
+    layout.width = 570;
+    layout.height = 420;
+    layout.parent = owner;
+    CreateFromSpec(layout);
 
     Label1.Create(Handle(), L"Items to keep", 12, 15);
     cmbKeep.Create(Handle(), 110, 10, 230, 120, {L"Internet Explorer Cookies", L"Firefox Cookies", L"Internet Explorer URLs"});

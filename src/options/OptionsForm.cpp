@@ -11,16 +11,16 @@ constexpr int kBoxWidth = 320;  // wider than the longest caption
 }  // namespace
 
 TfrmOptions::TfrmOptions(HWND owner) {
-    ui::WindowSpec spec;
-    spec.className = L"TfrmOptions";
-    spec.caption = L"Options";
-    spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    spec.exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-    spec.width = 400;
-    spec.height = 330;
-    spec.x = spec.y = 0;
-    spec.parent = owner;
-    CreateFromSpec(spec);
+    ui::WindowSpec layout;
+    layout.className = L"TfrmOptions";
+    layout.caption = L"Options";
+    layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    layout.exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+    layout.width = 400;
+    layout.height = 330;
+    layout.x = layout.y = 0;
+    layout.parent = owner;
+    CreateFromSpec(layout);
 
     RECT client = ClientRect();
     PageControl1.Create(Handle(), 8, 8, client.right - 16, client.bottom - 60);

@@ -10,11 +10,11 @@ namespace {
 class ParkingWindow : public Window {
 public:
     ParkingWindow() {
-        WindowSpec spec;
-        spec.className = L"SweeporaParking";
-        spec.style = WS_POPUP;
-        spec.x = spec.y = spec.width = spec.height = 0;
-        CreateFromSpec(spec);
+        WindowSpec layout;
+        layout.className = L"SweeporaParking";
+        layout.style = WS_POPUP;
+        layout.x = layout.y = layout.width = layout.height = 0;
+        CreateFromSpec(layout);
     }
 };
 
@@ -26,21 +26,21 @@ HWND Parking() {
 }  // namespace
 
 WindowSpec HostableWindowSpec(const wchar_t* className, int width, int height, COLORREF color) {
-    WindowSpec spec;
-    spec.className = className;
-    spec.style = WS_CHILD;
-    spec.parent = Parking();
-    spec.x = spec.y = 0;
-    spec.width = width;
-    spec.height = height;
-    spec.color = color;
-    return spec;
+    WindowSpec layout;
+    layout.className = className;
+    layout.style = WS_CHILD;
+    layout.parent = Parking();
+    layout.x = layout.y = 0;
+    layout.width = width;
+    layout.height = height;
+    layout.color = color;
+    return layout;
 }
 
 void Panel::Create(HWND parent, int x, int y, int width, int height, std::optional<COLORREF> color) {
-    auto spec = ChildWindowSpec(L"SweeporaPanel", parent, x, y, width, height, color);
-    spec.style |= WS_CLIPCHILDREN;  // the windows it hosts paint all of themselves
-    CreateFromSpec(spec);
+    auto layout = ChildWindowSpec(L"SweeporaPanel", parent, x, y, width, height, color);
+    layout.style |= WS_CLIPCHILDREN;  // the windows it hosts paint all of themselves
+    CreateFromSpec(layout);
 }
 
 void Panel::Host(Window& window) {

@@ -42,11 +42,11 @@ DWORD InfoFlags(BalloonIcon icon) {
 class TrayIcon::Receiver : public Window {
 public:
     explicit Receiver(TrayIcon& owner) : owner_(owner) {
-        WindowSpec spec;
-        spec.className = L"SweeporaTrayReceiver";
-        spec.style = WS_POPUP;
-        spec.x = spec.y = spec.width = spec.height = 0;
-        CreateFromSpec(spec);
+        WindowSpec layout;
+        layout.className = L"SweeporaTrayReceiver";
+        layout.style = WS_POPUP;
+        layout.x = layout.y = layout.width = layout.height = 0;
+        CreateFromSpec(layout);
     }
 
 protected:

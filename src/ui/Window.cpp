@@ -10,9 +10,9 @@ namespace sweepora::ui {
 
 namespace {
 
-void RegisterOnce(const WindowSpec& spec, WNDPROC procedure) {
+void RegisterOnce(const WindowSpec& layout, WNDPROC procedure) {
     static std::set<std::wstring> registered;
-    if (registered.count(spec.className)) return;
+    if (registered.count(layout.className)) return;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
     wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
@@ -20,28 +20,28 @@ void RegisterOnce(const WindowSpec& spec, WNDPROC procedure) {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = nullptr;  // each window erases with its own colour
-    wc.lpszClassName = spec.className;
-    wc.hIcon = spec.icon;
-    wc.hIconSm = spec.icon;
+    wc.lpszClassName = layout.className;
+    wc.hIcon = layout.icon;
+    wc.hIconSm = layout.icon;
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        throw AppError(L"Cannot register window class " + std::wstring(spec.className));
-    registered.insert(spec.className);
+        throw AppError(L"Cannot register window class " + std::wstring(layout.className));
+    registered.insert(layout.className);
 }
 
 }  // namespace
 
 WindowSpec ChildWindowSpec(const wchar_t* className, HWND parent, int x, int y, int width, int height,
                            std::optional<COLORREF> color) {
-    WindowSpec spec;
-    spec.className = className;
-    spec.style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-    spec.x = x;
-    spec.y = y;
-    spec.width = width;
-    spec.height = height;
-    spec.parent = parent;
-    spec.color = color;
-    return spec;
+    WindowSpec layout;
+    layout.className = className;
+    layout.style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+    layout.x = x;
+    layout.y = y;
+    layout.width = width;
+    layout.height = height;
+    layout.parent = parent;
+    layout.color = color;
+    return layout;
 }
 
 Window::~Window() { Destroy(); }
@@ -54,17 +54,17 @@ void Window::Destroy() {
     }
 }
 
-void Window::CreateFromSpec(const WindowSpec& spec) {
-    RegisterOnce(spec, &Window::Procedure);
-    if (spec.color) {
-        color_ = *spec.color;
+void Window::CreateFromSpec(const WindowSpec& layout) {
+    RegisterOnce(layout, &Window::Procedure);
+    if (layout.color) {
+        color_ = *layout.color;
         brush_.reset(CreateSolidBrush(color_));
     } else {
         color_ = GetSysColor(COLOR_BTNFACE);
     }
-    HWND hwnd = CreateWindowExW(spec.exStyle, spec.className, spec.caption.c_str(), spec.style, spec.x, spec.y,
-                                spec.width, spec.height, spec.parent, nullptr, GetModuleHandleW(nullptr), this);
-    if (!hwnd) throw AppError(L"Cannot create window " + std::wstring(spec.className));
+    HWND hwnd = CreateWindowExW(layout.exStyle, layout.className, layout.caption.c_str(), layout.style, layout.x, layout.y,
+                                layout.width, layout.height, layout.parent, nullptr, GetModuleHandleW(nullptr), this);
+    if (!hwnd) throw AppError(L"Cannot create window " + std::wstring(layout.className));
 }
 
 LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {

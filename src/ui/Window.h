@@ -52,8 +52,8 @@ public:
     HBRUSH BackgroundBrush() const noexcept;
 
 protected:
-    // Registers spec.className once per process and creates the window.
-    void CreateFromSpec(const WindowSpec& spec);
+    // Registers layout.className once per process and creates the window.
+    void CreateFromSpec(const WindowSpec& layout);
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // Runs each time the window is shown by a ShowWindow call (not when a parent or owner reappears).
     virtual void FormShow() {}

@@ -17,12 +17,12 @@ namespace sweepora::test {
 class EraseHost : public ui::Window {
 public:
     EraseHost() {
-        ui::WindowSpec spec;
-        spec.className = L"SweeporaTestEraseHost";
-        spec.style = WS_POPUP;
-        spec.x = spec.y = 0;
-        spec.width = spec.height = 400;
-        CreateFromSpec(spec);
+        ui::WindowSpec layout;
+        layout.className = L"SweeporaTestEraseHost";
+        layout.style = WS_POPUP;
+        layout.x = layout.y = 0;
+        layout.width = layout.height = 400;
+        CreateFromSpec(layout);
         GBar.Create(Handle(), 0, 0, 171, 300);
         cmbShred.Create(Handle(), 180, 0, 200, 100, {L"Random - One Pass", L"Random  - Two Pass", L"DoD 5220-22.M - Three Pass"});
         cmbShred.SetItemIndex(0);

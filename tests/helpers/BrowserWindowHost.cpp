@@ -38,23 +38,23 @@ int main(int argc, char** argv) {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     std::vector<std::string> registered;
     for (int i = 2; i < argc; ++i) {
-        std::string spec = argv[i];
+        std::string layout = argv[i];
         bool stay = false;
-        if (auto colon = spec.find(':'); colon != std::string::npos) {
-            stay = spec.substr(colon + 1) == "stay";
-            spec.resize(colon);
+        if (auto colon = layout.find(':'); colon != std::string::npos) {
+            stay = layout.substr(colon + 1) == "stay";
+            layout.resize(colon);
         }
         bool known = false;
-        for (const auto& name : registered) known = known || name == spec;
+        for (const auto& name : registered) known = known || name == layout;
         if (!known) {
             WNDCLASSA windowClass{};
             windowClass.lpfnWndProc = WindowProc;
             windowClass.hInstance = instance;
-            windowClass.lpszClassName = spec.c_str();
+            windowClass.lpszClassName = layout.c_str();
             if (!RegisterClassA(&windowClass)) return 3;
-            registered.push_back(spec);
+            registered.push_back(layout);
         }
-        HWND window = CreateWindowExA(0, spec.c_str(), spec.c_str(), WS_OVERLAPPEDWINDOW, 10, 10, 200, 100,
+        HWND window = CreateWindowExA(0, layout.c_str(), layout.c_str(), WS_OVERLAPPEDWINDOW, 10, 10, 200, 100,
                                       nullptr, nullptr, instance, nullptr);
         if (!window) return 4;
         SetWindowLongPtrA(window, GWLP_USERDATA, stay ? 1 : 0);

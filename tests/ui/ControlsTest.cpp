@@ -18,12 +18,12 @@ namespace {
 class Host : public ui::ModalWindow {
 public:
     Host() {
-        ui::WindowSpec spec;
-        spec.className = L"SweeporaTestControlsHost";
-        spec.style = WS_POPUP;
-        spec.x = spec.y = 0;
-        spec.width = spec.height = 400;
-        CreateFromSpec(spec);
+        ui::WindowSpec layout;
+        layout.className = L"SweeporaTestControlsHost";
+        layout.style = WS_POPUP;
+        layout.x = layout.y = 0;
+        layout.width = layout.height = 400;
+        CreateFromSpec(layout);
     }
 };
 
