@@ -18,6 +18,12 @@ namespace sweepora {
 // A keep list in memory: sorted, duplicates ignored, every lookup without regard to letter case.
 using TKeepList = std::set<std::wstring, TextLessIgnoringCase>;
 
+// Typed addresses and IE cookie domains are compared with their keep lists without one trailing "/".
+inline std::wstring WithoutTrailingSlash(std::wstring text) {
+    if (!text.empty() && text.back() == L'/') text.pop_back();
+    return text;
+}
+
 class TDustvane {
 public:
     using TWriteLogEvent = std::function<void(TDustvane& Sender, int64_t iReleased, const std::wstring& sMessage)>;

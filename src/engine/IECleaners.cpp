@@ -27,11 +27,6 @@ const wchar_t kProtectedStorageKey[] = L"Software\\Microsoft\\Protected Storage 
 const wchar_t kFormDataKey[] = L"\\Data\\e161255a-37c3-11d2-bcaa-00c04fd929db";
 const wchar_t kCompleted[] = L"Completed.";
 
-std::wstring WithoutTrailingSlash(std::wstring text) {
-    if (!text.empty() && text.back() == L'/') text.pop_back();
-    return text;
-}
-
 // Every file and folder below a special folder's sub-folder, hidden and system ones included; nothing when
 // the shell has no such folder.
 std::vector<TFoundItem> ListBelow(int folderId, const std::wstring& relative) {

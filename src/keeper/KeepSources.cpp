@@ -2,20 +2,12 @@
 
 #include <windows.h>
 
+#include "engine/Dustvane.h"
 #include "engine/FirefoxCookieFile.h"
 #include "support/FileContents.h"
 #include "support/Registry.h"
 
 namespace sweepora {
-
-namespace {
-
-std::wstring WithoutTrailingSlash(std::wstring text) {
-    if (!text.empty() && text.back() == L'/') text.pop_back();
-    return text;
-}
-
-}  // namespace
 
 SortedTextList FirefoxCookieDomains(const std::vector<std::wstring>& profileFolders) {
     SortedTextList domains;
