@@ -18,16 +18,19 @@ struct RunningCopy {
     UniqueKernelHandle process;
 };
 
+// The folder in the one form both sides are compared in: with a trailing separator, without the "\\?\"
+// prefix that names the same place.
+std::wstring ComparableFolder(std::wstring folder) {
+    if (folder.starts_with(L"\\\\?\\") && !folder.starts_with(L"\\\\?\\UNC\\")) folder.erase(0, 4);
+    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+    return folder;
+}
+
 std::wstring ImageFolderOf(HANDLE process) {
     std::vector<wchar_t> path(32768);
     DWORD size = static_cast<DWORD>(path.size());
     if (!QueryFullProcessImageNameW(process, 0, path.data(), &size)) return {};
-    return FolderOf(std::wstring(path.data(), size));
-}
-
-std::wstring WithTrailingSeparator(std::wstring folder) {
-    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
-    return folder;
+    return ComparableFolder(FolderOf(std::wstring(path.data(), size)));
 }
 
 // The main windows of running copies whose program file lies in folder, each with its process.
@@ -62,7 +65,7 @@ DWORD Remaining(ULONGLONG deadline) {
 bool EndRunningCopies(const std::wstring& installFolder, DWORD timeoutMs) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     bool allEnded = true;
-    for (RunningCopy& copy : FindRunningCopies(WithTrailingSeparator(installFolder))) {
+    for (RunningCopy& copy : FindRunningCopies(ComparableFolder(installFolder))) {
         // The query may first run the erase the user asked for at the end of a session; the program
         // answers when it is done.
         DWORD_PTR mayEnd = FALSE;

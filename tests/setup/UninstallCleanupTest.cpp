@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "HelperProcess.h"
-#include "Sandbox.h"
+#include "common/HelperProcess.h"
+#include "common/Sandbox.h"
 #include "erase/EraseRuns.h"
 #include "options/Schedule.h"
 #include "setup/UninstallCleanup.h"
@@ -77,6 +77,18 @@ TEST_F(ForgetUserTest, RemovesTheSettingsOnlyWhenAsked) {
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, keepList));
     ForgetUser(installFolder, true);
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kSettingsRoot));
+}
+
+TEST_F(ForgetUserTest, RestoreAutorunPutsBackOnlyAMissingValue) {
+    const std::wstring installed = AutorunCommand(installFolder + L"Sweepora.exe");
+    RestoreAutorun(L"");
+    EXPECT_EQ(Autorun(), L"");
+    RestoreAutorun(installed);
+    EXPECT_EQ(Autorun(), installed);
+    const std::wstring chosenSince = L"\"C:\\Tools\\Sweepora.exe\" -hidden";
+    WriteRegString(HKEY_CURRENT_USER, kRunKeyPath, kAutorunValue, chosenSince);
+    RestoreAutorun(installed);
+    EXPECT_EQ(Autorun(), chosenSince);
 }
 
 TEST(ParseForgetUserDataTest, ReadsTheFlagAndTheFolder) {
