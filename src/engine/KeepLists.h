@@ -6,6 +6,8 @@
 
 namespace sweepora {
 
+// The program's own key, and the keep lists' key below it.
+inline constexpr wchar_t kSettingsRoot[] = L"Software\\Sweepora";
 inline constexpr wchar_t kKeepListRoot[] = L"Software\\Sweepora\\KeepList";
 
 inline std::wstring KeepListKeyPath(const std::wstring& listName) {
