@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ProgramFixture.h"
-#include "app/WebSite.h"
+#include "support/WebSite.h"
 
 using namespace sweepora;
 using test::ProgramTest;
