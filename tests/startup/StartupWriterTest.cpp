@@ -94,11 +94,13 @@ TEST_F(StartupWriterTest, FolderAddWritesTargetArgumentsAndWorkingFolder) {
     EXPECT_EQ(written.arguments, L"-tray");
     EXPECT_EQ(written.workingFolder, binFolder + L"\\");
 
-    // Without a folder (the shell has none) nothing is written anywhere.
+    // Without a folder (the shell has none) nothing is written anywhere, least of all at the drive's root.
     add.KeyPath.clear();
     CurrentFolderScope current(scratch.Path());
     WriteEntry(add);
     EXPECT_FALSE(FileExists(scratch / L"New.lnk"));
+    EXPECT_FALSE(FileExists(L"\\New.lnk"));
+    DeleteFileW(L"\\New.lnk");
 }
 
 TEST_F(StartupWriterTest, FolderEditInPlaceKeepsWhatTheShortcutHeld) {
