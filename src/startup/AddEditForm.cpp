@@ -2,6 +2,8 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
+
 #include "startup/ShellLinks.h"
 #include "startup/StartupLocations.h"
 #include "support/Paths.h"
@@ -13,22 +15,30 @@ namespace sweepora {
 
 namespace {
 
-constexpr int kWidth = 420;
 constexpr int kHeight = 236;
-constexpr int kFieldLeft = 100;
+constexpr int kLabelLeft = 20;
 constexpr int kFieldWidth = 290;
+constexpr const wchar_t* kLabels[] = {L"Location", L"Name", L"Path", L"Parameters"};
+
+// The fields start after the widest label in the program's font, whatever the screen's DPI.
+int FieldLeft() {
+    int widest = 0;
+    for (const wchar_t* label : kLabels) widest = std::max<int>(widest, ui::TextExtent(ui::DefaultFont(), label).cx);
+    return kLabelLeft + widest + 12;
+}
 
 bool IsBlank(const std::wstring& text) { return text.find_first_not_of(L" \t") == std::wstring::npos; }
 
 }  // namespace
 
 TfrmAddEdit::TfrmAddEdit(HWND owner) {
+    const int fieldLeft = FieldLeft();
     ui::WindowSpec layout;
     layout.className = L"TfrmAddEdit";
     layout.style = WS_POPUP | WS_DLGFRAME;  // no title, no title-bar buttons
     layout.exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
     layout.x = layout.y = 0;
-    layout.width = kWidth;
+    layout.width = fieldLeft + kFieldWidth + 36;
     layout.height = kHeight;
     layout.parent = owner;
     CreateFromSpec(layout);
@@ -37,22 +47,22 @@ TfrmAddEdit::TfrmAddEdit(HWND owner) {
     GroupBox1.Create(Handle(), L"Add startup item", 8, 6, client.right - 16, 160);
     int top = 30;
     auto row = [&](ui::Label& label, const wchar_t* caption) {
-        label.Create(Handle(), caption, 20, top + 4, kFieldLeft - 28, 18);
+        label.Create(Handle(), caption, kLabelLeft, top + 4);
         int at = top;
         top += 32;
         return at;
     };
     std::vector<std::wstring> items;
     for (const TStartupLocation& location : kStartupLocations) items.push_back(location.DialogItem);
-    cboLocation.Create(Handle(), kFieldLeft, row(lbLocation, L"Location"), kFieldWidth, 240, items);
+    cboLocation.Create(Handle(), fieldLeft, row(lbLocation, kLabels[0]), kFieldWidth, 240, items);
     cboLocation.OnChange = [this] { cboLocationChange(); };
-    txtName.Create(Handle(), kFieldLeft, row(lbName, L"Name"), kFieldWidth, 23);
+    txtName.Create(Handle(), fieldLeft, row(lbName, kLabels[1]), kFieldWidth, 23);
     txtName.OnExit = [this] { txtNameExit(); };
-    int pathTop = row(lbPath, L"Path");
-    txtPath.Create(Handle(), kFieldLeft, pathTop, kFieldWidth - 30, 23);
-    btnBrowse.Create(Handle(), L"...", kFieldLeft + kFieldWidth - 26, pathTop, 26, 23);
+    int pathTop = row(lbPath, kLabels[2]);
+    txtPath.Create(Handle(), fieldLeft, pathTop, kFieldWidth - 30, 23);
+    btnBrowse.Create(Handle(), L"...", fieldLeft + kFieldWidth - 26, pathTop, 26, 23);
     btnBrowse.OnClick = [this] { btnBrowseClick(); };
-    txtParam.Create(Handle(), kFieldLeft, row(lbParam, L"Parameters"), kFieldWidth, 23);
+    txtParam.Create(Handle(), fieldLeft, row(lbParam, kLabels[3]), kFieldWidth, 23);
 
     btnDelete.Create(Handle(), L"  Save", client.right - 200, client.bottom - 40, 92, 28, true);
     btnDelete.OnClick = [this] { btnDeleteClick(); };

@@ -6,7 +6,7 @@ namespace {
 
 constexpr int kHeaderHeight = 46;
 
-// The header's picture (207 by 44): the program's icon and the page's name.
+// The header's picture: the program's icon and the page's name.
 void PaintHeader(HDC dc, const RECT& client) {
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, 32, 32, LR_SHARED));
@@ -20,7 +20,7 @@ void PaintHeader(HDC dc, const RECT& client) {
     HGDIOBJ old = SelectObject(dc, bold.get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0x1F, 0x3F, 0x7F));
-    RECT text{48, 0, 207, kHeaderHeight - 2};
+    RECT text{48, 0, client.right, kHeaderHeight - 2};
     DrawTextW(dc, L"Startup Manager", -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
     SelectObject(dc, old);
     RECT line{0, client.bottom - 1, client.right, client.bottom};

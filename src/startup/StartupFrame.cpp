@@ -3,6 +3,7 @@
 #include <windowsx.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "startup/AddEditForm.h"
@@ -104,7 +105,8 @@ void TframeStartup::LayOut() const {
         button->SetBounds(left, top, 80, kButtonHeight);
         left += 86;
     }
-    btnInfo.SetBounds(client.right - kMargin - 130, top, 130, kButtonHeight);
+    int infoWidth = std::max<int>(130, ui::TextExtent(ui::DefaultFont(), btnInfo.Text()).cx + 24);
+    btnInfo.SetBounds(client.right - kMargin - infoWidth, top, infoWidth, kButtonHeight);
 }
 
 int TframeStartup::AddShellIcon(const std::wstring& path) {

@@ -29,6 +29,16 @@ TEST_F(ProgramTest, GroupBarItemsBringTheirWindowsToTheFront) {
     EXPECT_TRUE(dialogs.Shown().empty());
 }
 
+TEST_F(ProgramTest, StartupManagerShowsTheStartupEntriesWhenPicked) {
+    Start();
+    WriteRegString(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"Picked", L"picked.exe");
+    Main().GBar.Click(3, 1);
+    const ui::ListView& list = program->frmStartup.frameStartup1->lv;
+    bool listed = false;
+    for (int row = 0; row < list.Count(); ++row) listed = listed || list.ItemText(row) == L"Picked";
+    EXPECT_TRUE(listed);
+}
+
 TEST_F(ProgramTest, StartErasingResetsTheListWithoutErasing) {
     Start();
     program->frmWindows.BoxOf(14)->Click();
