@@ -11,20 +11,6 @@ namespace sweepora {
 
 namespace {
 
-// COM for the calling thread while the object lives, unless the thread has it already.
-class ComScope {
-public:
-    ComScope() : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComScope() {
-        if (initialized_) CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool initialized_;
-};
-
 struct Link {
     ComPtr<IShellLinkW> link;
     ComPtr<IPersistFile> file;

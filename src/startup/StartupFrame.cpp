@@ -1,6 +1,5 @@
 #include "startup/StartupFrame.h"
 
-#include <windowsx.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -302,14 +301,8 @@ LRESULT TframeStartup::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_SIZE: LayOut(); return 0;
         case WM_CONTEXTMENU:
             if (reinterpret_cast<HWND>(wParam) == lv.Handle()) {
-                POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-                if (lParam == -1) {  // from the keyboard: at the list's corner
-                    RECT box{};
-                    GetWindowRect(lv.Handle(), &box);
-                    at = {box.left + 8, box.top + 8};
-                }
                 spSkinPopupMenu3Popup();
-                spSkinPopupMenu3.Popup(Handle(), at);
+                spSkinPopupMenu3.Popup(Handle(), ui::ContextMenuPoint(lv.Handle(), lParam));
                 return 0;
             }
             break;
