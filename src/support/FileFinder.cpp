@@ -40,12 +40,14 @@ bool TFileFinder::Walk(const std::wstring& folder) {
         item.Path = JoinPath(folder, name);
         item.Attributes = entry.dwFileAttributes;
         item.Size = (static_cast<uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+        item.LastWriteTime = entry.ftLastWriteTime;
         item.IsLink = IsLinkEntry(entry);
         if (item.IsFolder()) {
             if (SkipHiddenSystemFolders && (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
                 continue;
             if (ListFolders && OnFound) OnFound(item);
-            if (IncludeSubfolders && !item.IsLink) subfolders.push_back(std::move(item.Path));
+            if (IncludeSubfolders && !item.IsLink && (!EnterFolder || EnterFolder(item)))
+                subfolders.push_back(std::move(item.Path));
         } else if (ListFiles && (FileMasks.empty() || MatchesAnyMask(name, FileMasks))) {
             if (OnFound) OnFound(item);
         }
