@@ -47,6 +47,8 @@ TfrmJunk::~TfrmJunk() {
 void TfrmJunk::LayOutDefaultPage() {
     HWND page = Default.Handle();
     grpDrives.Create(page, L" Drive(s) to Scan ", 8, 4, 200, 150);
+    // The frame must not paint over the box of drives laid on it.
+    SetWindowLongPtrW(grpDrives.Handle(), GWL_STYLE, GetWindowLongPtrW(grpDrives.Handle(), GWL_STYLE) | WS_CLIPSIBLINGS);
     ScrollBox1.Create(page, 16, 24, 184, 122, RGB(0xFF, 0xFF, 0xFF));
     grpActions.Create(page, L" Cleaning Actions ", 216, 4, 294, 150);
     rad1.Create(page, L"Delete", 228, 24, 270, 20, true);
@@ -61,21 +63,23 @@ void TfrmJunk::LayOutDefaultPage() {
     btnBrowse.OnClick = [this] { btnBrowseClick(); };
     btnBrowse.SetEnabled(false);
 
-    grpFilters.Create(page, L" Junk Filters ", 8, 158, 502, 238);
-    LV.Create(page, 16, 178, 486, 178, {{L"Filter", 150}, {L"Description", 312}}, ui::ListView::CheckBoxes);
+    grpFilters.Create(page, L" Junk Filters ", 8, 158, 502, 222);
+    LV.Create(page, 16, 178, 486, 158, {{L"Filter", 150}, {L"Description", 312}}, ui::ListView::CheckBoxes);
     LV.OnColumnClick = [this](int column) { LVColumnClick(column); };
     LV.OnDeletion = [](int, void* data) { delete static_cast<TJunk*>(data); };
-    btnAdd.Create(page, L"  Add  ", 16, 362, 80, 26);
+    btnAdd.Create(page, L"  Add  ", 16, 342, 80, 26);
     btnAdd.OnClick = [this] { btnAddClick(); };
-    btnRemove.Create(page, L"Remove", 102, 362, 80, 26);
+    btnRemove.Create(page, L"Remove", 102, 342, 80, 26);
     btnRemove.OnClick = [this] { btnRemoveClick(); };
-    btnDefault.Create(page, L"Default", 188, 362, 80, 26);
+    btnDefault.Create(page, L"Default", 188, 342, 80, 26);
     btnDefault.OnClick = [this] { btnDefaultClick(); };
 
     labSkipped.Create(page,
                       L"Never scanned: the Windows and Program Files folders, ProgramData\\Microsoft, and "
                       L"System Volume Information, $Recycle.Bin, Recovery and Boot at a drive's root.",
-                      8, 400, 400, 36);
+                      10, 384, 400, 54);
+    LONG_PTR style = GetWindowLongPtrW(labSkipped.Handle(), GWL_STYLE);
+    SetWindowLongPtrW(labSkipped.Handle(), GWL_STYLE, (style & ~static_cast<LONG_PTR>(SS_TYPEMASK)) | SS_LEFT);  // wraps
     BitBtn4.Create(page, L" Next  ", 420, 406, 90, 26, true);
     BitBtn4.OnClick = [this] { BitBtn4Click(); };
 }
@@ -178,8 +182,9 @@ void TfrmJunk::BuildDriveBoxes() {
         int top = 5 + 22 * slot;
         DriveLabels[slot].Create(box, drive.root, 10, top + 2);
         if (slot == 0) boxLeft = 10 + (DriveLabels[0].Bounds().right - DriveLabels[0].Bounds().left) + 10;
-        DriveBoxes[slot].Create(box, drive.label, boxLeft, top, 184 - boxLeft - 4);
+        DriveBoxes[slot].Create(box, drive.label, boxLeft, top, 184 - boxLeft - 22);  // room for a scroll bar
     }
+    ScrollBox1.SetContentHeight(5 + 22 * driveCount_);
     if (driveCount_ > 0) DriveBoxes[0].SetChecked(true);
 }
 

@@ -20,6 +20,7 @@
 #include "ui/ListView.h"
 #include "ui/Panel.h"
 #include "ui/ProgressBar.h"
+#include "ui/ScrollBox.h"
 #include "ui/Window.h"
 
 namespace sweepora {
@@ -59,7 +60,7 @@ public:
 
     // Page "Default".
     ui::GroupBox grpDrives;  // " Drive(s) to Scan "
-    ui::Panel ScrollBox1;
+    ui::ScrollBox ScrollBox1;
     std::array<ui::Label, kDriveSlots> DriveLabels;   // the drive's root
     std::array<ui::CheckBox, kDriveSlots> DriveBoxes;  // its volume label
     int DriveCount() const noexcept { return driveCount_; }

@@ -56,9 +56,21 @@ void TJunker::Execute() {
     }
 }
 
-void TJunker::Found(const TJunkFile& file) {
+void TJunker::Stop() noexcept {
+    scan_.Stop();
     std::lock_guard lock(mutex_);
+    drained_.notify_all();
+}
+
+void TJunker::Found(const TJunkFile& file) {
+    std::unique_lock lock(mutex_);
     pending_.push_back(file);
+    if (pending_.size() < MaxPending) return;
+    if (!handOverQueued_) {
+        handOverQueued_ = true;
+        calls_->Post([this] { HandOver(); });
+    }
+    drained_.wait(lock, [this] { return pending_.size() < MaxPending || scan_.StopRequested(); });
 }
 
 void TJunker::HandOverWhenDue() {
@@ -78,6 +90,7 @@ void TJunker::HandOver() {
         handOverQueued_ = false;
         lastHandOver_ = GetTickCount64();
     }
+    drained_.notify_all();
     if (!batch.empty() && OnFound) OnFound(batch);
 }
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -34,6 +35,9 @@ public:
     TJunker& operator=(const TJunker&) = delete;
 
     unsigned BatchInterval = 50;  // milliseconds
+    // The worker waits while this many found files wait for the window, so that what is still to be listed
+    // after a stop stays small.
+    size_t MaxPending = 250;
 
     // All three run on the user-interface thread.
     std::function<Request()> CollectDrives;
@@ -43,7 +47,7 @@ public:
 
     void Start();
     // Ends the walk within a few entries; may be called from any thread.
-    void Stop() noexcept { scan_.Stop(); }
+    void Stop() noexcept;
     // True from Start until the finish step has run.
     bool Running() const noexcept { return running_; }
     // Waits (running the worker's calls meanwhile) until the worker has ended.
@@ -62,6 +66,7 @@ private:
     std::atomic<bool> running_{false};
 
     std::mutex mutex_;
+    std::condition_variable drained_;
     std::vector<TJunkFile> pending_;
     bool handOverQueued_ = false;
     ULONGLONG lastHandOver_ = 0;

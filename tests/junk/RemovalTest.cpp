@@ -50,9 +50,9 @@ TEST_F(RemovalTest, DeleteTakesOutEveryCheckedRowWhateverBecameOfItsFile) {
     WriteFileBytes(drive / L"d.tmp", "d");
     junk.btnStartClick();  // a fourth row for the vanished file
     ASSERT_TRUE(PumpMessagesUntil([&] { return !junk.Scanning(); }));
-    junk.FVColumnClick(0);
     ASSERT_EQ(junk.FV.Count(), 4);
-    junk.FV.SetChecked(1, false);           // b stays
+    for (int row = 0; row < 4; ++row)
+        if (junk.FV.ItemText(row) == drive / L"b.tmp") junk.FV.SetChecked(row, false);  // b stays
     DeleteFileW((drive / L"d.tmp").c_str());  // vanished since the scan
     HANDLE locked = CreateFileW((drive / L"c.tmp").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(locked, INVALID_HANDLE_VALUE);
