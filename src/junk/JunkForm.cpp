@@ -33,6 +33,9 @@ TfrmJunk::TfrmJunk() {
     ListFixedDrives = [this] { return MachineFixedDrives(tt); };
     Default.Create(Handle(), 0, 0, kWidth, kHeight, RGB(0xFF, 0xFF, 0xFF));
     ScanPage.Create(Handle(), 0, 0, kWidth, kHeight, RGB(0xFF, 0xFF, 0xFF));
+    // The pages hold group boxes, whose insides are left to the page's painting.
+    for (ui::Panel* page : {&Default, &ScanPage})
+        SetWindowLongPtrW(page->Handle(), GWL_STYLE, GetWindowLongPtrW(page->Handle(), GWL_STYLE) & ~WS_CLIPCHILDREN);
     LayOutDefaultPage();
     LayOutScanPage();
     SetPageIndex(kDefaultPage);
@@ -49,7 +52,6 @@ void TfrmJunk::LayOutDefaultPage() {
     grpDrives.Create(page, L" Drive(s) to Scan ", 8, 4, 200, 150);
     // The frame must not paint over the box of drives laid on it.
     SetWindowLongPtrW(grpDrives.Handle(), GWL_STYLE, GetWindowLongPtrW(grpDrives.Handle(), GWL_STYLE) | WS_CLIPSIBLINGS);
-    ScrollBox1.Create(page, 16, 24, 184, 122, RGB(0xFF, 0xFF, 0xFF));
     grpActions.Create(page, L" Cleaning Actions ", 216, 4, 294, 150);
     rad1.Create(page, L"Delete", 228, 24, 270, 20, true);
     rad2.Create(page, L"Delete files beyond recovery", 228, 46, 270);
@@ -173,18 +175,18 @@ void TfrmJunk::LVColumnClick(int column) {
 
 void TfrmJunk::BuildDriveBoxes() {
     std::vector<FixedDrive> drives = ListFixedDrives ? ListFixedDrives() : std::vector<FixedDrive>{};
-    HWND box = ScrollBox1.Handle();
+    HWND page = Default.Handle();
     int boxLeft = 0;
     driveCount_ = 0;
     for (const FixedDrive& drive : drives) {
         if (driveCount_ == kDriveSlots) break;
         int slot = driveCount_++;
-        int top = 5 + 22 * slot;
-        DriveLabels[slot].Create(box, drive.root, 10, top + 2);
-        if (slot == 0) boxLeft = 10 + (DriveLabels[0].Bounds().right - DriveLabels[0].Bounds().left) + 10;
-        DriveBoxes[slot].Create(box, drive.label, boxLeft, top, 184 - boxLeft - 22);  // room for a scroll bar
+        // Two columns of six inside the group; the seventh drive starts the second column.
+        int column = slot / 6, top = 26 + 20 * (slot % 6), left = 18 + 96 * column;
+        DriveLabels[slot].Create(page, drive.root, left, top + 2);
+        if (slot == 0) boxLeft = DriveLabels[0].Bounds().right - DriveLabels[0].Bounds().left + 6;
+        DriveBoxes[slot].Create(page, drive.label, left + boxLeft, top, 92 - boxLeft, 20);
     }
-    ScrollBox1.SetContentHeight(5 + 22 * driveCount_);
     if (driveCount_ > 0) DriveBoxes[0].SetChecked(true);
 }
 

@@ -20,7 +20,6 @@
 #include "ui/ListView.h"
 #include "ui/Panel.h"
 #include "ui/ProgressBar.h"
-#include "ui/ScrollBox.h"
 #include "ui/Window.h"
 
 namespace sweepora {
@@ -60,7 +59,6 @@ public:
 
     // Page "Default".
     ui::GroupBox grpDrives;  // " Drive(s) to Scan "
-    ui::ScrollBox ScrollBox1;
     std::array<ui::Label, kDriveSlots> DriveLabels;   // the drive's root
     std::array<ui::CheckBox, kDriveSlots> DriveBoxes;  // its volume label
     int DriveCount() const noexcept { return driveCount_; }

@@ -76,7 +76,7 @@ TEST_F(JunkTest, MoveFilesToNeedsAnExistingFullFolderBeforeTheScanPage) {
     EXPECT_FALSE(junk.JDE.Enabled());
     junk.rad4.Click();
     EXPECT_TRUE(junk.JDE.Enabled());
-    for (const std::wstring& folder : {std::wstring(), drive / L"missing", std::wstring(L"relative")}) {
+    for (const std::wstring& folder : {std::wstring(), drive / L"missing", std::wstring(L".")}) {
         junk.JDE.SetText(folder);
         junk.BitBtn4Click();
         EXPECT_EQ(dialogs.Shown().back().text, L"Directory don't exist!");
