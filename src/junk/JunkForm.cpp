@@ -66,7 +66,7 @@ void TfrmJunk::LayOutDefaultPage() {
     btnBrowse.SetEnabled(false);
 
     grpFilters.Create(page, L" Junk Filters ", 8, 158, 502, 222);
-    LV.Create(page, 16, 178, 486, 158, {{L"Filter", 150}, {L"Description", 312}}, ui::ListView::CheckBoxes);
+    LV.Create(page, 16, 178, 486, 158, {{L"Filter", 150}, {L"Description", 300}}, ui::ListView::CheckBoxes);
     LV.OnColumnClick = [this](int column) { LVColumnClick(column); };
     LV.OnDeletion = [](int, void* data) { delete static_cast<TJunk*>(data); };
     btnAdd.Create(page, L"  Add  ", 16, 342, 80, 26);
@@ -77,9 +77,9 @@ void TfrmJunk::LayOutDefaultPage() {
     btnDefault.OnClick = [this] { btnDefaultClick(); };
 
     labSkipped.Create(page,
-                      L"Never scanned: the Windows and Program Files folders, ProgramData\\Microsoft, and "
-                      L"System Volume Information, $Recycle.Bin, Recovery and Boot at a drive's root.",
-                      10, 384, 400, 54);
+                      L"Never scanned: Windows, Program Files, ProgramData\\Microsoft, and System Volume "
+                      L"Information, $Recycle.Bin, Recovery, Boot at a drive's root.",
+                      10, 383, 400, 57);
     LONG_PTR style = GetWindowLongPtrW(labSkipped.Handle(), GWL_STYLE);
     SetWindowLongPtrW(labSkipped.Handle(), GWL_STYLE, (style & ~static_cast<LONG_PTR>(SS_TYPEMASK)) | SS_LEFT);  // wraps
     BitBtn4.Create(page, L" Next  ", 420, 406, 90, 26, true);

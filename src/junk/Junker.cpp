@@ -1,5 +1,7 @@
 #include "junk/Junker.h"
 
+#include <chrono>
+
 #include "support/Error.h"
 
 namespace sweepora {
@@ -65,12 +67,15 @@ void TJunker::Stop() noexcept {
 void TJunker::Found(const TJunkFile& file) {
     std::unique_lock lock(mutex_);
     pending_.push_back(file);
-    if (pending_.size() < MaxPending) return;
-    if (!handOverQueued_) {
-        handOverQueued_ = true;
-        calls_->Post([this] { HandOver(); });
+    // While the window is behind, wait for it; the hand-overs keep their interval even then, so that the
+    // window's own messages (a click on "Stop", painting) come between them.
+    while (pending_.size() >= MaxPending && !scan_.StopRequested()) {
+        if (!handOverQueued_ && GetTickCount64() - lastHandOver_ >= BatchInterval) {
+            handOverQueued_ = true;
+            calls_->Post([this] { HandOver(); });
+        }
+        drained_.wait_for(lock, std::chrono::milliseconds(10));
     }
-    drained_.wait(lock, [this] { return pending_.size() < MaxPending || scan_.StopRequested(); });
 }
 
 void TJunker::HandOverWhenDue() {

@@ -63,7 +63,13 @@ void UiThreadCalls::Send(std::function<void()> call) {
 
 void UiThreadCalls::WaitFor(HANDLE handle) {
     // The queue is run directly; the messages that announced it find it empty later.
-    while (WaitForSingleObject(handle, 10) == WAIT_TIMEOUT) RunQueued();
+    while (WaitForSingleObject(handle, 10) == WAIT_TIMEOUT) {
+        try {
+            RunQueued();
+        } catch (...) {
+            ReportCurrentException();  // a waiting caller (a destructor, say) must not be left by an error
+        }
+    }
 }
 
 void UiThreadCalls::RunQueued() {
