@@ -8,7 +8,30 @@ namespace sweepora {
 bool TFileFinder::Search() {
     abort_ = false;
     if (RootPath.empty()) return false;
-    bool complete = Walk(RootPath);
+    // The folders still to be entered, one list per level, on the heap: a tree thousands of levels deep
+    // must not use up the thread's stack.
+    struct Level {
+        std::vector<std::wstring> subfolders;
+        size_t next = 0;
+    };
+    std::vector<Level> levels(1);
+    bool complete = ListFolder(RootPath, levels.back().subfolders);
+    if (!complete && (StopOnError || abort_)) return false;
+    while (!levels.empty()) {
+        if (abort_) return false;
+        Level& level = levels.back();
+        if (level.next == level.subfolders.size()) {
+            levels.pop_back();
+            continue;
+        }
+        std::wstring folder = std::move(level.subfolders[level.next++]);
+        Level inner;
+        if (!ListFolder(folder, inner.subfolders)) {
+            complete = false;
+            if (StopOnError || abort_) return false;
+        }
+        levels.push_back(std::move(inner));
+    }
     return complete && !abort_;
 }
 
@@ -21,7 +44,7 @@ std::vector<TFoundItem> TFileFinder::FindAll() {
     return found;
 }
 
-bool TFileFinder::Walk(const std::wstring& folder) {
+bool TFileFinder::ListFolder(const std::wstring& folder, std::vector<std::wstring>& subfolders) {
     WIN32_FIND_DATAW entry;
     // Large fetches and no short names: the walk is dominated by listing calls.
     UniqueFind find(FindFirstFileExW(JoinPath(LongPathForm(folder), L"*").c_str(), FindExInfoBasic, &entry,
@@ -30,8 +53,6 @@ bool TFileFinder::Walk(const std::wstring& folder) {
         DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND;  // an empty root volume lists nothing, which is no error
     }
-    bool complete = true;
-    std::vector<std::wstring> subfolders;
     do {
         if (abort_) return false;
         std::wstring name = entry.cFileName;
@@ -50,18 +71,7 @@ bool TFileFinder::Walk(const std::wstring& folder) {
             if (OnFound) OnFound(item);
         }
     } while (FindNextFileW(find.get(), &entry));
-    if (GetLastError() != ERROR_NO_MORE_FILES) complete = false;
-    find.reset();
-
-    if (!complete && StopOnError) return false;
-    for (const auto& subfolder : subfolders) {
-        if (abort_) return false;
-        if (!Walk(subfolder)) {
-            complete = false;
-            if (StopOnError || abort_) return false;
-        }
-    }
-    return complete;
+    return GetLastError() == ERROR_NO_MORE_FILES;
 }
 
 }  // namespace sweepora

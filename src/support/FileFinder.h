@@ -51,7 +51,9 @@ public:
     bool Aborted() const noexcept { return abort_; }
 
 private:
-    bool Walk(const std::wstring& folder);
+    // Reports the entries of one folder and adds the subfolders to enter; false when the listing failed
+    // or was aborted.
+    bool ListFolder(const std::wstring& folder, std::vector<std::wstring>& subfolders);
 
     std::atomic<bool> abort_{false};
 };
