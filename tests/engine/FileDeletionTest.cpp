@@ -7,6 +7,7 @@
 #include "common/Sandbox.h"
 #include "engine/Dustvane.h"
 #include "engine/EngineTestSupport.h"
+#include "support/FileFinder.h"
 #include "support/Handles.h"
 #include "support/TextCase.h"
 #include "ui/ProcessMessages.h"
@@ -283,6 +284,22 @@ TEST_F(FileDeletionTest, ADeepTreeIsErasedOnASmallStack) {
     for (int level = 0; level < depth; ++level) bottom += L"\\d";
     bottom += L"\\bottom.txt";
     ASSERT_TRUE(FileExists(L"\\\\?\\" + bottom));
+
+    // The walk itself keeps its work on the heap: its stack does not grow with the depth. (Wine gives every
+    // thread a stack of a megabyte or more, so the small thread below alone would not show it.)
+    char start;
+    auto lowest = reinterpret_cast<uintptr_t>(&start);
+    TFileFinder finder;
+    finder.RootPath = root;
+    int found = 0;
+    finder.OnFound = [&](const TFoundItem&) {
+        char here;
+        lowest = std::min(lowest, reinterpret_cast<uintptr_t>(&here));
+        ++found;
+    };
+    EXPECT_TRUE(finder.Search());
+    EXPECT_EQ(found, depth + 1);
+    EXPECT_LT(reinterpret_cast<uintptr_t>(&start) - lowest, 32u * 1024);
 
     struct Job {
         TDustvane& engine;
