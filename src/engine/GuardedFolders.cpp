@@ -24,10 +24,14 @@ bool IsVolumeRoot(const std::wstring& full) {
 bool IsGuardedFolder(const std::wstring& folder) {
     std::wstring full = FullPathOf(folder);
     if (full.empty() || IsVolumeRoot(full)) return true;
-    for (int guarded : {CSIDL_PROFILE, CSIDL_WINDOWS, CSIDL_SYSTEM, CSIDL_SYSTEMX86, CSIDL_PROGRAM_FILES,
-                        CSIDL_PROGRAM_FILESX86}) {
-        std::wstring path = ui::SpecialFolderPath(guarded);
-        if (!path.empty() && SameText(full, FullPathOf(path))) return true;
+    auto same = [&full](const std::wstring& path) { return !path.empty() && SameText(full, FullPathOf(path)); };
+    for (int guarded : {CSIDL_PROFILE, CSIDL_WINDOWS, CSIDL_SYSTEM})
+        if (same(ui::SpecialFolderPath(guarded))) return true;
+    // Program Files from the environment: asking the shell for it writes registry keys on the way.
+    for (const wchar_t* name : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432"}) {
+        wchar_t value[MAX_PATH * 2];
+        DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH * 2);
+        if (length > 0 && length < MAX_PATH * 2 && same(std::wstring(value, length))) return true;
     }
     return false;
 }

@@ -84,8 +84,7 @@ TEST_F(FirefoxProfilesTest, ACataloguePathIsTakenOnlyForAnExistingProfileFolderT
     // Each guarded folder holds a prefs.js, and is refused all the same: the cleaners erase below a profile.
     const std::pair<int, const wchar_t*> guarded[] = {{CSIDL_PROFILE, L"Users\\alice"},
                                                       {CSIDL_WINDOWS, L"Windows"},
-                                                      {CSIDL_SYSTEM, L"Windows\\system32"},
-                                                      {CSIDL_PROGRAM_FILES, L"Program Files"}};
+                                                      {CSIDL_SYSTEM, L"Windows\\system32"}};
     std::string catalogue;
     int section = 0;
     auto add = [&](const std::wstring& path) {
@@ -99,6 +98,9 @@ TEST_F(FirefoxProfilesTest, ACataloguePathIsTakenOnlyForAnExistingProfileFolderT
         add(folder + L"\\.\\");  // the same folder, written otherwise
     }
     add(L"C:\\");  // a drive's root, whatever it holds
+    wchar_t programFiles[MAX_PATH] = {};
+    ASSERT_GT(GetEnvironmentVariableW(L"ProgramFiles", programFiles, MAX_PATH), 0u);
+    add(programFiles);
     add(scratch / L"missing");
     MakeProfile(scratch / L"without prefs", "prefs.js");
     add(scratch / L"without prefs");
