@@ -10,6 +10,7 @@
 #include "erase/RuleCleaner.h"
 #include "erase/RuleSets.h"
 #include "support/Registry.h"
+#include "ui/ProcessMessages.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
