@@ -77,8 +77,11 @@ public:
     // ---- File deletion (FileDeletion.cpp) ----
 
     // Treats the file's contents by WipeMode, removes it, counts its size and logs. A file in use is
-    // marked for deletion at the next start of Windows instead. A link is removed, never written through.
-    void EraseFile(const std::wstring& path);
+    // marked for deletion at the next start of Windows instead. A link is removed, never written through,
+    // and so is one name of a file that has others (hard links): its content is theirs too. All of it
+    // happens through one exclusive handle, so nothing can open the file in between. True when the name
+    // is gone.
+    bool EraseFile(const std::wstring& path);
     // EraseFile on every file below the folder, then the subfolders deepest first, then (if asked) the
     // folder itself. Reparse points below the folder are removed as links, never entered.
     void DeleteFolderTree(const std::wstring& folder, bool removeFolder);
@@ -88,9 +91,6 @@ public:
     bool ScheduleIfInUse(const std::wstring& path);
     // Size recorded in the file's directory entry; 0 when the file cannot be found.
     static int64_t FileEntrySize(const std::wstring& path);
-    // Overwrite in place, then remove the file under the temporary name; errors are raised after removal.
-    void OverwriteZeros(const std::wstring& path);
-    void OverwriteRandom(const std::wstring& path, int repetitions);
     // Removes a folder with its contents through the shell (no confirmation, no UI, not to the Recycle Bin);
     // a folder that is a link loses only the link. Errors are swallowed.
     static void ShellDeleteFolder(const std::wstring& folder);
@@ -166,9 +166,14 @@ private:
     // EraseFile on fileName in every profile that has it, between the first line and "Completed.".
     void EraseFirefoxProfileFile(const wchar_t* firstLine, const wchar_t* fileName);
 
-    // Closing step of both overwrite routines: close, rename to "$000000.tmp" in the same folder (or keep
-    // the name when that fails), delete. A file that was never opened raises openError instead.
-    void RemoveWiped(const std::wstring& path, UniqueFile& file, unsigned long openError);
+    // Overwrites the open file by WipeMode and WipePasses; 0 or the error that ended it.
+    unsigned long OverwriteByMode(HANDLE file);
+    // Renames the open file to "$000000.tmp" in its folder (it keeps its name when that is refused) and
+    // deletes it on close; a file that stays is marked for deletion at restart and logged under the name
+    // it is left with. Returns that name; empty when the file is gone.
+    std::wstring RemoveWiped(const std::wstring& path, UniqueFile& file);
+    // The file is held by another program: marked for deletion at the next start of Windows, and logged.
+    void ReportInUse(const std::wstring& path);
 
     int64_t releasedBytes_ = 0;
     // Snapshot of the top-level windows, taken at creation and retaken after each browser-closing step.

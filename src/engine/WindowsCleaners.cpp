@@ -1,6 +1,7 @@
 // The cleaners of the traces Windows itself keeps: recent documents, the Run, search and open/save
 // histories, the temporary folder, the Recycle Bin and the clipboard.
 #include "engine/Dustvane.h"
+#include "engine/GuardedFolders.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -24,13 +25,7 @@ std::wstring SearchKey(const wchar_t* name) { return kSearchAssistantKey + std::
 // Windows reports the profile or the Windows folder as the temporary folder when no temporary folder is
 // set; emptying one of those, or a whole drive, would destroy what the user keeps.
 bool IsTempFolderToEmpty(const std::wstring& temp) {
-    if (!IsFullPath(temp) || !IsExistingFolder(temp)) return false;
-    std::wstring folder = temp;
-    while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
-    if (folder.size() <= 3) return false;  // a drive's root
-    for (int kept : {CSIDL_PROFILE, CSIDL_WINDOWS, CSIDL_SYSTEM})
-        if (SameText(folder, ui::SpecialFolderPath(kept))) return false;
-    return true;
+    return IsFullPath(temp) && IsExistingFolder(temp) && !IsGuardedFolder(temp);
 }
 
 }  // namespace
@@ -102,9 +97,11 @@ void TDustvane::EmptyRecycleBin() {
 
 void TDustvane::EraseClipboard() {
     if (!OpenClipboard(nullptr)) throw AppError(L"Cannot open clipboard");
-    EmptyClipboard();
+    bool emptied = EmptyClipboard() != 0;
+    DWORD error = emptied ? 0 : GetLastError();
     CloseClipboard();
-    WriteLog(L"[Memory] Clipboard cleaned.");
+    // What is still on the clipboard must not be reported as cleaned.
+    WriteLog(emptied ? L"[Memory] Clipboard cleaned." : L"[Error]: " + SystemErrorText(error) + L"  Clipboard");
 }
 
 }  // namespace sweepora

@@ -51,9 +51,9 @@ const std::vector<PathToken>& PathTokens() {
     return tokens;
 }
 
-void Shred(const std::wstring& file) {
+void Shred(TDustvane& engine, const std::wstring& file) {
     try {
-        WipeFile(file);
+        WipeFile(file, [&engine](const std::wstring& line) { engine.WriteLog(line); });
     } catch (const std::exception&) {
         // A file that cannot be shredded stays; the folder removal that may follow tries it once more.
     }
@@ -107,7 +107,7 @@ void ApplyFolderRule(RuleAction action, TDustvane& engine, const std::wstring& f
     };
     finder.Search();
 
-    for (const auto& file : files) Shred(file);
+    for (const auto& file : files) Shred(engine, file);
     if (wholeFolder && subfolderFound) engine.DeleteFolderTree(path, action == RuleAction::DeleteFolder);
 }
 

@@ -13,7 +13,7 @@ bool TFileFinder::Search() {
         if (OnFolder) OnFolder(RootPath);
         return false;
     }
-    bool complete = BreadthFirst ? WalkBreadthFirst() : WalkDepthFirst(RootPath);
+    bool complete = BreadthFirst ? WalkBreadthFirst() : WalkDepthFirst();
     return complete && !abort_;
 }
 
@@ -62,16 +62,30 @@ bool TFileFinder::ListFolder(const std::wstring& folder, std::vector<std::wstrin
     return GetLastError() == ERROR_NO_MORE_FILES;
 }
 
-bool TFileFinder::WalkDepthFirst(const std::wstring& folder) {
-    std::vector<std::wstring> subfolders;
-    bool complete = ListFolder(folder, subfolders);
-    if (abort_ || (!complete && StopOnError)) return false;
-    for (const auto& subfolder : subfolders) {
+bool TFileFinder::WalkDepthFirst() {
+    // The folders still to be entered, one list per level, on the heap: a tree thousands of levels deep
+    // must not use up the thread's stack.
+    struct Level {
+        std::vector<std::wstring> subfolders;
+        size_t next = 0;
+    };
+    std::vector<Level> levels(1);
+    bool complete = ListFolder(RootPath, levels.back().subfolders);
+    if (!complete && (StopOnError || abort_)) return false;
+    while (!levels.empty()) {
         if (abort_) return false;
-        if (!WalkDepthFirst(subfolder)) {
+        Level& level = levels.back();
+        if (level.next == level.subfolders.size()) {
+            levels.pop_back();
+            continue;
+        }
+        std::wstring folder = std::move(level.subfolders[level.next++]);
+        Level inner;
+        if (!ListFolder(folder, inner.subfolders)) {
             complete = false;
             if (StopOnError || abort_) return false;
         }
+        levels.push_back(std::move(inner));
     }
     return complete;
 }

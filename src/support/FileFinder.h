@@ -65,9 +65,11 @@ public:
     bool Aborted() const noexcept { return abort_; }
 
 private:
-    // Lists one folder, reporting its entries and collecting the subfolders to enter.
+    // Reports the entries of one folder and adds the subfolders to enter; false when the listing failed
+    // or was aborted.
     bool ListFolder(const std::wstring& folder, std::vector<std::wstring>& subfolders);
-    bool WalkDepthFirst(const std::wstring& folder);
+    // Both walks keep the folders still to enter on the heap, never on the thread's stack.
+    bool WalkDepthFirst();
     bool WalkBreadthFirst();
 
     std::atomic<bool> abort_{false};

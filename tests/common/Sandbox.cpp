@@ -215,4 +215,17 @@ bool RemoveHostSymlink(const std::wstring& link) {
                           [&] { return GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES; });
 }
 
+bool MakeHostFolderChain(const std::wstring& root, int depth) {
+    std::string hostRoot = HostPathOf(root);
+    if (hostRoot.empty()) return false;
+    std::wstring done = root + L"\\chain.done";
+    std::wstring script = L"-e \"chdir shift or die; for (1..shift) { mkdir 'd' or die; chdir 'd' or die } "
+                          L"open(F, '>bottom.txt') or die; print F 'at the bottom'; close F; "
+                          L"open(F, '>' . shift) or die; close F\" ";
+    return RunHostProgram(L"/usr/bin/perl", script + Quoted(hostRoot) + L" " + std::to_wstring(depth) + L" " +
+                                                Quoted(HostPathOf(done)),
+                          [&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }) &&
+           DeleteFileW(done.c_str());
+}
+
 }  // namespace sweepora::test

@@ -87,5 +87,8 @@ std::string HostPathOf(const std::wstring& windowsPath);
 bool MakeHostSymlink(const std::wstring& target, const std::wstring& link);
 // Removes such a link from the Linux side (Wine cannot remove a folder link itself).
 bool RemoveHostSymlink(const std::wstring& link);
+// Makes a chain of depth folders named "d" below root, with a file "bottom.txt" in the deepest, from the
+// Linux side (Wine itself looks at every folder above for each one it creates). True when it was made.
+bool MakeHostFolderChain(const std::wstring& root, int depth);
 
 }  // namespace sweepora::test

@@ -11,6 +11,7 @@
 #include "engine/Dustvane.h"
 #include "engine/EngineTestSupport.h"
 #include "support/Error.h"
+#include "support/Handles.h"
 #include "ui/SpecialFolders.h"
 
 using namespace sweepora;
@@ -171,6 +172,57 @@ TEST_F(WindowsCleanersTest, TheClipboardIsEmptiedUnlessAnotherProgramHoldsIt) {
     holder.join();
     EXPECT_TRUE(ClipboardHasText());
     EXPECT_THAT(log.Lines(), IsEmpty());
+    engine.EraseClipboard();
+}
+
+namespace {
+
+// A window of another thread that owns the clipboard and opens it again when it is told that the
+// clipboard is being emptied, as a clipboard keeper might: the emptying then fails.
+LRESULT CALLBACK ClipboardKeeperProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROYCLIPBOARD) OpenClipboard(nullptr);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(WindowsCleanersTest, AClipboardThatCouldNotBeEmptiedGivesAnErrorLine) {
+    UniqueKernelHandle owning(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    DWORD keeperThread = 0;
+    std::thread keeper([&] {
+        keeperThread = GetCurrentThreadId();
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = ClipboardKeeperProc;
+        windowClass.lpszClassName = L"SweeporaClipboardKeeper";
+        RegisterClassW(&windowClass);
+        HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      nullptr, nullptr);
+        if (OpenClipboard(window)) {
+            EmptyClipboard();
+            const wchar_t text[] = L"a secret";
+            HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof(text));
+            memcpy(GlobalLock(memory), text, sizeof(text));
+            GlobalUnlock(memory);
+            SetClipboardData(CF_UNICODETEXT, memory);
+            CloseClipboard();
+        }
+        SetEvent(owning.get());
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+        CloseClipboard();
+        DestroyWindow(window);
+        UnregisterClassW(windowClass.lpszClassName, nullptr);
+    });
+    WaitForSingleObject(owning.get(), 30000);
+
+    engine.EraseClipboard();
+
+    PostThreadMessageW(keeperThread, WM_QUIT, 0, 0);
+    keeper.join();
+    EXPECT_TRUE(ClipboardHasText());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].rfind(L"[Error]: ", 0), 0u) << ToUtf8(log.Lines()[0]);
+    EXPECT_NE(log.Lines()[0].find(L"Clipboard"), std::wstring::npos);
     engine.EraseClipboard();
 }
 

@@ -70,7 +70,8 @@ TEST_F(RecycleBinTest, TheBinsFilesAreShreddedAndItsFoldersEmptied) {
                                                                L"F $R2\\a.txt", L"F $R2\\Sub\\b.txt", L"D $R2\\Sub"}));
     EXPECT_THAT(difference.added, IsEmpty());
     EXPECT_THAT(difference.changed, IsEmpty());
-    EXPECT_EQ(ReadFileBytes(scratch / L"witness"), std::string(8, '\xFF'));
+    // The recycled name of a file that has another name goes; the content is the other name's and stays.
+    EXPECT_EQ(ReadFileBytes(scratch / L"witness"), "recycled");
     EXPECT_EQ(ReadFileBytes(scratch / L"Elsewhere\\precious.doc"), "keep me");
 }
 

@@ -10,6 +10,7 @@
 #include "erase/RuleCleaner.h"
 #include "erase/RuleSets.h"
 #include "support/Registry.h"
+#include "ui/ProcessMessages.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -163,13 +164,17 @@ TEST_F(RuleCleanerTest, FolderRulesShredWhatTheirKeywordSays) {
 TEST_F(RuleCleanerTest, FilesAreShreddedNotJustDeleted) {
     const std::wstring folder = profile.Folder(CSIDL_APPDATA) + L"\\Rules";
     MakeFolder(folder);
-    WriteFileBytes(folder + L"\\secret.doc", "the secret text");
-    // A second name outside the folder shows what the shredder left in the file's data.
-    ScratchFolder outside;
-    ASSERT_TRUE(CreateHardLinkW((outside / L"witness").c_str(), (folder + L"\\secret.doc").c_str(), nullptr));
+    const std::string secret(16384 + 15, 's');
+    WriteFileBytes(folder + L"\\secret.doc", secret);
+    // The shredder lets others read while it writes: after its first block the file shows what it wrote.
+    std::string seen;
+    auto previous = ui::SetProcessMessagesHook([&] {
+        if (seen.empty()) seen = ReadFileBytes(folder + L"\\secret.doc");
+    });
     ApplyFolderRule(DeleteUnderFolderMask, engine, L"%APPDATA%\\Rules", L"*.DOC");
+    ui::SetProcessMessagesHook(std::move(previous));
     EXPECT_FALSE(FileExists(folder + L"\\secret.doc"));
-    EXPECT_EQ(ReadFileBytes(outside / L"witness"), std::string(15, '\xFF'));
+    EXPECT_EQ(seen.substr(0, 16384), std::string(16384, '\xFF'));
 }
 
 TEST_F(RuleCleanerTest, APlaceHolderInTheWrongCaseFindsNoFolderEvenInTheCurrentFolder) {
