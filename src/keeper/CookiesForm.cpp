@@ -199,11 +199,12 @@ void TfrmCookies::Close(int result) {
     SetModalResult(result);
 }
 
+void TfrmCookies::ActiveChanged(bool active) {
+    if (active) FormActivate();
+}
+
 LRESULT TfrmCookies::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE) FormActivate();
-            break;
         case WM_CONTEXTMENU:
             if (reinterpret_cast<HWND>(wParam) == lbKeep1.Handle()) {
                 POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};

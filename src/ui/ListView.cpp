@@ -23,7 +23,9 @@ int ImageList::Count() const { return ImageList_GetImageCount(list_.get()); }
 
 void ListView::Create(HWND parent, int x, int y, int width, int height, const std::vector<ListColumn>& columns,
                       DWORD options) {
-    DWORD style = WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | ((options & MultiSelect) ? 0 : LVS_SINGLESEL);
+    // The image lists belong to their ImageList objects, which may be replaced while the list lives.
+    DWORD style = WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS |
+                  ((options & MultiSelect) ? 0 : LVS_SINGLESEL);
     CreateControl(parent, WC_LISTVIEWW, L"", style, WS_EX_CLIENTEDGE, x, y, width, height);
     DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | ((options & CheckBoxes) ? LVS_EX_CHECKBOXES : 0) |
                      ((options & GridLines) ? LVS_EX_GRIDLINES : 0);
