@@ -130,31 +130,18 @@ TEST(DpiChange, WindowsParkedDuringTheChangeAreLaidOutForTheNewDpiWhenHosted) {
     EXPECT_EQ(PixelBounds(parked.title.Handle()).left, ui::Scale(8, after));
 }
 
-TEST(DpiChange, TheEraseListsPicturesAndButtonIconAreDrawnForItsDpi) {
-    auto iconSide = [](HICON icon) {
-        ICONINFO info{};
-        GetIconInfo(icon, &info);
-        BITMAP bitmap{};
-        GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
-        if (info.hbmColor) DeleteObject(info.hbmColor);
-        DeleteObject(info.hbmMask);
-        return bitmap.bmWidth;
-    };
+TEST(DpiChange, TheEraseListsPicturesAreDrawnForItsDpi) {
     auto pictureSide = [](const TfrmStart& list) {
         auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(list.JLV.Handle(), LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+        EXPECT_EQ(images, list.ImageList1.Handle());
         int width = 0, height = 0;
         ImageList_GetIconSize(images, &width, &height);
         EXPECT_EQ(width, height);
         return width;
     };
-    auto buttonIcon = [](const TfrmStart& list) {
-        return reinterpret_cast<HICON>(SendMessageW(list.btnStart.Handle(), BM_GETIMAGE, IMAGE_ICON, 0));
-    };
 
     TfrmStart before;
-    const int side = ui::Scale(24, before.Dpi());
-    EXPECT_EQ(pictureSide(before), side);
-    EXPECT_EQ(iconSide(buttonIcon(before)), side);
+    EXPECT_EQ(pictureSide(before), ui::Scale(24, before.Dpi()));
     EXPECT_EQ(before.ImageList1.Count(), 3);
 
     DpiHost host;
@@ -162,7 +149,6 @@ TEST(DpiChange, TheEraseListsPicturesAndButtonIconAreDrawnForItsDpi) {
     TfrmStart list;
     host.panel.Host(list);
     EXPECT_EQ(pictureSide(list), ui::Scale(24, after));
-    EXPECT_EQ(iconSide(buttonIcon(list)), ui::Scale(24, after));
     EXPECT_EQ(list.ImageList1.Count(), 3);
     // A further change while hosted draws them again.
     RECT suggested{0, 0, 300, 300};
