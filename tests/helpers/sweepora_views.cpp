@@ -76,8 +76,7 @@ int main() {
             RECT r;
             GetWindowRect(main.Handle(), &r);
             const UINT dpi = main.Dpi();
-            RECT suggested{r.left, r.top, r.left + MulDiv(r.right - r.left, liveDpi, dpi),
-                           r.top + MulDiv(r.bottom - r.top, liveDpi, dpi)};
+            RECT suggested{0, 0, MulDiv(r.right - r.left, liveDpi, dpi), MulDiv(r.bottom - r.top, liveDpi, dpi)};
             SendMessageW(main.Handle(), WM_DPICHANGED, MAKEWPARAM(liveDpi, liveDpi), reinterpret_cast<LPARAM>(&suggested));
             Settle();
         }

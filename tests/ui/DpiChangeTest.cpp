@@ -8,6 +8,7 @@
 #include "ui/Dpi.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
+#include "ui/StatusBar.h"
 
 using namespace sweepora;
 
@@ -26,10 +27,12 @@ public:
         box.Create(panel.Handle(), L"A caption", 8, 12, 150);
         title.Create(panel.Handle(), L"A title", 8, 40);
         title.SetFontStyle({.bold = true});
+        status.Create(Handle(), {{150, L"A part"}, {70, L"Another"}, {200, L"The rest"}});
     }
     ui::Panel panel;
     ui::CheckBox box;
     ui::Label title;
+    ui::StatusBar status;
     int changes = 0;
 
 protected:
@@ -112,6 +115,15 @@ TEST(DpiChange, StyledLabelsTakeTheirStyleAtTheNewDpi) {
     // Fitted to its caption again in the larger font.
     EXPECT_EQ(PixelBounds(host.title.Handle()).bottom - PixelBounds(host.title.Handle()).top,
               ui::TextExtent(reinterpret_cast<HFONT>(SendMessageW(host.title.Handle(), WM_GETFONT, 0, 0)), L"A title").cy);
+}
+
+TEST(DpiChange, TheStatusBarsPartsKeepTheirDesignWidths) {
+    DpiHost host;
+    const UINT after = DoubleTheDpi(host);
+    int edges[3] = {};
+    SendMessageW(host.status.Handle(), SB_GETPARTS, 3, reinterpret_cast<LPARAM>(edges));
+    EXPECT_EQ(edges[0], ui::Scale(150, after));
+    EXPECT_EQ(edges[1], ui::Scale(220, after));
 }
 
 TEST(DpiChange, WindowsParkedDuringTheChangeAreLaidOutForTheNewDpiWhenHosted) {
