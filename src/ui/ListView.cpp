@@ -38,6 +38,20 @@ void ListView::Create(HWND parent, int x, int y, int width, int height, const st
         column.iSubItem = static_cast<int>(i);
         SendMessageW(Handle(), LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
     }
+    columnsDpi_ = Dpi();
+}
+
+void ListView::DpiChanged() {
+    const UINT dpi = Dpi();
+    if (columnsDpi_ == 0 || dpi == columnsDpi_) return;
+    auto header = reinterpret_cast<HWND>(SendMessageW(Handle(), LVM_GETHEADER, 0, 0));
+    const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int i = 0; i < columns; ++i) {
+        const int width = static_cast<int>(SendMessageW(Handle(), LVM_GETCOLUMNWIDTH, i, 0));
+        SendMessageW(Handle(), LVM_SETCOLUMNWIDTH, i,
+                     MulDiv(width, static_cast<int>(dpi), static_cast<int>(columnsDpi_)));
+    }
+    columnsDpi_ = dpi;
 }
 
 void ListView::SetSmallImages(const ImageList& images) const {
