@@ -1,6 +1,6 @@
 #include "app/AboutForm.h"
 
-#include "app/WebSite.h"
+#include "support/WebSite.h"
 #include "ui/Banner.h"
 #include "ui/DeviceContext.h"
 #include "ui/ShellOpen.h"

@@ -2,7 +2,7 @@
 
 #include "app/PanelSelections.h"
 #include "app/Program.h"
-#include "app/WebSite.h"
+#include "support/WebSite.h"
 #include "erase/RecycleBin.h"
 #include "support/FileVersion.h"
 #include "support/ProgramFlags.h"
@@ -180,7 +180,9 @@ void TfrmMain::RzGroup2Items0Click() {
 }
 
 void TfrmMain::RzGroup2Items1Click() {
-    if (!RefuseWhileScanning()) HostPanel(panMain, &program_.frmStartup);
+    if (RefuseWhileScanning()) return;
+    HostPanel(panMain, &program_.frmStartup);
+    program_.frmStartup.frameStartup1->RefreshList(0);
 }
 
 void TfrmMain::pHelpItems0Click() { ui::ShellOpen(WebPage(L"onlinehelp.php")); }

@@ -22,20 +22,6 @@ struct ItemIdListTraits {
 };
 using UniqueItemIdList = UniqueHandle<ItemIdListTraits>;
 
-// COM for the calling thread while the listing runs; a thread that has it already keeps it as it was.
-class ComScope {
-public:
-    ComScope() : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComScope() {
-        if (initialized_) CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool initialized_;
-};
-
 std::wstring NameOf(IShellFolder& folder, LPCITEMIDLIST child) {
     STRRET name{};
     if (FAILED(folder.GetDisplayNameOf(child, SHGDN_FORPARSING, &name))) return {};

@@ -1,7 +1,5 @@
 #include "keeper/CookiesForm.h"
 
-#include <windowsx.h>
-
 #include <memory>
 
 #include "engine/Dustvane.h"
@@ -207,13 +205,7 @@ LRESULT TfrmCookies::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CONTEXTMENU:
             if (reinterpret_cast<HWND>(wParam) == lbKeep1.Handle()) {
-                POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-                if (lParam == -1) {  // from the keyboard: at the list's corner
-                    RECT box{};
-                    GetWindowRect(lbKeep1.Handle(), &box);
-                    at = {box.left + 8, box.top + 8};
-                }
-                pmKeep.Popup(Handle(), at);
+                pmKeep.Popup(Handle(), ui::ContextMenuPoint(lbKeep1.Handle(), lParam));
                 return 0;
             }
             break;

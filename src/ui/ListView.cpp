@@ -21,6 +21,10 @@ HICON ImageList::IconOf(int index) const { return ImageList_GetIcon(list_.get(),
 
 int ImageList::Count() const { return ImageList_GetImageCount(list_.get()); }
 
+void ImageList::RemoveFrom(int index) {
+    for (int last = Count() - 1; last >= index && last >= 0; --last) ImageList_Remove(list_.get(), last);
+}
+
 void ListView::Create(HWND parent, int x, int y, int width, int height, const std::vector<ListColumn>& columns,
                       DWORD options) {
     // The image lists belong to their ImageList objects, which may be replaced while the list lives.

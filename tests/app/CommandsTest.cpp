@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ProgramFixture.h"
-#include "app/WebSite.h"
+#include "support/WebSite.h"
 
 using namespace sweepora;
 using test::ProgramTest;
@@ -27,6 +27,16 @@ TEST_F(ProgramTest, GroupBarItemsBringTheirWindowsToTheFront) {
     EXPECT_EQ(modal.Shown()[0], &program->frmOptions);
     EXPECT_EQ(modal.Shown()[1], &program->frmAbout);
     EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+TEST_F(ProgramTest, StartupManagerShowsTheStartupEntriesWhenPicked) {
+    Start();
+    WriteRegString(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"Picked", L"picked.exe");
+    Main().GBar.Click(3, 1);
+    const ui::ListView& list = program->frmStartup.frameStartup1->lv;
+    bool listed = false;
+    for (int row = 0; row < list.Count(); ++row) listed = listed || list.ItemText(row) == L"Picked";
+    EXPECT_TRUE(listed);
 }
 
 TEST_F(ProgramTest, StartErasingResetsTheListWithoutErasing) {

@@ -1,7 +1,9 @@
 // Saves pictures of the program's windows for a person to look at: the main window with each eraser panel,
-// with the erase list after a run, and the about box. Run it under Wine with a display; the pictures go to
-// the folder given as the first argument, as BMP files. A DPI as the second argument is announced to the
-// main window once it shows, as Windows does when it moves to another screen, before the panels are shown. The registry it reads and writes is a scratch key.
+// with the erase list after a run, the about box, the Options, the keep-list editor, the startup manager and
+// its add/edit dialog. Run it under Wine with a display; the pictures go to the folder given as the first
+// argument, as BMP files. A DPI as the second argument is announced to the main window once it shows, as
+// Windows does when it moves to another screen, before the panels are shown. The registry it reads and
+// writes is a scratch key.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -10,6 +12,7 @@
 
 #include "app/Program.h"
 #include "keeper/CookiesForm.h"
+#include "startup/AddEditForm.h"
 #include "ui/Application.h"
 #include "ui/ProcessMessages.h"
 
@@ -131,6 +134,47 @@ int main() {
             editor.lb1.SetItemIndex(1);
             Settle();
             Save(editor.Handle(), folder + L"\\keep-items.bmp");
+        }
+
+        // The startup manager with a list of the kinds of entries it shows (the scratch key takes no keys
+        // below it, so the rows are put in here), and its add/edit dialog editing one of them.
+        {
+            main.GBar.Click(3, 1);  // "Tools", "Startup Manager"
+            TframeStartup& frame = *program.frmStartup.frameStartup1;
+            wchar_t system[MAX_PATH];
+            GetSystemDirectoryW(system, MAX_PATH);
+            std::wstring systemFolder = system;
+            frame.List.Entries = {
+                {L"Updater.lnk", L"C:\\Program Files\\Vendor\\updater.exe", L"StartUp (Common)", L"", true, -1},
+                {L"notepad.lnk", systemFolder + L"\\notepad.exe", L"StartUp (User)", L"", true, -1},
+                {L"Tray Helper", L"\"C:\\Program Files\\Tray Helper\\tray.exe\" /background", L"HKCU\\Run", L"", true, -1},
+                {L"Control", L"rundll32.exe " + systemFolder + L"\\shell32.dll,Control_RunDLL", L"HKLM\\Run", L"", true, -1},
+                {L"Tray Helper", L"\"C:\\Program Files\\Tray Helper\\tray.exe\" /background", L"HKCU\\Run", L"", false, -1},
+                {L"Load", L"first.exe second.exe", L"WININI (Load)", L"", true, -1},
+            };
+            for (auto& entry : frame.List.Entries) {
+                std::wstring file = entry.Path.find(L"notepad") != std::wstring::npos ? systemFolder + L"\\notepad.exe"
+                                                                                     : systemFolder + L"\\shell32.dll";
+                SHFILEINFOW info{};
+                if (SHGetFileInfoW(file.c_str(), 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON) && info.hIcon) {
+                    entry.ImageIndex = frame.SmallImages.AddIcon(info.hIcon);
+                    DestroyIcon(info.hIcon);
+                }
+            }
+            frame.FillListView();
+            frame.lv.Select(2);
+            Settle();
+            Save(main.Handle(), folder + L"\\startup.bmp");
+
+            TfrmAddEdit dialog(main.Handle());
+            dialog.GroupBox1.SetText(L"Edit startup item");
+            dialog.cboLocation.SetItemIndex(2);
+            dialog.txtName.SetText(L"Tray Helper");
+            dialog.txtPath.SetText(L"\"C:\\Program Files\\Tray Helper\\tray.exe\" /background");
+            dialog.Show();
+            Settle();
+            Save(dialog.Handle(), folder + L"\\startup-edit.bmp");
+            dialog.Hide();
         }
 
         // What the program has at the top level, for a look at what a task bar may show.
