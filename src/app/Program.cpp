@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "keeper/CookiesForm.h"
+#include "shred/ShredSettings.h"
 
 namespace sweepora {
 
@@ -28,6 +29,8 @@ TProgram::TProgram(bool startedWithParameters)
                 .eraseRunning = [this] { return frmMain.EraseRunning(); }}),
       frmStartup([this, startedWithParameters] { frmMain.StartUpSequence(startedWithParameters); }) {
     frmOptions.ApplyOptions = [this] { frmMain.ApplyOptions(); };
+    frmJunk.SetJunkScanRunning = [this](bool running) { frmMain.JunkScanRunning = running; };
+    frmJunk.CopyShredSettings = [this] { sweepora::CopyShredSettings(frmOptions.cmbShred, frmOptions.TrackBar1); };
     frmMain.OpenKeepListEditor = [this](int startSource) {
         OpenKeepListEditor(frmMain.Handle(), frmMain.Dustvane1, startSource);
     };

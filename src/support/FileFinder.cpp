@@ -46,12 +46,14 @@ bool TFileFinder::ListFolder(const std::wstring& folder, std::vector<std::wstrin
         item.Path = JoinPath(folder, name);
         item.Attributes = entry.dwFileAttributes;
         item.Size = (static_cast<uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+        item.LastWriteTime = entry.ftLastWriteTime;
         item.IsLink = IsLinkEntry(entry);
         if (item.IsFolder()) {
             if (SkipHiddenSystemFolders && (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
                 continue;
             // Queued before it is reported, so that what a caller does with the report cannot change it.
-            if (IncludeSubfolders && !item.IsLink) subfolders.push_back(item.Path);
+            if (IncludeSubfolders && !item.IsLink && (!EnterFolder || EnterFolder(item)))
+                subfolders.push_back(item.Path);
             if (ListFolders && OnFound) OnFound(item);
         } else if (ListFiles && (FileMasks.empty() || MatchesAnyMask(name, FileMasks))) {
             if (OnFound) OnFound(item);

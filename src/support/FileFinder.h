@@ -20,6 +20,7 @@ struct TFoundItem {
     std::wstring Path;  // root + the names below it, as the caller would write it (no "\\?\")
     DWORD Attributes = 0;
     uint64_t Size = 0;
+    FILETIME LastWriteTime{};
     bool IsFolder() const { return (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
     bool IsLink = false;  // a reparse point that was not entered
     // The listing's own record of the entry (name, attributes, sizes, times).
@@ -48,6 +49,9 @@ public:
     std::function<void(const TFoundItem&)> OnFound;
     // Called before a folder is listed, with the folder as it was walked (the root as given).
     std::function<void(const std::wstring& folder)> OnFolder;
+    // When set, asked on the searching thread about each subfolder (never a link) before it is entered;
+    // false leaves it out of the walk.
+    std::function<bool(const TFoundItem&)> EnterFolder;
 
     // Depth first: a folder's entries in the file system's order, then each of its subfolders in turn, so
     // every folder is reported before anything below it. True when every folder visited could be listed

@@ -65,6 +65,23 @@ bool CheckBox::OnCommand(WORD code) {
     return true;
 }
 
+void RadioButton::Create(HWND parent, const std::wstring& caption, int x, int y, int width, int height,
+                         bool firstOfGroup) {
+    if (width == 0) width = TextExtent(DefaultFont(), caption).cx + GetSystemMetrics(SM_CXMENUCHECK) + 8;
+    CreateControl(parent, L"BUTTON", caption, WS_VISIBLE | BS_AUTORADIOBUTTON | (firstOfGroup ? WS_GROUP | WS_TABSTOP : 0),
+                  0, x, y, width, height);
+}
+
+bool RadioButton::Checked() const { return SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void RadioButton::Click() { SendMessageW(Handle(), BM_CLICK, 0, 0); }
+
+bool RadioButton::OnCommand(WORD code) {
+    if (code != BN_CLICKED) return false;
+    if (OnClick) OnClick();
+    return true;
+}
+
 void GroupBox::Create(HWND parent, const std::wstring& caption, int x, int y, int width, int height) {
     CreateControl(parent, L"BUTTON", caption, WS_VISIBLE | BS_GROUPBOX, 0, x, y, width, height);
     // Behind the controls it frames, whatever their creation order.

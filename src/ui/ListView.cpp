@@ -36,7 +36,8 @@ void ListView::Create(HWND parent, int x, int y, int width, int height, const st
     SendMessageW(Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
     for (size_t i = 0; i < columns.size(); ++i) {
         LVCOLUMNW column{};
-        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
+        column.fmt = columns[i].alignRight ? LVCFMT_RIGHT : LVCFMT_LEFT;
         column.pszText = const_cast<wchar_t*>(columns[i].caption.c_str());
         column.cx = Scale(columns[i].width, Dpi());
         column.iSubItem = static_cast<int>(i);
@@ -162,6 +163,25 @@ void ListView::Sort(const std::function<int(void*, void*)>& compare) const {
                  reinterpret_cast<LPARAM>(static_cast<PFNLVCOMPARE>(callback)));
 }
 
+int ListView::SortMarker(int column) const {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(Handle(), LVM_GETHEADER, 0, 0));
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    if (!header || !SendMessageW(header, HDM_GETITEMW, column, reinterpret_cast<LPARAM>(&item))) return 0;
+    return (item.fmt & HDF_SORTUP) ? 1 : (item.fmt & HDF_SORTDOWN) ? -1 : 0;
+}
+
+void ListView::SetSortMarker(int column, int marker) const {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(Handle(), LVM_GETHEADER, 0, 0));
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    if (!header || !SendMessageW(header, HDM_GETITEMW, column, reinterpret_cast<LPARAM>(&item))) return;
+    item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+    if (marker > 0) item.fmt |= HDF_SORTUP;
+    if (marker < 0) item.fmt |= HDF_SORTDOWN;
+    SendMessageW(header, HDM_SETITEMW, column, reinterpret_cast<LPARAM>(&item));
+}
+
 void ListView::BeginUpdate() const { SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0); }
 
 void ListView::EndUpdate() const {
@@ -173,6 +193,12 @@ std::optional<LRESULT> ListView::OnNotify(NMHDR* header) {
     switch (header->code) {
         case LVN_COLUMNCLICK:
             if (OnColumnClick) OnColumnClick(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+            return 0;
+        case LVN_DELETEITEM:
+            if (OnDeletion) {
+                auto deleted = reinterpret_cast<NMLISTVIEW*>(header);
+                OnDeletion(deleted->iItem, reinterpret_cast<void*>(deleted->lParam));
+            }
             return 0;
         case NM_DBLCLK:
             if (OnDblClick) OnDblClick(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem);

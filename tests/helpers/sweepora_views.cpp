@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/Program.h"
+#include "junk/JunkForm.h"
 #include "keeper/CookiesForm.h"
 #include "startup/AddEditForm.h"
 #include "ui/Application.h"
@@ -93,6 +94,60 @@ int main() {
             main.GBar.Click(1, item);  // "Eraser Panels"
             Settle();
             Save(main.Handle(), folder + L"\\" + panels[item] + L".bmp");
+        }
+
+        // The junk remover: both pages before a scan, then the results of a scan of a sample folder.
+        {
+            wchar_t temp[MAX_PATH] = {};
+            GetTempPathW(MAX_PATH, temp);
+            std::wstring sample = std::wstring(temp) + L"sweepora-views-junk";
+            CreateDirectoryW(sample.c_str(), nullptr);
+            const wchar_t* names[] = {L"report.tmp", L"~letter.doc", L"setup.old", L"Thumbs.db", L"notes.wbk",
+                                      L"index.gid", L"install.log.chk"};
+            for (const wchar_t* name : names) {
+                HANDLE file = CreateFileW((sample + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+                std::string bytes(1000 * (wcslen(name) * 37 % 29 + 1), 'x');
+                DWORD written = 0;
+                WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+                CloseHandle(file);
+            }
+            TfrmJunk& junk = program.frmJunk;
+            junk.ListFixedDrives = [&junk, sample] {
+                std::vector<TfrmJunk::FixedDrive> drives;
+                for (wchar_t letter : junk.tt.LogicalDrives()) {
+                    std::wstring root = std::wstring(1, letter) + L":\\";
+                    if (GetDriveTypeW(root.c_str()) != DRIVE_FIXED) continue;
+                    TVolumeInfo info;
+                    junk.tt.GetVolumeInfo(letter, info);
+                    drives.push_back({root, info.VolumeName});
+                }
+                drives.push_back({sample, L"Sample"});
+                return drives;
+            };
+            main.RzGroup2Items0Click();
+            Settle();
+            Save(main.Handle(), folder + L"\\junk-default.bmp");
+            junk.DriveBoxes[0].SetChecked(false);
+            junk.DriveBoxes[junk.DriveCount() - 1].SetChecked(true);
+            junk.BitBtn4Click();
+            Settle();
+            Save(main.Handle(), folder + L"\\junk-scan-before.bmp");
+            junk.btnStartClick();
+            while (junk.Scanning()) {
+                ui::ProcessMessages();
+                Sleep(10);
+            }
+            junk.FVColumnClick(1);
+            Settle();
+            Save(main.Handle(), folder + L"\\junk-scan-after.bmp");
+            junk.btnBackClick();
+            junk.rad4.Click();
+            junk.JDE.SetText(sample);
+            Settle();
+            Save(main.Handle(), folder + L"\\junk-default-after.bmp");
+            junk.FV.Clear();
+            for (const wchar_t* name : names) DeleteFileW((sample + L"\\" + name).c_str());
+            RemoveDirectoryW(sample.c_str());
         }
 
         main.RzGroup1Items0Click();
