@@ -261,22 +261,19 @@ void TfrmMain::FormDestroy() {
     program_.HomeGuard.Terminate();
 }
 
+void TfrmMain::Resized(ui::SizeChange change) {
+    if (change == ui::SizeChange::Minimized)
+        Hide();  // into the tray
+    else
+        LayOut();
+}
+
+// Never smaller than at first, so that the hosted windows always fit.
+std::optional<SIZE> TfrmMain::MinimumSize() const { return SIZE{kWidth, kHeight}; }
+
 LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_SIZE:
-            if (wParam == SIZE_MINIMIZED) {
-                Hide();  // into the tray
-                return 0;
-            }
-            LayOut();
-            return 0;
         case WM_CLOSE: Close(); return 0;
-        case WM_GETMINMAXINFO: {
-            // Never smaller than at first, so that the hosted windows always fit.
-            auto limits = reinterpret_cast<MINMAXINFO*>(lParam);
-            limits->ptMinTrackSize = {Scaled(kWidth), Scaled(kHeight)};
-            return 0;
-        }
         case WM_QUERYENDSESSION: return program_.Schedule.WMQueryEndSession();
         case WM_ENDSESSION:
             if (wParam) {  // the session ends, and the program with it

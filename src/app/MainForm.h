@@ -105,6 +105,8 @@ public:
 protected:
     void FormShow() override;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Resized(ui::SizeChange change) override;
+    std::optional<SIZE> MinimumSize() const override;
 
 private:
     void BuildGroupBar();

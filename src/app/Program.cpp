@@ -30,6 +30,7 @@ TProgram::TProgram(bool startedWithParameters)
       frmStartup([this, startedWithParameters] { frmMain.StartUpSequence(startedWithParameters); }) {
     frmOptions.ApplyOptions = [this] { frmMain.ApplyOptions(); };
     frmJunk.SetJunkScanRunning = [this](bool running) { frmMain.JunkScanRunning = running; };
+    // The junk removal shreds with the stored Options, as an erase run does.
     frmJunk.CopyShredSettings = [this] { ApplyShredSettings(Settings.Shred()); };
     frmMain.OpenKeepListEditor = [this](int startSource) {
         OpenKeepListEditor(frmMain.Handle(), frmMain.Dustvane1, startSource);

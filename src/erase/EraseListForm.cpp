@@ -19,14 +19,10 @@ TfrmStart::TfrmStart() {
     layout.style |= WS_CLIPCHILDREN;  // no group boxes: the list repaints without flicker
     CreateFromSpec(layout);
 
-    AddStateImages(ImageList1);
     JLV.Create(Handle(), 0, 0, 100, 100, {{L" Item to be erased", 300}, {L" Status", 80}});
-    JLV.SetSmallImages(ImageList1);
     ProgressBar1.Create(Handle(), 0, 0, 100, kProgressHeight);
 
-    buttonIcon_.reset(ImageList1.IconOf(kCompletedImage));
     btnStart.Create(Handle(), L"START ERASING WITHOUT RECOVERY", 0, 0, 100, kButtonHeight);
-    btnStart.SetIcon(buttonIcon_.get());
     btnStart.OnClick = [this] { btnStartClick(); };
     btnCancel.Create(Handle(), L"CANCEL ERASING", 0, 0, 100, kButtonHeight);
     btnCancel.SetVisible(false);
@@ -36,6 +32,15 @@ TfrmStart::TfrmStart() {
 }
 
 void TfrmStart::DpiChanged() {
+    // The pictures and the button's icon are drawn for the DPI; the list and the button take the new ones
+    // before the old ones go.
+    ui::ImageList images = MakeStateImages(Dpi());
+    JLV.SetSmallImages(images);
+    ImageList1 = std::move(images);
+    UniqueIcon icon(ImageList1.IconOf(kCompletedImage));
+    btnStart.SetIcon(icon.get());
+    buttonIcon_ = std::move(icon);
+
     LOGFONTW font{};
     GetObjectW(Font(), sizeof(font), &font);
     font.lfWeight = FW_BOLD;
@@ -102,12 +107,6 @@ void TfrmStart::ResetStatuses() const {
     }
 }
 
-LRESULT TfrmStart::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SIZE) {
-        LayOut();
-        return 0;
-    }
-    return Window::HandleMessage(message, wParam, lParam);
-}
+void TfrmStart::Resized(ui::SizeChange) { LayOut(); }
 
 }  // namespace sweepora

@@ -22,7 +22,7 @@ public:
 
     enum Image { kWaitingImage = 0, kRunningImage = 1, kCompletedImage = 2 };
 
-    ui::ImageList ImageList1{24, 24};
+    ui::ImageList ImageList1{24, 24};  // the item pictures, drawn for the window's DPI
     ui::ListView JLV;
     ui::ProgressBar ProgressBar1;
     ui::Button btnStart;   // "START ERASING WITHOUT RECOVERY"
@@ -47,7 +47,7 @@ public:
     void ResetStatuses() const;
 
 protected:
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Resized(ui::SizeChange change) override;
     void DpiChanged() override;
 
 private:

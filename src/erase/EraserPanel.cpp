@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/Banner.h"
+#include "ui/DeviceContext.h"
 #include "ui/Panel.h"
 
 namespace sweepora {
@@ -74,22 +75,20 @@ void TEraserPanel::FormShow() {
     bCheck.SetText(allChecked ? L"Uncheck All" : L"Check All");
 }
 
+void TEraserPanel::Resized(ui::SizeChange) {
+    RECT client = ClientRect();
+    bCheck.SetBounds(client.right - kMargin - kButtonWidth, client.bottom - kMargin - kButtonHeight, kButtonWidth,
+                     kButtonHeight);
+    RECT header{0, 0, PixelClientRect().right, Scaled(kHeaderHeight)};
+    InvalidateRect(Handle(), &header, FALSE);
+}
+
 LRESULT TEraserPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_SIZE: {
-            RECT client = ClientRect();
-            bCheck.SetBounds(client.right - kMargin - kButtonWidth, client.bottom - kMargin - kButtonHeight,
-                             kButtonWidth, kButtonHeight);
-            RECT header{0, 0, PixelClientRect().right, Scaled(kHeaderHeight)};
-            InvalidateRect(Handle(), &header, FALSE);
-            return 0;
-        }
         case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(Handle(), &paint);
+            ui::PaintContext paint(Handle());
             RECT client = PixelClientRect();
-            ui::PaintBanner(dc, {0, 0, client.right, Scaled(kHeaderHeight)}, title_, subtitle_);
-            EndPaint(Handle(), &paint);
+            ui::PaintBanner(paint.Get(), {0, 0, client.right, Scaled(kHeaderHeight)}, title_, subtitle_);
             return 0;
         }
         default: return Window::HandleMessage(message, wParam, lParam);

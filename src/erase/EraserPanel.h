@@ -36,6 +36,7 @@ protected:
                  const std::wstring& subtitle);
     void FormShow() override;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Resized(ui::SizeChange change) override;
 
     // Design size of a panel, which fits the main window's client panel at its first size.
     static constexpr int kWidth = 518;

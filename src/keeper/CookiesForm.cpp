@@ -197,11 +197,12 @@ void TfrmCookies::Close(int result) {
     SetModalResult(result);
 }
 
+void TfrmCookies::ActiveChanged(bool active) {
+    if (active) FormActivate();
+}
+
 LRESULT TfrmCookies::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE) FormActivate();
-            break;
         case WM_CONTEXTMENU:
             if (reinterpret_cast<HWND>(wParam) == lbKeep1.Handle()) {
                 pmKeep.Popup(Handle(), ui::ContextMenuPoint(lbKeep1.Handle(), lParam));

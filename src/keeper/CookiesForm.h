@@ -73,6 +73,7 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void ActiveChanged(bool active) override;
 
 private:
     // Empties both boxes and fills the keep box from the stored list.

@@ -23,7 +23,7 @@ public:
     void frameStartup1Run2Click() { frameStartup1->Run2Click(); }
 
 protected:
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Resized(ui::SizeChange change) override;
 
 private:
     void LayOut() const;

@@ -296,9 +296,10 @@ void TframeStartup::FindInformations(bool exact) {
 
 void TframeStartup::btnInfoClick() { FindInformations(true); }
 
+void TframeStartup::Resized(ui::SizeChange) { LayOut(); }
+
 LRESULT TframeStartup::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_SIZE: LayOut(); return 0;
         case WM_CONTEXTMENU:
             if (reinterpret_cast<HWND>(wParam) == lv.Handle()) {
                 spSkinPopupMenu3Popup();

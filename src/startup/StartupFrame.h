@@ -73,6 +73,7 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Resized(ui::SizeChange change) override;
 
 private:
     void LayOut() const;

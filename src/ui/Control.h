@@ -37,6 +37,9 @@ public:
     // Called by the parent before the control paints itself on the parent's background; a control with a
     // text colour of its own sets it here.
     virtual void PrepareColors(HDC /*dc*/) {}
+    // After the DPI of the control's window changed and the control was scaled; a control with a font of
+    // its own makes it again here.
+    virtual void DpiChanged() {}
 
     // Notifications from the parent; true (or a value) when handled.
     virtual bool OnCommand(WORD /*code*/) { return false; }

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "ui/DeviceContext.h"
 #include "ui/Window.h"
 
 namespace sweepora::ui {
@@ -20,9 +21,8 @@ UINT SystemDpi() {
     static const UINT dpi = [] {
         if (auto forSystem = User32Function<UINT(WINAPI*)()>("GetDpiForSystem"))
             if (UINT found = forSystem()) return found;
-        HDC screen = GetDC(nullptr);
-        int found = GetDeviceCaps(screen, LOGPIXELSY);
-        ReleaseDC(nullptr, screen);
+        WindowContext screen;
+        int found = GetDeviceCaps(screen.Get(), LOGPIXELSY);
         return found > 0 ? static_cast<UINT>(found) : kDesignDpi;
     }();
     return dpi;

@@ -1,5 +1,7 @@
 #include "ui/GroupBar.h"
 
+#include "ui/DeviceContext.h"
+
 namespace sweepora::ui {
 
 namespace {
@@ -85,7 +87,7 @@ const GroupBar::HitArea* GroupBar::HitTest(POINT point) const {
 void GroupBar::Paint(HDC dc) const {
     bool enabled = Enabled();
     SetBkMode(dc, TRANSPARENT);
-    HGDIOBJ oldFont = SelectObject(dc, boldFont_.get());
+    SelectedObject font(dc, boldFont_.get());
     for (size_t g = 0; g < groups_.size(); ++g) {
         RECT header = headers_[g];
         FillColor(dc, header, enabled ? kHeaderColor : GetSysColor(COLOR_GRAYTEXT));
@@ -105,22 +107,20 @@ void GroupBar::Paint(HDC dc) const {
         FillColor(dc, mark, enabled ? kHeaderColor : color);
         RECT text = area.rect;
         text.left += Scaled(22);
-        SelectObject(dc, hot ? underlineFont_.get() : Font());
+        font.Select(hot ? underlineFont_.get() : Font());
         SetTextColor(dc, color);
         DrawTextW(dc, groups_[area.group].items[area.item].caption.c_str(), -1, &text,
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
-    SelectObject(dc, oldFont);
 }
+
+void GroupBar::Resized(SizeChange) { Layout(); }
 
 LRESULT GroupBar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_SIZE: Layout(); return 0;
         case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(Handle(), &paint);
-            Paint(dc);
-            EndPaint(Handle(), &paint);
+            PaintContext paint(Handle());
+            Paint(paint.Get());
             return 0;
         }
         case WM_ENABLE: InvalidateRect(Handle(), nullptr, TRUE); return 0;

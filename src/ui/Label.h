@@ -33,13 +33,17 @@ public:
     std::function<void()> OnMouseLeave;
 
     void PrepareColors(HDC dc) override;
+    void DpiChanged() override;
     bool OnCommand(WORD code) override;
 
 private:
     static LRESULT CALLBACK MouseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                       DWORD_PTR self) noexcept;
     std::optional<COLORREF> color_;
+    void MakeFont();
+    std::optional<FontStyle> style_;  // a font of the label's own, remade at each DPI
     UniqueGdiObject font_;
+    bool fitsCaption_ = false;
     bool mouseInside_ = false;
 };
 

@@ -27,7 +27,9 @@ void ImageList::RemoveFrom(int index) {
 
 void ListView::Create(HWND parent, int x, int y, int width, int height, const std::vector<ListColumn>& columns,
                       DWORD options) {
-    DWORD style = WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | ((options & MultiSelect) ? 0 : LVS_SINGLESEL);
+    // The image lists belong to their ImageList objects, which may be replaced while the list lives.
+    DWORD style = WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS |
+                  ((options & MultiSelect) ? 0 : LVS_SINGLESEL);
     CreateControl(parent, WC_LISTVIEWW, L"", style, WS_EX_CLIENTEDGE, x, y, width, height);
     DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | ((options & CheckBoxes) ? LVS_EX_CHECKBOXES : 0) |
                      ((options & GridLines) ? LVS_EX_GRIDLINES : 0);
@@ -41,6 +43,20 @@ void ListView::Create(HWND parent, int x, int y, int width, int height, const st
         column.iSubItem = static_cast<int>(i);
         SendMessageW(Handle(), LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
     }
+    columnsDpi_ = Dpi();
+}
+
+void ListView::DpiChanged() {
+    const UINT dpi = Dpi();
+    if (columnsDpi_ == 0 || dpi == columnsDpi_) return;
+    auto header = reinterpret_cast<HWND>(SendMessageW(Handle(), LVM_GETHEADER, 0, 0));
+    const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int i = 0; i < columns; ++i) {
+        const int width = static_cast<int>(SendMessageW(Handle(), LVM_GETCOLUMNWIDTH, i, 0));
+        SendMessageW(Handle(), LVM_SETCOLUMNWIDTH, i,
+                     MulDiv(width, static_cast<int>(dpi), static_cast<int>(columnsDpi_)));
+    }
+    columnsDpi_ = dpi;
 }
 
 void ListView::SetSmallImages(const ImageList& images) const {

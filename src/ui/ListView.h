@@ -95,6 +95,11 @@ public:
     std::function<void(int item, void* data)> OnDeletion;
 
     std::optional<LRESULT> OnNotify(NMHDR* header) override;
+    // Column widths follow the DPI, also those the user dragged.
+    void DpiChanged() override;
+
+private:
+    UINT columnsDpi_ = 0;  // the DPI the column widths are in
 };
 
 }  // namespace sweepora::ui

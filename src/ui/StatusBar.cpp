@@ -9,14 +9,23 @@ namespace sweepora::ui {
 void StatusBar::Create(HWND parent, const std::vector<StatusPanel>& panels) {
     CreateControl(parent, STATUSCLASSNAMEW, L"", WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, 0);
     panels_ = panels;
+    SetParts();
+    for (size_t i = 0; i < panels_.size(); ++i)
+        SendMessageW(Handle(), SB_SETTEXTW, i, reinterpret_cast<LPARAM>(panels_[i].text.c_str()));
+    SetClassLongPtrW(Handle(), GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(LoadCursorW(nullptr, IDC_HAND)));
+}
+
+void StatusBar::SetParts() const {
     std::vector<int> rightEdges;
     int right = 0;
     for (const auto& panel : panels_) rightEdges.push_back(right += Scale(panel.width, Dpi()));
     if (!rightEdges.empty()) rightEdges.back() = -1;  // the last panel takes what is left
     SendMessageW(Handle(), SB_SETPARTS, rightEdges.size(), reinterpret_cast<LPARAM>(rightEdges.data()));
-    for (size_t i = 0; i < panels_.size(); ++i)
-        SendMessageW(Handle(), SB_SETTEXTW, i, reinterpret_cast<LPARAM>(panels_[i].text.c_str()));
-    SetClassLongPtrW(Handle(), GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(LoadCursorW(nullptr, IDC_HAND)));
+}
+
+void StatusBar::DpiChanged() {
+    SetParts();
+    ParentResized();
 }
 
 std::wstring StatusBar::PanelText(int index) const {

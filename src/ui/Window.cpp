@@ -6,6 +6,7 @@
 
 #include "support/Error.h"
 #include "ui/Control.h"
+#include "ui/DeviceContext.h"
 #include "ui/Dpi.h"
 #include "ui/ErrorReport.h"
 
@@ -135,6 +136,18 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DPICHANGED:
             if (IsTopLevel(hwnd_)) ChangeDpi(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
+        case WM_SIZE:
+            Resized(wParam == SIZE_MINIMIZED   ? SizeChange::Minimized
+                    : wParam == SIZE_MAXIMIZED ? SizeChange::Maximized
+                                               : SizeChange::Restored);
+            return 0;
+        case WM_GETMINMAXINFO:
+            if (auto minimum = MinimumSize()) {
+                reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {Scaled(minimum->cx), Scaled(minimum->cy)};
+                return 0;
+            }
+            break;
+        case WM_ACTIVATE: ActiveChanged(LOWORD(wParam) != WA_INACTIVE); break;
         case WM_SHOWWINDOW:
             if (wParam && lParam == 0) FormShow();
             break;
@@ -191,37 +204,58 @@ Window* Window::FromHandle(HWND hwnd) {
     return hwnd ? static_cast<Window*>(GetPropW(hwnd, kWindowProperty)) : nullptr;
 }
 
-void Window::ChangeDpi(UINT dpi, const RECT& suggested) {
-    const UINT old = dpi_;
-    if (dpi == 0 || dpi == old) return;
-    dpi_ = dpi;
-    // Every descendant keeps its place and size in design units, and its font if it had the default one.
+namespace {
+
+// Every descendant of hwnd keeps its place and size in design units, and its font if it had the default one.
+std::vector<HWND> ScaleDescendants(HWND hwnd, UINT from, UINT to) {
     std::vector<HWND> descendants;
     EnumChildWindows(
-        hwnd_,
+        hwnd,
         [](HWND child, LPARAM list) {
             reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&descendants));
-    const HFONT oldFont = DefaultFont(old), newFont = DefaultFont(dpi);
+    const HFONT oldFont = DefaultFont(from), newFont = DefaultFont(to);
     for (HWND child : descendants) {
         RECT r{};
         GetWindowRect(child, &r);
         MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
-        SetWindowPos(child, nullptr, MulDiv(r.left, dpi, old), MulDiv(r.top, dpi, old),
-                     MulDiv(r.right - r.left, dpi, old), MulDiv(r.bottom - r.top, dpi, old),
+        SetWindowPos(child, nullptr, MulDiv(r.left, to, from), MulDiv(r.top, to, from),
+                     MulDiv(r.right - r.left, to, from), MulDiv(r.bottom - r.top, to, from),
                      SWP_NOZORDER | SWP_NOACTIVATE);
         if (reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)) == oldFont)
             SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(newFont), TRUE);
     }
+    return descendants;
+}
+
+}  // namespace
+
+void Window::TellDpiChanged(HWND hwnd, const std::vector<HWND>& descendants) {
+    for (HWND child : descendants) {
+        if (Window* window = FromHandle(child)) window->DpiChanged();
+        if (Control* control = Control::FromHandle(child)) control->DpiChanged();
+    }
+    if (Window* window = FromHandle(hwnd)) window->DpiChanged();
+}
+
+void Window::ChangeDpi(UINT dpi, const RECT& suggested) {
+    const UINT old = dpi_;
+    if (dpi == 0 || dpi == old) return;
+    dpi_ = dpi;
+    const std::vector<HWND> descendants = ScaleDescendants(hwnd_, old, dpi);
     SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    for (HWND child : descendants)
-        if (Window* window = FromHandle(child)) window->DpiChanged();
-    DpiChanged();
+    TellDpiChanged(hwnd_, descendants);
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
+
+void Window::RescaleDescendants(HWND hwnd, UINT from, UINT to) {
+    if (from == to || from == 0 || to == 0) return;
+    TellDpiChanged(hwnd, ScaleDescendants(hwnd, from, to));
+}
+
 void Window::Hide() const { ShowWindow(hwnd_, SW_HIDE); }
 bool Window::Visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
 void Window::SetCaption(const std::wstring& caption) const { SetWindowTextW(hwnd_, caption.c_str()); }
@@ -252,12 +286,10 @@ void Window::CenterOn(HWND other) const {
 HFONT DefaultFont() { return DefaultFont(SystemDpi()); }
 
 SIZE TextExtent(HFONT font, const std::wstring& text) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font ? font : DefaultFont());
+    WindowContext screen;
+    SelectedObject selected(screen.Get(), font ? font : DefaultFont());
     SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    GetTextExtentPoint32W(screen.Get(), text.c_str(), static_cast<int>(text.size()), &size);
     return size;
 }
 

@@ -9,10 +9,14 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/Handles.h"
 
 namespace sweepora::ui {
+
+// How a window's size changed (WM_SIZE).
+enum class SizeChange { Restored, Minimized, Maximized };
 
 struct WindowSpec {
     const wchar_t* className = nullptr;
@@ -62,6 +66,9 @@ public:
 
     // Our window object of a window handle; nullptr for another window.
     static Window* FromHandle(HWND hwnd);
+    // For a window that moves from a top-level window at one DPI into one at another: its descendants are
+    // scaled as on a change of DPI, and it and our windows and controls among them hear of it.
+    static void RescaleDescendants(HWND hwnd, UINT from, UINT to);
 
 protected:
     // Registers layout.className once per process and creates the window.
@@ -69,6 +76,12 @@ protected:
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // Runs each time the window is shown by a ShowWindow call (not when a parent or owner reappears).
     virtual void FormShow() {}
+    // The window's size changed; its children are laid out here.
+    virtual void Resized(SizeChange /*change*/) {}
+    // The smallest size, in design units, that the user may give the window; none by default.
+    virtual std::optional<SIZE> MinimumSize() const { return std::nullopt; }
+    // The window became the active window (true) or stopped being it.
+    virtual void ActiveChanged(bool /*active*/) {}
     // After the DPI changed and every child was scaled and given the font at the new DPI: fonts of the
     // window's own are made again here.
     virtual void DpiChanged() {}
@@ -76,6 +89,7 @@ protected:
 private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     void ChangeDpi(UINT dpi, const RECT& suggested);
+    static void TellDpiChanged(HWND hwnd, const std::vector<HWND>& descendants);
     HWND hwnd_ = nullptr;
     UINT dpi_ = 96;  // of a top-level window
     COLORREF color_ = 0;

@@ -1,7 +1,9 @@
 // Saves pictures of the program's windows for a person to look at: the main window with each eraser panel,
 // with the erase list after a run, the about box, the Options, the keep-list editor, the startup manager and
-// its add/edit dialog. Run it under Wine with a display; the pictures go to the folder given as the only
-// argument, as BMP files. The registry it reads and writes is a scratch key.
+// its add/edit dialog. Run it under Wine with a display; the pictures go to the folder given as the first
+// argument, as BMP files. A DPI as the second argument is announced to the main window once it shows, as
+// Windows does when it moves to another screen, before the panels are shown. The registry it reads and
+// writes is a scratch key.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -60,6 +62,7 @@ int main() {
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (argc < 2) return 2;
     std::wstring folder = argv[1];
+    const UINT liveDpi = argc > 2 ? static_cast<UINT>(_wtoi(argv[2])) : 0;
     LocalFree(argv);
     HKEY scratch = nullptr;
     RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\SweeporaViews", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
@@ -73,6 +76,14 @@ int main() {
         main.Show(SW_SHOWNORMAL);
         SetForegroundWindow(main.Handle());
         Settle();
+        if (liveDpi) {
+            RECT r;
+            GetWindowRect(main.Handle(), &r);
+            const UINT dpi = main.Dpi();
+            RECT suggested{0, 0, MulDiv(r.right - r.left, liveDpi, dpi), MulDiv(r.bottom - r.top, liveDpi, dpi)};
+            SendMessageW(main.Handle(), WM_DPICHANGED, MAKEWPARAM(liveDpi, liveDpi), reinterpret_cast<LPARAM>(&suggested));
+            Settle();
+        }
         for (int id : {1, 2, 5, 8, 10}) program.frmBrowsers.BoxOf(id)->SetChecked(true);
         for (int id : {14, 18, 19}) program.frmWindows.BoxOf(id)->SetChecked(true);
         for (auto& box : program.frmOffice.CheckBoxes()) box.SetChecked(true);
