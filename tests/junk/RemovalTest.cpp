@@ -97,8 +97,8 @@ TEST_F(RemovalTest, HundredRowsShowTheirProgressEveryThirtyRowsWithTheCommandsDi
 TEST_F(RemovalTest, DeleteBeyondRecoveryShredsWithTheOptionsSettingsAfterACancelledRun) {
     TfrmJunk& junk = ScanThreeFiles();
     junk.rad2.Click();
-    program->frmOptions.cmbShred.SetItemIndex(1);
-    program->frmOptions.TrackBar1.SetPosition(3);
+    program->Settings.shredMethod = 1;
+    program->Settings.shredPasses = 3;
     ShredMethod = 0;
     ShredPasses = 1;
     CancelRequested = true;  // left over from a cancelled erase run
