@@ -42,8 +42,11 @@ void SavePanelSelections(const EraserPanels& panels) {
     TRegistry registry;
     registry.OpenKey(kSelectionsKey, true);  // when this fails, the first write raises the error
     for (TEraserPanel* panel : panels)
-        for (const auto& box : panel->CheckBoxes())
+        for (const auto& box : panel->CheckBoxes()) {
+            // A destroyed box reads as unchecked: its stored value is left as it is.
+            if (!IsWindow(box.Handle())) continue;
             registry.WriteString(SelectionValueName(*panel, box), box.Checked() ? L"-1" : L"0");
+        }
 }
 
 }  // namespace sweepora

@@ -19,7 +19,8 @@ std::wstring SelectionValueName(const TEraserPanel& panel, const ui::CheckBox& b
 // unreadable and unconvertible values leave their boxes as they are.
 void LoadPanelSelections(const EraserPanels& panels);
 
-// Writes every box's state; raises an error at the first value that cannot be written.
+// Writes every box's state; raises an error at the first value that cannot be written. A box whose window
+// is gone is never read: its stored value stays.
 void SavePanelSelections(const EraserPanels& panels);
 
 }  // namespace sweepora

@@ -86,6 +86,7 @@ void TEraseRuns::RunEraseList() {
         if (!LeaveRun()) return;
         parts_.tray->HideBalloon();
         RestoreTrayItems();
+        if (parts_.runsEnded) parts_.runsEnded();
     }};
 
     TfrmStart& list = *parts_.list;
@@ -127,7 +128,9 @@ void TEraseRuns::RunAllTracks() {
                                   ui::BalloonIcon::Information, kClosingBalloonTime});
         Sleep(200);
         parts_.tray->HideBalloon();
-        if (outermost) RestoreTrayItems();
+        if (!outermost) return;
+        RestoreTrayItems();
+        if (parts_.runsEnded) parts_.runsEnded();
     }};
 
     for (ui::CheckBox* box : AllBoxes()) {

@@ -3,6 +3,7 @@
 // the checked boxes of the four panels; RunEraseList erases what the list holds, with statuses, progress and
 // cancelling; RunAllTracks erases all 31 tracks and reports in tray balloons.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct TEraseRunParts {
     const ui::ComboBox* shredAlgorithm = nullptr;  // the Options' "Shred Algorithm to use"
     const ui::TrackBar* shredTimes = nullptr;      // the Options' "How manu times to shred files"
     TrackTargets targets;
+    // Runs when the outermost run has ended and its end steps are done, whichever way it ended.
+    std::function<void()> runsEnded;
 };
 
 inline constexpr wchar_t kSettingsRoot[] = L"Software\\Sweepora";

@@ -1,6 +1,7 @@
 #pragma once
 // The built-in cleaning rules of the MS Office and application tracks (TrackId 22 to 30), and the fixed
 // step of Media Player Classic (TrackId 31).
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,9 +24,9 @@ const std::vector<TCleaningRule>& BuiltInRules(int trackId);
 // Applies the track's rules one after the other.
 void ApplyRuleSet(int trackId, TDustvane& engine);
 
-// Shreds Media Player Classic's settings file when it exists; the path is fixed, whatever the program
-// files folder is.
+// Shreds Media Player Classic's settings file when it exists (a file, not a folder); the program's path is
+// fixed, whatever the program files folder is.
 inline constexpr wchar_t kMediaPlayerClassicIni[] = L"C:\\Program Files\\Media Player Classic\\mplayerc.ini";
-void ShredMediaPlayerClassicSettings();
+void ShredMediaPlayerClassicSettings(const std::wstring& iniPath = kMediaPlayerClassicIni);
 
 }  // namespace sweepora

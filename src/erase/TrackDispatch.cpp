@@ -31,7 +31,7 @@ void Rules(TrackTargets& targets) {
 }
 
 void MediaPlayerClassic(TrackTargets& targets) {
-    if (targets.engine) ShredMediaPlayerClassicSettings();
+    if (targets.engine) ShredMediaPlayerClassicSettings(targets.mediaPlayerClassicIni);
 }
 
 // One line per TrackId whose operations the program has, the steps in the order they run, for example

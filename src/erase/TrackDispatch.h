@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/Dustvane.h"
+#include "erase/RuleSets.h"
 
 namespace sweepora {
 
@@ -11,6 +12,8 @@ namespace sweepora {
 struct TrackTargets {
     TDustvane* engine = nullptr;
     std::function<void()> shredRecycleBinItems;
+    // Media Player Classic's settings file; tests point it into scratch.
+    std::wstring mediaPlayerClassicIni = kMediaPlayerClassicIni;
 };
 
 // Performs the operations of trackId in table order; a TrackId outside 1..31, or one whose operations

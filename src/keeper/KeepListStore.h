@@ -11,9 +11,15 @@ inline const wchar_t* const kKeepListKey = L"Software\\Sweepora\\KeepList";
 
 inline std::wstring KeepListKeyPath(const std::wstring& listName) { return std::wstring(kKeepListKey) + L"\\" + listName; }
 
-// The stored items in the registry's order; the key (and its parent) are created when missing. A registry
-// error ends the reading quietly with what was read so far.
-std::vector<std::wstring> ReadKeepList(const std::wstring& listName);
+// A stored keep list as read: the items in the registry's order, and whether they are all of it.
+struct StoredKeepList {
+    std::vector<std::wstring> items;
+    bool complete = false;  // false when a registry error cut the reading short
+};
+
+// The stored items; the key (and its parent) are created when missing. A registry error ends the reading
+// quietly with what was read so far, marked incomplete.
+StoredKeepList ReadKeepList(const std::wstring& listName);
 
 // Deletes one value of a key below HKEY_CURRENT_USER (the engine's primitive, with its log switched off).
 using DeleteValueFunction = std::function<void(const std::wstring& keyPath, const std::wstring& valueName)>;

@@ -68,7 +68,8 @@ protected:
                      .cancelErasing = &cancelErasing,
                      .shredAlgorithm = &host.cmbShred,
                      .shredTimes = &host.TrackBar1,
-                     .targets = {}}};
+                     .targets = {},
+                     .runsEnded = {}}};
 
     ui::CheckBox& Box(int trackId) {
         for (TEraserPanel* panel : std::initializer_list<TEraserPanel*>{&browsers, &windows, &office, &app})
