@@ -61,8 +61,9 @@ void TRegMonitorThread::Terminate() {
     Start();  // a watcher never started must run to see the request
     HANDLE thread = thread_.get();
     for (;;) {
-        // The watcher may be waiting for this thread to handle its report: let sent messages through.
-        DWORD result = MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE);
+        // The watcher may be waiting for this thread to handle its report: let sent messages through,
+        // also one that was already waiting (and seen) before this call.
+        DWORD result = MsgWaitForMultipleObjectsEx(1, &thread, INFINITE, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
         if (result != WAIT_OBJECT_0 + 1) break;
         MSG message;
         PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);

@@ -154,7 +154,8 @@ TEST_F(ProgramTest, ClearAllHistoryErasesTheTracksOfEveryPanelOnASeededProfile) 
     WriteRegString(HKEY_CURRENT_USER, typed, L"url1", L"http://visited.example/");  // Browsers
     const std::wstring firefox = profile.Folder(CSIDL_APPDATA) + L"\\Mozilla\\Firefox\\Profiles\\a.default";
     test::MakeFolder(firefox + L"\\Cache");
-    for (const wchar_t* file : {L"prefs.js", L"user.js", L"history.dat"}) test::WriteFileBytes(firefox + L"\\" + file, "x");
+    for (const wchar_t* file : {L"prefs.js", L"user.js", L"history.dat", L"cookies.txt"})
+        test::WriteFileBytes(firefox + L"\\" + file, "x");
     WriteRegString(HKEY_CURRENT_USER, explorer + L"RunMRU", L"a", L"secret.exe\\1");  // Windows
     const std::wstring recent = profile.Folder(CSIDL_RECENT) + L"\\report.lnk";
     const std::wstring temp = profile.Folder(ui::kTempFolder) + L"\\setup.tmp";
