@@ -3,8 +3,8 @@
 // A window closes on a close message unless marked ":stay"; a staying window takes the title
 // "close requested" when one arrives. With "hold:", the file is held open without sharing, as a browser
 // holds its index files, until the last closing window is gone. The ready event is set once every window
-// exists. The process exits with code 7 when its last closing window is gone, and ends itself after two
-// minutes in any case.
+// exists. The process exits with code 7 when its last closing window is gone or when the session ends
+// (WM_ENDSESSION), and ends itself after two minutes in any case.
 #include <windows.h>
 
 #include <string>
@@ -25,6 +25,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
                 return 0;
             }
             DestroyWindow(window);
+            return 0;
+        case WM_ENDSESSION:
+            if (wParam) PostQuitMessage(kNormalExit);
             return 0;
         case WM_DESTROY:
             if (!GetWindowLongPtrA(window, GWLP_USERDATA) && --closingWindows == 0) {
