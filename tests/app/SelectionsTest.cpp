@@ -101,6 +101,7 @@ TEST_F(ProgramTest, SavingTheSelectionsNeverReadsADestroyedBox) {
     program->frmBrowsers.Destroy();
     Main().SavePanelSelections();
     EXPECT_EQ(Stored(L"browser_Cookies"), L"-1");
+    EXPECT_EQ(Stored(L"browser_"), std::nullopt);  // a dead box has no caption either
     EXPECT_EQ(Stored(L"browser_Cache (Temporary Internet Files)"), std::nullopt);
     EXPECT_EQ(Stored(L"windows_Delete Windows Temporary Files "), L"-1");
 }
