@@ -48,8 +48,8 @@ LRESULT TfrmAbout::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(Handle(), &paint);
-            RECT client = ClientRect();
-            ui::PaintBanner(dc, {0, 0, client.right, kBannerHeight}, L"Sweepora",
+            RECT client = PixelClientRect();
+            ui::PaintBanner(dc, {0, 0, client.right, Scaled(kBannerHeight)}, L"Sweepora",
                             L"Erases the traces of your work, beyond recovery");
             EndPaint(Handle(), &paint);
             return 0;

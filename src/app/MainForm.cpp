@@ -54,6 +54,9 @@ TfrmMain::TfrmMain(TProgram& program)
     layout.height = kHeight;
     layout.icon = ProgramIcon(GetSystemMetrics(SM_CXICON));
     CreateFromSpec(layout);
+    // Creation keeps a window inside the screen before the window can state its minimum size; on a small
+    // screen at a high DPI the window takes the size its minimum demands all the same.
+    SetBounds(0, 0, kWidth, kHeight);
     CenterOnScreen();
 
     panTop.Create(Handle(), 0, 0, 705, kBannerHeight);
@@ -137,7 +140,7 @@ void TfrmMain::StartUpSequence(bool startedWithParameters) {
     RebuildEraseList();
     if (!startedWithParameters) {
         program_.ShowMainForm = true;
-    } else if (program_.frmOptions.chkStart.Checked()) {
+    } else if (program_.Settings.eraseOnWindowsStart) {
         try {
             RunEraseList();
         } catch (...) {
@@ -302,7 +305,7 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_GETMINMAXINFO: {
             // Never smaller than at first, so that the hosted windows always fit.
             auto limits = reinterpret_cast<MINMAXINFO*>(lParam);
-            limits->ptMinTrackSize = {kWidth, kHeight};
+            limits->ptMinTrackSize = {Scaled(kWidth), Scaled(kHeight)};
             return 0;
         }
         case WM_QUERYENDSESSION: return program_.Schedule.WMQueryEndSession();

@@ -48,15 +48,13 @@ public:
     TWriteLogEvent OnWriteLog;
     TItemProgressEvent OnItemProgress;
 
-    // The key under HKEY_CURRENT_USER below which the keep lists lie ("KeepList\<name>").
-    void SetSettingsRoot(const std::wstring& path);
-    const std::wstring& SettingsRoot() const { return settingsRoot_; }
     // Sum of the sizes of every file EraseFile removed since the engine was created; never reset.
     int64_t ReleasedBytes() const { return releasedBytes_; }
 
     // Raises OnWriteLog (only while LogEnabled), then OnItemProgress.
     void WriteLog(const std::wstring& line);
-    // The keep list of that name; its key is created (empty) when missing. Unreadable lists are empty.
+    // The stored keep list of that name (KeepLists.h); its key is created (empty) when missing. Unreadable
+    // lists are empty.
     TKeepList LoadKeepList(const std::wstring& listName) const;
 
     // ---- Registry primitives (Dustvane.cpp) ----
@@ -172,7 +170,6 @@ private:
     // the name when that fails), delete. A file that was never opened raises openError instead.
     void RemoveWiped(const std::wstring& path, UniqueFile& file, unsigned long openError);
 
-    std::wstring settingsRoot_ = L"Software\\Dustvane";
     int64_t releasedBytes_ = 0;
     // Snapshot of the top-level windows, taken at creation and retaken after each browser-closing step.
     TWindowList windows_;

@@ -24,20 +24,25 @@ TfrmStart::TfrmStart() {
     JLV.SetSmallImages(ImageList1);
     ProgressBar1.Create(Handle(), 0, 0, 100, kProgressHeight);
 
-    LOGFONTW font{};
-    GetObjectW(ui::DefaultFont(), sizeof(font), &font);
-    font.lfWeight = FW_BOLD;
-    buttonFont_.reset(CreateFontIndirectW(&font));
     buttonIcon_.reset(ImageList1.IconOf(kCompletedImage));
     btnStart.Create(Handle(), L"START ERASING WITHOUT RECOVERY", 0, 0, 100, kButtonHeight);
-    btnStart.SetFont(static_cast<HFONT>(buttonFont_.get()));
     btnStart.SetIcon(buttonIcon_.get());
     btnStart.OnClick = [this] { btnStartClick(); };
     btnCancel.Create(Handle(), L"CANCEL ERASING", 0, 0, 100, kButtonHeight);
-    btnCancel.SetFont(static_cast<HFONT>(buttonFont_.get()));
     btnCancel.SetVisible(false);
+    DpiChanged();
     btnCancel.OnClick = [this] { btnCancelClick(); };
     LayOut();
+}
+
+void TfrmStart::DpiChanged() {
+    LOGFONTW font{};
+    GetObjectW(Font(), sizeof(font), &font);
+    font.lfWeight = FW_BOLD;
+    UniqueGdiObject bold(CreateFontIndirectW(&font));
+    btnStart.SetFont(static_cast<HFONT>(bold.get()));
+    btnCancel.SetFont(static_cast<HFONT>(bold.get()));
+    buttonFont_ = std::move(bold);  // the buttons use the new font before the old one goes
 }
 
 void TfrmStart::LayOut() const {
@@ -77,6 +82,12 @@ void TfrmStart::AddTrack(ui::CheckBox& box) { JLV.SetItemText(JLV.AddItem(box.Te
 int TfrmStart::ItemOf(const ui::CheckBox* box) const {
     for (int item = 0, count = JLV.Count(); item < count; ++item)
         if (BoxOf(item) == box) return item;
+    return -1;
+}
+
+int TfrmStart::ItemOfTrack(int trackId) const {
+    for (int item = 0, count = JLV.Count(); item < count; ++item)
+        if (BoxOf(item)->Tag == trackId) return item;
     return -1;
 }
 

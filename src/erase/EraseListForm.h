@@ -39,6 +39,8 @@ public:
     ui::CheckBox* BoxOf(int item) const { return JLV.DataAs<ui::CheckBox>(item); }
     // The item that refers to box; -1 when the list holds none.
     int ItemOf(const ui::CheckBox* box) const;
+    // The item of a track (its box's tag); -1 when the list holds none.
+    int ItemOfTrack(int trackId) const;
     // Every item's picture back to waiting; the statuses stay.
     void ResetImages() const;
     // Every item's picture and status back to waiting.
@@ -46,6 +48,7 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void DpiChanged() override;
 
 private:
     void LayOut() const;

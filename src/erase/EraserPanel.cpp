@@ -80,20 +80,28 @@ LRESULT TEraserPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             RECT client = ClientRect();
             bCheck.SetBounds(client.right - kMargin - kButtonWidth, client.bottom - kMargin - kButtonHeight,
                              kButtonWidth, kButtonHeight);
-            RECT header{0, 0, client.right, kHeaderHeight};
+            RECT header{0, 0, PixelClientRect().right, Scaled(kHeaderHeight)};
             InvalidateRect(Handle(), &header, FALSE);
             return 0;
         }
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(Handle(), &paint);
-            RECT client = ClientRect();
-            ui::PaintBanner(dc, {0, 0, client.right, kHeaderHeight}, title_, subtitle_);
+            RECT client = PixelClientRect();
+            ui::PaintBanner(dc, {0, 0, client.right, Scaled(kHeaderHeight)}, title_, subtitle_);
             EndPaint(Handle(), &paint);
             return 0;
         }
         default: return Window::HandleMessage(message, wParam, lParam);
     }
+}
+
+TrackSelection ChosenOn(std::span<TEraserPanel* const> panels) {
+    TrackSelection selection;
+    for (const TEraserPanel* panel : panels)
+        for (const auto& box : panel->CheckBoxes())
+            if (box.Checked()) selection.Set(box.Tag, true);
+    return selection;
 }
 
 }  // namespace sweepora

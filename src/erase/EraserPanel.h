@@ -4,8 +4,10 @@
 // lower right. Every check box change asks the main window to rebuild the erase list.
 #include <deque>
 #include <functional>
+#include <span>
 #include <string>
 
+#include "erase/TrackSelection.h"
 #include "erase/Tracks.h"
 #include "ui/Buttons.h"
 #include "ui/Window.h"
@@ -48,5 +50,8 @@ private:
     std::deque<ui::GroupBox> groups_;
     std::deque<ui::CheckBox> boxes_;
 };
+
+// The tracks whose boxes are checked on the given panels.
+TrackSelection ChosenOn(std::span<TEraserPanel* const> panels);
 
 }  // namespace sweepora

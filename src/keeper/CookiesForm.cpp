@@ -109,7 +109,7 @@ void TfrmCookies::StartLoading(const wchar_t* listName) {
     lbKeep1.Clear();
     // The keep box is filled before anything else is read, so that nothing going wrong later can leave it
     // empty and have the stored list wiped when the window closes.
-    StoredKeepList stored = sweepora::ReadKeepList(listName);
+    StoredKeepList stored = ReadStoredKeepList(listName);
     keepListComplete_ = stored.complete;
     for (const std::wstring& item : stored.items) lbKeep1.AddItem(item);
 }
@@ -154,7 +154,7 @@ void TfrmCookies::SaveCurrentKeepList() {
 }
 
 std::vector<std::wstring> TfrmCookies::ReadKeepList(const std::wstring& listName) const {
-    return sweepora::ReadKeepList(listName).items;
+    return sweepora::ReadKeepList(listName);
 }
 
 void TfrmCookies::WriteKeepList(const std::wstring& listName) {

@@ -8,21 +8,6 @@
 
 namespace sweepora {
 
-StoredKeepList ReadKeepList(const std::wstring& listName) {
-    StoredKeepList list;
-    TRegistry registry(HKEY_CURRENT_USER);
-    if (!registry.OpenKey(kKeepListKey, true)) return list;
-    registry.CloseKey();
-    if (!registry.OpenKey(KeepListKeyPath(listName), true)) return list;
-    list.items = registry.GetValueNames();
-    // The listing stops quietly at an error: it is whole only when it holds as many names as the key.
-    DWORD values = 0;
-    list.complete = RegQueryInfoKeyW(registry.CurrentKey(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                     &values, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
-                    values == list.items.size();
-    return list;
-}
-
 void WriteKeepList(const std::wstring& listName, const std::vector<std::wstring>& items,
                    const DeleteValueFunction& deleteValue) {
     const std::wstring path = KeepListKeyPath(listName);

@@ -1,25 +1,12 @@
 #pragma once
-// The stored keep lists as the keep-list editor reads and writes them: one key per list below
-// "Software\Sweepora\KeepList", one empty string value per kept item, named by the item.
+// Writing the stored keep lists (engine/KeepLists.h) as the keep-list editor does.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/KeepLists.h"
+
 namespace sweepora {
-
-inline const wchar_t* const kKeepListKey = L"Software\\Sweepora\\KeepList";
-
-inline std::wstring KeepListKeyPath(const std::wstring& listName) { return std::wstring(kKeepListKey) + L"\\" + listName; }
-
-// A stored keep list as read: the items in the registry's order, and whether they are all of it.
-struct StoredKeepList {
-    std::vector<std::wstring> items;
-    bool complete = false;  // false when a registry error cut the reading short
-};
-
-// The stored items; the key (and its parent) are created when missing. A registry error ends the reading
-// quietly with what was read so far, marked incomplete.
-StoredKeepList ReadKeepList(const std::wstring& listName);
 
 // Deletes one value of a key below HKEY_CURRENT_USER (the engine's primitive, with its log switched off).
 using DeleteValueFunction = std::function<void(const std::wstring& keyPath, const std::wstring& valueName)>;

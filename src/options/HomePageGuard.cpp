@@ -1,6 +1,6 @@
 #include "options/HomePageGuard.h"
 
-#include "options/OptionsForm.h"
+#include "options/OptionsStorage.h"
 #include "support/Error.h"
 #include "support/Registry.h"
 #include "support/TextCase.h"
@@ -131,8 +131,8 @@ void THomePageGuard::StartHomeGuard(HWND target) {
 
 void THomePageGuard::WMHomePageChanged() {
     if (terminating_) return;
-    std::wstring homePage = options_.HomePage.Text();
-    if (SameText(TrimText(CurrentStartPage()), TrimText(homePage)) || !options_.chkHome.Checked()) return;
+    const std::wstring& homePage = options_.homePage;
+    if (SameText(TrimText(CurrentStartPage()), TrimText(homePage)) || !options_.protectHomePage) return;
     WriteRegString(HKEY_CURRENT_USER, kIEMainKeyPath, kStartPageValue, homePage);
     tray_.ShowBalloon({LongTimeText(), kHomePageBlockedText, ui::BalloonIcon::Warning, kHomePageBalloonTime});
 }

@@ -12,7 +12,7 @@
 
 namespace sweepora {
 
-class TfrmOptions;
+struct Options;
 
 // The report the watcher sends: first parameter the root key, second the address of the key path.
 inline constexpr UINT WM_HOMEPAGECHANGED = 0x0BB5;
@@ -69,7 +69,7 @@ private:
 
 class THomePageGuard {
 public:
-    THomePageGuard(const TfrmOptions& options, ui::TrayIcon& tray) : options_(options), tray_(tray) {}
+    THomePageGuard(const Options& options, ui::TrayIcon& tray) : options_(options), tray_(tray) {}
     ~THomePageGuard() { Terminate(); }
     THomePageGuard(const THomePageGuard&) = delete;
     THomePageGuard& operator=(const THomePageGuard&) = delete;
@@ -88,7 +88,7 @@ public:
     const TRegMonitorThread* Monitor() const noexcept { return monitor_.get(); }
 
 private:
-    const TfrmOptions& options_;
+    const Options& options_;
     ui::TrayIcon& tray_;
     std::unique_ptr<TRegMonitorThread> monitor_;
     bool terminating_ = false;

@@ -1,5 +1,6 @@
 #include "ui/Buttons.h"
 
+#include "ui/Dpi.h"
 #include "ui/Window.h"
 
 namespace sweepora::ui {
@@ -41,7 +42,10 @@ void ToggleButton::Click() {
 }
 
 void CheckBox::Create(HWND parent, const std::wstring& caption, int x, int y, int width, int height) {
-    if (width == 0) width = TextExtent(DefaultFont(), caption).cx + GetSystemMetrics(SM_CXMENUCHECK) + 8;
+    if (width == 0) {
+        const UINT dpi = DpiOf(parent);
+        width = Unscale(TextExtent(DefaultFont(dpi), caption).cx + GetSystemMetrics(SM_CXMENUCHECK), dpi) + 8;
+    }
     CreateControl(parent, L"BUTTON", caption, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, x, y, width, height);
 }
 

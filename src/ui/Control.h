@@ -18,8 +18,10 @@ public:
     HWND Handle() const noexcept { return hwnd_; }
     int Tag = 0;  // free for the owner (an eraser-panel check box keeps its TrackId here)
     int Id() const;
+    // Places and sizes in design units (ui/Dpi.h), in the parent's client coordinates.
     void SetBounds(int x, int y, int width, int height) const;
-    RECT Bounds() const;  // in the parent's client coordinates
+    RECT Bounds() const;
+    UINT Dpi() const;
     void SetEnabled(bool enabled) const;
     bool Enabled() const;
     void SetVisible(bool visible) const;

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "ui/Dpi.h"
 #include "ui/ErrorReport.h"
 #include "ui/Window.h"
 
@@ -21,10 +22,10 @@ void Label::SetFontColor(COLORREF color) {
 
 void Label::SetFontStyle(const FontStyle& style) {
     LOGFONTW font{};
-    GetObjectW(DefaultFont(), sizeof(font), &font);
+    GetObjectW(DefaultFont(Dpi()), sizeof(font), &font);
     if (style.bold) font.lfWeight = FW_BOLD;
     font.lfUnderline = style.underline;
-    if (style.height) font.lfHeight = -style.height;
+    if (style.height) font.lfHeight = -Scale(style.height, Dpi());
     font_.reset(CreateFontIndirectW(&font));
     SetFont(static_cast<HFONT>(font_.get()));
 }

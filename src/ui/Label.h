@@ -13,7 +13,7 @@ namespace sweepora::ui {
 struct FontStyle {
     bool bold = false;
     bool underline = false;
-    int height = 0;  // character height in pixels; 0 keeps the program's font size
+    int height = 0;  // character height in design units; 0 keeps the program's font size
 };
 
 class Label : public Control {

@@ -1,5 +1,7 @@
 #include "ui/ListView.h"
 
+#include "ui/Dpi.h"
+
 #include "support/Error.h"
 
 namespace sweepora::ui {
@@ -30,7 +32,7 @@ void ListView::Create(HWND parent, int x, int y, int width, int height, const st
         LVCOLUMNW column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         column.pszText = const_cast<wchar_t*>(columns[i].caption.c_str());
-        column.cx = columns[i].width;
+        column.cx = Scale(columns[i].width, Dpi());
         column.iSubItem = static_cast<int>(i);
         SendMessageW(Handle(), LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
     }

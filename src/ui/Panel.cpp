@@ -57,7 +57,7 @@ void Panel::Host(Window& window) {
     SetWindowLongPtrW(hwnd, GWL_EXSTYLE, exStyle);
     if (GetParent(hwnd) != Handle()) SetParent(hwnd, Handle());
 
-    RECT client = ClientRect();
+    RECT client = PixelClientRect();
     // Hidden first without repainting, so that showing it runs its FormShow even when it was showing.
     SetWindowPos(hwnd, nullptr, 0, 0, client.right, client.bottom,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_HIDEWINDOW | SWP_NOREDRAW);
@@ -71,7 +71,7 @@ void Panel::Host(Window& window) {
 LRESULT Panel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_SIZE: {
-            RECT client = ClientRect();
+            RECT client = PixelClientRect();
             for (Window* window : hosted_)
                 if (window->Handle())
                     SetWindowPos(window->Handle(), nullptr, 0, 0, client.right, client.bottom,
@@ -82,7 +82,7 @@ LRESULT Panel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(Handle(), &paint);
-            if (OnPaint) OnPaint(dc, ClientRect());
+            if (OnPaint) OnPaint(dc, PixelClientRect());
             EndPaint(Handle(), &paint);
             return 0;
         }

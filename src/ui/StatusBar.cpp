@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "ui/Dpi.h"
+
 namespace sweepora::ui {
 
 void StatusBar::Create(HWND parent, const std::vector<StatusPanel>& panels) {
@@ -9,7 +11,7 @@ void StatusBar::Create(HWND parent, const std::vector<StatusPanel>& panels) {
     panels_ = panels;
     std::vector<int> rightEdges;
     int right = 0;
-    for (const auto& panel : panels_) rightEdges.push_back(right += panel.width);
+    for (const auto& panel : panels_) rightEdges.push_back(right += Scale(panel.width, Dpi()));
     if (!rightEdges.empty()) rightEdges.back() = -1;  // the last panel takes what is left
     SendMessageW(Handle(), SB_SETPARTS, rightEdges.size(), reinterpret_cast<LPARAM>(rightEdges.data()));
     for (size_t i = 0; i < panels_.size(); ++i)
@@ -30,7 +32,7 @@ void StatusBar::ParentResized() const { SendMessageW(Handle(), WM_SIZE, 0, 0); }
 int StatusBar::Height() const {
     RECT r{};
     GetWindowRect(Handle(), &r);
-    return r.bottom - r.top;
+    return Unscale(r.bottom - r.top, Dpi());
 }
 
 std::optional<LRESULT> StatusBar::OnNotify(NMHDR* header) {

@@ -46,10 +46,9 @@ bool QuitPosted() {
     return PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
 
-std::wstring SelectionName(TProgram& program, int trackId) {
-    for (TEraserPanel* panel : program.Panels())
-        if (ui::CheckBox* box = panel->BoxOf(trackId)) return SelectionValueName(*panel, *box);
-    return {};
+std::wstring SelectionName(TProgram&, int trackId) {
+    const TrackInfo* track = FindTrack(trackId);
+    return track ? SelectionValueName(*track) : std::wstring();
 }
 
 class ClosingTest : public ProgramTest {

@@ -118,13 +118,12 @@ TEST_F(ProgramTest, ClearSelectedErasesTheListFromTheTrayWithTheMainWindowHidden
 
 TEST_F(ProgramTest, RunsEraseWithTheMainWindowsEngineAndItsSettings) {
     Start(true, true);
-    EXPECT_EQ(Main().Dustvane1.SettingsRoot(), L"Software\\Dustvane");
     const wchar_t typed[] = L"Software\\Microsoft\\Internet Explorer\\TypedURLs";
     WriteRegString(HKEY_CURRENT_USER, typed, L"url1", L"http://tracked.example/");
     WriteRegString(HKEY_CURRENT_USER, L"Software\\Sweepora\\KeepList\\url_ie", L"http://kept.example", L"");
     WriteRegString(HKEY_CURRENT_USER, typed, L"url2", L"http://kept.example/");
     program->frmBrowsers.BoxOf(1)->Click();  // "Location Bar History": registry only
-    program->frmOptions.TrackBar1.SetPosition(3);
+    program->Settings.shredPasses = 3;
     Main().ClearSelected2Click();
 
     EXPECT_EQ(program->frmStart.JLV.ItemText(0, 1), L"Completed");

@@ -30,7 +30,7 @@ TEST_F(ProgramTest, WithParametersTheWindowStaysHiddenAndErasesOnlyWhenAskedTo) 
     EXPECT_FALSE(Main().Visible());
     EXPECT_FALSE(Main().TrayIcon1.LastBalloon().has_value());  // "Erase when Windows starts" is off
 
-    program->frmOptions.chkStart.SetChecked(true);
+    program->Settings.eraseOnWindowsStart = true;
     Main().StartUpSequence(true);
     EXPECT_FALSE(program->ShowMainForm);
     ASSERT_TRUE(Main().TrayIcon1.LastBalloon().has_value());

@@ -111,7 +111,6 @@ TEST_F(DustvaneRegistryTest, ExcludedKeysAreEmptiedAlsoWhenTheCallFails) {
 }
 
 TEST_F(DustvaneRegistryTest, KeepListsAreReadIgnoringCaseAndCreatedWhenMissing) {
-    engine.SetSettingsRoot(L"Software\\Sweepora");
     Value(L"Software\\Sweepora\\KeepList\\cookies_ie", L"Example.com");
     Value(L"Software\\Sweepora\\KeepList\\cookies_ie", L"other.org");
     auto list = engine.LoadKeepList(L"cookies_ie");

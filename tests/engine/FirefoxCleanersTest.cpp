@@ -53,7 +53,6 @@ protected:
     // The engine takes its profile list when it is created.
     TDustvane& Engine() {
         engine_ = std::make_unique<TDustvane>();
-        engine_->SetSettingsRoot(L"Software\\Sweepora");
         log_ = std::make_unique<LogRecorder>(*engine_);
         return *engine_;
     }

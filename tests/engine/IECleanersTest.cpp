@@ -34,7 +34,6 @@ const wchar_t kExtensibleCache[] =
 
 class IECleanersTest : public test::SandboxTest {
 protected:
-    IECleanersTest() { engine.SetSettingsRoot(L"Software\\Sweepora"); }
     ~IECleanersTest() override { ui::ClearSpecialFolderOverrides(); }
 
     void Keep(const std::wstring& list, const std::wstring& item) {

@@ -55,8 +55,7 @@ TEST_F(EraseTest, ARunCancelledDuringTheThirdOfFiveItemsCompletesItAndLeavesTheR
 TEST_F(EraseTest, DuringARunTheGroupBarIsOffAndTheTrayOffersOnlyCancelling) {
     runs.Targets().engine = &engine;  // track 5 works on the registry only
     Box(5).Click();
-    host.TrackBar1.SetPosition(4);
-    host.cmbShred.SetItemIndex(2);
+    shred = {ShredMethodKind::DoDThreePass, 4};
     bool looked = false;
     {
         ProcessMessagesHook hook([&] {
@@ -75,14 +74,12 @@ TEST_F(EraseTest, DuringARunTheGroupBarIsOffAndTheTrayOffersOnlyCancelling) {
     }
     EXPECT_TRUE(looked);
     ExpectIdle();
-    // The engine takes the same settings and looks for its keep lists under the program's key.
+    // The engine takes the same settings.
     EXPECT_EQ(engine.WipeMode, 2);
     EXPECT_EQ(engine.WipePasses, 4);
-    EXPECT_EQ(engine.SettingsRoot(), L"Software\\Sweepora");
 
-    // With no algorithm selected, the method stays as it was.
-    host.cmbShred.SetItemIndex(-1);
-    host.TrackBar1.SetPosition(1);
+    // A method the shredder does not know leaves the method as it was.
+    shred = {static_cast<ShredMethodKind>(-1), 1};
     runs.RunEraseList();
     EXPECT_EQ(ShredMethod, 2);
     EXPECT_EQ(ShredPasses, 1);

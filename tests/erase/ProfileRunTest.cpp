@@ -191,8 +191,7 @@ TEST_F(ProfileRunTest, ARunOverTracks14To31LeavesNoTraceAndChangesNothingElse) {
 
     runs.Targets().engine = &engine;
     runs.Targets().shredRecycleBinItems = [&] { ShredRecycleBinItems(engine, binItems); };
-    host.cmbShred.SetItemIndex(2);
-    host.TrackBar1.SetPosition(2);
+    shred = {ShredMethodKind::DoDThreePass, 2};
     for (int trackId = 14; trackId <= 31; ++trackId) Box(trackId).Click();
     runs.RunEraseList();
 
@@ -203,8 +202,7 @@ TEST_F(ProfileRunTest, ARunOverTracks14To31LeavesNoTraceAndChangesNothingElse) {
     EXPECT_FALSE(ClipboardHasText());
     EXPECT_TRUE(mediaPlayerOverwritten) << "Media Player Classic's settings were deleted unshredded";
     EXPECT_EQ(Statuses(), std::vector<std::wstring>(18, L"Completed."));
-    // The run handed its shredding settings and the keep lists' place to the engine.
+    // The run handed its shredding settings to the engine.
     EXPECT_EQ(engine.WipeMode, 2);
     EXPECT_EQ(engine.WipePasses, 2);
-    EXPECT_EQ(engine.SettingsRoot(), L"Software\\Sweepora");
 }

@@ -205,14 +205,14 @@ TEST_F(CookiesFormTest, AListThatCannotBeStoredIsReportedOnceAndTheWindowStillCl
 TEST_F(CookiesFormTest, AKeepListThatCouldNotBeReadIsNotWrittenBackAtClose) {
     Store(L"url_ie", {L"http://a.com", L"http://b.com"});
     Store(L"cookies_ie", {L"kept.org"});
-    Protect(kKeepListKey, kReadOnly);  // the list's parent cannot be opened as the reading opens it
+    Protect(kKeepListRoot, kReadOnly);  // the list's parent cannot be opened as the reading opens it
     Protect(KeepListKeyPath(L"url_ie"), kFullAccess);
     ShowModally(2, [&] {
         EXPECT_THAT(form.lbKeep1.Items(), IsEmpty());
         Choose(0);  // leaving the source does not store it either
         form.btnOkClick();
     });
-    Protect(kKeepListKey, kFullAccess);
+    Protect(kKeepListRoot, kFullAccess);
     EXPECT_THAT(Stored(L"url_ie"), UnorderedElementsAre(L"http://a.com", L"http://b.com"));
     EXPECT_THAT(Stored(L"cookies_ie"), ElementsAre(L"kept.org"));
 }

@@ -32,12 +32,12 @@ protected:
 };
 
 TEST_F(KeepListStoreTest, ReadingAMissingListCreatesItsKeyEmpty) {
-    StoredKeepList missing = ReadKeepList(L"url_ie");
+    StoredKeepList missing = ReadStoredKeepList(L"url_ie");
     EXPECT_TRUE(missing.items.empty());
     EXPECT_TRUE(missing.complete);
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, L"Software\\Sweepora\\KeepList\\url_ie"));
     Store(L"url_ie", {L"http://a.com", L"http://b.com"});
-    StoredKeepList stored = ReadKeepList(L"url_ie");
+    StoredKeepList stored = ReadStoredKeepList(L"url_ie");
     EXPECT_THAT(stored.items, UnorderedElementsAre(L"http://a.com", L"http://b.com"));
     EXPECT_TRUE(stored.complete);
 }
@@ -49,7 +49,7 @@ TEST_F(KeepListStoreTest, AListWhoseKeyCannotBeOpenedIsReadAsIncomplete) {
               ERROR_SUCCESS);
     ASSERT_TRUE(RestrictToReading(key.get()));  // the reading opens it for writing too, as it may create it
     key.reset();
-    StoredKeepList stored = ReadKeepList(L"url_ie");
+    StoredKeepList stored = ReadStoredKeepList(L"url_ie");
     EXPECT_TRUE(stored.items.empty());
     EXPECT_FALSE(stored.complete);
 }

@@ -51,8 +51,8 @@ protected:
     void StartGuard(const std::wstring& homePage = kHome) {
         WriteRegString(HKEY_CURRENT_USER, kMain, L"Start Page", homePage);
         Start();
-        Options().chkHome.SetChecked(true);
-        Options().HomePage.SetText(homePage);
+        Values().protectHomePage = true;
+        Values().homePage = homePage;
         Main().ApplyOptions();
         ASSERT_NE(program->HomeGuard.Monitor(), nullptr);
         subclassed_ = Main().Handle();
@@ -195,7 +195,7 @@ TEST_F(HomePageGuardTest, ChangesOfCaseOrBlanksOrOfOtherValuesAreLeftAlone) {
 TEST_F(HomePageGuardTest, WithTheGuardUncheckedChangesStayAndCheckingItAgainUsesTheSameWatcher) {
     StartGuard();
     const TRegMonitorThread* watcher = program->HomeGuard.Monitor();
-    Options().chkHome.SetChecked(false);
+    Values().protectHomePage = false;
     Main().ApplyOptions();  // does not stop the watcher
     ChangeAndWaitForReport([](int attempt) {
         SetFromAnotherThread(L"Start Page", kEvil + std::to_wstring(attempt));
@@ -203,7 +203,7 @@ TEST_F(HomePageGuardTest, WithTheGuardUncheckedChangesStayAndCheckingItAgainUses
     EXPECT_EQ(StartPage().substr(0, wcslen(kEvil)), kEvil);
     EXPECT_EQ(balloons, 0);
 
-    Options().chkHome.SetChecked(true);
+    Values().protectHomePage = true;
     Main().ApplyOptions();
     EXPECT_EQ(program->HomeGuard.Monitor(), watcher);
     ChangeAndWaitForReport([](int attempt) {
@@ -222,7 +222,7 @@ TEST_F(HomePageGuardTest, AnEmptyHomePageMakesAnyNewStartPageEmpty) {
 
 TEST_F(HomePageGuardTest, TheGuardStartsOnlyOnceAndOnlyWhenTheKeyExists) {
     Start();
-    Options().chkHome.SetChecked(true);
+    Values().protectHomePage = true;
     Main().ApplyOptions();
     EXPECT_EQ(program->HomeGuard.Monitor(), nullptr);  // no Internet Explorer key
 
