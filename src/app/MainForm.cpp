@@ -17,6 +17,9 @@ namespace sweepora {
 
 namespace {
 
+// Posted when the erase run that held up a confirmed exit has ended.
+constexpr UINT WM_FINISHCLOSE = WM_APP + 1;
+
 constexpr int kWidth = 705;
 constexpr int kHeight = 571;
 constexpr int kBannerHeight = 60;
@@ -138,7 +141,12 @@ void TfrmMain::StartUpSequence(bool startedWithParameters) {
     if (!startedWithParameters) {
         program_.ShowMainForm = true;
     } else if (program_.Settings.eraseOnWindowsStart) {
-        RunEraseList();
+        try {
+            RunEraseList();
+        } catch (...) {
+            // Reported as any run's error; the program goes on with its tray icon, guard and watch.
+            ui::ReportCurrentException();
+        }
     }
 }
 
@@ -243,20 +251,42 @@ void TfrmMain::FormClose() {
 }
 
 void TfrmMain::Close() {
+    if (closing_ || !Handle()) return;  // asked once; the program is ending already
     if (!FormCloseQuery()) return;
+    closing_ = true;
+    if (EraseRunning()) {
+        // The run stops after the item in hand; the close follows its end (RunsEnded).
+        CancelRequested = true;
+        return;
+    }
+    FinishClose();
+}
+
+void TfrmMain::RunsEnded() {
+    if (closing_ && Handle()) PostMessageW(Handle(), WM_FINISHCLOSE, 0, 0);
+}
+
+void TfrmMain::FinishClose() {
     try {
         FormClose();
     } catch (...) {
         // The selections could not be stored: say so and stay open.
+        closing_ = false;
         ui::ReportCurrentException();
         return;
     }
     FormDestroy();
+    EndProgram();
+}
+
+void TfrmMain::EndProgram() {
+    closing_ = true;
     Destroy();
     PostQuitMessage(0);  // closing the main window ends the program
 }
 
 void TfrmMain::FormDestroy() {
+    ui::CloseModalWindows();
     program_.frmOptions.FormDestroy();
     program_.HomeGuard.Terminate();
 }
@@ -274,12 +304,14 @@ std::optional<SIZE> TfrmMain::MinimumSize() const { return SIZE{kWidth, kHeight}
 LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CLOSE: Close(); return 0;
+        case WM_FINISHCLOSE:
+            if (closing_ && !EraseRunning()) FinishClose();
+            return 0;
         case WM_QUERYENDSESSION: return program_.Schedule.WMQueryEndSession();
         case WM_ENDSESSION:
             if (wParam) {  // the session ends, and the program with it
                 FormDestroy();
-                Destroy();
-                PostQuitMessage(0);
+                EndProgram();
             }
             return 0;
         case WM_HOMEPAGECHANGED: program_.HomeGuard.WMHomePageChanged(); return 0;

@@ -1,5 +1,7 @@
 #include "app/PanelSelections.h"
 
+#include <set>
+
 #include "support/Registry.h"
 #include "support/TextConvert.h"
 
@@ -34,11 +36,12 @@ void ReadStoredSelection(TrackSelection& selection) {
     }
 }
 
-void StoreSelection(const TrackSelection& selection) {
+void StoreSelection(const TrackSelection& selection, const std::function<bool(int trackId)>& stores) {
     TRegistry registry;
     registry.OpenKey(kSelectionsKey, true);  // when this fails, the first write raises the error
     for (const TrackInfo& track : TrackCatalogue())
-        registry.WriteString(SelectionValueName(track), selection.Contains(track.id) ? L"-1" : L"0");
+        if (!stores || stores(track.id))
+            registry.WriteString(SelectionValueName(track), selection.Contains(track.id) ? L"-1" : L"0");
 }
 
 void LoadPanelSelections(const EraserPanels& panels) {
@@ -55,6 +58,17 @@ void LoadPanelSelections(const EraserPanels& panels) {
     }
 }
 
-void SavePanelSelections(const EraserPanels& panels) { StoreSelection(ChosenOn(panels)); }
+void SavePanelSelections(const EraserPanels& panels) {
+    // A destroyed box reads as unchecked: its track keeps whatever was stored before.
+    TrackSelection selection;
+    std::set<int> live;
+    for (TEraserPanel* panel : panels)
+        for (const auto& box : panel->CheckBoxes())
+            if (IsWindow(box.Handle())) {
+                live.insert(box.Tag);
+                selection.Set(box.Tag, box.Checked());
+            }
+    StoreSelection(selection, [&live](int trackId) { return live.contains(trackId); });
+}
 
 }  // namespace sweepora

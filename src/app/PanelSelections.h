@@ -2,6 +2,7 @@
 // The stored selection of the eraser panels: one string value per track under HKEY_CURRENT_USER
 // "Software\Sweepora\Sweepora", named by the track's panel prefix and its caption, "-1" chosen, "0" not.
 #include <array>
+#include <functional>
 #include <string>
 
 #include "erase/EraserPanel.h"
@@ -19,13 +20,15 @@ std::wstring SelectionValueName(const TrackInfo& track);
 // Sets each track whose stored value converts; missing, unreadable and unconvertible values leave their
 // tracks as they are in selection.
 void ReadStoredSelection(TrackSelection& selection);
-// Writes every track's state; raises an error at the first value that cannot be written.
-void StoreSelection(const TrackSelection& selection);
+// Writes every track's state (only the tracks stores answers true for, when given); raises an error at the
+// first value that cannot be written.
+void StoreSelection(const TrackSelection& selection, const std::function<bool(int trackId)>& stores = {});
 
 // The panels' boxes after the stored selection; a box that changes runs its click handler (an error
 // there is passed over and the next box is set).
 void LoadPanelSelections(const EraserPanels& panels);
-// What the panels' boxes show, stored.
+// What the panels' boxes show, stored; raises an error at the first value that cannot be written. A box
+// whose window is gone is never read: its track's stored value stays.
 void SavePanelSelections(const EraserPanels& panels);
 
 }  // namespace sweepora

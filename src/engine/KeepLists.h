@@ -14,8 +14,19 @@ inline std::wstring KeepListKeyPath(const std::wstring& listName) {
     return std::wstring(kKeepListRoot) + L"\\" + listName;
 }
 
-// The stored items in the registry's order; the key (and its parent) are created when missing. A list that
-// cannot be read keeps nothing.
-std::vector<std::wstring> ReadKeepList(const std::wstring& listName);
+// A stored keep list as read: the items in the registry's order, and whether they are all of it.
+struct StoredKeepList {
+    std::vector<std::wstring> items;
+    bool complete = false;  // false when a registry error cut the reading short
+};
+
+// The stored items; the key (and its parent) are created when missing. A registry error ends the reading
+// quietly with what was read so far, marked incomplete.
+StoredKeepList ReadStoredKeepList(const std::wstring& listName);
+
+// The items only, for the cleaners: a list that cannot be read keeps what could be read.
+inline std::vector<std::wstring> ReadKeepList(const std::wstring& listName) {
+    return ReadStoredKeepList(listName).items;
+}
 
 }  // namespace sweepora

@@ -125,6 +125,7 @@ void TEraseRuns::RunEraseList() {
         if (!LeaveRun()) return;
         parts_.tray->HideBalloon();
         RestoreTrayItems();
+        if (parts_.runsEnded) parts_.runsEnded();
     }};
 
     // The run works on what is listed now; the list may be rebuilt meanwhile (a box clicked, the stored
@@ -144,7 +145,9 @@ void TEraseRuns::RunAllTracks() {
                                   ui::BalloonIcon::Information, kClosingBalloonTime});
         Sleep(200);
         parts_.tray->HideBalloon();
-        if (outermost) RestoreTrayItems();
+        if (!outermost) return;
+        RestoreTrayItems();
+        if (parts_.runsEnded) parts_.runsEnded();
     }};
 
     BalloonObserver observer(*parts_.tray);

@@ -29,6 +29,8 @@ struct TEraseRunParts {
     ui::MenuItem* cancelErasing = nullptr;    // "Cancel Erasing..."
     std::function<ShredSettings()> shredSettings;  // the Options' algorithm and passes at the start of a run
     TrackTargets targets;
+    // Runs when the outermost run has ended and its end steps are done, whichever way it ended.
+    std::function<void()> runsEnded;
 };
 
 inline constexpr wchar_t kWipingText[] = L"Wiping your history tracks...";

@@ -101,11 +101,11 @@ void ApplyRuleSet(RuleSet rules, TDustvane& engine) {
     }
 }
 
-void ShredMediaPlayerClassicSettings() {
-    DWORD attributes = GetFileAttributesW(kMediaPlayerClassicIni);
+void ShredMediaPlayerClassicSettings(const std::wstring& iniPath) {
+    DWORD attributes = GetFileAttributesW(iniPath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
     try {
-        WipeFile(kMediaPlayerClassicIni);
+        WipeFile(iniPath);
     } catch (const std::exception&) {
         // A settings file that cannot be shredded stays, as with every other shred of a run.
     }

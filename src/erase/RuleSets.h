@@ -2,6 +2,7 @@
 // The built-in cleaning rules of the MS Office and application tracks, as typed rows, and the fixed step of
 // Media Player Classic. The track catalogue names which set each track runs.
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "erase/RuleCleaner.h"
@@ -24,9 +25,9 @@ extern const RuleSet kWinZipRules, kWinRarRules, kMediaPlayerRules, kWordPadRule
 // Applies the rows one after the other, each with its interpreter.
 void ApplyRuleSet(RuleSet rules, TDustvane& engine);
 
-// Shreds Media Player Classic's settings file when it exists; the path is fixed, whatever the program
-// files folder is.
+// Shreds Media Player Classic's settings file when it exists (a file, not a folder); the program's path is
+// fixed, whatever the program files folder is.
 inline constexpr wchar_t kMediaPlayerClassicIni[] = L"C:\\Program Files\\Media Player Classic\\mplayerc.ini";
-void ShredMediaPlayerClassicSettings();
+void ShredMediaPlayerClassicSettings(const std::wstring& iniPath = kMediaPlayerClassicIni);
 
 }  // namespace sweepora

@@ -27,7 +27,7 @@ void Rules(TrackTargets& targets) {
 }
 
 void MediaPlayerClassic(TrackTargets& targets) {
-    if (targets.engine) ShredMediaPlayerClassicSettings();
+    if (targets.engine) ShredMediaPlayerClassicSettings(targets.mediaPlayerClassicIni);
 }
 
 using D = TDustvane;

@@ -5,10 +5,13 @@
 // values), trailing blanks and spellings included. A new track needs a row here and nothing else besides
 // its steps; the ids run from 1 without gaps, which the catalogue checks when it is compiled.
 #include <functional>
+#include <string>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
+
+#include "erase/RuleSets.h"
 
 namespace sweepora {
 
@@ -21,6 +24,8 @@ enum class EraserPanelId { Browsers, Windows, Office, Applications };
 struct TrackTargets {
     TDustvane* engine = nullptr;
     std::function<void()> shredRecycleBinItems;
+    // Media Player Classic's settings file; tests point it into scratch.
+    std::wstring mediaPlayerClassicIni = kMediaPlayerClassicIni;
 };
 
 using TrackStep = void (*)(TrackTargets&);

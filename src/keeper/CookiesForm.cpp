@@ -107,7 +107,9 @@ void TfrmCookies::StartLoading(const wchar_t* listName) {
     lbKeep1.Clear();
     // The keep box is filled before anything else is read, so that nothing going wrong later can leave it
     // empty and have the stored list wiped when the window closes.
-    for (const std::wstring& item : ReadKeepList(listName)) lbKeep1.AddItem(item);
+    StoredKeepList stored = ReadStoredKeepList(listName);
+    keepListComplete_ = stored.complete;
+    for (const std::wstring& item : stored.items) lbKeep1.AddItem(item);
 }
 
 void TfrmCookies::LoadIECookies() {
@@ -139,6 +141,7 @@ void TfrmCookies::LoadTypedUrls() {
 }
 
 void TfrmCookies::SaveCurrentKeepList() {
+    if (!keepListComplete_) return;
     const std::wstring shown = lab.Text();
     if (shown == kIECookies)
         WriteKeepList(L"cookies_ie");
@@ -183,18 +186,15 @@ void TfrmCookies::DeleteSelected1Click() {
 
 void TfrmCookies::RemoveAll1Click() { lbKeep1.Clear(); }
 
-void TfrmCookies::btnOkClick() { Close(ui::mrOk); }
+void TfrmCookies::btnOkClick() { SetModalResult(ui::mrOk); }
 
-void TfrmCookies::FormClose() { SaveCurrentKeepList(); }
-
-void TfrmCookies::Close(int result) {
+void TfrmCookies::FormClose() {
     try {
-        FormClose();
+        SaveCurrentKeepList();
     } catch (...) {
         // The user is told; a list that cannot be stored must not hold the window open for good.
         ui::ReportCurrentException();
     }
-    SetModalResult(result);
 }
 
 void TfrmCookies::ActiveChanged(bool active) {
@@ -209,9 +209,6 @@ LRESULT TfrmCookies::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             break;
-        case WM_CLOSE:
-            Close(ui::mrCancel);
-            return 0;
         default: break;
     }
     return ModalWindow::HandleMessage(message, wParam, lParam);
@@ -221,7 +218,12 @@ TfrmCookies* KeepListEditor() { return Editor().get(); }
 
 void OpenKeepListEditor(HWND owner, TDustvane& engine, int startSource) {
     std::unique_ptr<TfrmCookies>& editor = Editor();
-    if (!editor) editor = std::make_unique<TfrmCookies>(owner, engine);
+    if (editor) {
+        // Open already: the showing in hand goes on; this one only brings it forward.
+        ui::ShowModal(*editor);
+        return;
+    }
+    editor = std::make_unique<TfrmCookies>(owner, engine);
     editor->StartSource = startSource;
     struct Release {
         std::unique_ptr<TfrmCookies>& editor;

@@ -92,3 +92,16 @@ TEST_F(ProgramTest, AFailedWriteIsReportedAndTheWindowStaysOpen) {
     EXPECT_NE(Main().Handle(), nullptr);
     EXPECT_TRUE(IsWindow(Main().Handle()));
 }
+
+// A box whose window is gone reads as unchecked: its stored value must not be overwritten with that.
+TEST_F(ProgramTest, SavingTheSelectionsNeverReadsADestroyedBox) {
+    Store(L"browser_Cookies", L"-1");
+    Start();
+    program->frmWindows.BoxOf(18)->Click();
+    program->frmBrowsers.Destroy();
+    Main().SavePanelSelections();
+    EXPECT_EQ(Stored(L"browser_Cookies"), L"-1");
+    EXPECT_EQ(Stored(L"browser_"), std::nullopt);  // a dead box has no caption either
+    EXPECT_EQ(Stored(L"browser_Cache (Temporary Internet Files)"), std::nullopt);
+    EXPECT_EQ(Stored(L"windows_Delete Windows Temporary Files "), L"-1");
+}

@@ -201,11 +201,15 @@ TEST_F(IECleanersTest, CookieFilesOfKeptDomainsStayAndUpperCaseExtensionsAreNotL
     EXPECT_EQ(index.find("www.gone.example"), std::string::npos);
 }
 
+// The held file is of a domain that is not kept: had it been read, it would have been erased (or marked
+// for deletion at the next start, being in use). Unread, it is passed by, and the cleaner goes on.
 TEST_F(IECleanersTest, ACookieFileThatCannotBeReadIsPassedBy) {
     std::wstring cookies = scratch / L"Cookies";
     test::MakeFolder(cookies);
-    std::wstring held = cookies + L"\\alice@kept[1].txt";
-    WriteFileBytes(held, "id\n1\nkept.example/\n*\n");
+    std::wstring held = cookies + L"\\alice@gone[1].txt";
+    std::wstring next = cookies + L"\\alice@other[1].txt";
+    WriteFileBytes(held, "id\n1\nwww.gone.example/\n*\n");
+    WriteFileBytes(next, "id\n1\nwww.other.example/\n*\n");
     ui::OverrideSpecialFolder(CSIDL_COOKIES, cookies);
     Keep(L"cookies_ie", L"kept.example");
     {
@@ -214,6 +218,8 @@ TEST_F(IECleanersTest, ACookieFileThatCannotBeReadIsPassedBy) {
         engine.EraseIECookies();
     }
     EXPECT_TRUE(FileExists(held));
+    EXPECT_FALSE(test::MarkedForRestart(held));
+    EXPECT_FALSE(FileExists(next));
     for (const auto& line : log.Lines()) EXPECT_EQ(line.find(held), std::wstring::npos) << ToUtf8(line);
 }
 

@@ -150,26 +150,17 @@ TEST_F(WindowsCleanersTest, TheClipboardIsEmptiedUnlessAnotherProgramHoldsIt) {
     EXPECT_THAT(log.Lines(), ElementsAre(L"[Memory] Clipboard cleaned."));
 
     ASSERT_TRUE(PutTextOnClipboard(L"a secret"));
-    UniqueKernelHandle opened(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    UniqueKernelHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    std::thread holder([&] {
-        HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-        bool open = OpenClipboard(window);
-        SetEvent(opened.get());
-        WaitForSingleObject(release.get(), 30000);
-        if (open) CloseClipboard();
-        DestroyWindow(window);
-    });
-    WaitForSingleObject(opened.get(), 30000);
-    log.written.clear();
-    try {
-        engine.EraseClipboard();
-        ADD_FAILURE() << "the clipboard was opened while another holder had it";
-    } catch (const AppError& error) {
-        EXPECT_EQ(error.Text(), L"Cannot open clipboard");
+    {
+        ClipboardHolder holder;
+        ASSERT_TRUE(holder.Holds());
+        log.written.clear();
+        try {
+            engine.EraseClipboard();
+            ADD_FAILURE() << "the clipboard was opened while another holder had it";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.Text(), L"Cannot open clipboard");
+        }
     }
-    SetEvent(release.get());
-    holder.join();
     EXPECT_TRUE(ClipboardHasText());
     EXPECT_THAT(log.Lines(), IsEmpty());
     engine.EraseClipboard();

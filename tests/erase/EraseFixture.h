@@ -65,7 +65,8 @@ protected:
                      .clearAllHistory = &clearAllHistory,
                      .cancelErasing = &cancelErasing,
                      .shredSettings = [this] { return shred; },
-                     .targets = {}}};
+                     .targets = {},
+                     .runsEnded = {}}};
 
     ui::CheckBox& Box(int trackId) {
         for (TEraserPanel* panel : std::initializer_list<TEraserPanel*>{&browsers, &windows, &office, &app})

@@ -79,8 +79,16 @@ TEST_F(RecycleBinTest, TheShellsListingIsTakenAsItIsNowAndTheEngineEmptiesTheBin
     const std::wstring name = L"recycled-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
     WriteFileBytes(scratch / name, "recycled");
     ASSERT_TRUE(Recycle(scratch / name));
-    EXPECT_TRUE(Lists(RecycleBinParsingNames(), name));
-    for (const auto& path : RecycleBinItemPaths()) EXPECT_TRUE(IsFullPath(path)) << testing::PrintToString(path);
+    // Each item is taken with its path only where the shell gives a full one (Wine gives the bare name).
+    const std::vector<std::wstring> paths = RecycleBinItemPaths();
+    int items = 0;
+    for (const auto& parsing : RecycleBinParsingNames()) {
+        if (!Lists({parsing}, name)) continue;
+        ++items;
+        const bool taken = std::find(paths.begin(), paths.end(), parsing) != paths.end();
+        EXPECT_EQ(taken, IsFullPath(parsing)) << testing::PrintToString(parsing);
+    }
+    EXPECT_EQ(items, 1);
 
     // Where the shell gives only the item's name, a file of that name in the current folder is not the bin's.
     WriteFileBytes(scratch / name, "not recycled");

@@ -109,6 +109,13 @@ protected:
         CloseHandle(process.hProcess);
     }
 
+    // Waits, without handling it, until a message sent by another thread waits for this one.
+    static bool WaitForSentMessage() {
+        for (ULONGLONG end = GetTickCount64() + 15000; GetTickCount64() < end; Sleep(10))
+            if (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) return true;
+        return false;
+    }
+
     std::atomic<int> reports{0};
     int balloons = 0;
 
@@ -144,6 +151,27 @@ TEST_F(HomePageGuardTest, AStartPageChangedByAnotherThreadOrProcessIsPutBackWith
     SetFromAnotherProcess(L"http://other-program.example/");
     ASSERT_TRUE(test::PumpMessagesUntil([&] { return balloons == 2; }));
     EXPECT_EQ(StartPage(), kHome);
+}
+
+// A hijacker that deletes the "Main" key and makes it anew writes through a key the first watch never
+// hears of: the guard notices its key is gone and watches the new one.
+TEST_F(HomePageGuardTest, AMainKeyDeletedAndMadeAnewIsWatchedAndItsStartPagePutBack) {
+    StartGuard();
+    std::thread([] {
+        ASSERT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, kMain.c_str()), ERROR_SUCCESS);
+        RegDeleteKeyW(HKEY_CURRENT_USER, kMain.c_str());
+        WriteRegString(HKEY_CURRENT_USER, kMain, L"Start Page", kEvil);
+    }).join();
+    ASSERT_TRUE(test::PumpMessagesUntil([] { return StartPage() == kHome; })) << ToUtf8(StartPage());
+    EXPECT_EQ(balloons, 1);
+    EXPECT_FALSE(program->HomeGuard.Monitor()->Finished());
+
+    // Later changes through the new key are heard at once.
+    ChangeAndWaitForReport([](int attempt) {
+        SetFromAnotherThread(L"Start Page", L"http://later.example/" + std::to_wstring(attempt));
+    });
+    EXPECT_EQ(StartPage(), kHome);
+    EXPECT_EQ(balloons, 2);
 }
 
 TEST_F(HomePageGuardTest, ChangesOfCaseOrBlanksOrOfOtherValuesAreLeftAlone) {
@@ -220,7 +248,8 @@ TEST_F(HomePageGuardTest, TheWatcherEndsAsSoonAsTheProgramEnds) {
 TEST_F(HomePageGuardTest, TheWatcherEndsAlsoWhileItWaitsForItsReportToBeHandled) {
     StartGuard();
     SetFromAnotherThread(L"Start Page", kEvil);
-    Sleep(500);  // the report is sent, and waits for this thread to handle it
+    // The report is sent, and waits for this thread to handle it.
+    ASSERT_TRUE(WaitForSentMessage());
     program->HomeGuard.Terminate();
     EXPECT_TRUE(program->HomeGuard.Monitor()->Finished());
     EXPECT_EQ(StartPage(), kEvil);  // a report during the ending is not acted upon

@@ -172,9 +172,16 @@ TEST_F(ScheduleTest, TheRunningTimerErasesOnceAfterTheLastBrowserWindowCloses) {
     WatchBrowsers();
     ASSERT_TRUE(program->Schedule.TimerApp.Enabled());
     EXPECT_EQ(program->Schedule.TimerApp.Interval(), 2000u);
+    int ticks = 0;
+    auto tick = program->Schedule.TimerApp.OnTimer;
+    program->Schedule.TimerApp.OnTimer = [&] {
+        ++ticks;
+        tick();
+    };
     mozilla.Close();
     ASSERT_TRUE(test::PumpMessagesUntil([&] { return runs > 0; }));
-    test::PumpMessagesUntil([] { return false; }, 2500);  // at least one more tick
+    const int ticksAtRun = ticks;
+    ASSERT_TRUE(test::PumpMessagesUntil([&] { return ticks > ticksAtRun; }, 30000));  // one more tick
     EXPECT_EQ(runs.load(), 1);
     EXPECT_TRUE(program->Schedule.TimerApp.Enabled());
 }
