@@ -1,5 +1,9 @@
 #include "erase/EraseRuns.h"
 
+#include <memory>
+
+#include "erase/RunLog.h"
+#include "support/Error.h"
 #include "support/ProgramFlags.h"
 #include "ui/ProcessMessages.h"
 
@@ -98,6 +102,28 @@ std::wstring TEraseRuns::TaskBalloonText(const std::wstring& caption) {
     return text;
 }
 
+void TEraseRuns::RunLogged(std::wstring_view kind, std::span<const int> trackIds, EraseObserver& display) {
+    std::unique_ptr<RunLog> log;
+    try {
+        log = std::make_unique<RunLog>(kind);
+    } catch (const std::exception&) {
+        // No log for this run; the erase itself is what matters.
+    }
+    if (!log) {
+        Session().Run(trackIds, display);
+        return;
+    }
+    AtEnd offer{[&] { parts_.list->SetRunLog(log->Path()); }};
+    RunLogObserver observer(display, *log);
+    try {
+        Session().Run(trackIds, observer);
+    } catch (const std::exception& error) {
+        log->Write(L"[Error]: " + ErrorText(error));
+        throw;
+    }
+    log->Write(CancelRequested ? L"Canceled." : L"Completed.");
+}
+
 void TEraseRuns::PrepareRun() {
     ++depth_;
     parts_.groupBar->SetEnabled(false);
@@ -134,7 +160,7 @@ void TEraseRuns::RunEraseList() {
     std::vector<int> listed;
     for (int item = 0, count = list.JLV.Count(); item < count; ++item) listed.push_back(list.BoxOf(item)->Tag);
     ListObserver observer(list);
-    Session().Run(listed, observer);
+    RunLogged(L"erase", listed, observer);
 }
 
 void TEraseRuns::RunAllTracks() {
@@ -151,7 +177,7 @@ void TEraseRuns::RunAllTracks() {
     }};
 
     BalloonObserver observer(*parts_.tray);
-    Session().Run(TrackSelection::All().Ids(), observer);
+    RunLogged(L"all", TrackSelection::All().Ids(), observer);
 }
 
 }  // namespace sweepora
