@@ -27,7 +27,7 @@ void Rules(TrackTargets& targets) {
 }
 
 void MediaPlayerClassic(TrackTargets& targets) {
-    if (targets.engine) ShredMediaPlayerClassicSettings(targets.mediaPlayerClassicIni);
+    if (targets.engine) ShredMediaPlayerClassicSettings(*targets.engine, targets.mediaPlayerClassicIni);
 }
 
 using D = TDustvane;
