@@ -1,6 +1,7 @@
 #include "erase/PreviewForm.h"
 
 #include "support/SizeText.h"
+#include "support/TextConvert.h"
 
 namespace sweepora {
 
@@ -22,17 +23,17 @@ TfrmPreview::TfrmPreview(HWND owner) {
     layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
     layout.exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
     layout.x = layout.y = 0;
-    layout.width = 720;
+    layout.width = 800;
     layout.height = 520;
     layout.parent = owner;
     CreateFromSpec(layout);
 
     lbSummary.Create(Handle(), L"", kMargin, kMargin, 400, kLabelHeight);
     lvTracks.Create(Handle(), 0, 0, 100, 100,
-                    {{L"Track", 330}, {L"Items", 70, true}, {L"Size", 100, true}, {L"Stays", 70, true}});
+                    {{L"Track", 440}, {L"Items", 80, true}, {L"Size", 100, true}, {L"Stays", 80, true}});
     lvTracks.OnSelect = [this](int item) { lvTracksSelect(item); };
     lbItems.Create(Handle(), L"Items of the selected track:", 0, 0, 400, kLabelHeight);
-    lvItems.Create(Handle(), 0, 0, 100, 100, {{L"Item", 430}, {L"Size", 90, true}, {L"Note", 300}});
+    lvItems.Create(Handle(), 0, 0, 100, 100, {{L"Item", 440}, {L"Size", 80, true}, {L"Note", 250}});
     btnClose.Create(Handle(), L"Close", 0, 0, kButtonWidth, kButtonHeight, true);
     btnClose.OnClick = [this] { btnCloseClick(); };
     LayOut();
@@ -75,7 +76,7 @@ void TfrmPreview::lvTracksSelect(int item) {
         for (int id : listed_) {
             const TrackInfo* info = FindTrack(id);
             if (!info || row++ != item) continue;
-            caption = L"Items of \"" + std::wstring(info->caption) + L"\":";
+            caption = L"Items of \"" + TrimText(std::wstring(info->caption)) + L"\":";
             const TrackItems* track = plan_.Find(id);
             if (!track) {
                 lvItems.SetItemText(lvItems.AddItem(L"(none listed)"), 2, kNotReachedText);
