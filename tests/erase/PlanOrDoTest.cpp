@@ -9,6 +9,7 @@
 #include <optional>
 #include <tuple>
 
+#include "ShreddingFixture.h"
 #include "common/Clipboard.h"
 #include "common/HelperProcess.h"
 #include "common/ProfileSandbox.h"
@@ -38,14 +39,9 @@ const std::wstring kExtensibleCache =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\5.0\\Cache\\Extensible Cache\\";
 const std::wstring kUser = L"HKEY_CURRENT_USER\\";
 
-class PlanOrDoTest : public ::testing::Test {
+// The shredder's settings of a plain run; each run below makes its own engine.
+class PlanOrDoTest : public ShreddingTest {
 protected:
-    PlanOrDoTest() {
-        CancelRequested = false;
-        ShredMethod = 0;
-        ShredPasses = 1;
-    }
-
     std::wstring In(int folderId, const std::wstring& below) const { return profile.Folder(folderId) + L"\\" + below; }
     void File(const std::wstring& path, const std::string& content = "trace") const {
         MakeFolder(FolderOf(path));
