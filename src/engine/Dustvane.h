@@ -56,7 +56,10 @@ public:
     // While planning: true when the item, or a folder or key that holds it, was reported in this plan.
     bool PlannedAway(const EraseItem& item) const;
     // Forgets what the plan reported so far: a run starts with it.
-    void StartPlan() { planned_.clear(); }
+    void StartPlan() {
+        planned_.clear();
+        plannedToStay_.clear();
+    }
 
     // The item of a file with the bytes removing it releases (0 for a link or for one name of a file that
     // has others), read through a handle opened for reading; of a folder ("\" at the end); of a key and a
@@ -220,8 +223,13 @@ private:
     bool PlanFileErase(const std::wstring& path);
 
     int64_t releasedBytes_ = 0;
+    // While planning: true when a file or folder inside the folder was reported as staying.
+    bool PlannedToStayIn(const std::wstring& folder) const;
+
     // What this plan reported, as PlanKey texts: the erase would have removed it by the time it came back.
     std::set<std::wstring> planned_;
+    // The files and folders this plan reported as staying (upper case): the folders holding them stay too.
+    std::vector<std::wstring> plannedToStay_;
     // Snapshot of the top-level windows, taken at creation and retaken after each browser-closing step.
     TWindowList windows_;
     std::vector<std::wstring> firefoxProfiles_ = FindFirefoxProfiles();  // taken once, at creation

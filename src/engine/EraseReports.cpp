@@ -64,7 +64,15 @@ bool TDustvane::ReportItem(const EraseItem& item) {
 }
 
 void TDustvane::ReportFailure(const EraseItem& item, const std::wstring& reason) {
+    if (Planning() && item.kind == EraseItemKind::File) plannedToStay_.push_back(UpperCaseText(item.path));
     if (OnItemFailed) OnItemFailed(item, reason);
+}
+
+bool TDustvane::PlannedToStayIn(const std::wstring& folder) const {
+    const std::wstring inside = UpperCaseText(FolderItem(folder).path);
+    for (const std::wstring& path : plannedToStay_)
+        if (path.size() > inside.size() && path.compare(0, inside.size(), inside) == 0) return true;
+    return false;
 }
 
 EraseItem TDustvane::FileItem(const std::wstring& path) {

@@ -227,7 +227,7 @@ void TDustvane::RemoveFolder(const std::wstring& folder) {
     DWORD attributes = GetFileAttributesW(LongPathForm(folder).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
     EraseItem item = FolderItem(folder);
-    if (Planning() || ShellDeleteFolder(folder))
+    if (Planning() ? !PlannedToStayIn(folder) : ShellDeleteFolder(folder))
         ReportItem(item);
     else
         ReportFailure(item, L"The folder could not be removed; something in it stays.");

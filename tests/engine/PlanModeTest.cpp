@@ -54,10 +54,11 @@ TEST_F(PlanModeTest, AFileHeldElsewhereIsReportedAsStayingAndOnlyTheEraseMarksIt
     ASSERT_TRUE(holder);
     const Snapshot before = SnapshotFolder(scratch.Path(), SnapshotDetail::Everything);
 
+    const std::wstring folderStays = folder + L"\\: The folder could not be removed; something in it stays.";
     engine.Mode = EraseMode::Plan;
     engine.DeleteFolderTree(folder, true);
-    EXPECT_THAT(reports.found, ElementsAre(loose + L"|", folder + L"\\sub\\|", folder + L"\\|"));
-    EXPECT_THAT(reports.failed, ElementsAre(busy + kInUse));
+    EXPECT_THAT(reports.found, ElementsAre(loose + L"|", folder + L"\\sub\\|"));
+    EXPECT_THAT(reports.failed, ElementsAre(busy + kInUse, folderStays));
     EXPECT_FALSE(MarkedForRestart(busy));
     EXPECT_THAT(log.Lines(), IsEmpty());
     EXPECT_EQ(SnapshotFolder(scratch.Path(), SnapshotDetail::Everything), before);
@@ -67,8 +68,7 @@ TEST_F(PlanModeTest, AFileHeldElsewhereIsReportedAsStayingAndOnlyTheEraseMarksIt
     engine.Mode = EraseMode::Do;
     engine.DeleteFolderTree(folder, true);
     EXPECT_THAT(reports.found, ElementsAre(loose + L"|", folder + L"\\sub\\|"));
-    EXPECT_THAT(reports.failed, ElementsAre(busy + kInUse, folder + L"\\: The folder could not be removed; "
-                                                                     L"something in it stays."));
+    EXPECT_THAT(reports.failed, ElementsAre(busy + kInUse, folderStays));
     EXPECT_TRUE(MarkedForRestart(busy));
     holder.reset();
     EXPECT_EQ(ReadFileBytes(busy), "in use");

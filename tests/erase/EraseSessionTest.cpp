@@ -134,7 +134,9 @@ TEST_F(EraseSessionTest, APlanReportsWhatTheTracksWouldRemoveAndHandsEverythingB
     std::vector<std::wstring> heardBefore;  // a listener that was there before the run
     engine.OnItem = [&](const EraseItem& item) { heardBefore.push_back(item.path + L"|" + item.name); };
     ItemsByTrack items;
-    EraseSession session({.engine = &engine}, {ShredMethodKind::RandomTwoPass, 1}, EraseMode::Plan);
+    TrackTargets targets;
+    targets.engine = &engine;
+    EraseSession session(targets, {ShredMethodKind::RandomTwoPass, 1}, EraseMode::Plan);
     const int tracks[] = {15, 18};
     session.Run(tracks, items);
 
