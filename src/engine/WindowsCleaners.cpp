@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "engine/FolderChecks.h"
 #include "support/Error.h"
 #include "support/FileFinder.h"
 #include "support/Paths.h"
@@ -23,15 +24,7 @@ std::wstring SearchKey(const wchar_t* name) { return kSearchAssistantKey + std::
 
 // Windows reports the profile or the Windows folder as the temporary folder when no temporary folder is
 // set; emptying one of those, or a whole drive, would destroy what the user keeps.
-bool IsTempFolderToEmpty(const std::wstring& temp) {
-    if (!IsFullPath(temp) || !IsExistingFolder(temp)) return false;
-    std::wstring folder = temp;
-    while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
-    if (folder.size() <= 3) return false;  // a drive's root
-    for (int kept : {CSIDL_PROFILE, CSIDL_WINDOWS, CSIDL_SYSTEM})
-        if (SameText(folder, ui::SpecialFolderPath(kept))) return false;
-    return true;
-}
+bool IsTempFolderToEmpty(const std::wstring& temp) { return IsFolderToClean(temp); }
 
 }  // namespace
 

@@ -108,10 +108,15 @@ void TEraseRuns::RunEraseList() {
             list.JLV.SetImageIndex(item, TfrmStart::kRunningImage);
         }
         ui::ProcessMessages();  // paints the running item; a cancel command may arrive
+        TDustvane* engine = parts_.targets.engine;
+        if (engine) engine->ClearStoreReport();
         PerformTrack(trackId, parts_.targets);
+        // A browser store left as it was (the browser holds it) leaves the track waiting, saying why.
+        std::wstring incomplete = engine ? IncompleteTrackStatus(*engine) : L"";
         if (int item = list.ItemOf(box); item >= 0) {
-            list.JLV.SetImageIndex(item, TfrmStart::kCompletedImage);
-            list.JLV.SetItemText(item, 1, trackId == 1 ? L"Completed" : kStatusCompleted);
+            list.JLV.SetImageIndex(item, incomplete.empty() ? TfrmStart::kCompletedImage : TfrmStart::kWaitingImage);
+            list.JLV.SetItemText(item, 1,
+                                 !incomplete.empty() ? incomplete : trackId == 1 ? L"Completed" : kStatusCompleted);
         }
         if (CancelRequested) break;
         list.ProgressBar1.Step();

@@ -1,7 +1,7 @@
 #pragma once
 // The erase list and the runs over it, on behalf of the main window: RebuildEraseList builds the list from
 // the checked boxes of the four panels; RunEraseList erases what the list holds, with statuses, progress and
-// cancelling; RunAllTracks erases all 31 tracks and reports in tray balloons.
+// cancelling; RunAllTracks erases every track and reports in tray balloons.
 #include <array>
 #include <string>
 #include <vector>

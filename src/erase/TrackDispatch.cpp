@@ -34,6 +34,12 @@ void MediaPlayerClassic(TrackTargets& targets) {
     if (targets.engine) ShredMediaPlayerClassicSettings();
 }
 
+// One cleaner of a Chromium-family browser (its index in ChromiumBrowsers()).
+template <void (TDustvane::*Operation)(const TChromiumBrowser&), size_t Browser>
+void Chromium(TrackTargets& targets) {
+    if (targets.engine) (targets.engine->*Operation)(ChromiumBrowsers()[Browser]);
+}
+
 // One line per TrackId whose operations the program has, the steps in the order they run, for example
 // {7, {Engine<&TDustvane::ScrubCookieIndex>, Engine<&TDustvane::ScrubCacheIndex>, ...}}. A TrackId without
 // a line erases nothing: its items are still run through and marked completed.
@@ -71,11 +77,34 @@ const std::map<int, std::vector<TrackStep>>& Table() {
         {29, {Rules<29>}},
         {30, {Rules<30>}},
         {31, {MediaPlayerClassic}},
+        {32, {Chromium<&TDustvane::EraseChromiumCookies, 0>}},
+        {33, {Chromium<&TDustvane::EraseChromiumCache, 0>}},
+        {34, {Chromium<&TDustvane::EraseChromiumHistory, 0>}},
+        {35, {Chromium<&TDustvane::EraseChromiumForms, 0>}},
+        {36, {Chromium<&TDustvane::EraseChromiumPasswords, 0>}},
+        {37, {Chromium<&TDustvane::EraseChromiumCookies, 1>}},
+        {38, {Chromium<&TDustvane::EraseChromiumCache, 1>}},
+        {39, {Chromium<&TDustvane::EraseChromiumHistory, 1>}},
+        {40, {Chromium<&TDustvane::EraseChromiumForms, 1>}},
+        {41, {Chromium<&TDustvane::EraseChromiumPasswords, 1>}},
+        {42, {Chromium<&TDustvane::EraseChromiumCookies, 2>}},
+        {43, {Chromium<&TDustvane::EraseChromiumCache, 2>}},
+        {44, {Chromium<&TDustvane::EraseChromiumHistory, 2>}},
+        {45, {Chromium<&TDustvane::EraseChromiumForms, 2>}},
+        {46, {Chromium<&TDustvane::EraseChromiumPasswords, 2>}},
     };
     return table;
 }
 
 }  // namespace
+
+std::wstring IncompleteTrackStatus(const TDustvane& engine) {
+    if (engine.BrowsersToClose.empty()) return engine.StoreFailed ? L"Not completed: see the log" : L"";
+    std::wstring status = L"Not completed: close ";
+    for (size_t at = 0; at < engine.BrowsersToClose.size(); ++at)
+        status += (at ? L", " : L"") + engine.BrowsersToClose[at];
+    return status;
+}
 
 void PerformTrack(int trackId, TrackTargets& targets) {
     auto found = Table().find(trackId);

@@ -9,10 +9,13 @@ constexpr std::wstring_view kFirefox = L"  Firefox  ";
 constexpr std::wstring_view kWindows = L"  Windows Tracks to Erase  ";
 constexpr std::wstring_view kOffice = L"  MS Office Tracks to Erase  ";
 constexpr std::wstring_view kApplications = L"  Applications Tracks to Erase  ";
+constexpr std::wstring_view kChrome = L"  Google Chrome  ";
+constexpr std::wstring_view kEdge = L"  Microsoft Edge  ";
+constexpr std::wstring_view kBrave = L"  Brave  ";
 
 using enum EraserPanelId;
 
-constexpr std::array<TrackInfo, 31> kTracks{{
+constexpr std::array<TrackInfo, kLastTrackId> kTracks{{
     {1, Browsers, kIE, L"Location Bar History"},
     {2, Browsers, kIE, L"Cookies"},
     {3, Browsers, kIE, L"Cache (Temporary Internet Files)"},
@@ -44,11 +47,26 @@ constexpr std::array<TrackInfo, 31> kTracks{{
     {29, Applications, kApplications, L"Windows Media Player"},
     {30, Applications, kApplications, L"Microsoft WordPad"},
     {31, Applications, kApplications, L"Media Player Classic"},
+    {32, Browsers, kChrome, L"Chrome Cookies"},
+    {33, Browsers, kChrome, L"Chrome Cache"},
+    {34, Browsers, kChrome, L"Chrome History"},
+    {35, Browsers, kChrome, L"Chrome Forms"},
+    {36, Browsers, kChrome, L"Chrome Passwords"},
+    {37, Browsers, kEdge, L"Edge Cookies"},
+    {38, Browsers, kEdge, L"Edge Cache"},
+    {39, Browsers, kEdge, L"Edge History"},
+    {40, Browsers, kEdge, L"Edge Forms"},
+    {41, Browsers, kEdge, L"Edge Passwords"},
+    {42, Browsers, kBrave, L"Brave Cookies"},
+    {43, Browsers, kBrave, L"Brave Cache"},
+    {44, Browsers, kBrave, L"Brave History"},
+    {45, Browsers, kBrave, L"Brave Forms"},
+    {46, Browsers, kBrave, L"Brave Passwords"},
 }};
 
 }  // namespace
 
-const std::array<TrackInfo, 31>& TrackCatalogue() { return kTracks; }
+const std::array<TrackInfo, kLastTrackId>& TrackCatalogue() { return kTracks; }
 
 std::vector<TrackInfo> TracksOf(EraserPanelId panel) {
     std::vector<TrackInfo> tracks;

@@ -2,6 +2,7 @@
 
 #include "ProgramFixture.h"
 #include "app/WebSite.h"
+#include "erase/Tracks.h"
 
 using namespace sweepora;
 using test::ProgramTest;
@@ -137,7 +138,7 @@ TEST_F(ProgramTest, ClearAllHistoryFromTheTrayReportsInBalloons) {
     int tasks = 0;
     Main().TrayIcon1.OnBalloonShow = [&](const ui::Balloon& balloon) { tasks += balloon.title == L"Task"; };
     Main().ClearAllHistory1.Click();
-    EXPECT_EQ(tasks, 31);
+    EXPECT_EQ(tasks, kLastTrackId);
     EXPECT_EQ(Main().TrayIcon1.LastBalloon()->text, L"Completed.");
     EXPECT_FALSE(Main().TrayIcon1.CurrentBalloon().has_value());
 }

@@ -165,17 +165,18 @@ TEST_F(EraseTest, ARunStartedInsideAnotherLeavesTheOuterRunRunning) {
     ExpectIdle();
 }
 
-TEST_F(EraseTest, ClearAllHistoryErasesAll31TracksWithOneBalloonEachAndAClosingBalloon) {
+TEST_F(EraseTest, ClearAllHistoryErasesEveryTrackWithOneBalloonEachAndAClosingBalloon) {
     Box(7).Click();  // boxes do not matter
     std::vector<ui::Balloon> balloons;
     tray.OnBalloonShow = [&](const ui::Balloon& balloon) { balloons.push_back(balloon); };
     runs.RunAllTracks();
 
-    ASSERT_EQ(balloons.size(), 33u);
+    ASSERT_EQ(balloons.size(), kLastTrackId + 2u);
     EXPECT_EQ(balloons.front(), kWiping);
-    for (int id = 1; id <= 31; ++id) {
-        const auto& balloon = balloons[id];
-        std::wstring caption(TrackCatalogue()[id - 1].caption);
+    std::vector<ui::CheckBox*> boxes = runs.AllBoxes();  // panel by panel, each in catalogue order
+    for (size_t at = 0; at < boxes.size(); ++at) {
+        const auto& balloon = balloons[at + 1];
+        std::wstring caption = boxes[at]->Text();
         EXPECT_EQ(balloon.title, L"Task");
         EXPECT_EQ(balloon.text, caption + std::wstring(100 - caption.size(), L' '));
         EXPECT_EQ(balloon.icon, ui::BalloonIcon::Information);
