@@ -13,7 +13,7 @@ bool IsFolderToClean(const std::wstring& path) {
     std::wstring folder = path;
     while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
     if (folder.size() <= 3) return false;  // a drive's root
-    for (int kept : {CSIDL_PROFILE, CSIDL_WINDOWS, CSIDL_SYSTEM, CSIDL_PROGRAM_FILES})
+    for (int kept : {CSIDL_PROFILE, CSIDL_WINDOWS, CSIDL_SYSTEM})
         if (SameText(folder, ui::SpecialFolderPath(kept))) return false;
     return true;
 }

@@ -6,7 +6,7 @@
 namespace sweepora {
 
 // True for the full path of an existing folder that is neither a drive's root nor the user's profile
-// folder nor a system folder (the Windows folder, the system folder, Program Files). Trailing separators
+// folder nor a system folder (the Windows folder, the system folder). Trailing separators
 // are ignored.
 bool IsFolderToClean(const std::wstring& folder);
 
