@@ -17,16 +17,6 @@ void TDustvane::ClearStoreReport() {
     StoreFailed = false;
 }
 
-bool TDustvane::IsHeldByAnotherProgram(const std::wstring& path) {
-    const std::wstring longPath = LongPathForm(path);
-    if (GetFileAttributesW(longPath.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
-    UniqueFile exclusive(
-        CreateFileW(longPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (exclusive) return false;
-    DWORD error = GetLastError();
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
-}
-
 void TDustvane::LeaveHeldStore(const std::wstring& path, const std::wstring& browser) {
     WriteLog(L"[Error]: " + path + L" is in use: close " + browser + L", then erase again.");
     if (std::find(BrowsersToClose.begin(), BrowsersToClose.end(), browser) == BrowsersToClose.end())

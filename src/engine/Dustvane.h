@@ -89,6 +89,8 @@ public:
     void DeleteFolderTree(const std::wstring& folder, bool removeFolder);
     // DeleteFolderTree with the line to write for a file that survives ("[File] Can't delete:" there).
     void EraseFolderTree(const std::wstring& folder, bool removeFolder, const std::wstring& survivorLine);
+    // True when the file exists and another program has it open.
+    static bool IsHeldByAnotherProgram(const std::wstring& path);
     // True when the file exists and another program holds it; it is then marked and logged.
     bool ScheduleIfInUse(const std::wstring& path);
     // Size recorded in the file's directory entry; 0 when the file cannot be found.
@@ -158,8 +160,6 @@ public:
     bool StoreFailed = false;
     void ClearStoreReport();
 
-    // True when the file exists and another program has it open.
-    static bool IsHeldByAnotherProgram(const std::wstring& path);
     // Runs edit on the database inside the transaction; a missing file (or a link) is passed by.
     void EditBrowserDatabase(const std::wstring& path, const std::wstring& browser,
                              const std::function<void(TSqliteDatabase&)>& edit);

@@ -86,16 +86,20 @@ void TDustvane::EraseFile(const std::wstring& path) {
     }
 }
 
-bool TDustvane::ScheduleIfInUse(const std::wstring& path) {
+bool TDustvane::IsHeldByAnotherProgram(const std::wstring& path) {
     const std::wstring longPath = LongPathForm(path);
     if (GetFileAttributesW(longPath.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
     UniqueFile exclusive(
         CreateFileW(longPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     if (exclusive) return false;
+    DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+bool TDustvane::ScheduleIfInUse(const std::wstring& path) {
     // Only a file that someone else holds is "in use"; other refusals (access denied) are left to the
     // deletion, which reports them as errors.
-    DWORD error = GetLastError();
-    if (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) return false;
+    if (!IsHeldByAnotherProgram(path)) return false;
     MarkForDeletionAtRestart(path);
     WriteLog(L"[File] Can't Delete File" + path);
     return true;

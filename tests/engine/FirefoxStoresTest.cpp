@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <memory>
 
 #include "BrowserSchemas.h"
 #include "BrowserStoreSupport.h"
@@ -46,7 +45,7 @@ const char kPlacesRows[] =
     "INSERT INTO moz_bookmarks (id, type, fk, parent, position, title, guid) VALUES"
     " (1, 2, NULL, 0, 0, '', 'root________'), (2, 1, 1, 1, 0, 'My news', 'bookmark0001');";
 
-class FirefoxStoresTest : public ::testing::Test {
+class FirefoxStoresTest : public ::testing::Test, public EngineOnDemand {
 protected:
     void SetUp() override {
         const std::wstring base = sandbox.Folder(CSIDL_APPDATA) + L"\\Mozilla\\Firefox";
@@ -60,21 +59,8 @@ protected:
         MakeFolder(local);
     }
 
-    // The engine takes the profile list when it is created.
-    TDustvane& Engine() {
-        engine_ = std::make_unique<TDustvane>();
-        engine_->SetSettingsRoot(L"Software\\Sweepora");
-        log_ = std::make_unique<LogRecorder>(*engine_);
-        return *engine_;
-    }
-    std::vector<std::wstring> Lines() const { return log_->Lines(); }
-
     ProfileSandbox sandbox;
     std::wstring profile, local;
-
-private:
-    std::unique_ptr<TDustvane> engine_;
-    std::unique_ptr<LogRecorder> log_;
 };
 
 TEST_F(FirefoxStoresTest, HistoryLeavesBookmarkedPagesWithTheirBookmarkAndNothingElse) {

@@ -70,7 +70,7 @@ int main() {
         main.Show(SW_SHOWNORMAL);
         SetForegroundWindow(main.Handle());
         Settle();
-        for (int id : {1, 2, 5, 8, 10}) program.frmBrowsers.BoxOf(id)->SetChecked(true);
+        for (int id : {1, 2, 5, 8, 10, 32, 34, 44}) program.frmBrowsers.BoxOf(id)->SetChecked(true);
         for (int id : {14, 18, 19}) program.frmWindows.BoxOf(id)->SetChecked(true);
         for (auto& box : program.frmOffice.CheckBoxes()) box.SetChecked(true);
         program.frmApp.BoxOf(27)->SetChecked(true);
@@ -121,6 +121,17 @@ int main() {
             editor.lb1.SetItemIndex(1);
             Settle();
             Save(editor.Handle(), folder + L"\\keep-items.bmp");
+        }
+        // The same with the cookie hosts of the Chromium-family browsers.
+        {
+            TfrmCookies editor(main.Handle(), main.Dustvane1);
+            editor.StartSource = 3;
+            editor.Show();
+            for (const wchar_t* host : {L".example.com", L"accounts.example.org", L".news.example.net"})
+                editor.lb1.AddItem(host);
+            editor.lbKeep1.AddItem(L".example.com");
+            Settle();
+            Save(editor.Handle(), folder + L"\\keep-items-chromium.bmp");
         }
 
         // What the program has at the top level, for a look at what a task bar may show.
