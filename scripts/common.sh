@@ -3,6 +3,11 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=${SWEEPORA_BUILD:-$ROOT/build}
 
+# The version of project() in CMakeLists.txt: the one place it is set (the version resource takes it too).
+project_version() {
+  sed -n 's/^project(Sweepora VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt"
+}
+
 configure_and_build() {
   local launcher=()
   # Where ccache is at hand, checkouts side by side share one compile cache.

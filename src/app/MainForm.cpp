@@ -44,7 +44,7 @@ TfrmMain::TfrmMain(TProgram& program)
       ShutdownSweepora1(AfterSeparator(PopupMenu1, L"Shutdown Sweepora")),
       program_(program) {
     ui::WindowSpec layout;
-    layout.className = L"TfrmMain";
+    layout.className = kMainWindowClass;
     layout.caption = L"Sweepora";
     layout.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     layout.width = kWidth;

@@ -16,6 +16,9 @@ namespace sweepora {
 
 class TProgram;
 
+// The main window's class name: one per running copy, which is how the uninstaller finds a running copy.
+inline constexpr wchar_t kMainWindowClass[] = L"TfrmMain";
+
 class TfrmMain : public ui::Window {
 public:
     // The other windows are reached through program; they are created after this one.

@@ -2,7 +2,8 @@
 //   BrowserWindowHost <ready event name> <class>[:stay] ...
 // A window closes on a close message unless marked ":stay"; a staying window takes the title
 // "close requested" when one arrives. The ready event is set once every window exists. The process exits
-// with code 7 when its last closing window is gone, and ends itself after two minutes in any case.
+// with code 7 when its last closing window is gone or when the session ends (WM_ENDSESSION), and ends
+// itself after two minutes in any case.
 #include <windows.h>
 
 #include <string>
@@ -22,6 +23,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
                 return 0;
             }
             DestroyWindow(window);
+            return 0;
+        case WM_ENDSESSION:
+            if (wParam) PostQuitMessage(kNormalExit);
             return 0;
         case WM_DESTROY:
             if (!GetWindowLongPtrA(window, GWLP_USERDATA) && --closingWindows == 0) PostQuitMessage(kNormalExit);
