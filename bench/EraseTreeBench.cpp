@@ -1,5 +1,6 @@
-// Removes a folder with the engine's DeleteFolderTree (WipeMode 0: no overwriting) and reports files/s.
-// Timed as a whole process by bench/run-wipe; the rate printed here covers the call alone.
+// Erases a folder with the engine's DeleteFolderTree at the default Options (WipeMode 0, one pass: each file
+// overwritten, flushed, renamed and deleted) and reports files/s. Timed as a whole process by the bench
+// scripts; the rate printed here covers the call alone.
 #include <windows.h>
 #include <shellapi.h>
 

@@ -1,7 +1,8 @@
 #include "app/AboutForm.h"
 
-#include "app/WebSite.h"
+#include "support/WebSite.h"
 #include "ui/Banner.h"
+#include "ui/DeviceContext.h"
 #include "ui/ShellOpen.h"
 
 namespace sweepora {
@@ -46,12 +47,10 @@ LRESULT TfrmAbout::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CLOSE: return 0;  // "OK" is the only way out
         case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(Handle(), &paint);
-            RECT client = ClientRect();
-            ui::PaintBanner(dc, {0, 0, client.right, kBannerHeight}, L"Sweepora",
+            ui::PaintContext paint(Handle());
+            RECT client = PixelClientRect();
+            ui::PaintBanner(paint.Get(), {0, 0, client.right, Scaled(kBannerHeight)}, L"Sweepora",
                             L"Erases the traces of your work, beyond recovery");
-            EndPaint(Handle(), &paint);
             return 0;
         }
         default: return ModalWindow::HandleMessage(message, wParam, lParam);

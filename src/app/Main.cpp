@@ -2,6 +2,7 @@
 #include <ole2.h>
 
 #include "app/Program.h"
+#include "support/Environ.h"
 #include "ui/Application.h"
 #include "ui/ErrorReport.h"
 #include "ui/SingleInstance.h"
@@ -16,6 +17,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     ui::SingleInstance instance(kInstanceIdentity);
     if (!instance.IsFirst()) return 0;
     try {
+        // The environment snapshot is taken before any window exists. The debug privilege is not enabled:
+        // nothing the program does needs it.
+        ProcessEnvironment();
         OleInitialize(nullptr);
         ui::InitializeCommonControls();
         TProgram program(CommandLineHasParameters());

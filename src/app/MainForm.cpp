@@ -2,7 +2,7 @@
 
 #include "app/PanelSelections.h"
 #include "app/Program.h"
-#include "app/WebSite.h"
+#include "support/WebSite.h"
 #include "erase/RecycleBin.h"
 #include "support/FileVersion.h"
 #include "support/ProgramFlags.h"
@@ -16,6 +16,9 @@
 namespace sweepora {
 
 namespace {
+
+// Posted when the erase run that held up a confirmed exit has ended.
+constexpr UINT WM_FINISHCLOSE = WM_APP + 1;
 
 constexpr int kWidth = 705;
 constexpr int kHeight = 571;
@@ -51,6 +54,9 @@ TfrmMain::TfrmMain(TProgram& program)
     layout.height = kHeight;
     layout.icon = ProgramIcon(GetSystemMetrics(SM_CXICON));
     CreateFromSpec(layout);
+    // Creation keeps a window inside the screen before the window can state its minimum size; on a small
+    // screen at a high DPI the window takes the size its minimum demands all the same.
+    SetBounds(0, 0, kWidth, kHeight);
     CenterOnScreen();
 
     panTop.Create(Handle(), 0, 0, 705, kBannerHeight);
@@ -134,8 +140,13 @@ void TfrmMain::StartUpSequence(bool startedWithParameters) {
     RebuildEraseList();
     if (!startedWithParameters) {
         program_.ShowMainForm = true;
-    } else if (program_.frmOptions.chkStart.Checked()) {
-        RunEraseList();
+    } else if (program_.Settings.eraseOnWindowsStart) {
+        try {
+            RunEraseList();
+        } catch (...) {
+            // Reported as any run's error; the program goes on with its tray icon, guard and watch.
+            ui::ReportCurrentException();
+        }
     }
 }
 
@@ -177,7 +188,9 @@ void TfrmMain::RzGroup2Items0Click() {
 }
 
 void TfrmMain::RzGroup2Items1Click() {
-    if (!RefuseWhileScanning()) HostPanel(panMain, &program_.frmStartup);
+    if (RefuseWhileScanning()) return;
+    HostPanel(panMain, &program_.frmStartup);
+    program_.frmStartup.frameStartup1->RefreshList(0);
 }
 
 void TfrmMain::pHelpItems0Click() { ui::ShellOpen(WebPage(L"onlinehelp.php")); }
@@ -238,46 +251,67 @@ void TfrmMain::FormClose() {
 }
 
 void TfrmMain::Close() {
+    if (closing_ || !Handle()) return;  // asked once; the program is ending already
     if (!FormCloseQuery()) return;
+    closing_ = true;
+    if (EraseRunning()) {
+        // The run stops after the item in hand; the close follows its end (RunsEnded).
+        CancelRequested = true;
+        return;
+    }
+    FinishClose();
+}
+
+void TfrmMain::RunsEnded() {
+    if (closing_ && Handle()) PostMessageW(Handle(), WM_FINISHCLOSE, 0, 0);
+}
+
+void TfrmMain::FinishClose() {
     try {
         FormClose();
     } catch (...) {
         // The selections could not be stored: say so and stay open.
+        closing_ = false;
         ui::ReportCurrentException();
         return;
     }
     FormDestroy();
+    EndProgram();
+}
+
+void TfrmMain::EndProgram() {
+    closing_ = true;
     Destroy();
     PostQuitMessage(0);  // closing the main window ends the program
 }
 
 void TfrmMain::FormDestroy() {
+    ui::CloseModalWindows();
     program_.frmOptions.FormDestroy();
     program_.HomeGuard.Terminate();
 }
 
+void TfrmMain::Resized(ui::SizeChange change) {
+    if (change == ui::SizeChange::Minimized)
+        Hide();  // into the tray
+    else
+        LayOut();
+}
+
+// Never smaller than at first, so that the hosted windows always fit.
+std::optional<SIZE> TfrmMain::MinimumSize() const { return SIZE{kWidth, kHeight}; }
+
 LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_SIZE:
-            if (wParam == SIZE_MINIMIZED) {
-                Hide();  // into the tray
-                return 0;
-            }
-            LayOut();
-            return 0;
         case WM_CLOSE: Close(); return 0;
-        case WM_GETMINMAXINFO: {
-            // Never smaller than at first, so that the hosted windows always fit.
-            auto limits = reinterpret_cast<MINMAXINFO*>(lParam);
-            limits->ptMinTrackSize = {kWidth, kHeight};
+        case WM_FINISHCLOSE:
+            if (closing_ && !EraseRunning()) FinishClose();
             return 0;
-        }
         case WM_QUERYENDSESSION: return program_.Schedule.WMQueryEndSession();
         case WM_ENDSESSION:
             if (wParam) {  // the session ends, and the program with it
                 FormDestroy();
-                Destroy();
-                PostQuitMessage(0);
+                EndProgram();
             }
             return 0;
         case WM_HOMEPAGECHANGED: program_.HomeGuard.WMHomePageChanged(); return 0;

@@ -60,6 +60,8 @@ public:
     void RebuildEraseList();
     void RunEraseList();
     void RunAllTracks();
+    // The outermost erase run has ended: an exit confirmed during it goes ahead now.
+    void RunsEnded();
     // Shreds what the Recycle Bin holds now, as the shell lists it (the first step of its track).
     void ShredRecycleBinItems();
     void LoadPanelSelections();
@@ -98,20 +100,28 @@ public:
     // Asks the user; true lets the window close.
     bool FormCloseQuery();
     void FormClose();
-    // Program end, before the windows go: the Options are written back when never shown, and the home page
-    // guard is asked to end.
+    // Program end, before the windows go: a window shown modally is closed as its close box would (the
+    // user's edits kept), the Options are written back when never shown, and the home page guard is asked
+    // to end.
     void FormDestroy();
 
 protected:
     void FormShow() override;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Resized(ui::SizeChange change) override;
+    std::optional<SIZE> MinimumSize() const override;
 
 private:
     void BuildGroupBar();
     void LayOut() const;
     void Close();
+    // The close after the confirmation: stores the selections and ends the program.
+    void FinishClose();
+    // Destroys the window and ends the message loop.
+    void EndProgram();
 
     TProgram& program_;
+    bool closing_ = false;  // the exit is confirmed (it waits for a run to end) or done
     ui::Window* hosted_ = nullptr;
 };
 

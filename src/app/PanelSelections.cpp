@@ -1,5 +1,7 @@
 #include "app/PanelSelections.h"
 
+#include <set>
+
 #include "support/Registry.h"
 #include "support/TextConvert.h"
 
@@ -19,31 +21,54 @@ const wchar_t* PrefixOf(EraserPanelId panel) {
 
 }  // namespace
 
-std::wstring SelectionValueName(const TEraserPanel& panel, const ui::CheckBox& box) {
-    return PrefixOf(panel.PanelId()) + box.Text();
+std::wstring SelectionValueName(const TrackInfo& track) { return PrefixOf(track.panel) + std::wstring(track.caption); }
+
+void ReadStoredSelection(TrackSelection& selection) {
+    TRegistry registry;
+    if (!registry.OpenKeyReadOnly(kSelectionsKey)) return;
+    for (const TrackInfo& track : TrackCatalogue()) {
+        try {
+            if (auto chosen = TextToTruth(registry.ReadString(SelectionValueName(track))))
+                selection.Set(track.id, *chosen);
+        } catch (...) {
+            // A value of another type: go on with the next track.
+        }
+    }
+}
+
+void StoreSelection(const TrackSelection& selection, const std::function<bool(int trackId)>& stores) {
+    TRegistry registry;
+    registry.OpenKey(kSelectionsKey, true);  // when this fails, the first write raises the error
+    for (const TrackInfo& track : TrackCatalogue())
+        if (!stores || stores(track.id))
+            registry.WriteString(SelectionValueName(track), selection.Contains(track.id) ? L"-1" : L"0");
 }
 
 void LoadPanelSelections(const EraserPanels& panels) {
-    TRegistry registry;
-    bool opened = registry.OpenKeyReadOnly(kSelectionsKey);
+    TrackSelection selection = ChosenOn(panels);
+    ReadStoredSelection(selection);
     for (TEraserPanel* panel : panels) {
         for (auto& box : panel->CheckBoxes()) {
             try {
-                std::wstring text = opened ? registry.ReadString(SelectionValueName(*panel, box)) : L"";
-                if (auto checked = TextToTruth(text)) box.SetChecked(*checked);
+                box.SetChecked(selection.Contains(box.Tag));
             } catch (...) {
-                // A value of another type, or an error in the box's click handler: go on with the next box.
+                // An error in the box's click handler: go on with the next box.
             }
         }
     }
 }
 
 void SavePanelSelections(const EraserPanels& panels) {
-    TRegistry registry;
-    registry.OpenKey(kSelectionsKey, true);  // when this fails, the first write raises the error
+    // A destroyed box reads as unchecked: its track keeps whatever was stored before.
+    TrackSelection selection;
+    std::set<int> live;
     for (TEraserPanel* panel : panels)
         for (const auto& box : panel->CheckBoxes())
-            registry.WriteString(SelectionValueName(*panel, box), box.Checked() ? L"-1" : L"0");
+            if (IsWindow(box.Handle())) {
+                live.insert(box.Tag);
+                selection.Set(box.Tag, box.Checked());
+            }
+    StoreSelection(selection, [&live](int trackId) { return live.contains(trackId); });
 }
 
 }  // namespace sweepora

@@ -1,10 +1,12 @@
 #pragma once
-// The stored selection of the eraser panels: one string value per check box under HKEY_CURRENT_USER
-// "Software\Sweepora\Sweepora", named by the panel's prefix and the box's caption, "-1" checked, "0" not.
+// The stored selection of the eraser panels: one string value per track under HKEY_CURRENT_USER
+// "Software\Sweepora\Sweepora", named by the track's panel prefix and its caption, "-1" chosen, "0" not.
 #include <array>
+#include <functional>
 #include <string>
 
 #include "erase/EraserPanel.h"
+#include "erase/TrackSelection.h"
 
 namespace sweepora {
 
@@ -12,14 +14,21 @@ inline constexpr wchar_t kSelectionsKey[] = L"Software\\Sweepora\\Sweepora";
 
 using EraserPanels = std::array<TEraserPanel*, 4>;  // Browsers, Windows, MS Office, Applications
 
-// The value name of a box: "browser_", "windows_", "office_" or "app_" followed by the caption.
-std::wstring SelectionValueName(const TEraserPanel& panel, const ui::CheckBox& box);
+// The value name of a track: "browser_", "windows_", "office_" or "app_" followed by the caption.
+std::wstring SelectionValueName(const TrackInfo& track);
 
-// Sets every box whose stored value converts; a box that changes runs its click handler. Missing,
-// unreadable and unconvertible values leave their boxes as they are.
+// Sets each track whose stored value converts; missing, unreadable and unconvertible values leave their
+// tracks as they are in selection.
+void ReadStoredSelection(TrackSelection& selection);
+// Writes every track's state (only the tracks stores answers true for, when given); raises an error at the
+// first value that cannot be written.
+void StoreSelection(const TrackSelection& selection, const std::function<bool(int trackId)>& stores = {});
+
+// The panels' boxes after the stored selection; a box that changes runs its click handler (an error
+// there is passed over and the next box is set).
 void LoadPanelSelections(const EraserPanels& panels);
-
-// Writes every box's state; raises an error at the first value that cannot be written.
+// What the panels' boxes show, stored; raises an error at the first value that cannot be written. A box
+// whose window is gone is never read: its track's stored value stays.
 void SavePanelSelections(const EraserPanels& panels);
 
 }  // namespace sweepora

@@ -3,13 +3,14 @@
 #include <shellapi.h>
 
 #include "keeper/CookiesForm.h"
+#include "shred/ShredSettings.h"
 
 namespace sweepora {
 
 TProgram::TProgram(bool startedWithParameters)
     : frmMain(*this),
       frmAbout(frmMain.Handle()),
-      frmOptions(frmMain.Handle()),
+      frmOptions(frmMain.Handle(), Settings),
       Eraser({.panels = {&frmBrowsers, &frmWindows, &frmOffice, &frmApp},
               .list = &frmStart,
               .groupBar = &frmMain.GBar,
@@ -17,18 +18,21 @@ TProgram::TProgram(bool startedWithParameters)
               .clearSelected = &frmMain.ClearSelected2,
               .clearAllHistory = &frmMain.ClearAllHistory1,
               .cancelErasing = &frmMain.CancelErasing1,
-              .shredAlgorithm = &frmOptions.cmbShred,
-              .shredTimes = &frmOptions.TrackBar1,
+              .shredSettings = [this] { return Settings.Shred(); },
               .targets = {.engine = &frmMain.Dustvane1,
-                          .shredRecycleBinItems = [this] { frmMain.ShredRecycleBinItems(); }}}),
-      HomeGuard(frmOptions, frmMain.TrayIcon1),
-      Schedule({.options = &frmOptions,
+                          .shredRecycleBinItems = [this] { frmMain.ShredRecycleBinItems(); }},
+              .runsEnded = [this] { frmMain.RunsEnded(); }}),
+      HomeGuard(Settings, frmMain.TrayIcon1),
+      Schedule({.options = &Settings,
                 .guard = &HomeGuard,
                 .mainWindow = frmMain.Handle(),
                 .runEraseList = [this] { frmMain.RunEraseList(); },
                 .eraseRunning = [this] { return frmMain.EraseRunning(); }}),
       frmStartup([this, startedWithParameters] { frmMain.StartUpSequence(startedWithParameters); }) {
     frmOptions.ApplyOptions = [this] { frmMain.ApplyOptions(); };
+    frmJunk.SetJunkScanRunning = [this](bool running) { frmMain.JunkScanRunning = running; };
+    // The junk removal shreds with the stored Options, as an erase run does.
+    frmJunk.CopyShredSettings = [this] { ApplyShredSettings(Settings.Shred()); };
     frmMain.OpenKeepListEditor = [this](int startSource) {
         OpenKeepListEditor(frmMain.Handle(), frmMain.Dustvane1, startSource);
     };

@@ -10,6 +10,7 @@
 #include "junk/JunkForm.h"
 #include "options/HomePageGuard.h"
 #include "options/OptionsForm.h"
+#include "options/OptionsStorage.h"
 #include "options/Schedule.h"
 #include "startup/StartupForm.h"
 
@@ -26,6 +27,7 @@ public:
     // Whether the main window is to be shown when the message loop starts; set by the start-up sequence.
     bool ShowMainForm = false;
 
+    Options Settings;  // the Options, shown and stored by frmOptions
     TfrmMain frmMain;
     TfrmBrowsers frmBrowsers;
     TfrmWindows frmWindows;

@@ -23,14 +23,14 @@ void TDustvane::LeaveHeldStore(const std::wstring& path, const std::wstring& bro
         BrowsersToClose.push_back(browser);
 }
 
-void TDustvane::EditBrowserDatabase(const std::wstring& path, const std::wstring& browser,
+bool TDustvane::EditBrowserDatabase(const std::wstring& path, const std::wstring& browser,
                                     const std::function<void(TSqliteDatabase&)>& edit) {
-    if (!IsExistingFile(path) || IsLink(path)) return;
+    if (!IsExistingFile(path) || IsLink(path)) return false;
     // The browser keeps its databases open while it runs (and its journal or log beside them).
     for (const wchar_t* suffix : {L"", L"-wal", L"-journal"}) {
         if (IsHeldByAnotherProgram(path + suffix)) {
             LeaveHeldStore(path, browser);
-            return;
+            return false;
         }
     }
     try {
@@ -51,13 +51,15 @@ void TDustvane::EditBrowserDatabase(const std::wstring& path, const std::wstring
         if (checkpoint.Step() && checkpoint.Integer(0) != 0)
             throw SqliteError(SQLITE_BUSY, L"SQLite: the write-ahead log could not be emptied");
         WriteLog(L"[File] Cleaned: " + path);
+        return true;
     } catch (const SqliteError& error) {
         if (error.Busy()) {
             LeaveHeldStore(path, browser);
-            return;
+            return false;
         }
         WriteLog(L"[Error]: " + path + L": " + error.Text());
         StoreFailed = true;
+        return false;
     }
 }
 

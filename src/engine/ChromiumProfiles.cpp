@@ -6,7 +6,7 @@
 #include <cwctype>
 
 #include "engine/Dustvane.h"
-#include "engine/FolderChecks.h"
+#include "engine/GuardedFolders.h"
 #include "support/FileContents.h"
 #include "support/Handles.h"
 #include "support/Paths.h"
@@ -64,7 +64,7 @@ std::vector<std::wstring> LocalStateProfileNames(const std::wstring& userData) {
 }
 
 void AddIfProfileFolder(const std::wstring& folder, SortedTextList& profiles) {
-    if (IsExistingFolder(folder) && !IsLink(folder) && IsFolderToClean(folder)) profiles.insert(folder);
+    if (IsExistingFolder(folder) && !IsLink(folder) && IsFolderToWorkIn(folder)) profiles.insert(folder);
 }
 
 }  // namespace

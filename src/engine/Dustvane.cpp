@@ -1,5 +1,8 @@
 #include "engine/Dustvane.h"
 
+#include <iterator>
+
+#include "engine/KeepLists.h"
 #include "support/Registry.h"
 #include "support/SplStr.h"
 #include "support/TextConvert.h"
@@ -37,26 +40,14 @@ private:
 
 }  // namespace
 
-void TDustvane::SetSettingsRoot(const std::wstring& path) {
-    if (path != settingsRoot_) settingsRoot_ = path;
-}
-
 void TDustvane::WriteLog(const std::wstring& line) {
     if (LogEnabled && OnWriteLog) OnWriteLog(*this, releasedBytes_, line);
     if (OnItemProgress) OnItemProgress(*this, 0, releasedBytes_, line);
 }
 
 TKeepList TDustvane::LoadKeepList(const std::wstring& listName) const {
-    TKeepList list;
-    try {
-        TRegistry registry(HKEY_CURRENT_USER);
-        if (registry.OpenKey(settingsRoot_ + L"\\KeepList", true)) registry.CloseKey();
-        if (registry.OpenKey(settingsRoot_ + L"\\KeepList\\" + listName, true))
-            for (auto& name : registry.GetValueNames()) list.insert(std::move(name));
-    } catch (const std::exception&) {
-        // A list that cannot be read keeps nothing.
-    }
-    return list;
+    std::vector<std::wstring> items = ReadKeepList(listName);
+    return TKeepList(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
 }
 
 void TDustvane::GrantKeyAccess(HKEY key) { GrantCurrentUserFullAccess(key); }

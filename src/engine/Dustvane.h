@@ -51,15 +51,13 @@ public:
     TWriteLogEvent OnWriteLog;
     TItemProgressEvent OnItemProgress;
 
-    // The key under HKEY_CURRENT_USER below which the keep lists lie ("KeepList\<name>").
-    void SetSettingsRoot(const std::wstring& path);
-    const std::wstring& SettingsRoot() const { return settingsRoot_; }
     // Sum of the sizes of every file EraseFile removed since the engine was created; never reset.
     int64_t ReleasedBytes() const { return releasedBytes_; }
 
     // Raises OnWriteLog (only while LogEnabled), then OnItemProgress.
     void WriteLog(const std::wstring& line);
-    // The keep list of that name; its key is created (empty) when missing. Unreadable lists are empty.
+    // The stored keep list of that name (KeepLists.h); its key is created (empty) when missing. Unreadable
+    // lists are empty.
     TKeepList LoadKeepList(const std::wstring& listName) const;
 
     // ---- Registry primitives (Dustvane.cpp) ----
@@ -82,8 +80,11 @@ public:
     // ---- File deletion (FileDeletion.cpp) ----
 
     // Treats the file's contents by WipeMode, removes it, counts its size and logs. A file in use is
-    // marked for deletion at the next start of Windows instead. A link is removed, never written through.
-    void EraseFile(const std::wstring& path);
+    // marked for deletion at the next start of Windows instead. A link is removed, never written through,
+    // and so is one name of a file that has others (hard links): its content is theirs too. All of it
+    // happens through one exclusive handle, so nothing can open the file in between. True when the name
+    // is gone.
+    bool EraseFile(const std::wstring& path);
     // EraseFile on every file below the folder, then the subfolders deepest first, then (if asked) the
     // folder itself. Reparse points below the folder are removed as links, never entered.
     void DeleteFolderTree(const std::wstring& folder, bool removeFolder);
@@ -95,9 +96,6 @@ public:
     bool ScheduleIfInUse(const std::wstring& path);
     // Size recorded in the file's directory entry; 0 when the file cannot be found.
     static int64_t FileEntrySize(const std::wstring& path);
-    // Overwrite in place, then remove the file under the temporary name; errors are raised after removal.
-    void OverwriteZeros(const std::wstring& path);
-    void OverwriteRandom(const std::wstring& path, int repetitions);
     // Removes a folder with its contents through the shell (no confirmation, no UI, not to the Recycle Bin);
     // a folder that is a link loses only the link. Errors are swallowed.
     static void ShellDeleteFolder(const std::wstring& folder);
@@ -160,8 +158,9 @@ public:
     bool StoreFailed = false;
     void ClearStoreReport();
 
-    // Runs edit on the database inside the transaction; a missing file (or a link) is passed by.
-    void EditBrowserDatabase(const std::wstring& path, const std::wstring& browser,
+    // Runs edit on the database inside the transaction; a missing file (or a link) is passed by. True when
+    // the change was made.
+    bool EditBrowserDatabase(const std::wstring& path, const std::wstring& browser,
                              const std::function<void(TSqliteDatabase&)>& edit);
     // EraseFile on a browser's file, unless the browser holds it (then it is logged and recorded).
     void EraseBrowserFile(const std::wstring& path, const std::wstring& browser);
@@ -217,17 +216,23 @@ private:
     void EraseFirefoxFormStore(const std::wstring& profile);
     void EraseFirefoxLoginStore(const std::wstring& profile);
     void EraseFirefoxPlacesDownloads(const std::wstring& profile);
+    // The icons of favicons.sqlite whose pages places.sqlite no longer has.
+    void EraseFirefoxOrphanIcons(const std::wstring& profile);
 
     // Deletes the rows of the cookie table whose host the keep list lacks, one "Deleted: " line per row.
     void DeleteUnkeptCookies(TSqliteDatabase& db, const char* table, const char* hostColumn, const TKeepList& keep);
     // Records a store left untouched because the browser holds it.
     void LeaveHeldStore(const std::wstring& path, const std::wstring& browser);
 
-    // Closing step of both overwrite routines: close, rename to "$000000.tmp" in the same folder (or keep
-    // the name when that fails), delete. A file that was never opened raises openError instead.
-    void RemoveWiped(const std::wstring& path, UniqueFile& file, unsigned long openError);
+    // Overwrites the open file by WipeMode and WipePasses; 0 or the error that ended it.
+    unsigned long OverwriteByMode(HANDLE file);
+    // Renames the open file to "$000000.tmp" in its folder (it keeps its name when that is refused) and
+    // deletes it on close; a file that stays is marked for deletion at restart and logged under the name
+    // it is left with. Returns that name; empty when the file is gone.
+    std::wstring RemoveWiped(const std::wstring& path, UniqueFile& file);
+    // The file is held by another program: marked for deletion at the next start of Windows, and logged.
+    void ReportInUse(const std::wstring& path);
 
-    std::wstring settingsRoot_ = L"Software\\Dustvane";
     int64_t releasedBytes_ = 0;
     // Snapshot of the top-level windows, taken at creation and retaken after each browser-closing step.
     TWindowList windows_;

@@ -7,6 +7,7 @@
 
 #include "support/Error.h"
 #include "support/FileFinder.h"
+#include "support/FileOverwrite.h"
 #include "support/Paths.h"
 #include "support/RandomBlocks.h"
 #include "ui/ProcessMessages.h"
@@ -17,73 +18,63 @@ namespace {
 
 constexpr DWORD kBlockSize = 4096;
 using Block = std::array<uint8_t, kBlockSize>;
+// Mode 0 writes what the shredder's first method writes, in its block size.
+constexpr DWORD kOnePassBlockSize = 16384;
 
-UniqueFile OpenForOverwrite(const std::wstring& path, unsigned long& error) {
-    UniqueFile file(CreateFileW(LongPathForm(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    error = file ? 0 : GetLastError();
-    return file;
-}
+bool InUse(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+bool NothingThere(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
-// Writes the block over the whole file, from its first byte to its last, the last piece shorter, letting
-// pending messages be processed before each piece (the queue itself is looked at every few milliseconds);
-// then flushes, so the pattern reaches the disk before the next one replaces it in the cache. Returns 0 or
-// the error that ended the step.
-unsigned long OverwriteWith(HANDLE file, const Block& block) {
-    LARGE_INTEGER zero{}, size{};
-    if (!SetFilePointerEx(file, zero, nullptr, FILE_BEGIN) || !GetFileSizeEx(file, &size)) return GetLastError();
-    uint64_t remaining = static_cast<uint64_t>(size.QuadPart);
-    while (remaining > 0) {
-        ui::ProcessMessagesAtMostEvery();
-        DWORD piece = remaining < kBlockSize ? static_cast<DWORD>(remaining) : kBlockSize;
-        DWORD written = 0;
-        if (!WriteFile(file, block.data(), piece, &written, nullptr)) return GetLastError();
-        if (written != piece) return ERROR_WRITE_FAULT;
-        remaining -= piece;
-    }
-    return FlushFileBuffers(file) ? 0 : GetLastError();
-}
-
-void RaiseIfFailed(unsigned long error) {
-    if (error) throw AppError(SystemErrorText(error));
+// Pending messages may be processed after every full block; the engine never looks at a cancel.
+bool KeepWindowAlive() {
+    ui::ProcessMessagesAtMostEvery();
+    return true;
 }
 
 }  // namespace
 
-void TDustvane::EraseFile(const std::wstring& path) {
+bool TDustvane::EraseFile(const std::wstring& path) {
     const std::wstring longPath = LongPathForm(path);
     DWORD attributes = GetFileAttributesW(longPath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsLink(path)) {
         // A link found in a folder is removed itself; what it points to is not ours to overwrite.
-        if (DeleteFileW(longPath.c_str())) WriteLog(L"[File] Deleted: " + path);
-        return;
+        bool gone = DeleteFileW(longPath.c_str()) != 0;
+        if (gone) WriteLog(L"[File] Deleted: " + path);
+        return gone;
     }
     // Archive alone clears read-only, hidden and system; a file that has just that is not written to.
     if (attributes != FILE_ATTRIBUTE_ARCHIVE) SetFileAttributesW(longPath.c_str(), FILE_ATTRIBUTE_ARCHIVE);
-    if (ScheduleIfInUse(path)) return;
-    try {
-        int64_t size = FileEntrySize(path);
-        switch (WipeMode) {
-            case 0:
-                if (DeleteFileW(longPath.c_str())) WriteLog(L"[File] Deleted: " + path);
-                if (!PathExists(path)) releasedBytes_ += size;
-                return;
-            case 1:
-                OverwriteZeros(path);
-                break;
-            case 2:
-                OverwriteRandom(path, WipePasses);
-                break;
-            default:
-                return;
+    // The one exclusive open is also the in-use test: nothing can open the file after it, and everything
+    // up to the delete goes through this handle.
+    UniqueFile file(CreateFileW(longPath.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    TOpenFileFacts facts;
+    if (!file || !GetOpenFileFacts(file.get(), facts)) {
+        DWORD error = GetLastError();
+        // Only a file that someone else holds is "in use"; other refusals are reported as errors.
+        if (!file && InUse(error)) {
+            ReportInUse(path);
+            return false;
         }
-        if (!PathExists(path)) {
-            releasedBytes_ += size;
-            WriteLog(L"[File] Deleted: " + path);
-        }
-    } catch (const AppError& error) {
-        WriteLog(L"[Error]: " + error.Text() + L"  " + path);
+        WriteLog(L"[Error]: " + SystemErrorText(error) + L"  " + path);
+        return !file && NothingThere(error);
     }
+    if (facts.Links > 1) {
+        // Other names show the same content: it is theirs, so only this name goes and nothing is written.
+        file.reset();
+        bool gone = RemoveThisNameOnly(path, attributes);
+        WriteLog(gone ? OtherNamesKeptLine(path) : L"[File] Can't delete: " + path);
+        return gone;
+    }
+    if (WipeMode > 2) return false;
+    unsigned long error = OverwriteByMode(file.get());
+    std::wstring leftover = RemoveWiped(path, file);
+    if (error) {
+        WriteLog(L"[Error]: " + SystemErrorText(error) + L"  " + path);
+    } else if (leftover.empty()) {
+        releasedBytes_ += static_cast<int64_t>(facts.Size);
+        WriteLog(L"[File] Deleted: " + path);
+    }
+    return leftover != path;
 }
 
 bool TDustvane::IsHeldByAnotherProgram(const std::wstring& path) {
@@ -92,17 +83,18 @@ bool TDustvane::IsHeldByAnotherProgram(const std::wstring& path) {
     UniqueFile exclusive(
         CreateFileW(longPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     if (exclusive) return false;
-    DWORD error = GetLastError();
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    return InUse(GetLastError());
 }
 
 bool TDustvane::ScheduleIfInUse(const std::wstring& path) {
-    // Only a file that someone else holds is "in use"; other refusals (access denied) are left to the
-    // deletion, which reports them as errors.
     if (!IsHeldByAnotherProgram(path)) return false;
+    ReportInUse(path);
+    return true;
+}
+
+void TDustvane::ReportInUse(const std::wstring& path) {
     MarkForDeletionAtRestart(path);
     WriteLog(L"[File] Can't Delete File" + path);
-    return true;
 }
 
 int64_t TDustvane::FileEntrySize(const std::wstring& path) {
@@ -111,39 +103,47 @@ int64_t TDustvane::FileEntrySize(const std::wstring& path) {
     return static_cast<int64_t>((static_cast<uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow);
 }
 
-void TDustvane::OverwriteZeros(const std::wstring& path) {
-    unsigned long openError = 0, error = 0;
-    UniqueFile file = OpenForOverwrite(path, openError);
-    if (file) {
-        Block zeros{};
-        error = OverwriteWith(file.get(), zeros);
-    }
-    RemoveWiped(path, file, openError);
-    RaiseIfFailed(error);
-}
-
-void TDustvane::OverwriteRandom(const std::wstring& path, int repetitions) {
-    unsigned long openError = 0, error = 0;
-    UniqueFile file = OpenForOverwrite(path, openError);
-    Block random, complement, second;
-    for (int repetition = 0; file && !error && repetition < repetitions; ++repetition) {
-        FillRandomBlocks(random.data(), complement.data(), second.data(), kBlockSize);
-        for (const Block* block : {&random, &complement, &second}) {
-            error = OverwriteWith(file.get(), *block);
-            if (error) break;
+unsigned long TDustvane::OverwriteByMode(HANDLE file) {
+    unsigned long error = 0;
+    switch (WipeMode) {
+        case 0: {
+            std::array<uint8_t, kOnePassBlockSize> ones;
+            ones.fill(0xFF);
+            for (int pass = 0; !error && pass < WipePasses; ++pass)
+                error = OverwriteStep(file, ones.data(), kOnePassBlockSize, KeepWindowAlive);
+            break;
+        }
+        case 1: {
+            Block zeros{};
+            error = OverwriteStep(file, zeros.data(), kBlockSize, KeepWindowAlive);
+            break;
+        }
+        case 2: {
+            Block random, complement, second;
+            for (int repetition = 0; !error && repetition < WipePasses; ++repetition) {
+                FillRandomBlocks(random.data(), complement.data(), second.data(), kBlockSize);
+                for (const Block* block : {&random, &complement, &second}) {
+                    error = OverwriteStep(file, block->data(), kBlockSize, KeepWindowAlive);
+                    if (error) break;
+                }
+            }
+            break;
         }
     }
-    RemoveWiped(path, file, openError);
-    RaiseIfFailed(error);
+    return error;
 }
 
-void TDustvane::RemoveWiped(const std::wstring& path, UniqueFile& file, unsigned long openError) {
-    if (!file) RaiseIfFailed(openError ? openError : ERROR_INVALID_HANDLE);
-    file.reset();
+std::wstring TDustvane::RemoveWiped(const std::wstring& path, UniqueFile& file) {
     std::wstring target = FolderOf(path) + L"$000000.tmp";
     // No replacing: a "$000000.tmp" that is already there is left alone and the file keeps its name.
-    if (!MoveFileExW(LongPathForm(path).c_str(), LongPathForm(target).c_str(), 0)) target = path;
-    DeleteFileW(LongPathForm(target).c_str());
+    if (!RenameOpenFile(file.get(), LongPathForm(target))) target = path;
+    bool deleted = DeleteOpenFile(file.get());
+    file.reset();
+    if (deleted) return {};
+    // What is left (under the temporary name, if the rename worked) is what waits for the restart; the
+    // original name being gone is no success.
+    ReportInUse(target);
+    return target;
 }
 
 bool TDustvane::MarkForDeletionAtRestart(const std::wstring& path) {
@@ -164,8 +164,9 @@ void TDustvane::EraseFolderTree(const std::wstring& folder, bool removeFolder, c
 
     for (const auto& file : files) {
         ui::ProcessMessagesAtMostEvery();
-        EraseFile(file);
-        if (PathExists(file)) {
+        // The answer comes from the calls that removed the file: under Wine a look-up of a missing name
+        // reads the whole folder.
+        if (!EraseFile(file)) {
             MarkForDeletionAtRestart(file);
             WriteLog(survivorLine + file);
         }
@@ -204,10 +205,11 @@ void TDustvane::ShellDeleteFolder(const std::wstring& folder) {
         operation.pFrom = from.c_str();
         operation.fFlags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_RENAMEONCOLLISION | FOF_SILENT |
                            FOF_NOERRORUI | FOF_NORECURSION;
-        SHFileOperationW(&operation);
+        if (SHFileOperationW(&operation) == 0) return;
     }
-    // The shell cannot reach paths beyond its length limit; an emptied folder is removed directly.
-    if (IsExistingFolder(folder)) RemoveDirectoryW(longPath.c_str());
+    // The shell cannot reach paths beyond its length limit; an emptied folder is removed directly. (Asking
+    // first whether it is still there would cost, under Wine, a look at every folder above it.)
+    RemoveDirectoryW(longPath.c_str());
 }
 
 }  // namespace sweepora

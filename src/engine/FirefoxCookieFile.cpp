@@ -1,5 +1,7 @@
 #include "engine/FirefoxCookieFile.h"
 
+#include <string_view>
+
 #include "support/Error.h"
 #include "support/FileContents.h"
 #include "support/SplStr.h"
@@ -14,6 +16,15 @@ std::vector<std::string> Fields(const std::string& line) {
     return fields;
 }
 
+constexpr std::string_view kHttpOnlyPrefix = "#HttpOnly_";
+
+// The domain of a cookie line's first field: an HTTP-only cookie is written "#HttpOnly_" + its domain.
+std::string CookieDomain(const std::string& firstField) {
+    if (firstField.size() > kHttpOnlyPrefix.size() && firstField.compare(0, kHttpOnlyPrefix.size(), kHttpOnlyPrefix) == 0)
+        return firstField.substr(kHttpOnlyPrefix.size());
+    return firstField;
+}
+
 }  // namespace
 
 TCookieFileFilter FilterCookieFile(const std::string& bytes,
@@ -22,9 +33,12 @@ TCookieFileFilter FilterCookieFile(const std::string& bytes,
     result.Text.reserve(bytes.size() + bytes.size() / 32);
     for (const std::string& line : SplitLines(bytes)) {
         std::vector<std::string> fields = Fields(line);
-        if (fields.size() > 2 && !isKept(fields.front())) {
-            result.DroppedDomains.push_back(fields.front());
-            continue;
+        if (fields.size() > 2) {
+            std::string domain = CookieDomain(fields.front());
+            if (!isKept(domain)) {
+                result.DroppedDomains.push_back(domain);
+                continue;
+            }
         }
         result.Text += line;
         result.Text += "\r\n";
@@ -34,7 +48,8 @@ TCookieFileFilter FilterCookieFile(const std::string& bytes,
 
 void CollectCookieDomains(const std::string& bytes, SortedTextList& domains) {
     for (const std::string& line : SplitLines(bytes)) {
-        std::string domain = Fields(line).front();
+        std::vector<std::string> fields = Fields(line);
+        std::string domain = fields.size() > 2 ? CookieDomain(fields.front()) : fields.front();
         if (domain.empty() || domain.front() == '#' || domain.find_first_not_of(' ') == std::string::npos) continue;
         domains.insert(FromAnsi(domain));
     }

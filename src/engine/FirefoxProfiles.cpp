@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "engine/GuardedFolders.h"
 #include "support/Handles.h"
 #include "support/SplStr.h"
 #include "support/Paths.h"
@@ -41,18 +42,6 @@ std::wstring IniString(const std::wstring& iniFile, const std::wstring& section,
     }
 }
 
-// The absolute, normalised form Windows itself would open; empty when it has none.
-std::wstring FullPathOf(const std::wstring& path) {
-    DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size == 0) return {};
-    std::wstring full(size, L'\0');
-    DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size) return {};
-    full.resize(length);
-    while (full.size() > 3 && full.back() == L'\\') full.pop_back();
-    return full;
-}
-
 // Whether path, as Windows resolves it, is folder or lies below it.
 bool LiesWithin(const std::wstring& path, const std::wstring& folder) {
     std::wstring fullPath = FullPathOf(path), fullFolder = FullPathOf(folder);
@@ -86,6 +75,9 @@ void AddCatalogueProfiles(const std::wstring& base, SortedTextList& profiles) {
         } else if (!IsFullyQualified(path)) {
             continue;
         }
+        // Only a real profile folder is worked in: the cleaners erase below it. Folders that hold what the
+        // user keeps are refused whatever they hold.
+        if (IsGuardedFolder(path) || !IsExistingFolder(path) || !IsExistingFile(path + L"\\prefs.js")) continue;
         profiles.insert(path);
     }
 }

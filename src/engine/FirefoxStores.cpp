@@ -3,10 +3,12 @@
 // the cache2 folder in the profile's local folder.
 #include "engine/Dustvane.h"
 
+#include <optional>
+
 #include <shlobj.h>
 
 #include "engine/FirefoxProfiles.h"
-#include "engine/FolderChecks.h"
+#include "engine/GuardedFolders.h"
 #include "support/Paths.h"
 #include "support/Sqlite.h"
 #include "support/TextCase.h"
@@ -57,10 +59,41 @@ bool IsPlacesDatabase(TSqliteDatabase& db) {
     return db.HasTable(L"moz_places") && db.HasTable(L"moz_historyvisits") && db.HasTable(L"moz_bookmarks");
 }
 
+// The site of an address as Firefox ties a site's own icon to it: the host without a port or a leading
+// "www." (compared without regard to case).
+std::wstring SiteOf(const std::wstring& url) {
+    size_t start = url.find(L"://");
+    start = start == std::wstring::npos ? 0 : start + 3;
+    std::wstring host = url.substr(start, url.find_first_of(L"/?#", start) - start);
+    host = host.substr(host.rfind(L'@') == std::wstring::npos ? 0 : host.rfind(L'@') + 1);
+    host = host.substr(0, host.find(L':'));
+    return SameText(std::wstring_view(host).substr(0, 4), L"www.") ? host.substr(4) : host;
+}
+
+// The pages places.sqlite still has after an erase, and their sites.
+struct LeftPages {
+    std::vector<std::wstring> urls;
+    SortedTextList sites;
+};
+
+std::optional<LeftPages> ReadLeftPages(const std::wstring& places) {
+    try {
+        TSqliteDatabase db(places, TSqliteDatabase::Mode::ReadOnly);
+        LeftPages left;
+        TSqliteStatement pages = db.Prepare("SELECT url FROM moz_places");
+        while (pages.Step()) {
+            left.urls.push_back(pages.Text(0));
+            left.sites.insert(SiteOf(left.urls.back()));
+        }
+        return left;
+    } catch (const SqliteError&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 void TDustvane::EraseFirefoxCookieStore(const std::wstring& profile, const TKeepList& keep) {
-    if (!IsFolderToClean(profile)) return;
     EditBrowserDatabase(profile + L"\\cookies.sqlite", kFirefox, [&](TSqliteDatabase& db) {
         if (db.HasTable(L"moz_cookies")) DeleteUnkeptCookies(db, "moz_cookies", "host", keep);
     });
@@ -68,12 +101,11 @@ void TDustvane::EraseFirefoxCookieStore(const std::wstring& profile, const TKeep
 
 void TDustvane::EraseFirefoxCache2(const std::wstring& profile) {
     const std::wstring local = LocalProfileFolder(profile);
-    if (IsFolderToClean(local)) EraseFilesBelow(local + L"\\cache2");
+    if (IsFolderToWorkIn(local)) EraseFilesBelow(local + L"\\cache2");
 }
 
 void TDustvane::EraseFirefoxPlacesHistory(const std::wstring& profile) {
-    if (!IsFolderToClean(profile)) return;
-    EditBrowserDatabase(profile + L"\\places.sqlite", kFirefox, [](TSqliteDatabase& db) {
+    bool erased = EditBrowserDatabase(profile + L"\\places.sqlite", kFirefox, [](TSqliteDatabase& db) {
         if (!IsPlacesDatabase(db)) return;
         db.DeleteAllRows({L"moz_historyvisits", L"moz_historyvisits_extra", L"moz_inputhistory",
                           L"moz_places_metadata", L"moz_places_metadata_search_queries", L"moz_previews_tombstones"});
@@ -83,11 +115,11 @@ void TDustvane::EraseFirefoxPlacesHistory(const std::wstring& profile) {
         db.Execute("UPDATE moz_places SET visit_count = 0, last_visit_date = NULL, typed = 0");
         DeleteOrphans(db);
     });
+    if (erased) EraseFirefoxOrphanIcons(profile);
 }
 
 void TDustvane::EraseFirefoxPlacesDownloads(const std::wstring& profile) {
-    if (!IsFolderToClean(profile)) return;
-    EditBrowserDatabase(profile + L"\\places.sqlite", kFirefox, [](TSqliteDatabase& db) {
+    bool erased = EditBrowserDatabase(profile + L"\\places.sqlite", kFirefox, [](TSqliteDatabase& db) {
         if (!IsPlacesDatabase(db)) return;
         const bool annos = HasDownloadAnnos(db);
         // The pages of downloads: their download visits (transition 7) and download annotations go; a page
@@ -109,20 +141,54 @@ void TDustvane::EraseFirefoxPlacesDownloads(const std::wstring& profile) {
         DeleteOrphans(db);
         db.Execute("DROP TABLE downloaded");
     });
+    if (erased) EraseFirefoxOrphanIcons(profile);
     // The download list of Firefox 3 to 25.
     EditBrowserDatabase(profile + L"\\downloads.sqlite", kFirefox,
                         [](TSqliteDatabase& db) { db.DeleteAllRows({L"moz_downloads"}); });
 }
 
+// An icon shows which pages were seen: the icons of erased pages go with them. Icons of the pages still
+// there (bookmarked ones, after a history erase) stay, and so does a site's own icon while a page of that
+// site is left. Without a readable places.sqlite nothing says which icons are orphans, so none goes.
+void TDustvane::EraseFirefoxOrphanIcons(const std::wstring& profile) {
+    std::optional<LeftPages> left = ReadLeftPages(profile + L"\\places.sqlite");
+    if (!left) return;
+    EditBrowserDatabase(profile + L"\\favicons.sqlite", kFirefox, [&](TSqliteDatabase& db) {
+        if (!db.HasTable(L"moz_icons") || !db.HasTable(L"moz_pages_w_icons") || !db.HasTable(L"moz_icons_to_pages"))
+            return;
+        db.Execute("CREATE TEMP TABLE left_pages (url TEXT PRIMARY KEY) WITHOUT ROWID");
+        TSqliteStatement keep = db.Prepare("INSERT OR IGNORE INTO left_pages VALUES (?1)");
+        for (const std::wstring& url : left->urls) {
+            keep.Bind(1, url);
+            keep.Step();
+            keep.Reset();
+        }
+        db.Execute("DELETE FROM moz_pages_w_icons WHERE page_url NOT IN (SELECT url FROM left_pages);"
+                   "DELETE FROM moz_icons_to_pages WHERE page_id NOT IN (SELECT id FROM moz_pages_w_icons);"
+                   "DELETE FROM moz_icons WHERE root = 0 AND id NOT IN (SELECT icon_id FROM moz_icons_to_pages);"
+                   "DROP TABLE left_pages;");
+        // A site's own icon ("/favicon.ico") belongs to its site rather than to a page.
+        std::vector<int64_t> orphans;
+        TSqliteStatement roots = db.Prepare(
+            "SELECT id, icon_url FROM moz_icons WHERE root <> 0 AND id NOT IN (SELECT icon_id FROM moz_icons_to_pages)");
+        while (roots.Step())
+            if (!left->sites.count(SiteOf(roots.Text(1)))) orphans.push_back(roots.Integer(0));
+        TSqliteStatement remove = db.Prepare("DELETE FROM moz_icons WHERE id = ?1");
+        for (int64_t id : orphans) {
+            remove.Bind(1, id);
+            remove.Step();
+            remove.Reset();
+        }
+    });
+}
+
 void TDustvane::EraseFirefoxFormStore(const std::wstring& profile) {
-    if (!IsFolderToClean(profile)) return;
     EditBrowserDatabase(profile + L"\\formhistory.sqlite", kFirefox, [](TSqliteDatabase& db) {
         db.DeleteAllRows({L"moz_formhistory", L"moz_deleted_formhistory", L"moz_history_to_sources", L"moz_sources"});
     });
 }
 
 void TDustvane::EraseFirefoxLoginStore(const std::wstring& profile) {
-    if (!IsFolderToClean(profile)) return;
     // The logins, their backup and the key store that decrypts them go together: while Firefox holds its
     // key store it would write the logins back, so then nothing of them is touched.
     const wchar_t* keyStores[] = {L"\\key4.db", L"\\key3.db", L"\\signons.sqlite"};

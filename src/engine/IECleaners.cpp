@@ -11,6 +11,7 @@
 #include "support/Paths.h"
 #include "support/Registry.h"
 #include "support/Security.h"
+#include "support/TextCase.h"
 #include "ui/ProcessMessages.h"
 #include "ui/SpecialFolders.h"
 
@@ -39,38 +40,89 @@ std::vector<TFoundItem> ListBelow(int folderId, const std::wstring& relative) {
 
 std::wstring NameOf(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
 
-// The third line of a cookie text file (the first cookie's host and path); empty when it has no third
-// line. Lines end with a line feed, a carriage return, or both. A file that cannot be read raises an
-// error, so that it is passed by rather than erased unexamined.
+// Where the third line of text starts and ends: a line ends with CR LF, a lone LF or a lone CR. Unless
+// complete (the whole file is in text), a CR at the very end of text may still be the first half of a
+// CR LF, so it ends nothing yet. False while more text is needed to tell.
+bool FindThirdLine(const std::string& text, bool complete, size_t& start, size_t& end) {
+    start = 0;
+    for (int line = 0;; ++line) {
+        end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos || (!complete && text[end] == '\r' && end + 1 == text.size())) {
+            if (!complete) return false;
+            end = text.size();
+        }
+        if (line == 2) return true;
+        if (end == text.size()) {
+            start = end;  // no third line
+            return true;
+        }
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+}
+
+// The third line of a cookie text file (the first cookie's host and path); empty when it has none. It is
+// read until its end is seen, however long the lines before it and whatever ends them. A file that cannot
+// be read raises an error, so that it is passed by rather than erased unexamined.
 std::wstring CookieHostLine(const std::wstring& path) {
     UniqueFile file(CreateFileW(LongPathForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, 0, nullptr));
     if (!file) throw AppError(SystemErrorText(GetLastError()) + L"  " + path);
     std::string text;
     char buffer[4096];
-    DWORD got = 0;
-    for (int lineBreaks = 0; lineBreaks < 3;) {
+    size_t start = 0, end = 0;
+    for (;;) {
+        DWORD got = 0;
         if (!ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr))
             throw AppError(SystemErrorText(GetLastError()) + L"  " + path);
-        if (got == 0) break;
         text.append(buffer, got);
-        lineBreaks += static_cast<int>(
-            std::count_if(buffer, buffer + got, [](char c) { return c == '\n' || c == '\r'; }));
+        if (FindThirdLine(text, got == 0, start, end)) break;
     }
-    size_t start = 0;
-    for (int line = 0; line < 2; ++line) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) return {};
-        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
-    if (start >= text.size()) return {};
-    return FromAnsi(std::string_view(text).substr(start, text.find_first_of("\r\n", start) - start));
+    return FromAnsi(std::string_view(text).substr(start, end - start));
 }
 
 // Deletes every value of an open key, logging each success; a value that cannot be deleted is passed by.
 void DeleteValuesLogged(TDustvane& engine, TRegistry& key) {
     for (const auto& name : key.GetValueNames())
         if (key.DeleteValue(name)) engine.WriteLog(L"[Registry] Deleted: " + name);
+}
+
+// Leaves in the open typed-addresses key only the kept addresses, spelled as they were stored, as "url1",
+// "url2", ... in the order the registry listed them. Each step writes before it deletes, so a failed write
+// never costs a kept address: the others are deleted first, then the kept ones move to their numbers (one
+// that sits on a number still needed is first moved to a free one).
+void KeepOnlyTypedUrls(TDustvane& engine, TRegistry& registry, const TKeepList& keep) {
+    struct Kept {
+        std::wstring name, address;
+    };
+    std::vector<Kept> kept;
+    std::vector<std::wstring> others;
+    for (const auto& name : registry.GetValueNames()) {
+        std::wstring address = registry.ReadString(name);
+        if (keep.count(WithoutTrailingSlash(address)))
+            kept.push_back({name, address});
+        else
+            others.push_back(name);
+    }
+    for (const auto& name : others)
+        if (registry.DeleteValue(name)) engine.WriteLog(L"[Registry] Deleted: " + name);
+    auto move = [&](Kept& item, const std::wstring& name) {
+        registry.WriteString(name, item.address);
+        registry.DeleteValue(item.name);
+        item.name = name;
+    };
+    int spare = static_cast<int>(kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const std::wstring number = L"url" + std::to_wstring(i + 1);
+        if (SameText(kept[i].name, number)) continue;
+        for (size_t later = i + 1; later < kept.size(); ++later) {
+            if (!SameText(kept[later].name, number)) continue;
+            std::wstring free;
+            do free = L"url" + std::to_wstring(++spare);
+            while (registry.ValueExists(free));
+            move(kept[later], free);
+        }
+        move(kept[i], number);
+    }
 }
 
 }  // namespace
@@ -83,19 +135,7 @@ void TDustvane::EraseTypedUrls() {
     TRegistry registry(HKEY_CURRENT_USER);
     try {
         DeleteKeyValues(HKEY_CURRENT_USER, kRunHistoryKey, L"");
-        if (registry.OpenKey(kTypedUrlsKey, true)) {
-            auto names = registry.GetValueNames();
-            if (!names.empty()) {
-                // Kept addresses move up to the first numbers, spelled as they were stored.
-                std::vector<std::wstring> kept;
-                for (const auto& name : names) {
-                    std::wstring address = registry.ReadString(name);
-                    if (keep.count(WithoutTrailingSlash(address))) kept.push_back(address);
-                }
-                DeleteKeyValues(HKEY_CURRENT_USER, kTypedUrlsKey, L"");
-                for (size_t i = 0; i < kept.size(); ++i) registry.WriteString(L"url" + std::to_wstring(i + 1), kept[i]);
-            }
-        }
+        if (registry.OpenKey(kTypedUrlsKey, true)) KeepOnlyTypedUrls(*this, registry, keep);
     } catch (...) {
         registry.CloseKey();
         WriteLog(kCompleted);

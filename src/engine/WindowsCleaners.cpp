@@ -1,11 +1,11 @@
 // The cleaners of the traces Windows itself keeps: recent documents, the Run, search and open/save
 // histories, the temporary folder, the Recycle Bin and the clipboard.
 #include "engine/Dustvane.h"
+#include "engine/GuardedFolders.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include "engine/FolderChecks.h"
 #include "support/Error.h"
 #include "support/FileFinder.h"
 #include "support/Paths.h"
@@ -21,10 +21,6 @@ const wchar_t kSearchAssistantKey[] = L"Software\\Microsoft\\Search Assistant\\A
 
 std::wstring ExplorerKey(const wchar_t* name) { return kExplorerKey + std::wstring(name); }
 std::wstring SearchKey(const wchar_t* name) { return kSearchAssistantKey + std::wstring(name); }
-
-// Windows reports the profile or the Windows folder as the temporary folder when no temporary folder is
-// set; emptying one of those, or a whole drive, would destroy what the user keeps.
-bool IsTempFolderToEmpty(const std::wstring& temp) { return IsFolderToClean(temp); }
 
 }  // namespace
 
@@ -76,8 +72,10 @@ void TDustvane::EraseOpenSaveHistory() {
 void TDustvane::EraseTempFiles() {
     WriteLog(L"[File] Start Deleting windows temp folder...");
     std::wstring temp = ui::SpecialFolderPath(ui::kTempFolder);
-    // The folder tree removal with the folder kept; a survivor's line has a blank after the colon here.
-    if (IsTempFolderToEmpty(temp)) EraseFolderTree(temp, false, L"[File] Can't delete: ");
+    // Windows reports the profile or the Windows folder as the temporary folder when no temporary folder is
+    // set; emptying one of those, or a whole drive, would destroy what the user keeps. The folder tree
+    // removal with the folder kept; a survivor's line has a blank after the colon here.
+    if (IsFolderToWorkIn(temp)) EraseFolderTree(temp, false, L"[File] Can't delete: ");
     WriteLog(L"Completed.");
 }
 
@@ -95,9 +93,11 @@ void TDustvane::EmptyRecycleBin() {
 
 void TDustvane::EraseClipboard() {
     if (!OpenClipboard(nullptr)) throw AppError(L"Cannot open clipboard");
-    EmptyClipboard();
+    bool emptied = EmptyClipboard() != 0;
+    DWORD error = emptied ? 0 : GetLastError();
     CloseClipboard();
-    WriteLog(L"[Memory] Clipboard cleaned.");
+    // What is still on the clipboard must not be reported as cleaned.
+    WriteLog(emptied ? L"[Memory] Clipboard cleaned." : L"[Error]: " + SystemErrorText(error) + L"  Clipboard");
 }
 
 }  // namespace sweepora

@@ -19,25 +19,35 @@ TfrmStart::TfrmStart() {
     layout.style |= WS_CLIPCHILDREN;  // no group boxes: the list repaints without flicker
     CreateFromSpec(layout);
 
-    AddStateImages(ImageList1);
     JLV.Create(Handle(), 0, 0, 100, 100, {{L" Item to be erased", 300}, {L" Status", 80}});
-    JLV.SetSmallImages(ImageList1);
     ProgressBar1.Create(Handle(), 0, 0, 100, kProgressHeight);
 
-    LOGFONTW font{};
-    GetObjectW(ui::DefaultFont(), sizeof(font), &font);
-    font.lfWeight = FW_BOLD;
-    buttonFont_.reset(CreateFontIndirectW(&font));
-    buttonIcon_.reset(ImageList1.IconOf(kCompletedImage));
     btnStart.Create(Handle(), L"START ERASING WITHOUT RECOVERY", 0, 0, 100, kButtonHeight);
-    btnStart.SetFont(static_cast<HFONT>(buttonFont_.get()));
-    btnStart.SetIcon(buttonIcon_.get());
     btnStart.OnClick = [this] { btnStartClick(); };
     btnCancel.Create(Handle(), L"CANCEL ERASING", 0, 0, 100, kButtonHeight);
-    btnCancel.SetFont(static_cast<HFONT>(buttonFont_.get()));
     btnCancel.SetVisible(false);
+    DpiChanged();
     btnCancel.OnClick = [this] { btnCancelClick(); };
     LayOut();
+}
+
+void TfrmStart::DpiChanged() {
+    // The pictures and the button's icon are drawn for the DPI; the list and the button take the new ones
+    // before the old ones go.
+    ui::ImageList images = MakeStateImages(Dpi());
+    JLV.SetSmallImages(images);
+    ImageList1 = std::move(images);
+    UniqueIcon icon(ImageList1.IconOf(kCompletedImage));
+    btnStart.SetIcon(icon.get());
+    buttonIcon_ = std::move(icon);
+
+    LOGFONTW font{};
+    GetObjectW(Font(), sizeof(font), &font);
+    font.lfWeight = FW_BOLD;
+    UniqueGdiObject bold(CreateFontIndirectW(&font));
+    btnStart.SetFont(static_cast<HFONT>(bold.get()));
+    btnCancel.SetFont(static_cast<HFONT>(bold.get()));
+    buttonFont_ = std::move(bold);  // the buttons use the new font before the old one goes
 }
 
 void TfrmStart::LayOut() const {
@@ -80,6 +90,12 @@ int TfrmStart::ItemOf(const ui::CheckBox* box) const {
     return -1;
 }
 
+int TfrmStart::ItemOfTrack(int trackId) const {
+    for (int item = 0, count = JLV.Count(); item < count; ++item)
+        if (BoxOf(item)->Tag == trackId) return item;
+    return -1;
+}
+
 void TfrmStart::ResetImages() const {
     for (int item = 0, count = JLV.Count(); item < count; ++item) JLV.SetImageIndex(item, kWaitingImage);
 }
@@ -91,12 +107,6 @@ void TfrmStart::ResetStatuses() const {
     }
 }
 
-LRESULT TfrmStart::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SIZE) {
-        LayOut();
-        return 0;
-    }
-    return Window::HandleMessage(message, wParam, lParam);
-}
+void TfrmStart::Resized(ui::SizeChange) { LayOut(); }
 
 }  // namespace sweepora

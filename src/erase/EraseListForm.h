@@ -22,7 +22,7 @@ public:
 
     enum Image { kWaitingImage = 0, kRunningImage = 1, kCompletedImage = 2 };
 
-    ui::ImageList ImageList1{24, 24};
+    ui::ImageList ImageList1{24, 24};  // the item pictures, drawn for the window's DPI
     ui::ListView JLV;
     ui::ProgressBar ProgressBar1;
     ui::Button btnStart;   // "START ERASING WITHOUT RECOVERY"
@@ -39,13 +39,16 @@ public:
     ui::CheckBox* BoxOf(int item) const { return JLV.DataAs<ui::CheckBox>(item); }
     // The item that refers to box; -1 when the list holds none.
     int ItemOf(const ui::CheckBox* box) const;
+    // The item of a track (its box's tag); -1 when the list holds none.
+    int ItemOfTrack(int trackId) const;
     // Every item's picture back to waiting; the statuses stay.
     void ResetImages() const;
     // Every item's picture and status back to waiting.
     void ResetStatuses() const;
 
 protected:
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Resized(ui::SizeChange change) override;
+    void DpiChanged() override;
 
 private:
     void LayOut() const;

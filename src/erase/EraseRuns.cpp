@@ -1,8 +1,6 @@
 #include "erase/EraseRuns.h"
 
 #include "engine/Dustvane.h"
-#include "erase/Tracks.h"
-#include "shred/ShredSettings.h"
 #include "support/ProgramFlags.h"
 #include "ui/ProcessMessages.h"
 
@@ -19,7 +17,56 @@ struct AtEnd {
 template <typename F>
 AtEnd(F) -> AtEnd<F>;
 
-bool IsTrackId(int id) { return id >= kFirstTrackId && id <= kLastTrackId; }
+// RunEraseList's display: each listed track's row shows it running, then completed; the bar steps after
+// each track the user did not cancel.
+class ListObserver : public EraseObserver {
+public:
+    ListObserver(TfrmStart& list, const TDustvane* engine) : list_(list), engine_(engine) {}
+    void RunStarted(int trackCount) override {
+        list_.ProgressBar1.SetPosition(1);
+        list_.ProgressBar1.SetMax(trackCount);
+    }
+    void TrackStarted(const TrackInfo& track) override {
+        // The list may have been rebuilt since the run started: the row is looked up each time.
+        if (int item = list_.ItemOfTrack(track.id); item >= 0) {
+            list_.JLV.MakeVisible(item);
+            list_.JLV.SetItemText(item, 1, kStatusRunning);
+            list_.JLV.SetImageIndex(item, TfrmStart::kRunningImage);
+        }
+    }
+    void Pump() override { ui::ProcessMessages(); }  // paints the running item; a cancel command may arrive
+    void TrackFinished(const TrackInfo& track, TrackStatus status) override {
+        if (status == TrackStatus::Failed) return;
+        // A browser store left as it was leaves the track waiting, saying why.
+        const bool completed = status == TrackStatus::Completed || !engine_;
+        if (int item = list_.ItemOfTrack(track.id); item >= 0) {
+            list_.JLV.SetImageIndex(item, completed ? TfrmStart::kCompletedImage : TfrmStart::kWaitingImage);
+            list_.JLV.SetItemText(item, 1,
+                                  !completed              ? IncompleteTrackStatus(*engine_)
+                                  : track.id == 1 ? std::wstring(L"Completed")
+                                                  : std::wstring(kStatusCompleted));
+        }
+        if (!CancelWanted()) list_.ProgressBar1.Step();
+    }
+
+private:
+    TfrmStart& list_;
+    const TDustvane* engine_;
+};
+
+// RunAllTracks' display: a tray balloon names each track as it starts.
+class BalloonObserver : public EraseObserver {
+public:
+    explicit BalloonObserver(ui::TrayIcon& tray) : tray_(tray) {}
+    void TrackStarted(const TrackInfo& track) override {
+        tray_.ShowBalloon({L"Task", TEraseRuns::TaskBalloonText(std::wstring(track.caption)),
+                           ui::BalloonIcon::Information, kRunBalloonTime});
+    }
+    void Pump() override { ui::ProcessMessages(); }  // a cancel command may arrive
+
+private:
+    ui::TrayIcon& tray_;
+};
 
 }  // namespace
 
@@ -36,13 +83,20 @@ std::vector<ui::CheckBox*> TEraseRuns::AllBoxes() const {
     return boxes;
 }
 
+TrackSelection TEraseRuns::Selection() const { return ChosenOn(parts_.panels); }
+
 void TEraseRuns::RebuildEraseList() {
     TfrmStart& list = *parts_.list;
     list.JLV.BeginUpdate();
     list.JLV.Clear();
+    TrackSelection chosen = Selection();
     for (ui::CheckBox* box : AllBoxes())
-        if (box->Checked()) list.AddTrack(*box);
+        if (chosen.Contains(box->Tag)) list.AddTrack(*box);
     list.JLV.EndUpdate();
+}
+
+EraseSession TEraseRuns::Session() const {
+    return EraseSession(parts_.targets, parts_.shredSettings ? parts_.shredSettings() : ShredSettings{});
 }
 
 std::wstring TEraseRuns::TaskBalloonText(const std::wstring& caption) {
@@ -58,13 +112,6 @@ void TEraseRuns::PrepareRun() {
     parts_.clearAllHistory->visible = false;
     parts_.cancelErasing->visible = true;
     parts_.tray->ShowBalloon({L"Information", kWipingText, ui::BalloonIcon::Information, kRunBalloonTime});
-
-    CopyShredSettings(*parts_.shredAlgorithm, *parts_.shredTimes);
-    if (TDustvane* engine = parts_.targets.engine) {
-        engine->WipeMode = static_cast<uint8_t>(ShredMethod);
-        engine->WipePasses = ShredPasses;
-        engine->SetSettingsRoot(kSettingsRoot);  // where the keep lists lie
-    }
 }
 
 bool TEraseRuns::LeaveRun() {
@@ -80,51 +127,24 @@ void TEraseRuns::RestoreTrayItems() const {
 }
 
 void TEraseRuns::RunEraseList() {
-    CancelRequested = false;
     PrepareRun();
     AtEnd end{[this] {
         if (!LeaveRun()) return;
         parts_.tray->HideBalloon();
         RestoreTrayItems();
+        if (parts_.runsEnded) parts_.runsEnded();
     }};
 
-    TfrmStart& list = *parts_.list;
     // The run works on what is listed now; the list may be rebuilt meanwhile (a box clicked, the stored
-    // selection reloaded), so each item is looked up again in the list before it is shown.
-    std::vector<ui::CheckBox*> listed;
-    for (int item = 0, count = list.JLV.Count(); item < count; ++item) listed.push_back(list.BoxOf(item));
-    list.ProgressBar1.SetPosition(1);
-    list.ProgressBar1.SetMax(static_cast<int>(listed.size()));
-
-    for (ui::CheckBox* box : listed) {
-        int trackId = box->Tag;
-        if (!IsTrackId(trackId)) {
-            list.ProgressBar1.Step();
-            continue;
-        }
-        if (int item = list.ItemOf(box); item >= 0) {
-            list.JLV.MakeVisible(item);
-            list.JLV.SetItemText(item, 1, kStatusRunning);
-            list.JLV.SetImageIndex(item, TfrmStart::kRunningImage);
-        }
-        ui::ProcessMessages();  // paints the running item; a cancel command may arrive
-        TDustvane* engine = parts_.targets.engine;
-        if (engine) engine->ClearStoreReport();
-        PerformTrack(trackId, parts_.targets);
-        // A browser store left as it was (the browser holds it) leaves the track waiting, saying why.
-        std::wstring incomplete = engine ? IncompleteTrackStatus(*engine) : L"";
-        if (int item = list.ItemOf(box); item >= 0) {
-            list.JLV.SetImageIndex(item, incomplete.empty() ? TfrmStart::kCompletedImage : TfrmStart::kWaitingImage);
-            list.JLV.SetItemText(item, 1,
-                                 !incomplete.empty() ? incomplete : trackId == 1 ? L"Completed" : kStatusCompleted);
-        }
-        if (CancelRequested) break;
-        list.ProgressBar1.Step();
-    }
+    // selection reloaded).
+    TfrmStart& list = *parts_.list;
+    std::vector<int> listed;
+    for (int item = 0, count = list.JLV.Count(); item < count; ++item) listed.push_back(list.BoxOf(item)->Tag);
+    ListObserver observer(list, parts_.targets.engine);
+    Session().Run(listed, observer);
 }
 
 void TEraseRuns::RunAllTracks() {
-    CancelRequested = false;
     PrepareRun();
     AtEnd end{[this] {
         bool outermost = LeaveRun();
@@ -132,16 +152,13 @@ void TEraseRuns::RunAllTracks() {
                                   ui::BalloonIcon::Information, kClosingBalloonTime});
         Sleep(200);
         parts_.tray->HideBalloon();
-        if (outermost) RestoreTrayItems();
+        if (!outermost) return;
+        RestoreTrayItems();
+        if (parts_.runsEnded) parts_.runsEnded();
     }};
 
-    for (ui::CheckBox* box : AllBoxes()) {
-        parts_.tray->ShowBalloon(
-            {L"Task", TaskBalloonText(box->Text()), ui::BalloonIcon::Information, kRunBalloonTime});
-        ui::ProcessMessages();  // a cancel command may arrive
-        if (IsTrackId(box->Tag)) PerformTrack(box->Tag, parts_.targets);
-        if (CancelRequested) break;
-    }
+    BalloonObserver observer(*parts_.tray);
+    Session().Run(TrackSelection::All().Ids(), observer);
 }
 
 }  // namespace sweepora

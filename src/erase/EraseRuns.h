@@ -1,17 +1,19 @@
 #pragma once
 // The erase list and the runs over it, on behalf of the main window: RebuildEraseList builds the list from
-// the checked boxes of the four panels; RunEraseList erases what the list holds, with statuses, progress and
-// cancelling; RunAllTracks erases every track and reports in tray balloons.
+// the tracks chosen on the four panels; RunEraseList erases what the list holds, with statuses, progress
+// and cancelling; RunAllTracks erases every track and reports in tray balloons. Both runs are an
+// EraseSession with this window's observers; here are only the list rows, balloons and menu items.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "erase/EraseListForm.h"
+#include "erase/EraseSession.h"
 #include "erase/EraserPanel.h"
-#include "erase/TrackDispatch.h"
-#include "ui/ComboBox.h"
+#include "erase/TrackSelection.h"
+#include "shred/ShredSettings.h"
 #include "ui/PopupMenu.h"
-#include "ui/TrackBar.h"
 #include "ui/TrayIcon.h"
 
 namespace sweepora {
@@ -25,12 +27,12 @@ struct TEraseRunParts {
     ui::MenuItem* clearSelected = nullptr;    // "Clear Selected"
     ui::MenuItem* clearAllHistory = nullptr;  // "Clear All History"
     ui::MenuItem* cancelErasing = nullptr;    // "Cancel Erasing..."
-    const ui::ComboBox* shredAlgorithm = nullptr;  // the Options' "Shred Algorithm to use"
-    const ui::TrackBar* shredTimes = nullptr;      // the Options' "How manu times to shred files"
+    std::function<ShredSettings()> shredSettings;  // the Options' algorithm and passes at the start of a run
     TrackTargets targets;
+    // Runs when the outermost run has ended and its end steps are done, whichever way it ended.
+    std::function<void()> runsEnded;
 };
 
-inline constexpr wchar_t kSettingsRoot[] = L"Software\\Sweepora";
 inline constexpr wchar_t kWipingText[] = L"Wiping your history tracks...";
 inline constexpr unsigned kRunBalloonTime = 2000000;
 inline constexpr unsigned kClosingBalloonTime = 1000;
@@ -52,12 +54,15 @@ public:
 
     // Every box of the four panels in catalogue order, checked or not.
     std::vector<ui::CheckBox*> AllBoxes() const;
+    // The tracks whose boxes are checked.
+    TrackSelection Selection() const;
 
     // The text of a "Clear All History" balloon: the caption padded with blanks to 100 characters.
     static std::wstring TaskBalloonText(const std::wstring& caption);
 
 private:
     void PrepareRun();
+    EraseSession Session() const;
     // The end steps that only the outermost run takes; true when this was the outermost run.
     bool LeaveRun();
     void RestoreTrayItems() const;

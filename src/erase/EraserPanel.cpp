@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ui/Banner.h"
+#include "ui/DeviceContext.h"
 #include "ui/Panel.h"
 
 namespace sweepora {
@@ -84,26 +85,32 @@ void TEraserPanel::FormShow() {
     bCheck.SetText(allChecked ? L"Uncheck All" : L"Check All");
 }
 
+void TEraserPanel::Resized(ui::SizeChange) {
+    RECT client = ClientRect();
+    bCheck.SetBounds(client.right - kMargin - kButtonWidth, client.bottom - kMargin - kButtonHeight, kButtonWidth,
+                     kButtonHeight);
+    RECT header{0, 0, PixelClientRect().right, Scaled(kHeaderHeight)};
+    InvalidateRect(Handle(), &header, FALSE);
+}
+
 LRESULT TEraserPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_SIZE: {
-            RECT client = ClientRect();
-            bCheck.SetBounds(client.right - kMargin - kButtonWidth, client.bottom - kMargin - kButtonHeight,
-                             kButtonWidth, kButtonHeight);
-            RECT header{0, 0, client.right, kHeaderHeight};
-            InvalidateRect(Handle(), &header, FALSE);
-            return 0;
-        }
         case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(Handle(), &paint);
-            RECT client = ClientRect();
-            ui::PaintBanner(dc, {0, 0, client.right, kHeaderHeight}, title_, subtitle_);
-            EndPaint(Handle(), &paint);
+            ui::PaintContext paint(Handle());
+            RECT client = PixelClientRect();
+            ui::PaintBanner(paint.Get(), {0, 0, client.right, Scaled(kHeaderHeight)}, title_, subtitle_);
             return 0;
         }
         default: return Window::HandleMessage(message, wParam, lParam);
     }
+}
+
+TrackSelection ChosenOn(std::span<TEraserPanel* const> panels) {
+    TrackSelection selection;
+    for (const TEraserPanel* panel : panels)
+        for (const auto& box : panel->CheckBoxes())
+            if (box.Checked()) selection.Set(box.Tag, true);
+    return selection;
 }
 
 }  // namespace sweepora

@@ -4,9 +4,11 @@
 // lower right. Every check box change asks the main window to rebuild the erase list.
 #include <deque>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "erase/TrackSelection.h"
 #include "erase/Tracks.h"
 #include "ui/Buttons.h"
 #include "ui/Window.h"
@@ -37,6 +39,7 @@ protected:
                  const std::wstring& subtitle, std::vector<int> groupsPerRow = {});
     void FormShow() override;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Resized(ui::SizeChange change) override;
 
     // Design size of a panel, which fits the main window's client panel at its first size.
     static constexpr int kWidth = 518;
@@ -51,5 +54,8 @@ private:
     std::deque<ui::GroupBox> groups_;
     std::deque<ui::CheckBox> boxes_;
 };
+
+// The tracks whose boxes are checked on the given panels.
+TrackSelection ChosenOn(std::span<TEraserPanel* const> panels);
 
 }  // namespace sweepora

@@ -22,20 +22,6 @@ struct ItemIdListTraits {
 };
 using UniqueItemIdList = UniqueHandle<ItemIdListTraits>;
 
-// COM for the calling thread while the listing runs; a thread that has it already keeps it as it was.
-class ComScope {
-public:
-    ComScope() : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComScope() {
-        if (initialized_) CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool initialized_;
-};
-
 std::wstring NameOf(IShellFolder& folder, LPCITEMIDLIST child) {
     STRRET name{};
     if (FAILED(folder.GetDisplayNameOf(child, SHGDN_FORPARSING, &name))) return {};
@@ -87,7 +73,7 @@ void ShredRecycleBinItems(TDustvane& engine, const std::vector<std::wstring>& it
         DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) continue;
         if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            ShredRecycleBinFile(path);
+            ShredRecycleBinFile(path, [&engine](const std::wstring& line) { engine.WriteLog(line); });
         } else if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
             // A recycled link to a folder holds nothing of its own; emptying the bin removes the link.
             engine.DeleteFolderTree(path, false);
@@ -95,12 +81,12 @@ void ShredRecycleBinItems(TDustvane& engine, const std::vector<std::wstring>& it
     }
 }
 
-void ShredRecycleBinFile(const std::wstring& path) {
+void ShredRecycleBinFile(const std::wstring& path, const WipeLog& log) {
     std::wstring name = FileNameOf(path);
     if (name == L"desktop.ini" || name == L"INFO2") return;
     ui::ProcessMessages();
     try {
-        WipeFile(path);
+        WipeFile(path, log);
     } catch (const std::exception&) {
         // A file that cannot be shredded is left for the engine's emptying of the bin.
     }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "shred/WipeFile.h"
+
 namespace sweepora {
 
 class TDustvane;
@@ -21,6 +23,6 @@ void ShredRecycleBinItems(TDustvane& engine, const std::vector<std::wstring>& it
 
 // Shreds one file with WipeFile after pending messages are processed, unless its name is exactly
 // "desktop.ini" or "INFO2" (letter case counts); errors are ignored.
-void ShredRecycleBinFile(const std::wstring& path);
+void ShredRecycleBinFile(const std::wstring& path, const WipeLog& log = {});
 
 }  // namespace sweepora

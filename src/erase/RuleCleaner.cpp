@@ -51,9 +51,9 @@ const std::vector<PathToken>& PathTokens() {
     return tokens;
 }
 
-void Shred(const std::wstring& file) {
+void Shred(TDustvane& engine, const std::wstring& file) {
     try {
-        WipeFile(file);
+        WipeFile(file, [&engine](const std::wstring& line) { engine.WriteLog(line); });
     } catch (const std::exception&) {
         // A file that cannot be shredded stays; the folder removal that may follow tries it once more.
     }
@@ -69,29 +69,21 @@ std::wstring ExpandPathTokens(const std::wstring& path) {
     return expanded;
 }
 
-void ApplyRegistryRule(const std::wstring& action, TDustvane& engine, HKEY root, const std::wstring& keyPath,
+void ApplyRegistryRule(RuleAction action, TDustvane& engine, HKEY root, const std::wstring& keyPath,
                        const std::wstring& names) {
-    if (action == L"DeleteAll") {
-        engine.DeleteKeyTree(root, keyPath, true, true, L"");
-    } else if (action == L"DeleteMainKeyValuesAndSubKeys") {
-        engine.DeleteKeyTree(root, keyPath, false, true, L"");
-    } else if (action == L"DeleteMainKeySubKeys") {
-        engine.DeleteKeyTree(root, keyPath, false, false, names);
-    } else if (action == L"DeleteMainKeyValues") {
-        engine.DeleteKeyValues(root, keyPath, names);
-    } else if (action == L"DeleteMainKeyValue") {
-        size_t bar = keyPath.find(L'|');
-        if (bar == std::wstring::npos)
-            engine.DeleteKeyValue(root, keyPath, names);
-        else
-            engine.DeleteKeyValue(root, keyPath.substr(0, bar), keyPath.substr(bar + 1));
+    switch (action) {
+        case RuleAction::DeleteAll: engine.DeleteKeyTree(root, keyPath, true, true, L""); break;
+        case RuleAction::DeleteMainKeyValuesAndSubKeys: engine.DeleteKeyTree(root, keyPath, false, true, L""); break;
+        case RuleAction::DeleteMainKeySubKeys: engine.DeleteKeyTree(root, keyPath, false, false, names); break;
+        case RuleAction::DeleteMainKeyValues: engine.DeleteKeyValues(root, keyPath, names); break;
+        case RuleAction::DeleteMainKeyValue: engine.DeleteKeyValue(root, keyPath, names); break;
+        default: break;  // a folder action
     }
 }
 
-void ApplyFolderRule(const std::wstring& action, TDustvane& engine, const std::wstring& folder,
-                     const std::wstring& mask) {
-    const bool wholeFolder = action == L"DeleteFolder" || action == L"DeleteUnderFolder";
-    const bool masked = action == L"DeleteUnderFolderMask" || action == L"DeleteUnderFolderMaskSub";
+void ApplyFolderRule(RuleAction action, TDustvane& engine, const std::wstring& folder, const std::wstring& mask) {
+    const bool wholeFolder = action == RuleAction::DeleteFolder || action == RuleAction::DeleteUnderFolder;
+    const bool masked = action == RuleAction::DeleteUnderFolderMask || action == RuleAction::DeleteUnderFolderMaskSub;
     if (!wholeFolder && !masked) return;
     std::wstring path = ExpandPathTokens(folder);
     // A path that is not full (an unknown special folder, a place holder in the wrong case) would be taken
@@ -103,7 +95,7 @@ void ApplyFolderRule(const std::wstring& action, TDustvane& engine, const std::w
     if (masked) {
         finder.FileMasks = SplitMasks(mask);
         finder.ListFolders = false;
-        finder.IncludeSubfolders = action == L"DeleteUnderFolderMaskSub";
+        finder.IncludeSubfolders = action == RuleAction::DeleteUnderFolderMaskSub;
     }
     std::vector<std::wstring> files;
     bool subfolderFound = false;
@@ -115,8 +107,8 @@ void ApplyFolderRule(const std::wstring& action, TDustvane& engine, const std::w
     };
     finder.Search();
 
-    for (const auto& file : files) Shred(file);
-    if (wholeFolder && subfolderFound) engine.DeleteFolderTree(path, action == L"DeleteFolder");
+    for (const auto& file : files) Shred(engine, file);
+    if (wholeFolder && subfolderFound) engine.DeleteFolderTree(path, action == RuleAction::DeleteFolder);
 }
 
 }  // namespace sweepora

@@ -1,31 +1,33 @@
 #pragma once
-// The built-in cleaning rules of the MS Office and application tracks (TrackId 22 to 30), and the fixed
-// step of Media Player Classic (TrackId 31).
+// The built-in cleaning rules of the MS Office and application tracks, as typed rows, and the fixed step of
+// Media Player Classic. The track catalogue names which set each track runs.
+#include <span>
+#include <string>
 #include <string_view>
-#include <vector>
+
+#include "erase/RuleCleaner.h"
 
 namespace sweepora {
 
-class TDustvane;
-
-struct TCleaningRule {
-    enum class Kind { Registry, Folder };
-    Kind kind;
-    std::wstring_view action;
-    // Registry rules: a key below HKEY_CURRENT_USER ("key|value" for "DeleteMainKeyValue"); folder rules:
-    // a folder with place holders. Names and masks are empty in every built-in rule.
+// One rule: an action, and for a registry action a key below HKEY_CURRENT_USER with a value name (or name
+// filter), for a folder action a folder with place holders and its masks.
+struct RuleRow {
+    RuleAction action;
     std::wstring_view path;
+    std::wstring_view name;
 };
 
-// The rules of one track in the order they run; empty for a track without rules.
-const std::vector<TCleaningRule>& BuiltInRules(int trackId);
+using RuleSet = std::span<const RuleRow>;
 
-// Applies the track's rules one after the other.
-void ApplyRuleSet(int trackId, TDustvane& engine);
+extern const RuleSet kWordRules, kExcelRules, kAccessRules, kPowerPointRules, kFrontPageRules;
+extern const RuleSet kWinZipRules, kWinRarRules, kMediaPlayerRules, kWordPadRules;
 
-// Shreds Media Player Classic's settings file when it exists; the path is fixed, whatever the program
-// files folder is.
+// Applies the rows one after the other, each with its interpreter.
+void ApplyRuleSet(RuleSet rules, TDustvane& engine);
+
+// Shreds Media Player Classic's settings file when it exists (a file, not a folder); the program's path is
+// fixed, whatever the program files folder is.
 inline constexpr wchar_t kMediaPlayerClassicIni[] = L"C:\\Program Files\\Media Player Classic\\mplayerc.ini";
-void ShredMediaPlayerClassicSettings();
+void ShredMediaPlayerClassicSettings(const std::wstring& iniPath = kMediaPlayerClassicIni);
 
 }  // namespace sweepora

@@ -1,18 +1,23 @@
 #include "erase/StateImages.h"
 
+#include <algorithm>
+
 #include "support/Handles.h"
+#include "ui/DeviceContext.h"
+#include "ui/Dpi.h"
 
 namespace sweepora {
 
 namespace {
 
-constexpr int kSize = 24;
+constexpr int kDesignSize = 24;  // the pictures are drawn on this grid, scaled to their size
 constexpr COLORREF kMask = RGB(0xFF, 0x00, 0xFF);
 
 enum class State { Waiting, Running, Completed };
 
-void Draw(HDC dc, State state) {
-    RECT all{0, 0, kSize, kSize};
+void Draw(HDC dc, State state, int size) {
+    auto at = [size](int design) { return MulDiv(design, size, kDesignSize); };
+    RECT all{0, 0, size, size};
     UniqueGdiObject background(CreateSolidBrush(kMask));
     FillRect(dc, &all, static_cast<HBRUSH>(background.get()));
 
@@ -20,50 +25,52 @@ void Draw(HDC dc, State state) {
                     : state == State::Running ? RGB(0xF0, 0x8C, 0x1E)
                                               : RGB(0x2E, 0xA0, 0x4A);
     UniqueGdiObject brush(CreateSolidBrush(fill));
-    UniqueGdiObject rim(CreatePen(PS_SOLID, 1, RGB(0x60, 0x68, 0x74)));
-    HGDIOBJ oldBrush = SelectObject(dc, brush.get());
-    HGDIOBJ oldPen = SelectObject(dc, rim.get());
-    Ellipse(dc, 3, 3, kSize - 3, kSize - 3);
+    UniqueGdiObject rim(CreatePen(PS_SOLID, std::max(1, at(1)), RGB(0x60, 0x68, 0x74)));
+    ui::SelectedObject selectedBrush(dc, brush.get());
+    ui::SelectedObject selectedPen(dc, rim.get());
+    Ellipse(dc, at(3), at(3), size - at(3), size - at(3));
 
-    UniqueGdiObject white(CreatePen(PS_SOLID, 2, RGB(0xFF, 0xFF, 0xFF)));
+    UniqueGdiObject white(CreatePen(PS_SOLID, at(2), RGB(0xFF, 0xFF, 0xFF)));
     UniqueGdiObject whiteFill(CreateSolidBrush(RGB(0xFF, 0xFF, 0xFF)));
-    SelectObject(dc, white.get());
-    SelectObject(dc, whiteFill.get());
+    selectedPen.Select(white.get());
+    selectedBrush.Select(whiteFill.get());
     switch (state) {
         case State::Waiting:  // clock hands
-            MoveToEx(dc, 12, 7, nullptr);
-            LineTo(dc, 12, 12);
-            LineTo(dc, 16, 12);
+            MoveToEx(dc, at(12), at(7), nullptr);
+            LineTo(dc, at(12), at(12));
+            LineTo(dc, at(16), at(12));
             break;
         case State::Running: {  // play mark
-            POINT mark[3] = {{10, 8}, {10, 16}, {16, 12}};
+            POINT mark[3] = {{at(10), at(8)}, {at(10), at(16)}, {at(16), at(12)}};
             Polygon(dc, mark, 3);
             break;
         }
         case State::Completed:  // tick
-            MoveToEx(dc, 8, 12, nullptr);
-            LineTo(dc, 11, 15);
-            LineTo(dc, 16, 9);
+            MoveToEx(dc, at(8), at(12), nullptr);
+            LineTo(dc, at(11), at(15));
+            LineTo(dc, at(16), at(9));
             break;
     }
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
 }
 
 }  // namespace
 
-void AddStateImages(ui::ImageList& images) {
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
+int StateImageSize(UINT dpi) { return ui::Scale(kDesignSize, dpi); }
+
+ui::ImageList MakeStateImages(UINT dpi) {
+    const int size = StateImageSize(dpi);
+    ui::ImageList images(size, size);
+    ui::WindowContext screen;
+    ui::MemoryContext memory(screen.Get());
     for (State state : {State::Waiting, State::Running, State::Completed}) {
-        UniqueGdiObject bitmap(CreateCompatibleBitmap(screen, kSize, kSize));
-        HGDIOBJ old = SelectObject(dc, bitmap.get());
-        Draw(dc, state);
-        SelectObject(dc, old);
+        UniqueGdiObject bitmap(CreateCompatibleBitmap(screen.Get(), size, size));
+        {
+            ui::SelectedObject selected(memory.Get(), bitmap.get());
+            Draw(memory.Get(), state, size);
+        }  // a bitmap is added to the list only when no device context holds it
         images.AddMasked(static_cast<HBITMAP>(bitmap.get()), kMask);
     }
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
+    return images;
 }
 
 }  // namespace sweepora

@@ -4,7 +4,9 @@
 
 namespace sweepora {
 
-// Adds the three pictures to a list of 24 by 24 images.
-void AddStateImages(ui::ImageList& images);
+// The side of the pictures at a DPI: 24 pixels at 96 DPI.
+int StateImageSize(UINT dpi);
+// A list of the three pictures drawn at the size for the DPI.
+ui::ImageList MakeStateImages(UINT dpi);
 
 }  // namespace sweepora

@@ -1,8 +1,55 @@
 #include "erase/Tracks.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "engine/Dustvane.h"
+#include "erase/RuleSets.h"
+
 namespace sweepora {
 
 namespace {
+
+// One engine operation as a step.
+template <auto Operation>
+void Engine(TrackTargets& targets) {
+    if (targets.engine) (targets.engine->*Operation)();
+}
+
+void RecycleBinItems(TrackTargets& targets) {
+    if (targets.engine && targets.shredRecycleBinItems) targets.shredRecycleBinItems();
+}
+
+// A rule set, carried out with the engine's primitives.
+template <const RuleSet& Set>
+void Rules(TrackTargets& targets) {
+    if (targets.engine) ApplyRuleSet(Set, *targets.engine);
+}
+
+void MediaPlayerClassic(TrackTargets& targets) {
+    if (targets.engine) ShredMediaPlayerClassicSettings(targets.mediaPlayerClassicIni);
+}
+
+// One cleaner of a Chromium-family browser, by its place in ChromiumBrowsers().
+template <void (TDustvane::*Operation)(const TChromiumBrowser&), size_t Browser>
+void Chromium(TrackTargets& targets) {
+    if (targets.engine) (targets.engine->*Operation)(ChromiumBrowsers()[Browser]);
+}
+
+using D = TDustvane;
+
+// The steps of each track that has more or other than one engine operation.
+constexpr TrackStep kIndexDat[] = {Engine<&D::ScrubCookieIndex>, Engine<&D::ScrubCacheIndex>,
+                                   Engine<&D::ScrubHistoryIndex>};
+constexpr TrackStep kRecycleBin[] = {RecycleBinItems, Engine<&D::EmptyRecycleBin>};
+constexpr TrackStep kMediaPlayerClassic[] = {MediaPlayerClassic};
+
+template <auto Operation>
+constexpr TrackStep kOne[] = {Engine<Operation>};
+template <const RuleSet& Set>
+constexpr TrackStep kRules[] = {Rules<Set>};
+template <void (TDustvane::*Operation)(const TChromiumBrowser&), size_t Browser>
+constexpr TrackStep kChromium[] = {Chromium<Operation, Browser>};
 
 constexpr std::wstring_view kIE = L"  Internet Explorer  ";
 constexpr std::wstring_view kFirefox = L"  Firefox  ";
@@ -15,64 +62,92 @@ constexpr std::wstring_view kBrave = L"  Brave  ";
 
 using enum EraserPanelId;
 
-constexpr std::array<TrackInfo, kLastTrackId> kTracks{{
-    {1, Browsers, kIE, L"Location Bar History"},
-    {2, Browsers, kIE, L"Cookies"},
-    {3, Browsers, kIE, L"Cache (Temporary Internet Files)"},
-    {4, Browsers, kIE, L"Browser History"},
-    {5, Browsers, kIE, L"Autocomplete Forms"},
-    {6, Browsers, kIE, L"Autocomplete Passwords"},
-    {7, Browsers, kIE, L"Index.dat Files"},
-    {8, Browsers, kFirefox, L"Firefox Cookies"},
-    {9, Browsers, kFirefox, L"Firefox Cache"},
-    {10, Browsers, kFirefox, L"Firefox History"},
-    {11, Browsers, kFirefox, L"Firefox Autocomplete Forms"},
-    {12, Browsers, kFirefox, L"Firefox Saved Passwords"},
-    {13, Browsers, kFirefox, L"Firefox Download History"},
-    {14, Windows, kWindows, L"Delete Recent Documents"},
-    {15, Windows, kWindows, L"Delete Run Histroy"},
-    {16, Windows, kWindows, L"Delete Find/Search History"},
-    {17, Windows, kWindows, L"Delete Find Computers History"},
-    {18, Windows, kWindows, L"Delete Windows Temporary Files "},
-    {19, Windows, kWindows, L"Delete Recycle Bin without Recovery"},
-    {20, Windows, kWindows, L"Delete Clipbpard"},
-    {21, Windows, kWindows, L"Delete Windows Open-Save Dialog History"},
-    {22, Office, kOffice, L"Microsoft Word"},
-    {23, Office, kOffice, L"Microsoft Excel"},
-    {24, Office, kOffice, L"Microsoft Access"},
-    {25, Office, kOffice, L"Microsoft Power Point"},
-    {26, Office, kOffice, L"Microsoft Front Page"},
-    {27, Applications, kApplications, L"WinZip"},
-    {28, Applications, kApplications, L"WinRar"},
-    {29, Applications, kApplications, L"Windows Media Player"},
-    {30, Applications, kApplications, L"Microsoft WordPad"},
-    {31, Applications, kApplications, L"Media Player Classic"},
-    {32, Browsers, kChrome, L"Chrome Cookies"},
-    {33, Browsers, kChrome, L"Chrome Cache"},
-    {34, Browsers, kChrome, L"Chrome History"},
-    {35, Browsers, kChrome, L"Chrome Forms"},
-    {36, Browsers, kChrome, L"Chrome Passwords"},
-    {37, Browsers, kEdge, L"Edge Cookies"},
-    {38, Browsers, kEdge, L"Edge Cache"},
-    {39, Browsers, kEdge, L"Edge History"},
-    {40, Browsers, kEdge, L"Edge Forms"},
-    {41, Browsers, kEdge, L"Edge Passwords"},
-    {42, Browsers, kBrave, L"Brave Cookies"},
-    {43, Browsers, kBrave, L"Brave Cache"},
-    {44, Browsers, kBrave, L"Brave History"},
-    {45, Browsers, kBrave, L"Brave Forms"},
-    {46, Browsers, kBrave, L"Brave Passwords"},
-}};
+constexpr TrackInfo kTracks[] = {
+    {1, L"ie.typed-urls", Browsers, kIE, L"Location Bar History", kOne<&D::EraseTypedUrls>},
+    {2, L"ie.cookies", Browsers, kIE, L"Cookies", kOne<&D::EraseIECookies>},
+    {3, L"ie.cache", Browsers, kIE, L"Cache (Temporary Internet Files)", kOne<&D::EraseIECache>},
+    {4, L"ie.history", Browsers, kIE, L"Browser History", kOne<&D::EraseIEHistory>},
+    {5, L"ie.forms", Browsers, kIE, L"Autocomplete Forms", kOne<&D::EraseIEAutoCompleteForms>},
+    {6, L"ie.passwords", Browsers, kIE, L"Autocomplete Passwords", kOne<&D::EraseIEAutoCompletePasswords>},
+    {7, L"ie.index-dat", Browsers, kIE, L"Index.dat Files", kIndexDat},
+    {8, L"firefox.cookies", Browsers, kFirefox, L"Firefox Cookies", kOne<&D::EraseFirefoxCookies>},
+    {9, L"firefox.cache", Browsers, kFirefox, L"Firefox Cache", kOne<&D::EraseFirefoxCache>},
+    {10, L"firefox.history", Browsers, kFirefox, L"Firefox History", kOne<&D::EraseFirefoxHistory>},
+    {11, L"firefox.forms", Browsers, kFirefox, L"Firefox Autocomplete Forms", kOne<&D::EraseFirefoxFormHistory>},
+    {12, L"firefox.passwords", Browsers, kFirefox, L"Firefox Saved Passwords", kOne<&D::EraseFirefoxPasswords>},
+    {13, L"firefox.downloads", Browsers, kFirefox, L"Firefox Download History", kOne<&D::EraseFirefoxDownloads>},
+    {14, L"windows.recent-documents", Windows, kWindows, L"Delete Recent Documents", kOne<&D::EraseRecentDocuments>},
+    {15, L"windows.run-history", Windows, kWindows, L"Delete Run Histroy", kOne<&D::EraseRunHistory>},
+    {16, L"windows.search-history", Windows, kWindows, L"Delete Find/Search History", kOne<&D::EraseSearchHistory>},
+    {17, L"windows.find-computer-history", Windows, kWindows, L"Delete Find Computers History",
+     kOne<&D::EraseFindComputerHistory>},
+    {18, L"windows.temp", Windows, kWindows, L"Delete Windows Temporary Files ", kOne<&D::EraseTempFiles>},
+    {19, L"windows.recycle-bin", Windows, kWindows, L"Delete Recycle Bin without Recovery", kRecycleBin},
+    {20, L"windows.clipboard", Windows, kWindows, L"Delete Clipbpard", kOne<&D::EraseClipboard>},
+    {21, L"windows.open-save-history", Windows, kWindows, L"Delete Windows Open-Save Dialog History",
+     kOne<&D::EraseOpenSaveHistory>},
+    {22, L"office.word", Office, kOffice, L"Microsoft Word", kRules<kWordRules>},
+    {23, L"office.excel", Office, kOffice, L"Microsoft Excel", kRules<kExcelRules>},
+    {24, L"office.access", Office, kOffice, L"Microsoft Access", kRules<kAccessRules>},
+    {25, L"office.powerpoint", Office, kOffice, L"Microsoft Power Point", kRules<kPowerPointRules>},
+    {26, L"office.frontpage", Office, kOffice, L"Microsoft Front Page", kRules<kFrontPageRules>},
+    {27, L"apps.winzip", Applications, kApplications, L"WinZip", kRules<kWinZipRules>},
+    {28, L"apps.winrar", Applications, kApplications, L"WinRar", kRules<kWinRarRules>},
+    {29, L"apps.media-player", Applications, kApplications, L"Windows Media Player", kRules<kMediaPlayerRules>},
+    {30, L"apps.wordpad", Applications, kApplications, L"Microsoft WordPad", kRules<kWordPadRules>},
+    {31, L"apps.media-player-classic", Applications, kApplications, L"Media Player Classic", kMediaPlayerClassic},
+    {32, L"chrome.cookies", Browsers, kChrome, L"Chrome Cookies", kChromium<&D::EraseChromiumCookies, 0>},
+    {33, L"chrome.cache", Browsers, kChrome, L"Chrome Cache", kChromium<&D::EraseChromiumCache, 0>},
+    {34, L"chrome.history", Browsers, kChrome, L"Chrome History", kChromium<&D::EraseChromiumHistory, 0>},
+    {35, L"chrome.forms", Browsers, kChrome, L"Chrome Forms", kChromium<&D::EraseChromiumForms, 0>},
+    {36, L"chrome.passwords", Browsers, kChrome, L"Chrome Passwords", kChromium<&D::EraseChromiumPasswords, 0>},
+    {37, L"edge.cookies", Browsers, kEdge, L"Edge Cookies", kChromium<&D::EraseChromiumCookies, 1>},
+    {38, L"edge.cache", Browsers, kEdge, L"Edge Cache", kChromium<&D::EraseChromiumCache, 1>},
+    {39, L"edge.history", Browsers, kEdge, L"Edge History", kChromium<&D::EraseChromiumHistory, 1>},
+    {40, L"edge.forms", Browsers, kEdge, L"Edge Forms", kChromium<&D::EraseChromiumForms, 1>},
+    {41, L"edge.passwords", Browsers, kEdge, L"Edge Passwords", kChromium<&D::EraseChromiumPasswords, 1>},
+    {42, L"brave.cookies", Browsers, kBrave, L"Brave Cookies", kChromium<&D::EraseChromiumCookies, 2>},
+    {43, L"brave.cache", Browsers, kBrave, L"Brave Cache", kChromium<&D::EraseChromiumCache, 2>},
+    {44, L"brave.history", Browsers, kBrave, L"Brave History", kChromium<&D::EraseChromiumHistory, 2>},
+    {45, L"brave.forms", Browsers, kBrave, L"Brave Forms", kChromium<&D::EraseChromiumForms, 2>},
+    {46, L"brave.passwords", Browsers, kBrave, L"Brave Passwords", kChromium<&D::EraseChromiumPasswords, 2>},
+};
+
+// The id of a track is its place in the catalogue, counted from 1; every track has a key and steps.
+constexpr bool IdsRunWithoutGaps() {
+    for (size_t index = 0; index < std::size(kTracks); ++index)
+        if (kTracks[index].id != static_cast<int>(index) + 1 || kTracks[index].key.empty() ||
+            kTracks[index].steps.empty())
+            return false;
+    return true;
+}
+static_assert(IdsRunWithoutGaps(), "track ids must run 1, 2, 3, ... in catalogue order");
 
 }  // namespace
 
-const std::array<TrackInfo, kLastTrackId>& TrackCatalogue() { return kTracks; }
+std::span<const TrackInfo> TrackCatalogue() { return kTracks; }
+
+int TrackCount() { return static_cast<int>(std::size(kTracks)); }
+
+const TrackInfo* FindTrack(int trackId) {
+    return trackId >= 1 && trackId <= TrackCount() ? &kTracks[trackId - 1] : nullptr;
+}
+
+const TrackInfo* FindTrack(std::wstring_view key) {
+    auto found = std::find_if(std::begin(kTracks), std::end(kTracks), [&](const TrackInfo& t) { return t.key == key; });
+    return found == std::end(kTracks) ? nullptr : &*found;
+}
 
 std::vector<TrackInfo> TracksOf(EraserPanelId panel) {
     std::vector<TrackInfo> tracks;
     for (const auto& track : kTracks)
         if (track.panel == panel) tracks.push_back(track);
     return tracks;
+}
+
+void PerformTrack(int trackId, TrackTargets& targets) {
+    if (const TrackInfo* track = FindTrack(trackId))
+        for (TrackStep step : track->steps) step(targets);
 }
 
 }  // namespace sweepora

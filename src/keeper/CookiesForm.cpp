@@ -1,7 +1,5 @@
 #include "keeper/CookiesForm.h"
 
-#include <windowsx.h>
-
 #include <memory>
 
 #include "engine/Dustvane.h"
@@ -117,7 +115,9 @@ void TfrmCookies::StartLoading(const wchar_t* listName) {
     lbKeep1.Clear();
     // The keep box is filled before anything else is read, so that nothing going wrong later can leave it
     // empty and have the stored list wiped when the window closes.
-    for (const std::wstring& item : ReadKeepList(listName)) lbKeep1.AddItem(item);
+    StoredKeepList stored = ReadStoredKeepList(listName);
+    keepListComplete_ = stored.complete;
+    for (const std::wstring& item : stored.items) lbKeep1.AddItem(item);
 }
 
 void TfrmCookies::LoadIECookies() {
@@ -157,6 +157,7 @@ void TfrmCookies::LoadTypedUrls() {
 }
 
 void TfrmCookies::SaveCurrentKeepList() {
+    if (!keepListComplete_) return;
     const std::wstring shown = lab.Text();
     if (shown == kIECookies)
         WriteKeepList(L"cookies_ie");
@@ -203,40 +204,29 @@ void TfrmCookies::DeleteSelected1Click() {
 
 void TfrmCookies::RemoveAll1Click() { lbKeep1.Clear(); }
 
-void TfrmCookies::btnOkClick() { Close(ui::mrOk); }
+void TfrmCookies::btnOkClick() { SetModalResult(ui::mrOk); }
 
-void TfrmCookies::FormClose() { SaveCurrentKeepList(); }
-
-void TfrmCookies::Close(int result) {
+void TfrmCookies::FormClose() {
     try {
-        FormClose();
+        SaveCurrentKeepList();
     } catch (...) {
         // The user is told; a list that cannot be stored must not hold the window open for good.
         ui::ReportCurrentException();
     }
-    SetModalResult(result);
+}
+
+void TfrmCookies::ActiveChanged(bool active) {
+    if (active) FormActivate();
 }
 
 LRESULT TfrmCookies::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE) FormActivate();
-            break;
         case WM_CONTEXTMENU:
             if (reinterpret_cast<HWND>(wParam) == lbKeep1.Handle()) {
-                POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-                if (lParam == -1) {  // from the keyboard: at the list's corner
-                    RECT box{};
-                    GetWindowRect(lbKeep1.Handle(), &box);
-                    at = {box.left + 8, box.top + 8};
-                }
-                pmKeep.Popup(Handle(), at);
+                pmKeep.Popup(Handle(), ui::ContextMenuPoint(lbKeep1.Handle(), lParam));
                 return 0;
             }
             break;
-        case WM_CLOSE:
-            Close(ui::mrCancel);
-            return 0;
         default: break;
     }
     return ModalWindow::HandleMessage(message, wParam, lParam);
@@ -246,7 +236,12 @@ TfrmCookies* KeepListEditor() { return Editor().get(); }
 
 void OpenKeepListEditor(HWND owner, TDustvane& engine, int startSource) {
     std::unique_ptr<TfrmCookies>& editor = Editor();
-    if (!editor) editor = std::make_unique<TfrmCookies>(owner, engine);
+    if (editor) {
+        // Open already: the showing in hand goes on; this one only brings it forward.
+        ui::ShowModal(*editor);
+        return;
+    }
+    editor = std::make_unique<TfrmCookies>(owner, engine);
     editor->StartSource = startSource;
     struct Release {
         std::unique_ptr<TfrmCookies>& editor;

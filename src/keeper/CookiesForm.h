@@ -52,7 +52,8 @@ public:
     void LoadFirefoxCookies();
     void LoadTypedUrls();
     void LoadChromiumCookies();
-    // Writes the keep box to the list of the source that lab names.
+    // Writes the keep box to the list of the source that lab names; a list that could not be read in full
+    // is not written back, so that what could not be shown is not deleted.
     void SaveCurrentKeepList();
     // The stored items of a keep list; the caller owns the list.
     std::vector<std::wstring> ReadKeepList(const std::wstring& listName) const;
@@ -67,8 +68,9 @@ public:
     void DeleteSelected1Click();
     void RemoveAll1Click();
     void btnOkClick();
-    // Saves the list shown; the window closes afterwards (the opener destroys it).
-    void FormClose();
+    // The end of a showing, however it ended (OK, the close box, the program ending): saves the list shown,
+    // reporting a failure; the opener destroys the window afterwards.
+    void FormClose() override;
 
     static constexpr const wchar_t* kIECookies = L"IE Cookies";
     static constexpr const wchar_t* kFirefoxCookies = L"Firefox Cookies";
@@ -77,20 +79,21 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void ActiveChanged(bool active) override;
 
 private:
     // Empties both boxes and fills the keep box from the stored list.
     void StartLoading(const wchar_t* listName);
-    void Close(int result);
 
     TDustvane& engine_;
+    bool keepListComplete_ = false;  // the keep box holds the whole stored list of the source shown
 };
 
 // The editor while one exists (it is shown), else nullptr.
 TfrmCookies* KeepListEditor();
 
 // Opens the keep-list editor over owner showing startSource first: creates it when none exists, shows it
-// modally and destroys it when it closes.
+// modally and destroys it when it closes. While it shows, opening it again only brings it to the front.
 void OpenKeepListEditor(HWND owner, TDustvane& engine, int startSource);
 
 }  // namespace sweepora

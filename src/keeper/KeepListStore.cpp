@@ -8,14 +8,6 @@
 
 namespace sweepora {
 
-std::vector<std::wstring> ReadKeepList(const std::wstring& listName) {
-    TRegistry registry(HKEY_CURRENT_USER);
-    if (!registry.OpenKey(kKeepListKey, true)) return {};
-    registry.CloseKey();
-    if (!registry.OpenKey(KeepListKeyPath(listName), true)) return {};
-    return registry.GetValueNames();
-}
-
 void WriteKeepList(const std::wstring& listName, const std::vector<std::wstring>& items,
                    const DeleteValueFunction& deleteValue) {
     const std::wstring path = KeepListKeyPath(listName);

@@ -1,19 +1,12 @@
 #pragma once
-// The stored keep lists as the keep-list editor reads and writes them: one key per list below
-// "Software\Sweepora\KeepList", one empty string value per kept item, named by the item.
+// Writing the stored keep lists (engine/KeepLists.h) as the keep-list editor does.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/KeepLists.h"
+
 namespace sweepora {
-
-inline const wchar_t* const kKeepListKey = L"Software\\Sweepora\\KeepList";
-
-inline std::wstring KeepListKeyPath(const std::wstring& listName) { return std::wstring(kKeepListKey) + L"\\" + listName; }
-
-// The stored items in the registry's order; the key (and its parent) are created when missing. A registry
-// error ends the reading quietly with what was read so far.
-std::vector<std::wstring> ReadKeepList(const std::wstring& listName);
 
 // Deletes one value of a key below HKEY_CURRENT_USER (the engine's primitive, with its log switched off).
 using DeleteValueFunction = std::function<void(const std::wstring& keyPath, const std::wstring& valueName)>;

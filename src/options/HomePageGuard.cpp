@@ -1,6 +1,6 @@
 #include "options/HomePageGuard.h"
 
-#include "options/OptionsForm.h"
+#include "options/OptionsStorage.h"
 #include "support/Error.h"
 #include "support/Registry.h"
 #include "support/TextCase.h"
@@ -18,6 +18,13 @@ std::wstring LongTimeText() {
     wchar_t text[128] = {};
     if (!GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, nullptr, nullptr, text, 128)) return {};
     return text;
+}
+
+// True when key no longer leads to a live key (it was deleted), or there is none.
+bool KeyDeleted(HKEY key) {
+    if (!key) return true;
+    return RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr) == ERROR_KEY_DELETED;
 }
 
 }  // namespace
@@ -54,8 +61,9 @@ void TRegMonitorThread::Terminate() {
     Start();  // a watcher never started must run to see the request
     HANDLE thread = thread_.get();
     for (;;) {
-        // The watcher may be waiting for this thread to handle its report: let sent messages through.
-        DWORD result = MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE);
+        // The watcher may be waiting for this thread to handle its report: let sent messages through,
+        // also one that was already waiting (and seen) before this call.
+        DWORD result = MsgWaitForMultipleObjectsEx(1, &thread, INFINITE, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
         if (result != WAIT_OBJECT_0 + 1) break;
         MSG message;
         PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
@@ -79,20 +87,35 @@ void TRegMonitorThread::Execute() {
     if (!registry.OpenKeyReadOnly(KeyPath)) throw AppError(L"Unable to open registry key " + KeyPath);
     UniqueKernelHandle changeEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!changeEvent) throw AppError(L"Cannot create the change event");
-    DWORD filter = NotifyFilter ? NotifyFilter : kAllChanges;
-    registry.NotifyChange(changeEvent.get(), true, filter);
+    const DWORD filter = NotifyFilter ? NotifyFilter : kAllChanges;
+    auto report = [this] {
+        SendMessageW(TargetWindow, WM_HOMEPAGECHANGED, reinterpret_cast<WPARAM>(RootKey),
+                     reinterpret_cast<LPARAM>(KeyPath.c_str()));
+    };
+    bool armed = registry.NotifyChange(changeEvent.get(), true, filter);
 
     const HANDLE events[2] = {stopEvent_.get(), changeEvent.get()};
     for (;;) {
         // The stop event comes first: a request to end wins over a change reported at the same time.
-        DWORD result = WaitForMultipleObjects(2, events, FALSE, INFINITE);
+        DWORD result = WaitForMultipleObjects(2, events, FALSE, RecheckInterval);
         if (result == WAIT_OBJECT_0 || result == WAIT_FAILED) break;
-        if (result != WAIT_OBJECT_0 + 1) continue;
-        SendMessageW(TargetWindow, WM_HOMEPAGECHANGED, reinterpret_cast<WPARAM>(RootKey),
-                     reinterpret_cast<LPARAM>(KeyPath.c_str()));
-        // A notification is good for one signal: ask again only now that the handler has returned.
+        if (result == WAIT_OBJECT_0 + 1) {
+            report();
+            // A notification is good for one signal: ask again only now that the handler has returned.
+            ResetEvent(changeEvent.get());
+            armed = registry.NotifyChange(changeEvent.get(), true, filter);
+        }
+        if (armed && !KeyDeleted(registry.CurrentKey())) continue;
+        // The key was deleted, and may have been made anew by another program; a handle to the old one
+        // hears nothing of the new. Watch the key that stands at the path now, once there is one, and
+        // report what may have been written through it before it was watched.
+        if (!registry.OpenKeyReadOnly(KeyPath)) {
+            armed = false;
+            continue;
+        }
+        report();
         ResetEvent(changeEvent.get());
-        registry.NotifyChange(changeEvent.get(), true, filter);
+        armed = registry.NotifyChange(changeEvent.get(), true, filter);
     }
 }
 
@@ -108,8 +131,8 @@ void THomePageGuard::StartHomeGuard(HWND target) {
 
 void THomePageGuard::WMHomePageChanged() {
     if (terminating_) return;
-    std::wstring homePage = options_.HomePage.Text();
-    if (SameText(TrimText(CurrentStartPage()), TrimText(homePage)) || !options_.chkHome.Checked()) return;
+    const std::wstring& homePage = options_.homePage;
+    if (SameText(TrimText(CurrentStartPage()), TrimText(homePage)) || !options_.protectHomePage) return;
     WriteRegString(HKEY_CURRENT_USER, kIEMainKeyPath, kStartPageValue, homePage);
     tray_.ShowBalloon({LongTimeText(), kHomePageBlockedText, ui::BalloonIcon::Warning, kHomePageBalloonTime});
 }

@@ -12,7 +12,7 @@
 
 namespace sweepora {
 
-class TfrmOptions;
+struct Options;
 
 // The report the watcher sends: first parameter the root key, second the address of the key path.
 inline constexpr UINT WM_HOMEPAGECHANGED = 0x0BB5;
@@ -28,6 +28,9 @@ std::wstring CurrentStartPage();
 // A worker thread that waits for the next change of a key or of any key below it and sends
 // WM_HOMEPAGECHANGED to TargetWindow, waiting until the window has handled it before it asks for the next
 // change (so the handler's own writes do not wake it again). It touches no window and no setting.
+// When the key is deleted (and perhaps made anew by another program), the watcher notices at its next
+// change request or within RecheckInterval, whichever comes first, and watches the key then at KeyPath,
+// reporting once when it does.
 class TRegMonitorThread {
 public:
     // Created suspended: set the fields, then Start.
@@ -41,6 +44,8 @@ public:
     HKEY RootKey = HKEY_CURRENT_USER;
     DWORD NotifyFilter = 0;             // kinds of change to report; 0 means 15 (names, attributes, values, security)
     HWND TargetWindow = nullptr;
+    // How often, in milliseconds, the watcher looks whether its key is still the live one.
+    DWORD RecheckInterval = 1000;
 
     void Start();
     // Asks the watcher to end and waits until it has. Called on the target window's thread, it lets the
@@ -64,7 +69,7 @@ private:
 
 class THomePageGuard {
 public:
-    THomePageGuard(const TfrmOptions& options, ui::TrayIcon& tray) : options_(options), tray_(tray) {}
+    THomePageGuard(const Options& options, ui::TrayIcon& tray) : options_(options), tray_(tray) {}
     ~THomePageGuard() { Terminate(); }
     THomePageGuard(const THomePageGuard&) = delete;
     THomePageGuard& operator=(const THomePageGuard&) = delete;
@@ -83,7 +88,7 @@ public:
     const TRegMonitorThread* Monitor() const noexcept { return monitor_.get(); }
 
 private:
-    const TfrmOptions& options_;
+    const Options& options_;
     ui::TrayIcon& tray_;
     std::unique_ptr<TRegMonitorThread> monitor_;
     bool terminating_ = false;

@@ -10,7 +10,7 @@ namespace {
 constexpr int kBoxWidth = 320;  // wider than the longest caption
 }  // namespace
 
-TfrmOptions::TfrmOptions(HWND owner) {
+TfrmOptions::TfrmOptions(HWND owner, Options& values) : values_(values) {
     ui::WindowSpec layout;
     layout.className = L"TfrmOptions";
     layout.caption = L"Options";
@@ -55,8 +55,8 @@ TfrmOptions::TfrmOptions(HWND owner) {
 
     // FormCreate
     PageControl1.SetActivePageIndex(kGeneralPage);
-    RestoreOptions(*this);
-    chkHomeClick();
+    ReadStoredOptions(values_);
+    ShowValues();
 }
 
 TfrmOptions::~TfrmOptions() { FormDestroy(); }
@@ -74,7 +74,7 @@ void TfrmOptions::TrackBar1Change() { TrackBar1.SetSelection(TrackBar1.Selection
 void TfrmOptions::SpeedButton1Click() { SetModalResult(ui::mrOk); }
 
 void TfrmOptions::SpeedButton2Click() {
-    PutBack(snapshot_);
+    ShowValues();  // the value was not touched: the controls go back to it
     storageActive_ = false;
     SetModalResult(ui::mrCancel);
 }
@@ -82,17 +82,18 @@ void TfrmOptions::SpeedButton2Click() {
 void TfrmOptions::FormShow() {
     CenterOn(GetWindow(Handle(), GW_OWNER));
     shown_ = true;
-    RestoreOptions(*this);
-    snapshot_ = TakeSnapshot();
+    ReadStoredOptions(values_);
+    ShowValues();
     storageActive_ = true;
 }
 
 void TfrmOptions::FormClose() {
     if (storageActive_) {
+        TakeValues();
         try {
-            StoreOptions(*this);
+            StoreOptions(values_);
         } catch (...) {
-            // Shown, and the window closes all the same; the controls keep the choices for this run.
+            // Shown, and the window closes all the same; the value keeps the choices for this run.
             ui::ReportCurrentException();
         }
     }
@@ -102,36 +103,35 @@ void TfrmOptions::FormClose() {
 void TfrmOptions::FormDestroy() noexcept {
     if (ended_) return;
     ended_ = true;
-    // After the window is gone its controls hold nothing worth writing.
-    if (shown_ || !IsWindow(Handle())) return;
+    if (shown_) return;
     try {
-        StoreOptions(*this);
+        StoreOptions(values_);
     } catch (...) {
     }
 }
 
-TfrmOptions::Snapshot TfrmOptions::TakeSnapshot() const {
-    Snapshot snapshot;
-    snapshot.shred = cmbShred.ItemIndex();
-    snapshot.passes = TrackBar1.Position();
-    snapshot.load = chkLoad.Checked();
-    snapshot.home = chkHome.Checked();
-    snapshot.start = chkStart.Checked();
-    snapshot.shut = chkShut.Checked();
-    snapshot.browserClose = chkBrowserClose.Checked();
-    snapshot.homePage = HomePage.Text();
-    return snapshot;
+void TfrmOptions::ShowValues() {
+    chkLoad.SetChecked(values_.loadOnWindowsStart);
+    chkHome.SetChecked(values_.protectHomePage);
+    HomePage.SetText(values_.homePage);
+    cmbShred.SetItemIndex(values_.shredMethod);
+    TrackBar1.SetPosition(values_.shredPasses);
+    chkStart.SetChecked(values_.eraseOnWindowsStart);
+    chkShut.SetChecked(values_.eraseOnShutdown);
+    chkBrowserClose.SetChecked(values_.eraseOnBrowserClose);
+    chkHomeClick();
 }
 
-void TfrmOptions::PutBack(const Snapshot& snapshot) {
-    cmbShred.SetItemIndex(snapshot.shred);
-    TrackBar1.SetPosition(snapshot.passes);
-    chkLoad.SetChecked(snapshot.load);
-    chkHome.SetChecked(snapshot.home);
-    chkStart.SetChecked(snapshot.start);
-    chkShut.SetChecked(snapshot.shut);
-    chkBrowserClose.SetChecked(snapshot.browserClose);
-    HomePage.SetText(snapshot.homePage);
+void TfrmOptions::TakeValues() {
+    values_.loadOnWindowsStart = chkLoad.Checked();
+    values_.protectHomePage = chkHome.Checked();
+    values_.homePage = HomePage.Text();
+    // With no algorithm selected the method stays as it was.
+    if (int index = cmbShred.ItemIndex(); index >= 0 && index < cmbShred.Count()) values_.shredMethod = index;
+    values_.shredPasses = TrackBar1.Position();
+    values_.eraseOnWindowsStart = chkStart.Checked();
+    values_.eraseOnShutdown = chkShut.Checked();
+    values_.eraseOnBrowserClose = chkBrowserClose.Checked();
 }
 
 }  // namespace sweepora

@@ -1,11 +1,12 @@
 #pragma once
-// The Options window: the user's standing choices on three pages. Its controls hold the settings for the
-// whole run of the program, also while the window is closed; the erase runs, the schedule and the home page
-// guard read them straight from here. The values are kept in the registry (OptionsStorage.h): read when the
-// window is created and each time it is shown, written when it closes other than by "Cancel".
+// The Options window: shows the program's Options value (OptionsStorage.h) on three pages. The value is read
+// from the registry when the window is created and each time it is shown, copied into the controls when
+// shown, and taken back from them, written and applied when the window closes other than by "Cancel". The
+// erase runs, the schedule and the home page guard read the value, never these controls.
 #include <functional>
 #include <string>
 
+#include "options/OptionsStorage.h"
 #include "ui/Buttons.h"
 #include "ui/ComboBox.h"
 #include "ui/Edit.h"
@@ -18,8 +19,9 @@ namespace sweepora {
 
 class TfrmOptions : public ui::ModalWindow {
 public:
-    // owner: the main window, over which the dialog is centred. Restores the stored values.
-    explicit TfrmOptions(HWND owner);
+    // owner: the main window, over which the dialog is centred; values: the program's Options, which the
+    // window reads from the registry and shows.
+    TfrmOptions(HWND owner, Options& values);
     // At program end, writes the values back when the window was never shown.
     ~TfrmOptions() override;
 
@@ -60,21 +62,16 @@ public:
     // Whether a close writes the values: switched on by each showing, off by "Cancel".
     bool StorageActive() const noexcept { return storageActive_; }
 
+    const Options& Values() const noexcept { return values_; }
+    // The value into the controls, and the controls back into the value.
+    void ShowValues();
+    void TakeValues();
+
 protected:
     void FormShow() override;
 
 private:
-    // What the controls held when the window was shown; "Cancel" puts it back.
-    struct Snapshot {
-        int shred = 0;
-        int passes = 1;
-        bool load = false, home = false, start = false, shut = false, browserClose = false;
-        std::wstring homePage;
-    };
-    Snapshot TakeSnapshot() const;
-    void PutBack(const Snapshot& snapshot);
-
-    Snapshot snapshot_;
+    Options& values_;
     bool storageActive_ = true;
     bool shown_ = false;
     bool ended_ = false;

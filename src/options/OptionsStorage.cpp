@@ -1,8 +1,9 @@
 #include "options/OptionsStorage.h"
 
+#include <algorithm>
 #include <optional>
+#include <variant>
 
-#include "options/OptionsForm.h"
 #include "support/Error.h"
 #include "support/FileVersion.h"
 #include "support/Paths.h"
@@ -13,15 +14,43 @@ namespace sweepora {
 
 namespace {
 
-constexpr wchar_t kLoad[] = L"chkLoad_Checked";
-constexpr wchar_t kHome[] = L"chkHome_Checked";
-constexpr wchar_t kStart[] = L"chkStart_Checked";
-constexpr wchar_t kShut[] = L"chkShut_Checked";
-constexpr wchar_t kBrowserClose[] = L"chkBrowserClose_Checked";
-constexpr wchar_t kShred[] = L"cmbShred_ItemIndex";
-constexpr wchar_t kPasses[] = L"TrackBar1_Position";
-constexpr wchar_t kHomePage[] = L"HomePage_Text";
+struct Truth {
+    bool Options::*member;
+    bool byDefault;
+};
+struct Number {
+    int Options::*member;
+    int byDefault, lowest, highest;
+    bool clamped;  // a number outside lowest..highest is brought inside; otherwise it is passed over
+};
+struct Text {
+    std::wstring Options::*member;
+    const wchar_t* byDefault;
+};
+
+struct Setting {
+    const wchar_t* storedName;
+    std::variant<Truth, Number, Text> kind;
+};
+
+// In the order the values are written.
+const Setting kSettings[] = {
+    {L"chkLoad_Checked", Truth{&Options::loadOnWindowsStart, false}},
+    {L"chkHome_Checked", Truth{&Options::protectHomePage, false}},
+    {L"chkStart_Checked", Truth{&Options::eraseOnWindowsStart, false}},
+    {L"chkShut_Checked", Truth{&Options::eraseOnShutdown, false}},
+    {L"chkBrowserClose_Checked", Truth{&Options::eraseOnBrowserClose, false}},
+    {L"cmbShred_ItemIndex", Number{&Options::shredMethod, 0, 0, 2, false}},
+    {L"TrackBar1_Position", Number{&Options::shredPasses, 1, 1, 5, true}},
+    {L"HomePage_Text", Text{&Options::homePage, L""}},
+};
+
 constexpr wchar_t kFormVersion[] = L"FormVersion";
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
 
 // The stored text; nothing when the value is missing or not a string.
 std::optional<std::wstring> StoredText(const TRegistry& registry, const wchar_t* name) {
@@ -30,12 +59,12 @@ std::optional<std::wstring> StoredText(const TRegistry& registry, const wchar_t*
     return text;
 }
 
-void RestoreCheckBox(const TRegistry& registry, const wchar_t* name, ui::CheckBox& box) {
-    if (auto text = StoredText(registry, name))
-        if (auto checked = TextToTruth(*text)) box.SetChecked(*checked);
-}
-
 }  // namespace
+
+Options::Options() {
+    for (const Setting& setting : kSettings)
+        std::visit([this](const auto& row) { this->*row.member = row.byDefault; }, setting.kind);
+}
 
 std::wstring OptionsKeyPathFor(const std::wstring& programFile) {
     std::wstring name = programFile.substr(FolderOf(programFile).size());
@@ -45,35 +74,43 @@ std::wstring OptionsKeyPathFor(const std::wstring& programFile) {
 
 std::wstring OptionsKeyPath() { return OptionsKeyPathFor(ProgramFilePath()); }
 
-void RestoreOptions(TfrmOptions& form) {
+void ReadStoredOptions(Options& options) {
     TRegistry registry;
     if (!registry.OpenKeyReadOnly(OptionsKeyPath())) return;
-    RestoreCheckBox(registry, kLoad, form.chkLoad);
-    RestoreCheckBox(registry, kHome, form.chkHome);
-    RestoreCheckBox(registry, kStart, form.chkStart);
-    RestoreCheckBox(registry, kShut, form.chkShut);
-    RestoreCheckBox(registry, kBrowserClose, form.chkBrowserClose);
-    if (auto text = StoredText(registry, kShred))
-        // An index the list does not have selects nothing; it is left as it is instead.
-        if (auto index = TextToInteger(*text); index && *index >= 0 && *index < form.cmbShred.Count())
-            form.cmbShred.SetItemIndex(*index);
-    if (auto text = StoredText(registry, kPasses))
-        if (auto passes = TextToInteger(*text)) form.TrackBar1.SetPosition(*passes);  // kept inside 1..5
-    if (auto text = StoredText(registry, kHomePage)) form.HomePage.SetText(*text);
+    for (const Setting& setting : kSettings) {
+        auto text = StoredText(registry, setting.storedName);
+        if (!text) continue;
+        std::visit(Overloaded{
+                       [&](const Truth& row) {
+                           if (auto truth = TextToTruth(*text)) options.*row.member = *truth;
+                       },
+                       [&](const Number& row) {
+                           auto number = TextToInteger(*text);
+                           if (!number) return;
+                           if (row.clamped)
+                               options.*row.member = std::clamp(*number, row.lowest, row.highest);
+                           else if (*number >= row.lowest && *number <= row.highest)
+                               options.*row.member = *number;
+                       },
+                       [&](const Text& row) { options.*row.member = *text; },
+                   },
+                   setting.kind);
+    }
 }
 
-void StoreOptions(const TfrmOptions& form) {
+void StoreOptions(const Options& options) {
     TRegistry registry;
     if (!registry.OpenKey(OptionsKeyPath(), true))
         throw AppError(L"Failed to create key " + OptionsKeyPath());
-    registry.WriteString(kLoad, TruthText(form.chkLoad.Checked()));
-    registry.WriteString(kHome, TruthText(form.chkHome.Checked()));
-    registry.WriteString(kStart, TruthText(form.chkStart.Checked()));
-    registry.WriteString(kShut, TruthText(form.chkShut.Checked()));
-    registry.WriteString(kBrowserClose, TruthText(form.chkBrowserClose.Checked()));
-    registry.WriteString(kShred, std::to_wstring(form.cmbShred.ItemIndex()));
-    registry.WriteString(kPasses, std::to_wstring(form.TrackBar1.Position()));
-    registry.WriteString(kHomePage, TrimText(form.HomePage.Text()));
+    for (const Setting& setting : kSettings) {
+        std::wstring text = std::visit(Overloaded{
+                                           [&](const Truth& row) { return TruthText(options.*row.member); },
+                                           [&](const Number& row) { return std::to_wstring(options.*row.member); },
+                                           [&](const Text& row) { return TrimText(options.*row.member); },
+                                       },
+                                       setting.kind);
+        registry.WriteString(setting.storedName, text);
+    }
     registry.WriteString(kFormVersion, L"0");
 }
 

@@ -1,24 +1,41 @@
 #pragma once
-// Where and how the Options are kept: eight string values, each named by its control and property joined
-// by "_" ("chkLoad_Checked"), and "FormVersion" = "0", under HKEY_CURRENT_USER "Software\" + the base name
-// of the program's file + "\Settings".
+// The Options as a value, and where it is kept: eight string values, each named by the control that shows
+// it and its property joined by "_" ("chkLoad_Checked"), and "FormVersion" = "0", under HKEY_CURRENT_USER
+// "Software\" + the base name of the program's file + "\Settings". Every setting is one row of a table
+// (member, stored name, default); loading and storing are loops over it.
 #include <string>
+
+#include "shred/ShredSettings.h"
 
 namespace sweepora {
 
-class TfrmOptions;
+struct Options {
+    Options();  // every setting at its default
+
+    bool loadOnWindowsStart;    // "Load Application on Windows Start"
+    bool protectHomePage;       // "Protect Internet Explorer Home Page "
+    std::wstring homePage;      // the page the guard enforces, as typed
+    int shredMethod;            // "Shred Algorithm to use": 0..2, a ShredMethodKind
+    int shredPasses;            // "How manu times to shred files": 1..5
+    bool eraseOnWindowsStart;   // "Erase when Windows starts"
+    bool eraseOnShutdown;       // "Erase when Windows is shutdown"
+    bool eraseOnBrowserClose;   // "Erase when Browser is closed"
+
+    ShredSettings Shred() const { return {static_cast<ShredMethodKind>(shredMethod), shredPasses}; }
+    bool operator==(const Options&) const = default;
+};
 
 // "Software\<base name>\Settings" for a program file ("C:\x\Sweepora.exe" gives Software\Sweepora\Settings).
 std::wstring OptionsKeyPathFor(const std::wstring& programFile);
 // The key of the running program.
 std::wstring OptionsKeyPath();
 
-// Sets each control whose stored value converts; a missing, unreadable or unconvertible value leaves its
-// control as it is. A check box that changes runs its click handler.
-void RestoreOptions(TfrmOptions& form);
+// Sets each setting whose stored value converts (a shred method 0..2; passes kept inside 1..5); a missing,
+// unreadable or unconvertible value leaves its setting as it is.
+void ReadStoredOptions(Options& options);
 
 // Writes all eight values and "FormVersion" ("True"/"False", decimal numbers, the home page without blanks
 // around it); raises an AppError when the key cannot be created or a value cannot be set.
-void StoreOptions(const TfrmOptions& form);
+void StoreOptions(const Options& options);
 
 }  // namespace sweepora

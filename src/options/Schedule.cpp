@@ -1,7 +1,7 @@
 #include "options/Schedule.h"
 
 #include "options/HomePageGuard.h"
-#include "options/OptionsForm.h"
+#include "options/OptionsStorage.h"
 #include "support/FileVersion.h"
 #include "support/Paths.h"
 #include "support/Registry.h"
@@ -29,22 +29,22 @@ void TSchedule::PollBrowsers() {
 }
 
 void TSchedule::ApplyOptions() {
-    const TfrmOptions& options = *parts_.options;
+    const Options& options = *parts_.options;
     TimerApp.SetEnabled(false);
     // A browser closed while the watch was off does not count as closing now.
     PollBrowsers();
     IEWasOpen = IEOpen;
     MozillaWasOpen = MozillaOpen;
-    if (options.chkBrowserClose.Checked()) TimerApp.SetEnabled(true);
+    if (options.eraseOnBrowserClose) TimerApp.SetEnabled(true);
 
-    if (options.chkLoad.Checked()) {
+    if (options.loadOnWindowsStart) {
         WriteRegString(HKEY_CURRENT_USER, kRunKeyPath, kAutorunValue, AutorunCommand(ProgramFilePath()));
     } else {
         DeleteRegValue(HKEY_CURRENT_USER, kRunKeyPath, kAutorunValue);
     }
 
     // Unchecking the guard leaves a running watcher alone: its handler then does nothing.
-    if (options.chkHome.Checked()) parts_.guard->StartHomeGuard(parts_.mainWindow);
+    if (options.protectHomePage) parts_.guard->StartHomeGuard(parts_.mainWindow);
 }
 
 void TSchedule::TimerAppTimer() {
@@ -63,7 +63,7 @@ void TSchedule::TimerAppTimer() {
 }
 
 LRESULT TSchedule::WMQueryEndSession() {
-    if (parts_.options->chkShut.Checked()) parts_.runEraseList();
+    if (parts_.options->eraseOnShutdown) parts_.runEraseList();
     return 1;
 }
 

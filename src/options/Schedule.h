@@ -11,7 +11,7 @@
 
 namespace sweepora {
 
-class TfrmOptions;
+struct Options;
 class THomePageGuard;
 
 inline constexpr wchar_t kRunKeyPath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -20,7 +20,7 @@ inline constexpr UINT kBrowserPollInterval = 2000;
 
 // The parts of the program the schedule reads and starts; none is owned.
 struct TScheduleParts {
-    const TfrmOptions* options = nullptr;
+    const Options* options = nullptr;        // the program's Options
     THomePageGuard* guard = nullptr;
     HWND mainWindow = nullptr;               // where the home page guard reports
     std::function<void()> runEraseList;      // the main window's RunEraseList

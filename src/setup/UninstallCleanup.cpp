@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/MainForm.h"
-#include "erase/EraseRuns.h"
+#include "engine/KeepLists.h"
 #include "options/Schedule.h"
 #include "support/Handles.h"
 #include "support/Paths.h"

@@ -4,10 +4,10 @@
 
 namespace sweepora {
 
-void CopyShredSettings(const ui::ComboBox& algorithm, const ui::TrackBar& passes) {
-    ShredPasses = passes.Position();
-    int index = algorithm.ItemIndex();
-    if (index >= 0 && index <= 2) ShredMethod = index;
+void ApplyShredSettings(const ShredSettings& settings) {
+    ShredPasses = settings.passes;
+    int method = static_cast<int>(settings.method);
+    if (method >= 0 && method <= 2) ShredMethod = method;
 }
 
 }  // namespace sweepora

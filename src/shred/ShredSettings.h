@@ -1,12 +1,18 @@
 #pragma once
-// The shredder takes its settings from the Options just before each erase run and each junk removal.
-#include "ui/ComboBox.h"
-#include "ui/TrackBar.h"
-
+// The shredding settings as a value: the algorithm and how many times it runs. A run hands them to the
+// shredder (the program-wide ShredMethod and ShredPasses that WipeFile reads) just before it starts.
 namespace sweepora {
 
-// ShredPasses := the position of the pass track bar; ShredMethod := the selected index of the algorithm
-// list when it is 0, 1 or 2 (with another index, or none selected, ShredMethod keeps its value).
-void CopyShredSettings(const ui::ComboBox& algorithm, const ui::TrackBar& passes);
+// The stored numbers of the three algorithms.
+enum class ShredMethodKind : int { RandomOnePass = 0, RandomTwoPass = 1, DoDThreePass = 2 };
+
+struct ShredSettings {
+    ShredMethodKind method = ShredMethodKind::RandomOnePass;
+    int passes = 1;  // 1..5
+};
+
+// ShredPasses := passes; ShredMethod := method when it is one of the three (another number leaves
+// ShredMethod as it was).
+void ApplyShredSettings(const ShredSettings& settings);
 
 }  // namespace sweepora

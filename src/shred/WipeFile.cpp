@@ -5,6 +5,7 @@
 #include <array>
 
 #include "support/Error.h"
+#include "support/FileOverwrite.h"
 #include "support/Paths.h"
 #include "support/ProgramFlags.h"
 #include "support/RandomBlocks.h"
@@ -36,37 +37,35 @@ int PrepareDoD(Block (&blocks)[3]) {
     return 3;
 }
 
-// One step: the block repeated from the file's first byte to its last, the last write shortened to what
-// remains. CancelRequested is looked at after every full block (never before the first), which ends the
-// step; otherwise pending messages may be processed (the queue itself is looked at every few
-// milliseconds, as each look costs more than writing a block). The step is flushed, so each pattern
-// reaches the disk rather than only the cache. False when a write or the flush failed or wrote less
-// than asked.
+// One step of the shared loop: CancelRequested is looked at after every full block (never before the
+// first), which ends the step; otherwise pending messages may be processed (the queue itself is looked at
+// every few milliseconds, as each look costs more than writing a block).
 bool WriteStep(HANDLE file, const Block& block) {
-    LARGE_INTEGER zero{}, size{};
-    if (!SetFilePointerEx(file, zero, nullptr, FILE_BEGIN) || !GetFileSizeEx(file, &size)) return false;
-    uint64_t remaining = static_cast<uint64_t>(size.QuadPart);
-    bool complete = true;
-    while (remaining > 0) {
-        DWORD piece = remaining < kBlockSize ? static_cast<DWORD>(remaining) : kBlockSize;
-        DWORD written = 0;
-        if (!WriteFile(file, block.data(), piece, &written, nullptr) || written != piece) {
-            complete = false;
-            break;
-        }
-        remaining -= piece;
-        if (piece < kBlockSize) break;
-        if (CancelRequested) break;
+    return OverwriteStep(file, block.data(), kBlockSize, [] {
+        if (CancelRequested) return false;
         ui::ProcessMessagesAtMostEvery();
-    }
-    return FlushFileBuffers(file) && complete;
+        return true;
+    }) == 0;
 }
 
-void Shred(const std::wstring& path, int passes, PrepareBlocks prepare) {
+// True when the open file has other names: then only this name goes, and its content, which the other
+// names still show, is not written.
+bool RemoveOnlyThisName(const std::wstring& path, DWORD attributes, UniqueFile& file, const WipeLog& log) {
+    TOpenFileFacts facts;
+    if (!file || !GetOpenFileFacts(file.get(), facts) || facts.Links <= 1) return false;
+    file.reset();
+    if (!RemoveThisNameOnly(path, attributes)) throw AppError(L"The file could not be deleted: " + path);
+    if (log) log(OtherNamesKeptLine(path));
+    return true;
+}
+
+// attributes: the file's own before WipeFile cleared them (INVALID_FILE_ATTRIBUTES when unknown).
+void Shred(const std::wstring& path, DWORD attributes, int passes, PrepareBlocks prepare, const WipeLog& log) {
     UniqueFile file(CreateFileW(LongPathForm(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                 nullptr));
     DWORD openError = file ? 0 : GetLastError();
+    if (RemoveOnlyThisName(path, attributes, file, log)) return;
     bool complete = true;
     if (file) {
         Block blocks[3];
@@ -99,11 +98,11 @@ bool FinishShred(const std::wstring& path, UniqueFile& file) {
     return !PathExists(target);
 }
 
-void WipeOnePass(const std::wstring& path, int passes) { Shred(path, passes, PrepareOnePass); }
-void WipeTwoPass(const std::wstring& path, int passes) { Shred(path, passes, PrepareTwoPass); }
-void WipeDoD(const std::wstring& path, int passes) { Shred(path, passes, PrepareDoD); }
+void WipeOnePass(const std::wstring& path, int passes) { Shred(path, INVALID_FILE_ATTRIBUTES, passes, PrepareOnePass, {}); }
+void WipeTwoPass(const std::wstring& path, int passes) { Shred(path, INVALID_FILE_ATTRIBUTES, passes, PrepareTwoPass, {}); }
+void WipeDoD(const std::wstring& path, int passes) { Shred(path, INVALID_FILE_ATTRIBUTES, passes, PrepareDoD, {}); }
 
-bool WipeFile(const std::wstring& path) {
+bool WipeFile(const std::wstring& path, const WipeLog& log) {
     const std::wstring longPath = LongPathForm(path);
     DWORD attributes = GetFileAttributesW(longPath.c_str());
     // Only files are shredded: a folder must not be renamed to a number.
@@ -112,13 +111,10 @@ bool WipeFile(const std::wstring& path) {
         return DeleteFileW(longPath.c_str()) && !PathExists(path);
     // Archive alone clears read-only, hidden and system; a file that has just that is not written to.
     if (attributes != FILE_ATTRIBUTE_ARCHIVE) SetFileAttributesW(longPath.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+    static const PrepareBlocks methods[] = {PrepareOnePass, PrepareTwoPass, PrepareDoD};
+    if (ShredMethod < 0 || ShredMethod > 2) return false;
     try {
-        switch (ShredMethod) {
-            case 0: WipeOnePass(path, ShredPasses); break;
-            case 1: WipeTwoPass(path, ShredPasses); break;
-            case 2: WipeDoD(path, ShredPasses); break;
-            default: return false;
-        }
+        Shred(path, attributes, ShredPasses, methods[ShredMethod], log);
     } catch (const AppError&) {
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The file shredder: every "beyond recovery" removal outside the engine goes through WipeFile. It reads
 // ShredMethod, ShredPasses and CancelRequested (support/ProgramFlags.h) at each call.
+#include <functional>
 #include <string>
 
 #include "support/Handles.h"
@@ -11,11 +12,15 @@ namespace sweepora {
 // ShredPasses times, flushes, renames the file to a numeric name in its folder and deletes it.
 // False when the file could not be opened, when its content was not fully overwritten, or when it still
 // exists afterwards; a shred ended by CancelRequested leaves the file under its own name and reports true.
-// A symbolic link is removed itself; what it points to is never written.
-bool WipeFile(const std::wstring& path);
+// A symbolic link is removed itself; what it points to is never written. A file that has other names (hard
+// links) loses only this name and is not written at all: its content is still the other names' content;
+// log, when given, receives a line that says so.
+using WipeLog = std::function<void(const std::wstring& line)>;
+bool WipeFile(const std::wstring& path, const WipeLog& log = {});
 
 // The three algorithms (ShredMethod 0, 1, 2): overwrite, then FinishShred. Each raises an AppError after
 // FinishShred when the shred failed in one of the ways WipeFile reports.
+// A file with other names loses only this name, as in WipeFile.
 void WipeOnePass(const std::wstring& path, int passes);  // 0xFF
 void WipeTwoPass(const std::wstring& path, int passes);  // 0x00, then 0xFF
 void WipeDoD(const std::wstring& path, int passes);      // random, its complement, a second random block

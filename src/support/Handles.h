@@ -1,6 +1,8 @@
 #pragma once
 // Move-only owners of Win32 handles: one template, one traits struct per handle kind.
 #include <windows.h>
+#include <objbase.h>
+
 #include <utility>
 
 namespace sweepora {
@@ -142,6 +144,20 @@ public:
 
 private:
     T* ptr_ = nullptr;
+};
+
+// COM for the calling thread while the object lives; a thread that has it already keeps it as it was.
+class ComScope {
+public:
+    ComScope() : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~ComScope() {
+        if (initialized_) CoUninitialize();
+    }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+
+private:
+    bool initialized_;
 };
 
 }  // namespace sweepora

@@ -30,6 +30,17 @@ bool IsPlainAbsolute(const std::wstring& path) {
 
 }  // namespace
 
+std::wstring FullPathOf(const std::wstring& path) {
+    DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return {};
+    std::wstring full(size, L'\0');
+    DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return {};
+    full.resize(length);
+    while (full.size() > 3 && full.back() == L'\\') full.pop_back();
+    return full;
+}
+
 bool IsFullPath(const std::wstring& path) {
     return HasDrive(path) || (path.size() > 2 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'\\');
 }

@@ -16,6 +16,10 @@ std::wstring LongPathForm(const std::wstring& path);
 // "\\?\" path. Anything else would be resolved against the current folder or drive.
 bool IsFullPath(const std::wstring& path);
 
+// The absolute, normalised form Windows itself would open ("." and ".." resolved, no trailing separator
+// except a drive root's); empty when it has none.
+std::wstring FullPathOf(const std::wstring& path);
+
 // folder + "\" + name, without doubling a separator that folder already ends with.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 

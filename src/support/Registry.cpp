@@ -1,5 +1,8 @@
 #include "support/Registry.h"
 
+#include <functional>
+#include <utility>
+
 #include <aclapi.h>
 
 #include "support/Error.h"
@@ -103,8 +106,19 @@ std::wstring TRegistry::ReadString(const std::wstring& name) const {
     return text;
 }
 
+namespace {
+std::function<bool(const std::wstring&)>& WriteRefusal() {
+    static std::function<bool(const std::wstring&)> refuse;
+    return refuse;
+}
+}  // namespace
+
+std::function<bool(const std::wstring&)> SetValueWriteRefusal(std::function<bool(const std::wstring&)> refuse) {
+    return std::exchange(WriteRefusal(), std::move(refuse));
+}
+
 void TRegistry::WriteRaw(const std::wstring& name, DWORD type, const void* data, DWORD size) {
-    if (!key_ || RegSetValueExW(key_.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), size) !=
+    if (!key_ || (WriteRefusal() && WriteRefusal()(name)) || RegSetValueExW(key_.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), size) !=
                      ERROR_SUCCESS)
         throw AppError(L"Failed to set data for '" + name + L"'");
 }

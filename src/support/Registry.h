@@ -4,6 +4,7 @@
 // raise an AppError that names the value.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,11 @@ private:
     UniqueRegKey key_;
     std::wstring currentPath_;
 };
+
+// Test seam: a write of TRegistry to a value for which refuse answers true fails as a refused write does
+// (Wine offers no key that takes deletes but refuses writes). Returns the previous one; pass {} to remove.
+std::function<bool(const std::wstring& valueName)> SetValueWriteRefusal(
+    std::function<bool(const std::wstring& valueName)> refuse);
 
 // Reads a registry string defensively: the data is measured by its returned size, never trusted to end
 // in a zero. Returns false when the value is missing or not a string.

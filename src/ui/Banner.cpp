@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "support/Handles.h"
+#include "ui/DeviceContext.h"
 #include "ui/Window.h"
 
 namespace sweepora::ui {
@@ -29,15 +30,14 @@ void PaintBanner(HDC dc, const RECT& area, const std::wstring& title, const std:
     auto titleFont = BannerFont(std::max(14, height * 2 / 5), FW_BOLD);
     auto lineFont = BannerFont(std::max(11, height / 5), FW_NORMAL);
     SetBkMode(dc, TRANSPARENT);
-    HGDIOBJ old = SelectObject(dc, titleFont.get());
+    SelectedObject font(dc, titleFont.get());
     RECT text{area.left + 16, area.top + height / 8, area.right - 8, area.top + height * 5 / 8};
     SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
     DrawTextW(dc, title.c_str(), -1, &text, DT_SINGLELINE | DT_BOTTOM | DT_NOPREFIX | DT_END_ELLIPSIS);
-    SelectObject(dc, lineFont.get());
+    font.Select(lineFont.get());
     text = {area.left + 18, area.top + height * 5 / 8, area.right - 8, area.bottom - height / 10};
     SetTextColor(dc, RGB(0xD8, 0xE6, 0xFA));
     DrawTextW(dc, subtitle.c_str(), -1, &text, DT_SINGLELINE | DT_TOP | DT_NOPREFIX | DT_END_ELLIPSIS);
-    SelectObject(dc, old);
 }
 
 }  // namespace sweepora::ui

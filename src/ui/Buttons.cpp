@@ -1,5 +1,6 @@
 #include "ui/Buttons.h"
 
+#include "ui/Dpi.h"
 #include "ui/Window.h"
 
 namespace sweepora::ui {
@@ -41,7 +42,10 @@ void ToggleButton::Click() {
 }
 
 void CheckBox::Create(HWND parent, const std::wstring& caption, int x, int y, int width, int height) {
-    if (width == 0) width = TextExtent(DefaultFont(), caption).cx + GetSystemMetrics(SM_CXMENUCHECK) + 8;
+    if (width == 0) {
+        const UINT dpi = DpiOf(parent);
+        width = Unscale(TextExtent(DefaultFont(dpi), caption).cx + GetSystemMetrics(SM_CXMENUCHECK), dpi) + 8;
+    }
     CreateControl(parent, L"BUTTON", caption, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, x, y, width, height);
 }
 
@@ -56,6 +60,23 @@ void CheckBox::SetChecked(bool checked) {
 void CheckBox::Click() { SetChecked(!Checked()); }
 
 bool CheckBox::OnCommand(WORD code) {
+    if (code != BN_CLICKED) return false;
+    if (OnClick) OnClick();
+    return true;
+}
+
+void RadioButton::Create(HWND parent, const std::wstring& caption, int x, int y, int width, int height,
+                         bool firstOfGroup) {
+    if (width == 0) width = TextExtent(DefaultFont(), caption).cx + GetSystemMetrics(SM_CXMENUCHECK) + 8;
+    CreateControl(parent, L"BUTTON", caption, WS_VISIBLE | BS_AUTORADIOBUTTON | (firstOfGroup ? WS_GROUP | WS_TABSTOP : 0),
+                  0, x, y, width, height);
+}
+
+bool RadioButton::Checked() const { return SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void RadioButton::Click() { SendMessageW(Handle(), BM_CLICK, 0, 0); }
+
+bool RadioButton::OnCommand(WORD code) {
     if (code != BN_CLICKED) return false;
     if (OnClick) OnClick();
     return true;

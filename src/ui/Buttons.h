@@ -1,5 +1,5 @@
 #pragma once
-// The controls of the BUTTON class: push button, two-state push button, check box, group box.
+// The controls of the BUTTON class: push button, two-state push button, check box, radio button, group box.
 #include <functional>
 #include <string>
 
@@ -37,6 +37,21 @@ public:
     // Sets the state; when it changes, OnClick runs as it does for a click of the user.
     void SetChecked(bool checked);
     // What a click of the user does: toggles the state and runs OnClick.
+    void Click();
+
+    std::function<void()> OnClick;
+    bool OnCommand(WORD code) override;
+};
+
+// One of a group of choices; the first button of a group is created with firstOfGroup. Choosing one clears
+// the others of its group.
+class RadioButton : public Control {
+public:
+    // A width of 0 fits the button to its caption.
+    void Create(HWND parent, const std::wstring& caption, int x, int y, int width = 0, int height = 20,
+                bool firstOfGroup = false);
+    bool Checked() const;
+    // What a click of the user does: chooses this button and runs OnClick.
     void Click();
 
     std::function<void()> OnClick;

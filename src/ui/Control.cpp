@@ -1,6 +1,7 @@
 #include "ui/Control.h"
 
 #include "support/Error.h"
+#include "ui/Dpi.h"
 #include "ui/Window.h"
 
 namespace sweepora::ui {
@@ -16,11 +17,13 @@ Control::~Control() {
 
 void Control::CreateControl(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style,
                             DWORD exStyle, int x, int y, int width, int height, int id) {
-    hwnd_ = CreateWindowExW(exStyle, windowClass, text.c_str(), style | WS_CHILD, x, y, width, height, parent,
+    const UINT dpi = DpiOf(parent);
+    hwnd_ = CreateWindowExW(exStyle, windowClass, text.c_str(), style | WS_CHILD, Scale(x, dpi), Scale(y, dpi),
+                            Scale(width, dpi), Scale(height, dpi), parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_) throw AppError(L"Cannot create control " + std::wstring(windowClass));
     SetPropW(hwnd_, kControlProperty, this);
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont(dpi)), FALSE);
 }
 
 Control* Control::FromHandle(HWND hwnd) {
@@ -30,15 +33,20 @@ Control* Control::FromHandle(HWND hwnd) {
 int Control::Id() const { return GetDlgCtrlID(hwnd_); }
 
 void Control::SetBounds(int x, int y, int width, int height) const {
-    SetWindowPos(hwnd_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const UINT dpi = Dpi();
+    SetWindowPos(hwnd_, nullptr, Scale(x, dpi), Scale(y, dpi), Scale(width, dpi), Scale(height, dpi),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 RECT Control::Bounds() const {
     RECT r{};
     GetWindowRect(hwnd_, &r);
     MapWindowPoints(HWND_DESKTOP, GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
-    return r;
+    const UINT dpi = Dpi();
+    return {Unscale(r.left, dpi), Unscale(r.top, dpi), Unscale(r.right, dpi), Unscale(r.bottom, dpi)};
 }
+
+UINT Control::Dpi() const { return DpiOf(hwnd_); }
 
 void Control::SetEnabled(bool enabled) const { EnableWindow(hwnd_, enabled); }
 bool Control::Enabled() const { return IsWindowEnabled(hwnd_); }

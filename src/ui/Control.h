@@ -18,8 +18,10 @@ public:
     HWND Handle() const noexcept { return hwnd_; }
     int Tag = 0;  // free for the owner (an eraser-panel check box keeps its TrackId here)
     int Id() const;
+    // Places and sizes in design units (ui/Dpi.h), in the parent's client coordinates.
     void SetBounds(int x, int y, int width, int height) const;
-    RECT Bounds() const;  // in the parent's client coordinates
+    RECT Bounds() const;
+    UINT Dpi() const;
     void SetEnabled(bool enabled) const;
     bool Enabled() const;
     void SetVisible(bool visible) const;
@@ -35,6 +37,9 @@ public:
     // Called by the parent before the control paints itself on the parent's background; a control with a
     // text colour of its own sets it here.
     virtual void PrepareColors(HDC /*dc*/) {}
+    // After the DPI of the control's window changed and the control was scaled; a control with a font of
+    // its own makes it again here.
+    virtual void DpiChanged() {}
 
     // Notifications from the parent; true (or a value) when handled.
     virtual bool OnCommand(WORD /*code*/) { return false; }

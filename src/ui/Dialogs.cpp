@@ -13,6 +13,18 @@ std::unique_ptr<Dialogs>& Installed() {
     return dialogs;
 }
 
+// The system's boxes have no Yes/Cancel pair: an OK/Cancel box whose OK button is captioned "Yes" while it
+// is created, which then answers Yes.
+HHOOK yesCancelHook = nullptr;
+
+LRESULT CALLBACK CaptionOkAsYes(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) {
+        auto box = reinterpret_cast<HWND>(wParam);
+        if (HWND ok = GetDlgItem(box, IDOK)) SetWindowTextW(ok, L"&Yes");
+    }
+    return CallNextHookEx(yesCancelHook, code, wParam, lParam);
+}
+
 }  // namespace
 
 MessageAnswer MessageBoxDialogs::Show(const std::wstring& text, MessageIcon icon, MessageButtons buttons) {
@@ -29,8 +41,17 @@ MessageAnswer MessageBoxDialogs::Show(const std::wstring& text, MessageIcon icon
         case MessageButtons::OkCancel: style |= MB_OKCANCEL; break;
         case MessageButtons::YesNo: style |= MB_YESNO; break;
         case MessageButtons::YesNoCancel: style |= MB_YESNOCANCEL; break;
+        case MessageButtons::YesCancel: style |= MB_OKCANCEL; break;
     }
-    switch (MessageBoxW(GetActiveWindow(), text.c_str(), ApplicationTitle, style)) {
+    bool yesCancel = buttons == MessageButtons::YesCancel;
+    if (yesCancel) yesCancelHook = SetWindowsHookExW(WH_CBT, CaptionOkAsYes, nullptr, GetCurrentThreadId());
+    int answer = MessageBoxW(GetActiveWindow(), text.c_str(), ApplicationTitle, style);
+    if (yesCancel && yesCancelHook) {
+        UnhookWindowsHookEx(yesCancelHook);
+        yesCancelHook = nullptr;
+    }
+    switch (answer) {
+        case IDOK: return yesCancel ? MessageAnswer::Yes : MessageAnswer::Ok;
         case IDYES: return MessageAnswer::Yes;
         case IDNO: return MessageAnswer::No;
         case IDCANCEL: return MessageAnswer::Cancel;

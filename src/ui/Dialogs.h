@@ -7,7 +7,7 @@
 namespace sweepora::ui {
 
 enum class MessageIcon { None, Information, Warning, Error, Confirmation };
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, YesCancel };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 class Dialogs {

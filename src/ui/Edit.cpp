@@ -10,6 +10,10 @@ void Edit::Create(HWND parent, int x, int y, int width, int height, const std::w
 void Edit::SetReadOnly(bool readOnly) const { SendMessageW(Handle(), EM_SETREADONLY, readOnly, 0); }
 
 bool Edit::OnCommand(WORD code) {
+    if (code == EN_KILLFOCUS) {
+        if (OnExit) OnExit();
+        return true;
+    }
     if (code != EN_CHANGE) return false;
     if (OnChange) OnChange();
     return true;

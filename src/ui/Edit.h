@@ -1,5 +1,6 @@
 #pragma once
-// Single-line text box; OnChange runs whenever its text changes, by the user or by SetText.
+// Single-line text box; OnChange runs whenever its text changes, by the user or by SetText; OnExit when it
+// loses the keyboard focus.
 #include <functional>
 #include <string>
 
@@ -13,6 +14,7 @@ public:
     void SetReadOnly(bool readOnly) const;
 
     std::function<void()> OnChange;
+    std::function<void()> OnExit;
     bool OnCommand(WORD code) override;
 };
 

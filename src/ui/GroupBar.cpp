@@ -1,5 +1,7 @@
 #include "ui/GroupBar.h"
 
+#include "ui/DeviceContext.h"
+
 namespace sweepora::ui {
 
 namespace {
@@ -13,9 +15,9 @@ constexpr COLORREF kHeaderColor = RGB(0x2E, 0x5C, 0xA0);
 constexpr COLORREF kItemBackColor = RGB(0xF6, 0xF9, 0xFD);
 constexpr COLORREF kItemTextColor = RGB(0x1B, 0x36, 0x66);
 
-UniqueGdiObject FontLike(bool bold, bool underline) {
+UniqueGdiObject FontLike(HFONT base, bool bold, bool underline) {
     LOGFONTW font{};
-    GetObjectW(DefaultFont(), sizeof(font), &font);
+    GetObjectW(base, sizeof(font), &font);
     if (bold) font.lfWeight = FW_BOLD;
     font.lfUnderline = underline;
     return UniqueGdiObject(CreateFontIndirectW(&font));
@@ -30,8 +32,13 @@ void FillColor(HDC dc, const RECT& rect, COLORREF color) {
 
 void GroupBar::Create(HWND parent, int x, int y, int width, int height) {
     CreateFromSpec(ChildWindowSpec(L"SweeporaGroupBar", parent, x, y, width, height, kBarColor));
-    boldFont_ = FontLike(true, false);
-    underlineFont_ = FontLike(false, true);
+    DpiChanged();
+}
+
+void GroupBar::DpiChanged() {
+    boldFont_ = FontLike(Font(), true, false);
+    underlineFont_ = FontLike(Font(), false, true);
+    Layout();
 }
 
 int GroupBar::AddGroup(const std::wstring& caption) {
@@ -54,17 +61,19 @@ void GroupBar::Click(int group, int item) {
 void GroupBar::Layout() {
     headers_.clear();
     items_.clear();
-    RECT client = ClientRect();
-    int y = kMargin;
+    // In pixels: the areas are painted and hit by the mouse.
+    RECT client = PixelClientRect();
+    const int margin = Scaled(kMargin), headerHeight = Scaled(kHeaderHeight), itemHeight = Scaled(kItemHeight);
+    int y = margin;
     for (size_t g = 0; g < groups_.size(); ++g) {
-        headers_.push_back({kMargin, y, client.right - kMargin, y + kHeaderHeight});
-        y += kHeaderHeight + 4;
+        headers_.push_back({margin, y, client.right - margin, y + headerHeight});
+        y += headerHeight + Scaled(4);
         for (size_t i = 0; i < groups_[g].items.size(); ++i) {
-            items_.push_back({{kMargin, y, client.right - kMargin, y + kItemHeight}, static_cast<int>(g),
+            items_.push_back({{margin, y, client.right - margin, y + itemHeight}, static_cast<int>(g),
                               static_cast<int>(i)});
-            y += kItemHeight;
+            y += itemHeight;
         }
-        y += kGroupGap;
+        y += Scaled(kGroupGap);
     }
     InvalidateRect(Handle(), nullptr, TRUE);
 }
@@ -78,12 +87,12 @@ const GroupBar::HitArea* GroupBar::HitTest(POINT point) const {
 void GroupBar::Paint(HDC dc) const {
     bool enabled = Enabled();
     SetBkMode(dc, TRANSPARENT);
-    HGDIOBJ oldFont = SelectObject(dc, boldFont_.get());
+    SelectedObject font(dc, boldFont_.get());
     for (size_t g = 0; g < groups_.size(); ++g) {
         RECT header = headers_[g];
         FillColor(dc, header, enabled ? kHeaderColor : GetSysColor(COLOR_GRAYTEXT));
         RECT text = header;
-        text.left += 8;
+        text.left += Scaled(8);
         SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
         DrawTextW(dc, groups_[g].caption.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
@@ -93,26 +102,25 @@ void GroupBar::Paint(HDC dc) const {
         bool hot = enabled && static_cast<int>(k) == hot_;
         COLORREF color = enabled ? kItemTextColor : GetSysColor(COLOR_GRAYTEXT);
         // A small square marks each item.
-        RECT mark{area.rect.left + 10, area.rect.top + 8, area.rect.left + 15, area.rect.top + 13};
+        const int markTop = area.rect.top + (area.rect.bottom - area.rect.top - Scaled(5)) / 2;
+        RECT mark{area.rect.left + Scaled(10), markTop, area.rect.left + Scaled(15), markTop + Scaled(5)};
         FillColor(dc, mark, enabled ? kHeaderColor : color);
         RECT text = area.rect;
-        text.left += 22;
-        SelectObject(dc, hot ? underlineFont_.get() : DefaultFont());
+        text.left += Scaled(22);
+        font.Select(hot ? underlineFont_.get() : Font());
         SetTextColor(dc, color);
         DrawTextW(dc, groups_[area.group].items[area.item].caption.c_str(), -1, &text,
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
-    SelectObject(dc, oldFont);
 }
+
+void GroupBar::Resized(SizeChange) { Layout(); }
 
 LRESULT GroupBar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_SIZE: Layout(); return 0;
         case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(Handle(), &paint);
-            Paint(dc);
-            EndPaint(Handle(), &paint);
+            PaintContext paint(Handle());
+            Paint(paint.Get());
             return 0;
         }
         case WM_ENABLE: InvalidateRect(Handle(), nullptr, TRUE); return 0;

@@ -32,6 +32,8 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Resized(SizeChange change) override;
+    void DpiChanged() override;
 
 private:
     struct HitArea {

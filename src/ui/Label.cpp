@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "ui/Dpi.h"
 #include "ui/ErrorReport.h"
 #include "ui/Window.h"
 
@@ -10,7 +11,8 @@ namespace sweepora::ui {
 void Label::Create(HWND parent, const std::wstring& caption, int x, int y, int width, int height, bool notify) {
     CreateControl(parent, L"STATIC", caption,
                   WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX | (notify ? SS_NOTIFY : 0), 0, x, y, width, height);
-    if (width == 0 || height == 0) FitToCaption();
+    fitsCaption_ = width == 0 || height == 0;
+    if (fitsCaption_) FitToCaption();
     if (notify) SetWindowSubclass(Handle(), &Label::MouseProc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -20,13 +22,25 @@ void Label::SetFontColor(COLORREF color) {
 }
 
 void Label::SetFontStyle(const FontStyle& style) {
+    style_ = style;
+    MakeFont();
+}
+
+void Label::MakeFont() {
     LOGFONTW font{};
-    GetObjectW(DefaultFont(), sizeof(font), &font);
-    if (style.bold) font.lfWeight = FW_BOLD;
-    font.lfUnderline = style.underline;
-    if (style.height) font.lfHeight = -style.height;
-    font_.reset(CreateFontIndirectW(&font));
-    SetFont(static_cast<HFONT>(font_.get()));
+    GetObjectW(DefaultFont(Dpi()), sizeof(font), &font);
+    if (style_->bold) font.lfWeight = FW_BOLD;
+    font.lfUnderline = style_->underline;
+    if (style_->height) font.lfHeight = -Scale(style_->height, Dpi());
+    UniqueGdiObject made(CreateFontIndirectW(&font));
+    SetFont(static_cast<HFONT>(made.get()));
+    font_ = std::move(made);  // the label uses the new font before the old one goes
+}
+
+void Label::DpiChanged() {
+    if (style_) MakeFont();
+    // Text does not grow exactly with the DPI: a label made to fit its caption is fitted again.
+    if (fitsCaption_) FitToCaption();
 }
 
 void Label::FitToCaption() const {

@@ -13,7 +13,7 @@ namespace sweepora::ui {
 struct FontStyle {
     bool bold = false;
     bool underline = false;
-    int height = 0;  // character height in pixels; 0 keeps the program's font size
+    int height = 0;  // character height in design units; 0 keeps the program's font size
 };
 
 class Label : public Control {
@@ -33,13 +33,17 @@ public:
     std::function<void()> OnMouseLeave;
 
     void PrepareColors(HDC dc) override;
+    void DpiChanged() override;
     bool OnCommand(WORD code) override;
 
 private:
     static LRESULT CALLBACK MouseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                       DWORD_PTR self) noexcept;
     std::optional<COLORREF> color_;
+    void MakeFont();
+    std::optional<FontStyle> style_;  // a font of the label's own, remade at each DPI
     UniqueGdiObject font_;
+    bool fitsCaption_ = false;
     bool mouseInside_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "ui/ListView.h"
 
+#include "ui/Dpi.h"
+
 #include "support/Error.h"
 
 namespace sweepora::ui {
@@ -19,21 +21,42 @@ HICON ImageList::IconOf(int index) const { return ImageList_GetIcon(list_.get(),
 
 int ImageList::Count() const { return ImageList_GetImageCount(list_.get()); }
 
+void ImageList::RemoveFrom(int index) {
+    for (int last = Count() - 1; last >= index && last >= 0; --last) ImageList_Remove(list_.get(), last);
+}
+
 void ListView::Create(HWND parent, int x, int y, int width, int height, const std::vector<ListColumn>& columns,
                       DWORD options) {
-    DWORD style = WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | ((options & MultiSelect) ? 0 : LVS_SINGLESEL);
+    // The image lists belong to their ImageList objects, which may be replaced while the list lives.
+    DWORD style = WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS |
+                  ((options & MultiSelect) ? 0 : LVS_SINGLESEL);
     CreateControl(parent, WC_LISTVIEWW, L"", style, WS_EX_CLIENTEDGE, x, y, width, height);
     DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | ((options & CheckBoxes) ? LVS_EX_CHECKBOXES : 0) |
                      ((options & GridLines) ? LVS_EX_GRIDLINES : 0);
     SendMessageW(Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
     for (size_t i = 0; i < columns.size(); ++i) {
         LVCOLUMNW column{};
-        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
+        column.fmt = columns[i].alignRight ? LVCFMT_RIGHT : LVCFMT_LEFT;
         column.pszText = const_cast<wchar_t*>(columns[i].caption.c_str());
-        column.cx = columns[i].width;
+        column.cx = Scale(columns[i].width, Dpi());
         column.iSubItem = static_cast<int>(i);
         SendMessageW(Handle(), LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
     }
+    columnsDpi_ = Dpi();
+}
+
+void ListView::DpiChanged() {
+    const UINT dpi = Dpi();
+    if (columnsDpi_ == 0 || dpi == columnsDpi_) return;
+    auto header = reinterpret_cast<HWND>(SendMessageW(Handle(), LVM_GETHEADER, 0, 0));
+    const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int i = 0; i < columns; ++i) {
+        const int width = static_cast<int>(SendMessageW(Handle(), LVM_GETCOLUMNWIDTH, i, 0));
+        SendMessageW(Handle(), LVM_SETCOLUMNWIDTH, i,
+                     MulDiv(width, static_cast<int>(dpi), static_cast<int>(columnsDpi_)));
+    }
+    columnsDpi_ = dpi;
 }
 
 void ListView::SetSmallImages(const ImageList& images) const {
@@ -140,6 +163,25 @@ void ListView::Sort(const std::function<int(void*, void*)>& compare) const {
                  reinterpret_cast<LPARAM>(static_cast<PFNLVCOMPARE>(callback)));
 }
 
+int ListView::SortMarker(int column) const {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(Handle(), LVM_GETHEADER, 0, 0));
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    if (!header || !SendMessageW(header, HDM_GETITEMW, column, reinterpret_cast<LPARAM>(&item))) return 0;
+    return (item.fmt & HDF_SORTUP) ? 1 : (item.fmt & HDF_SORTDOWN) ? -1 : 0;
+}
+
+void ListView::SetSortMarker(int column, int marker) const {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(Handle(), LVM_GETHEADER, 0, 0));
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    if (!header || !SendMessageW(header, HDM_GETITEMW, column, reinterpret_cast<LPARAM>(&item))) return;
+    item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+    if (marker > 0) item.fmt |= HDF_SORTUP;
+    if (marker < 0) item.fmt |= HDF_SORTDOWN;
+    SendMessageW(header, HDM_SETITEMW, column, reinterpret_cast<LPARAM>(&item));
+}
+
 void ListView::BeginUpdate() const { SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0); }
 
 void ListView::EndUpdate() const {
@@ -151,6 +193,12 @@ std::optional<LRESULT> ListView::OnNotify(NMHDR* header) {
     switch (header->code) {
         case LVN_COLUMNCLICK:
             if (OnColumnClick) OnColumnClick(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+            return 0;
+        case LVN_DELETEITEM:
+            if (OnDeletion) {
+                auto deleted = reinterpret_cast<NMLISTVIEW*>(header);
+                OnDeletion(deleted->iItem, reinterpret_cast<void*>(deleted->lParam));
+            }
             return 0;
         case NM_DBLCLK:
             if (OnDblClick) OnDblClick(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem);

@@ -30,6 +30,8 @@ public:
     // A new icon of one picture, owned by the caller.
     HICON IconOf(int index) const;
     int Count() const;
+    // Removes every picture from index on.
+    void RemoveFrom(int index);
     HIMAGELIST Handle() const noexcept { return list_.get(); }
 
 private:
@@ -39,6 +41,7 @@ private:
 struct ListColumn {
     std::wstring caption;
     int width;
+    bool alignRight = false;
 };
 
 class ListView : public Control {
@@ -77,6 +80,9 @@ public:
     void SetChecked(int item, bool checked) const;
     // Sorts by the items' data; compare returns <0, 0 or >0.
     void Sort(const std::function<int(void* a, void* b)>& compare) const;
+    // The header's sort arrow of a column: 0 none, 1 ascending, -1 descending.
+    int SortMarker(int column) const;
+    void SetSortMarker(int column, int marker) const;
     // Holds repainting while many items change.
     void BeginUpdate() const;
     void EndUpdate() const;
@@ -85,8 +91,15 @@ public:
     std::function<void(int item)> OnDblClick;     // -1 when not on an item
     std::function<void(int item)> OnSelect;       // an item became selected
     std::function<void(int item)> OnCheckChange;  // the user or the program changed an item's check box
+    // An item is being deleted (also by Clear); data is its data, for the owner to release.
+    std::function<void(int item, void* data)> OnDeletion;
 
     std::optional<LRESULT> OnNotify(NMHDR* header) override;
+    // Column widths follow the DPI, also those the user dragged.
+    void DpiChanged() override;
+
+private:
+    UINT columnsDpi_ = 0;  // the DPI the column widths are in
 };
 
 }  // namespace sweepora::ui

@@ -1,5 +1,8 @@
 #include "ui/Modal.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "ui/ErrorReport.h"
 #include "ui/ProcessMessages.h"
 
@@ -12,12 +15,17 @@ std::function<int(ModalWindow&)>& Handler() {
     return handler;
 }
 
+// The windows showing modally now, outermost first.
+std::vector<ModalWindow*>& Showing() {
+    static std::vector<ModalWindow*> showing;
+    return showing;
+}
+
 int RunModal(ModalWindow& window) {
     HWND hwnd = window.Handle();
     HWND owner = GetWindow(hwnd, GW_OWNER);
     bool reenable = owner && IsWindowEnabled(owner);
     if (reenable) EnableWindow(owner, FALSE);
-    window.SetModalResult(mrNone);
     window.Show(SW_SHOW);
     SetActiveWindow(hwnd);
 
@@ -37,9 +45,9 @@ int RunModal(ModalWindow& window) {
         }
     }
     // The owner comes back first, so that activation returns to it and not to another program.
-    if (reenable) EnableWindow(owner, TRUE);
+    if (reenable && IsWindow(owner)) EnableWindow(owner, TRUE);
     if (IsWindow(hwnd)) window.Hide();
-    if (owner) SetActiveWindow(owner);
+    if (owner && IsWindow(owner)) SetActiveWindow(owner);
     return window.ModalResult() == mrNone ? mrCancel : window.ModalResult();
 }
 
@@ -54,10 +62,52 @@ LRESULT ModalWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return Window::HandleMessage(message, wParam, lParam);
 }
 
+void ModalWindow::BringToFront() const {
+    Show(IsIconic(Handle()) ? SW_RESTORE : SW_SHOW);
+    BringWindowToTop(Handle());
+    SetForegroundWindow(Handle());
+    SetActiveWindow(Handle());
+}
+
+void ModalWindow::EndShowing(int result) {
+    if (modalResult_ == mrNone) modalResult_ = result;
+    if (closed_) return;
+    closed_ = true;
+    if (IsWindow(Handle())) FormClose();
+}
+
 int ShowModal(ModalWindow& window) {
+    if (window.showing_) {
+        // Opened again while it shows: a second showing would run inside the first and end it from within.
+        window.BringToFront();
+        return mrNone;
+    }
+    window.showing_ = true;
+    window.closed_ = false;
+    window.SetModalResult(mrNone);
+    Showing().push_back(&window);
+    struct Done {
+        ModalWindow& window;
+        ~Done() {
+            auto& showing = Showing();
+            showing.erase(std::remove(showing.begin(), showing.end(), &window), showing.end());
+            window.showing_ = false;
+        }
+    } done{window};
     int result = Handler() ? Handler()(window) : RunModal(window);
-    if (IsWindow(window.Handle())) window.FormClose();
+    window.EndShowing(mrCancel);
     return result;
+}
+
+void CloseModalWindows() {
+    std::vector<ModalWindow*> showing = Showing();
+    for (auto window = showing.rbegin(); window != showing.rend(); ++window) {
+        try {
+            (*window)->EndShowing(mrCancel);
+        } catch (...) {
+            ReportCurrentException();
+        }
+    }
 }
 
 std::function<int(ModalWindow&)> SetShowModalHandler(std::function<int(ModalWindow&)> handler) {

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "ui/Dpi.h"
+
 namespace sweepora::ui {
 
 namespace {
@@ -29,7 +31,9 @@ Panel& PageControl::AddPage(const std::wstring& caption) {
     GetClientRect(Handle(), &area);
     SendMessageW(Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
     auto page = std::make_unique<Panel>();
-    page->Create(Handle(), area.left, area.top, area.right - area.left, area.bottom - area.top);
+    const UINT dpi = Dpi();
+    page->Create(Handle(), Unscale(area.left, dpi), Unscale(area.top, dpi), Unscale(area.right - area.left, dpi),
+                 Unscale(area.bottom - area.top, dpi));
     MakeControlParent(page->Handle());
     pages_.push_back(std::move(page));
     if (index == 0) SetActivePageIndex(0);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "ui/DeviceContext.h"
+#include "ui/Dpi.h"
+
 namespace sweepora::ui {
 
 namespace {
@@ -55,9 +58,14 @@ void Panel::Host(Window& window) {
     LONG_PTR exStyle = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
     exStyle &= ~static_cast<LONG_PTR>(WS_EX_APPWINDOW | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME);
     SetWindowLongPtrW(hwnd, GWL_EXSTYLE, exStyle);
-    if (GetParent(hwnd) != Handle()) SetParent(hwnd, Handle());
+    if (GetParent(hwnd) != Handle()) {
+        // A window made or parked under another top-level window may be laid out for another DPI.
+        const UINT from = DpiOf(hwnd);
+        SetParent(hwnd, Handle());
+        Window::RescaleDescendants(hwnd, from, Dpi());
+    }
 
-    RECT client = ClientRect();
+    RECT client = PixelClientRect();
     // Hidden first without repainting, so that showing it runs its FormShow even when it was showing.
     SetWindowPos(hwnd, nullptr, 0, 0, client.right, client.bottom,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_HIDEWINDOW | SWP_NOREDRAW);
@@ -68,22 +76,20 @@ void Panel::Host(Window& window) {
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+void Panel::Resized(SizeChange) {
+    RECT client = PixelClientRect();
+    for (Window* window : hosted_)
+        if (window->Handle())
+            SetWindowPos(window->Handle(), nullptr, 0, 0, client.right, client.bottom,
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
 LRESULT Panel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_SIZE: {
-            RECT client = ClientRect();
-            for (Window* window : hosted_)
-                if (window->Handle())
-                    SetWindowPos(window->Handle(), nullptr, 0, 0, client.right, client.bottom,
-                                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-            InvalidateRect(Handle(), nullptr, TRUE);
-            return 0;
-        }
         case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(Handle(), &paint);
-            if (OnPaint) OnPaint(dc, ClientRect());
-            EndPaint(Handle(), &paint);
+            PaintContext paint(Handle());
+            if (OnPaint) OnPaint(paint.Get(), PixelClientRect());
             return 0;
         }
         default: return Window::HandleMessage(message, wParam, lParam);

@@ -30,6 +30,7 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Resized(SizeChange change) override;
 
 private:
     std::vector<Window*> hosted_;

@@ -1,5 +1,7 @@
 #include "ui/PopupMenu.h"
 
+#include <windowsx.h>
+
 #include "support/Handles.h"
 
 namespace sweepora::ui {
@@ -30,6 +32,15 @@ void PopupMenu::Popup(HWND owner, POINT at) const {
                                  nullptr);
     PostMessageW(owner, WM_NULL, 0, 0);
     if (chosen > 0 && chosen <= items_.size()) items_[chosen - 1].Click();
+}
+
+POINT ContextMenuPoint(HWND control, LPARAM lParam) {
+    if (lParam == -1) {
+        RECT box{};
+        GetWindowRect(control, &box);
+        return {box.left + 8, box.top + 8};
+    }
+    return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
 }
 
 }  // namespace sweepora::ui

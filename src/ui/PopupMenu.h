@@ -36,4 +36,8 @@ private:
     std::deque<MenuItem> items_;
 };
 
+// Where a context menu of control opens for a WM_CONTEXTMENU with lParam: at the mouse, or, when it was
+// asked for from the keyboard, near the control's top left corner.
+POINT ContextMenuPoint(HWND control, LPARAM lParam);
+
 }  // namespace sweepora::ui

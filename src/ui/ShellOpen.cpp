@@ -10,6 +10,10 @@ std::function<void(const std::wstring&)>& Handler() {
     static std::function<void(const std::wstring&)> handler;
     return handler;
 }
+std::function<void(const std::wstring&)>& PropertiesHandler() {
+    static std::function<void(const std::wstring&)> handler;
+    return handler;
+}
 }  // namespace
 
 void ShellOpen(const std::wstring& target) {
@@ -20,6 +24,23 @@ void ShellOpen(const std::wstring& target) {
 std::function<void(const std::wstring&)> SetShellOpenHandler(std::function<void(const std::wstring&)> handler) {
     auto previous = std::move(Handler());
     Handler() = std::move(handler);
+    return previous;
+}
+
+void ShowFileProperties(const std::wstring& file) {
+    if (auto& handler = PropertiesHandler()) return handler(file);
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SEE_MASK_INVOKEIDLIST;
+    info.lpVerb = L"properties";
+    info.lpFile = file.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    ShellExecuteExW(&info);
+}
+
+std::function<void(const std::wstring&)> SetFilePropertiesHandler(std::function<void(const std::wstring&)> handler) {
+    auto previous = std::move(PropertiesHandler());
+    PropertiesHandler() = std::move(handler);
     return previous;
 }
 

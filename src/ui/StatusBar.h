@@ -24,8 +24,10 @@ public:
 
     std::function<void()> OnClick;
     std::optional<LRESULT> OnNotify(NMHDR* header) override;
+    void DpiChanged() override;
 
 private:
+    void SetParts() const;
     std::vector<StatusPanel> panels_;
 };
 

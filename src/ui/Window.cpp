@@ -1,14 +1,24 @@
 #include "ui/Window.h"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "support/Error.h"
 #include "ui/Control.h"
+#include "ui/DeviceContext.h"
+#include "ui/Dpi.h"
 #include "ui/ErrorReport.h"
 
 namespace sweepora::ui {
 
 namespace {
+
+constexpr wchar_t kWindowProperty[] = L"Sweepora.Window";
+
+bool IsTopLevel(HWND hwnd) { return (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) == 0; }
+
+int ScaledOrDefault(int length, UINT dpi) { return length == CW_USEDEFAULT ? length : Scale(length, dpi); }
 
 void RegisterOnce(const WindowSpec& layout, WNDPROC procedure) {
     static std::set<std::wstring> registered;
@@ -62,8 +72,12 @@ void Window::CreateFromSpec(const WindowSpec& layout) {
     } else {
         color_ = GetSysColor(COLOR_BTNFACE);
     }
-    HWND hwnd = CreateWindowExW(layout.exStyle, layout.className, layout.caption.c_str(), layout.style, layout.x, layout.y,
-                                layout.width, layout.height, layout.parent, nullptr, GetModuleHandleW(nullptr), this);
+    const UINT dpi = (layout.style & WS_CHILD) ? DpiOf(layout.parent) : SystemDpi();
+    dpi_ = dpi;
+    HWND hwnd = CreateWindowExW(layout.exStyle, layout.className, layout.caption.c_str(), layout.style,
+                                ScaledOrDefault(layout.x, dpi), ScaledOrDefault(layout.y, dpi),
+                                ScaledOrDefault(layout.width, dpi), ScaledOrDefault(layout.height, dpi), layout.parent,
+                                nullptr, GetModuleHandleW(nullptr), this);
     if (!hwnd) throw AppError(L"Cannot create window " + std::wstring(layout.className));
 }
 
@@ -73,12 +87,14 @@ LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
         self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->hwnd_ = hwnd;
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        SetPropW(hwnd, kWindowProperty, self);
     } else {
         self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     }
     if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        RemovePropW(hwnd, kWindowProperty);
         self->hwnd_ = nullptr;
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -117,6 +133,21 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 return TRUE;
             }
             break;
+        case WM_DPICHANGED:
+            if (IsTopLevel(hwnd_)) ChangeDpi(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        case WM_SIZE:
+            Resized(wParam == SIZE_MINIMIZED   ? SizeChange::Minimized
+                    : wParam == SIZE_MAXIMIZED ? SizeChange::Maximized
+                                               : SizeChange::Restored);
+            return 0;
+        case WM_GETMINMAXINFO:
+            if (auto minimum = MinimumSize()) {
+                reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {Scaled(minimum->cx), Scaled(minimum->cy)};
+                return 0;
+            }
+            break;
+        case WM_ACTIVATE: ActiveChanged(LOWORD(wParam) != WA_INACTIVE); break;
         case WM_SHOWWINDOW:
             if (wParam && lParam == 0) FormShow();
             break;
@@ -151,13 +182,80 @@ void Window::SetEnabled(bool enabled) const {
 }
 bool Window::Enabled() const { return IsWindowEnabled(hwnd_); }
 void Window::SetBounds(int x, int y, int width, int height) const {
-    SetWindowPos(hwnd_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    UINT dpi = Dpi();
+    SetWindowPos(hwnd_, nullptr, Scale(x, dpi), Scale(y, dpi), Scale(width, dpi), Scale(height, dpi),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 RECT Window::ClientRect() const {
+    RECT r = PixelClientRect();
+    UINT dpi = Dpi();
+    return {Unscale(r.left, dpi), Unscale(r.top, dpi), Unscale(r.right, dpi), Unscale(r.bottom, dpi)};
+}
+RECT Window::PixelClientRect() const {
     RECT r{};
     GetClientRect(hwnd_, &r);
     return r;
 }
+UINT Window::Dpi() const { return !hwnd_ || IsTopLevel(hwnd_) ? dpi_ : DpiOf(hwnd_); }
+int Window::Scaled(int length) const { return Scale(length, Dpi()); }
+HFONT Window::Font() const { return DefaultFont(Dpi()); }
+
+Window* Window::FromHandle(HWND hwnd) {
+    return hwnd ? static_cast<Window*>(GetPropW(hwnd, kWindowProperty)) : nullptr;
+}
+
+namespace {
+
+// Every descendant of hwnd keeps its place and size in design units, and its font if it had the default one.
+std::vector<HWND> ScaleDescendants(HWND hwnd, UINT from, UINT to) {
+    std::vector<HWND> descendants;
+    EnumChildWindows(
+        hwnd,
+        [](HWND child, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&descendants));
+    const HFONT oldFont = DefaultFont(from), newFont = DefaultFont(to);
+    for (HWND child : descendants) {
+        RECT r{};
+        GetWindowRect(child, &r);
+        MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+        SetWindowPos(child, nullptr, MulDiv(r.left, to, from), MulDiv(r.top, to, from),
+                     MulDiv(r.right - r.left, to, from), MulDiv(r.bottom - r.top, to, from),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        if (reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)) == oldFont)
+            SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(newFont), TRUE);
+    }
+    return descendants;
+}
+
+}  // namespace
+
+void Window::TellDpiChanged(HWND hwnd, const std::vector<HWND>& descendants) {
+    for (HWND child : descendants) {
+        if (Window* window = FromHandle(child)) window->DpiChanged();
+        if (Control* control = Control::FromHandle(child)) control->DpiChanged();
+    }
+    if (Window* window = FromHandle(hwnd)) window->DpiChanged();
+}
+
+void Window::ChangeDpi(UINT dpi, const RECT& suggested) {
+    const UINT old = dpi_;
+    if (dpi == 0 || dpi == old) return;
+    dpi_ = dpi;
+    const std::vector<HWND> descendants = ScaleDescendants(hwnd_, old, dpi);
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    TellDpiChanged(hwnd_, descendants);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Window::RescaleDescendants(HWND hwnd, UINT from, UINT to) {
+    if (from == to || from == 0 || to == 0) return;
+    TellDpiChanged(hwnd, ScaleDescendants(hwnd, from, to));
+}
+
 void Window::Hide() const { ShowWindow(hwnd_, SW_HIDE); }
 bool Window::Visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
 void Window::SetCaption(const std::wstring& caption) const { SetWindowTextW(hwnd_, caption.c_str()); }
@@ -169,8 +267,10 @@ void Window::CenterOnScreen() const {
     RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     int width = r.right - r.left, height = r.bottom - r.top;
-    SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - width) / 2,
-                 work.top + (work.bottom - work.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A window larger than the work area keeps its caption on the screen.
+    SetWindowPos(hwnd_, nullptr, std::max(work.left, work.left + (work.right - work.left - width) / 2),
+                 std::max(work.top, work.top + (work.bottom - work.top - height) / 2), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Window::CenterOn(HWND other) const {
@@ -183,24 +283,13 @@ void Window::CenterOn(HWND other) const {
                  outer.top + (outer.bottom - outer.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HFONT DefaultFont() {
-    static HFONT font = [] {
-        NONCLIENTMETRICSW metrics{};
-        metrics.cbSize = sizeof(metrics);
-        if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
-            return CreateFontIndirectW(&metrics.lfMessageFont);
-        return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    }();
-    return font;
-}
+HFONT DefaultFont() { return DefaultFont(SystemDpi()); }
 
 SIZE TextExtent(HFONT font, const std::wstring& text) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font ? font : DefaultFont());
+    WindowContext screen;
+    SelectedObject selected(screen.Get(), font ? font : DefaultFont());
     SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    GetTextExtentPoint32W(screen.Get(), text.c_str(), static_cast<int>(text.size()), &size);
     return size;
 }
 

@@ -2,15 +2,21 @@
 // The one window base class: it owns its HWND, captures `this` at WM_NCCREATE and routes messages to a
 // virtual handler. Its window procedure is noexcept: an escaping error goes to the general error report.
 // WM_COMMAND and WM_NOTIFY from child controls are forwarded to the control objects themselves; child
-// controls are painted on the window's background colour and get the cursor they ask for.
+// controls are painted on the window's background colour and get the cursor they ask for. Places and sizes
+// are in design units (ui/Dpi.h); a top-level window answers a change of its DPI by scaling itself, its
+// children and their fonts, and each of our windows in it hears of it through DpiChanged.
 #include <windows.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/Handles.h"
 
 namespace sweepora::ui {
+
+// How a window's size changed (WM_SIZE).
+enum class SizeChange { Restored, Minimized, Maximized };
 
 struct WindowSpec {
     const wchar_t* className = nullptr;
@@ -43,7 +49,14 @@ public:
     void SetEnabled(bool enabled) const;
     bool Enabled() const;
     void SetBounds(int x, int y, int width, int height) const;
+    // The client area in design units, for laying out children.
     RECT ClientRect() const;
+    // The client area in pixels, for painting.
+    RECT PixelClientRect() const;
+    // The window's DPI (that of its top-level window), a design length in its pixels, and its font.
+    UINT Dpi() const;
+    int Scaled(int length) const;
+    HFONT Font() const;
     void CenterOnScreen() const;
     void CenterOn(HWND other) const;
     void Destroy();
@@ -51,21 +64,39 @@ public:
     COLORREF BackgroundColor() const noexcept { return color_; }
     HBRUSH BackgroundBrush() const noexcept;
 
+    // Our window object of a window handle; nullptr for another window.
+    static Window* FromHandle(HWND hwnd);
+    // For a window that moves from a top-level window at one DPI into one at another: its descendants are
+    // scaled as on a change of DPI, and it and our windows and controls among them hear of it.
+    static void RescaleDescendants(HWND hwnd, UINT from, UINT to);
+
 protected:
     // Registers layout.className once per process and creates the window.
     void CreateFromSpec(const WindowSpec& layout);
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // Runs each time the window is shown by a ShowWindow call (not when a parent or owner reappears).
     virtual void FormShow() {}
+    // The window's size changed; its children are laid out here.
+    virtual void Resized(SizeChange /*change*/) {}
+    // The smallest size, in design units, that the user may give the window; none by default.
+    virtual std::optional<SIZE> MinimumSize() const { return std::nullopt; }
+    // The window became the active window (true) or stopped being it.
+    virtual void ActiveChanged(bool /*active*/) {}
+    // After the DPI changed and every child was scaled and given the font at the new DPI: fonts of the
+    // window's own are made again here.
+    virtual void DpiChanged() {}
 
 private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    void ChangeDpi(UINT dpi, const RECT& suggested);
+    static void TellDpiChanged(HWND hwnd, const std::vector<HWND>& descendants);
     HWND hwnd_ = nullptr;
+    UINT dpi_ = 96;  // of a top-level window
     COLORREF color_ = 0;
     UniqueGdiObject brush_;  // only for a colour of its own
 };
 
-// The program's user-interface font (the system's message font).
+// The program's user-interface font (the system's message font) at the system's DPI.
 HFONT DefaultFont();
 
 // Text of any window.

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include "ProgramFixture.h"
-#include "app/WebSite.h"
 #include "erase/Tracks.h"
+#include "support/WebSite.h"
+#include "common/Clipboard.h"
+#include "ui/SpecialFolders.h"
 
 using namespace sweepora;
 using test::ProgramTest;
@@ -28,6 +32,16 @@ TEST_F(ProgramTest, GroupBarItemsBringTheirWindowsToTheFront) {
     EXPECT_EQ(modal.Shown()[0], &program->frmOptions);
     EXPECT_EQ(modal.Shown()[1], &program->frmAbout);
     EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+TEST_F(ProgramTest, StartupManagerShowsTheStartupEntriesWhenPicked) {
+    Start();
+    WriteRegString(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"Picked", L"picked.exe");
+    Main().GBar.Click(3, 1);
+    const ui::ListView& list = program->frmStartup.frameStartup1->lv;
+    bool listed = false;
+    for (int row = 0; row < list.Count(); ++row) listed = listed || list.ItemText(row) == L"Picked";
+    EXPECT_TRUE(listed);
 }
 
 TEST_F(ProgramTest, StartErasingResetsTheListWithoutErasing) {
@@ -115,13 +129,12 @@ TEST_F(ProgramTest, ClearSelectedErasesTheListFromTheTrayWithTheMainWindowHidden
 
 TEST_F(ProgramTest, RunsEraseWithTheMainWindowsEngineAndItsSettings) {
     Start(true, true);
-    EXPECT_EQ(Main().Dustvane1.SettingsRoot(), L"Software\\Dustvane");
     const wchar_t typed[] = L"Software\\Microsoft\\Internet Explorer\\TypedURLs";
     WriteRegString(HKEY_CURRENT_USER, typed, L"url1", L"http://tracked.example/");
     WriteRegString(HKEY_CURRENT_USER, L"Software\\Sweepora\\KeepList\\url_ie", L"http://kept.example", L"");
     WriteRegString(HKEY_CURRENT_USER, typed, L"url2", L"http://kept.example/");
     program->frmBrowsers.BoxOf(1)->Click();  // "Location Bar History": registry only
-    program->frmOptions.TrackBar1.SetPosition(3);
+    program->Settings.shredPasses = 3;
     Main().ClearSelected2Click();
 
     EXPECT_EQ(program->frmStart.JLV.ItemText(0, 1), L"Completed");
@@ -138,9 +151,55 @@ TEST_F(ProgramTest, ClearAllHistoryFromTheTrayReportsInBalloons) {
     int tasks = 0;
     Main().TrayIcon1.OnBalloonShow = [&](const ui::Balloon& balloon) { tasks += balloon.title == L"Task"; };
     Main().ClearAllHistory1.Click();
-    EXPECT_EQ(tasks, kLastTrackId);
+    EXPECT_EQ(tasks, TrackCount());
     EXPECT_EQ(Main().TrayIcon1.LastBalloon()->text, L"Completed.");
     EXPECT_FALSE(Main().TrayIcon1.CurrentBalloon().has_value());
+}
+
+// "Clear All History" erases for real, with the main window's engine, whatever the boxes say: traces of
+// every panel go, and what is not a trace stays.
+TEST_F(ProgramTest, ClearAllHistoryErasesTheTracksOfEveryPanelOnASeededProfile) {
+    const std::wstring explorer = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\";
+    const std::wstring typed = L"Software\\Microsoft\\Internet Explorer\\TypedURLs";
+    WriteRegString(HKEY_CURRENT_USER, typed, L"url1", L"http://visited.example/");  // Browsers
+    const std::wstring firefox = profile.Folder(CSIDL_APPDATA) + L"\\Mozilla\\Firefox\\Profiles\\a.default";
+    test::MakeFolder(firefox + L"\\Cache");
+    for (const wchar_t* file : {L"prefs.js", L"user.js", L"history.dat", L"cookies.txt"})
+        test::WriteFileBytes(firefox + L"\\" + file, "x");
+    WriteRegString(HKEY_CURRENT_USER, explorer + L"RunMRU", L"a", L"secret.exe\\1");  // Windows
+    const std::wstring recent = profile.Folder(CSIDL_RECENT) + L"\\report.lnk";
+    const std::wstring temp = profile.Folder(ui::kTempFolder) + L"\\setup.tmp";
+    test::WriteFileBytes(recent, "shortcut");
+    test::WriteFileBytes(temp, "temporary");
+    ASSERT_TRUE(test::PutTextOnClipboard(L"copied secret"));
+    WriteRegString(HKEY_CURRENT_USER, L"Software\\Microsoft\\Office\\11.0\\Word\\Data", L"Settings", L"mru");  // Office
+    WriteRegString(HKEY_CURRENT_USER, L"Software\\WinRAR\\ArcHistory", L"0", L"C:\\secret.rar");  // Applications
+    // Not traces.
+    const std::wstring letter = profile.Folder(CSIDL_PERSONAL) + L"\\letter.doc";
+    test::WriteFileBytes(letter, "a letter");
+    WriteRegString(HKEY_CURRENT_USER, explorer + L"Advanced", L"Hidden", L"1");
+
+    Start(true, true);
+    ASSERT_FALSE(program->frmBrowsers.BoxOf(1)->Checked());  // no box is checked
+    Main().ClearAllHistory1.Click();
+
+    EXPECT_EQ(Main().TrayIcon1.LastBalloon()->text, L"Completed.");
+    EXPECT_TRUE(dialogs.Shown().empty());
+    auto hasValue = [](const std::wstring& key, const std::wstring& name) {
+        TRegistry registry;
+        return registry.OpenKeyReadOnly(key) && registry.ValueExists(name);
+    };
+    EXPECT_FALSE(hasValue(typed, L"url1"));
+    EXPECT_FALSE(test::FileExists(firefox + L"\\history.dat"));
+    EXPECT_FALSE(hasValue(explorer + L"RunMRU", L"a"));
+    EXPECT_FALSE(test::FileExists(recent));
+    EXPECT_FALSE(test::FileExists(temp));
+    EXPECT_FALSE(test::ClipboardHasText());
+    EXPECT_FALSE(hasValue(L"Software\\Microsoft\\Office\\11.0\\Word\\Data", L"Settings"));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, L"Software\\WinRAR\\ArcHistory"));
+    EXPECT_EQ(test::ReadFileBytes(letter), "a letter");
+    EXPECT_TRUE(hasValue(explorer + L"Advanced", L"Hidden"));
+    EXPECT_TRUE(test::FileExists(firefox + L"\\prefs.js"));
 }
 
 TEST_F(ProgramTest, TheTrayIconTogglesTheWindowAndMinimizingHidesIt) {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "ProgramFixture.h"
-#include "app/WebSite.h"
+#include "support/WebSite.h"
 #include "ui/ErrorReport.h"
 
 using namespace sweepora;

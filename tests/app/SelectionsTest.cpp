@@ -51,7 +51,7 @@ TEST_F(ProgramTest, ClosingAfterYesStoresEveryBoxUnderItsPanelPrefixAndCaption) 
 
     TRegistry stored;
     ASSERT_TRUE(stored.OpenKeyReadOnly(kSelectionsKey));
-    EXPECT_EQ(stored.GetValueNames().size(), kLastTrackId + 1u);  // one per box and the form's version mark
+    EXPECT_EQ(stored.GetValueNames().size(), TrackCount() + 1u);  // one per box and the form's version mark
     const wchar_t* prefixes[] = {L"browser_", L"windows_", L"office_", L"app_"};
     for (const auto& track : TrackCatalogue()) {
         std::wstring name = prefixes[static_cast<int>(track.panel)] + std::wstring(track.caption);
@@ -91,4 +91,17 @@ TEST_F(ProgramTest, AFailedWriteIsReportedAndTheWindowStaysOpen) {
     EXPECT_EQ(dialogs.Shown()[1].icon, ui::MessageIcon::Error);
     EXPECT_NE(Main().Handle(), nullptr);
     EXPECT_TRUE(IsWindow(Main().Handle()));
+}
+
+// A box whose window is gone reads as unchecked: its stored value must not be overwritten with that.
+TEST_F(ProgramTest, SavingTheSelectionsNeverReadsADestroyedBox) {
+    Store(L"browser_Cookies", L"-1");
+    Start();
+    program->frmWindows.BoxOf(18)->Click();
+    program->frmBrowsers.Destroy();
+    Main().SavePanelSelections();
+    EXPECT_EQ(Stored(L"browser_Cookies"), L"-1");
+    EXPECT_EQ(Stored(L"browser_"), std::nullopt);  // a dead box has no caption either
+    EXPECT_EQ(Stored(L"browser_Cache (Temporary Internet Files)"), std::nullopt);
+    EXPECT_EQ(Stored(L"windows_Delete Windows Temporary Files "), L"-1");
 }

@@ -38,6 +38,17 @@ UniqueKernelHandle Launch(const std::wstring& file, const std::wstring& argument
     return UniqueKernelHandle(process.hProcess);
 }
 
+// Whether a top-level window of the process has the class.
+bool HasWindowOfClass(DWORD processId, const wchar_t* className) {
+    for (HWND window = FindWindowExW(nullptr, nullptr, className, nullptr); window;
+         window = FindWindowExW(nullptr, window, className, nullptr)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == processId) return true;
+    }
+    return false;
+}
+
 bool HasVisibleWindow(DWORD processId) {
     struct Search {
         DWORD processId;
@@ -79,7 +90,9 @@ TEST(SingleInstance, TheRunningProgramHoldsItsIdentityAndStartsHiddenWithAParame
         held = !ui::SingleInstance(kIdentity).IsFirst();
     }
     EXPECT_TRUE(held);
-    Sleep(500);  // its windows are made by now
+    // Waiting for input in its message loop, it has made its windows and shown what it shows.
+    ASSERT_EQ(WaitForInputIdle(running.get(), 30000), 0u);
+    EXPECT_TRUE(HasWindowOfClass(GetProcessId(running.get()), L"TfrmMain"));
     EXPECT_FALSE(HasVisibleWindow(GetProcessId(running.get())));
     TerminateProcess(running.get(), 0);
     WaitForSingleObject(running.get(), 10000);

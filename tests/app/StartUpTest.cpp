@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ProgramFixture.h"
+#include "common/Clipboard.h"
+#include "options/OptionsStorage.h"
 
 using namespace sweepora;
 using test::ProgramTest;
@@ -28,7 +30,7 @@ TEST_F(ProgramTest, WithParametersTheWindowStaysHiddenAndErasesOnlyWhenAskedTo) 
     EXPECT_FALSE(Main().Visible());
     EXPECT_FALSE(Main().TrayIcon1.LastBalloon().has_value());  // "Erase when Windows starts" is off
 
-    program->frmOptions.chkStart.SetChecked(true);
+    program->Settings.eraseOnWindowsStart = true;
     Main().StartUpSequence(true);
     EXPECT_FALSE(program->ShowMainForm);
     ASSERT_TRUE(Main().TrayIcon1.LastBalloon().has_value());
@@ -87,4 +89,27 @@ TEST_F(ProgramTest, TheWindowsExistOnceEachOfItsOwnClass) {
     EXPECT_EQ(program->frmOptions.TrackBar1.Position(), 1);
     EXPECT_EQ(program->frmOptions.TrackBar1.Min(), 1);
     EXPECT_EQ(program->frmOptions.TrackBar1.Max(), 5);
+}
+
+// Another program holds the clipboard when Windows starts the program: the erase at start fails, is
+// reported as any run's error is, and the program goes on with its tray, its watch and its list.
+TEST_F(ProgramTest, AnErrorInTheEraseAtStartIsReportedAndTheProgramGoesOn) {
+    Store(L"windows_Delete Clipbpard", L"-1");
+    WriteRegString(HKEY_CURRENT_USER, OptionsKeyPath(), L"chkStart_Checked", L"True");
+    WriteRegString(HKEY_CURRENT_USER, OptionsKeyPath(), L"chkBrowserClose_Checked", L"True");
+    test::ClipboardHolder holder;
+    ASSERT_TRUE(holder.Holds());
+    Start(true);
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].text, L"Cannot open clipboard");
+    EXPECT_EQ(dialogs.Shown()[0].icon, ui::MessageIcon::Error);
+    EXPECT_FALSE(program->ShowMainForm);
+    EXPECT_TRUE(IsWindow(Main().Handle()));
+    EXPECT_TRUE(IsWindow(program->frmStartup.Handle()));
+    EXPECT_TRUE(program->Schedule.TimerApp.Enabled());  // the browser watch is on
+    // The run's end steps were taken.
+    EXPECT_FALSE(Main().EraseRunning());
+    EXPECT_TRUE(Main().GBar.Enabled());
+    EXPECT_TRUE(Main().ClearSelected2.visible);
+    EXPECT_FALSE(Main().CancelErasing1.visible);
 }

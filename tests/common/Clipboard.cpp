@@ -28,4 +28,22 @@ bool PutTextOnClipboard(const std::wstring& text) {
 
 bool ClipboardHasText() { return IsClipboardFormatAvailable(CF_UNICODETEXT) != 0; }
 
+ClipboardHolder::ClipboardHolder()
+    : opened_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), release_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    thread_ = std::thread([this] {
+        HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        holds_ = OpenClipboard(window);
+        SetEvent(opened_.get());
+        WaitForSingleObject(release_.get(), 60000);
+        if (holds_) CloseClipboard();
+        DestroyWindow(window);
+    });
+    WaitForSingleObject(opened_.get(), 30000);
+}
+
+ClipboardHolder::~ClipboardHolder() {
+    SetEvent(release_.get());
+    thread_.join();
+}
+
 }  // namespace sweepora::test

@@ -215,4 +215,46 @@ bool RemoveHostSymlink(const std::wstring& link) {
                           [&] { return GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES; });
 }
 
+bool MakeHostFolderChain(const std::wstring& root, int depth) {
+    std::string hostRoot = HostPathOf(root);
+    if (hostRoot.empty()) return false;
+    std::wstring done = root + L"\\chain.done";
+    std::wstring script = L"-e \"chdir shift or die; for (1..shift) { mkdir 'd' or die; chdir 'd' or die } "
+                          L"open(F, '>bottom.txt') or die; print F 'at the bottom'; close F; "
+                          L"open(F, '>' . shift) or die; close F\" ";
+    return RunHostProgram(L"/usr/bin/perl", script + Quoted(hostRoot) + L" " + std::to_wstring(depth) + L" " +
+                                                Quoted(HostPathOf(done)),
+                          [&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }) &&
+           DeleteFileW(done.c_str());
+}
+
+ScratchDrive::ScratchDrive() {
+    char prefix[4096] = {};
+    std::string target = HostPathOf(folder_.Path());
+    if (!GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof(prefix)) || target.empty()) return;
+    // A marker tells this drive from one another test program may have made meanwhile.
+    const std::wstring marker = L"drive-" + std::to_wstring(GetCurrentProcessId()) + L".mark";
+    WriteFileBytes(folder_ / marker, "");
+    const DWORD taken = GetLogicalDrives();
+    for (wchar_t letter = L'Y'; letter >= L'M'; --letter) {
+        if (taken & (1u << (letter - L'A'))) continue;
+        const std::wstring root = std::wstring(1, letter) + L":\\";
+        const std::string link = std::string(prefix) + "/dosdevices/" + static_cast<char>(letter - L'A' + 'a') + ":";
+        RunHostProgram(L"/bin/ln", L"-s " + Quoted(target) + L" " + Quoted(link),
+                       [&] { return GetFileAttributesW(root.c_str()) != INVALID_FILE_ATTRIBUTES; });
+        if (GetFileAttributesW((root + marker).c_str()) != INVALID_FILE_ATTRIBUTES) {
+            root_ = root;
+            link_ = link;
+            break;
+        }
+    }
+    DeleteFileW((folder_ / marker).c_str());
+}
+
+ScratchDrive::~ScratchDrive() {
+    if (link_.empty()) return;
+    RunHostProgram(L"/bin/rm", L"-f " + Quoted(link_),
+                   [&] { return GetFileAttributesW(root_.c_str()) == INVALID_FILE_ATTRIBUTES; });
+}
+
 }  // namespace sweepora::test

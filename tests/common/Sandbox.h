@@ -87,5 +87,30 @@ std::string HostPathOf(const std::wstring& windowsPath);
 bool MakeHostSymlink(const std::wstring& target, const std::wstring& link);
 // Removes such a link from the Linux side (Wine cannot remove a folder link itself).
 bool RemoveHostSymlink(const std::wstring& link);
+// Makes a chain of depth folders named "d" below root, with a file "bottom.txt" in the deepest, from the
+// Linux side (Wine itself looks at every folder above for each one it creates). True when it was made.
+bool MakeHostFolderChain(const std::wstring& root, int depth);
+
+// A drive letter of the test prefix whose root is a scratch folder, made from the Linux side while the
+// object lives: drive roots, and paths that are relative to the current drive's root ("\Temp"), then lead
+// into scratch. Wine has no working DefineDosDevice.
+class ScratchDrive {
+public:
+    ScratchDrive();
+    ~ScratchDrive();
+    ScratchDrive(const ScratchDrive&) = delete;
+    ScratchDrive& operator=(const ScratchDrive&) = delete;
+
+    bool Ready() const { return !root_.empty(); }
+    // "X:\"
+    const std::wstring& Root() const { return root_; }
+    // The folder the drive's root stands for.
+    const ScratchFolder& Folder() const { return folder_; }
+
+private:
+    ScratchFolder folder_;
+    std::wstring root_;
+    std::string link_;
+};
 
 }  // namespace sweepora::test

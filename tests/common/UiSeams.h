@@ -12,21 +12,28 @@
 
 namespace sweepora::test {
 
-// Records every ShellOpen target instead of starting a program.
+// Records every ShellOpen target and every file whose Properties sheet is asked for, instead of starting
+// a program or showing a sheet.
 class ShellOpenRecorder {
 public:
     ShellOpenRecorder() {
         previous_ = ui::SetShellOpenHandler([this](const std::wstring& target) { opened_.push_back(target); });
+        previousProperties_ =
+            ui::SetFilePropertiesHandler([this](const std::wstring& file) { properties_.push_back(file); });
     }
-    ~ShellOpenRecorder() { ui::SetShellOpenHandler(std::move(previous_)); }
+    ~ShellOpenRecorder() {
+        ui::SetShellOpenHandler(std::move(previous_));
+        ui::SetFilePropertiesHandler(std::move(previousProperties_));
+    }
     ShellOpenRecorder(const ShellOpenRecorder&) = delete;
     ShellOpenRecorder& operator=(const ShellOpenRecorder&) = delete;
 
     const std::vector<std::wstring>& Opened() const { return opened_; }
+    const std::vector<std::wstring>& Properties() const { return properties_; }
 
 private:
-    std::vector<std::wstring> opened_;
-    std::function<void(const std::wstring&)> previous_;
+    std::vector<std::wstring> opened_, properties_;
+    std::function<void(const std::wstring&)> previous_, previousProperties_;
 };
 
 // Records every window shown modally; runs onShow (if any) as if the user worked in the window, then

@@ -100,15 +100,25 @@ TEST(BrowserClosing, TheWaitForAWindowThatStaysEndsAfter1001Pauses) {
     EXPECT_TRUE(ie.Running());
 }
 
+// The browser holds the cookie index open until its window is gone: only a scrub that closes it first can
+// open the index at all.
 TEST(BrowserClosing, TheEngineClosesInternetExplorerBeforeItScrubsTheCookieIndex) {
     test::RegistrySandbox registry;
     test::ScratchFolder scratch;
+    const std::wstring index = scratch / L"index.dat";
+    ASSERT_TRUE(CopyFileW(test::FixturePath(L"project", L"Cookies\\index.dat").c_str(), index.c_str(), FALSE));
+    SetFileAttributesW(index.c_str(), FILE_ATTRIBUTE_NORMAL);
+    const std::string original = test::ReadFileBytes(index);
+    ASSERT_NE(original.find("URL "), std::string::npos);
     ui::OverrideSpecialFolder(CSIDL_COOKIES, scratch.Path());
-    BrowserHost ie(L"IEFrame");
+    BrowserHost ie(L"IEFrame \"hold:" + index + L"\"");
     TDustvane engine;  // its window snapshot, taken now, holds the browser window
-    engine.ScrubCookieIndex();
+    EXPECT_NO_THROW(engine.ScrubCookieIndex());
     ui::ClearSpecialFolderOverrides();
     EXPECT_EQ(ie.ExitCode(), kNormalExit);
+    const std::string scrubbed = test::ReadFileBytes(index);
+    EXPECT_EQ(scrubbed.size(), original.size());
+    EXPECT_EQ(scrubbed.find("URL "), std::string::npos);
 }
 
 }  // namespace

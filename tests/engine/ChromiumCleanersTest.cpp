@@ -68,8 +68,6 @@ protected:
     ProfileSandbox sandbox;
     TDustvane engine;
     LogRecorder log{engine};
-
-    void SetUp() override { engine.SetSettingsRoot(L"Software\\Sweepora"); }
 };
 
 TEST_F(ChromiumCleanersTest, ProfilesComeFromLocalStateAndTheUsualFolderNamesOnly) {

@@ -111,7 +111,6 @@ TEST_F(DustvaneRegistryTest, ExcludedKeysAreEmptiedAlsoWhenTheCallFails) {
 }
 
 TEST_F(DustvaneRegistryTest, KeepListsAreReadIgnoringCaseAndCreatedWhenMissing) {
-    engine.SetSettingsRoot(L"Software\\Sweepora");
     Value(L"Software\\Sweepora\\KeepList\\cookies_ie", L"Example.com");
     Value(L"Software\\Sweepora\\KeepList\\cookies_ie", L"other.org");
     auto list = engine.LoadKeepList(L"cookies_ie");
@@ -124,6 +123,13 @@ TEST_F(DustvaneRegistryTest, KeepListsAreReadIgnoringCaseAndCreatedWhenMissing) 
 }
 
 TEST_F(DustvaneRegistryTest, LogEventsCarryTheRunningTotalAndHonourLogEnabled) {
+    const std::wstring file = scratch / L"known.bin";
+    WriteFileBytes(file, std::string(1234, 'k'));
+    engine.EraseFile(file);  // the running total now holds the file's size
+    ASSERT_FALSE(FileExists(file));
+    log.written.clear();
+    log.progress.clear();
+    log.totals.clear();
     engine.WriteLog(L"Completed.");
     engine.LogEnabled = false;
     engine.WriteLog(L"second");
@@ -131,7 +137,9 @@ TEST_F(DustvaneRegistryTest, LogEventsCarryTheRunningTotalAndHonourLogEnabled) {
     ASSERT_EQ(log.progress.size(), 2u);
     EXPECT_EQ(log.progress[1].text, L"second");
     EXPECT_THAT(log.totals, ElementsAre(0, 0));
-    EXPECT_EQ(log.written[0].released, log.progress[0].released);
+    EXPECT_EQ(log.written[0].released, 1234);
+    EXPECT_EQ(log.progress[0].released, 1234);
+    EXPECT_EQ(log.progress[1].released, 1234);
 }
 
 TEST_F(DustvaneRegistryTest, CollectSubKeysListsParentsBeforeChildrenAndGrantsAccess) {

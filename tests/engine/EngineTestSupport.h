@@ -39,13 +39,12 @@ public:
     std::vector<int64_t> totals;
 };
 
-// An engine made when a test asks for it (it takes its Firefox profile list when it is created), with the
-// keep lists of the program's key and its log recorded.
+// An engine made when a test asks for it (it takes its Firefox profile list when it is created), with its
+// log recorded.
 class EngineOnDemand {
 public:
     TDustvane& Engine() {
         engine_ = std::make_unique<TDustvane>();
-        engine_->SetSettingsRoot(L"Software\\Sweepora");
         log_ = std::make_unique<LogRecorder>(*engine_);
         return *engine_;
     }

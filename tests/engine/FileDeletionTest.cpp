@@ -7,6 +7,7 @@
 #include "common/Sandbox.h"
 #include "engine/Dustvane.h"
 #include "engine/EngineTestSupport.h"
+#include "support/FileFinder.h"
 #include "support/Handles.h"
 #include "support/TextCase.h"
 #include "ui/ProcessMessages.h"
@@ -43,49 +44,101 @@ protected:
 
 }  // namespace
 
-TEST_F(FileDeletionTest, EachWipeModeWritesItsPatternTheRightNumberOfTimes) {
+// Another program's read-only view of a file: it shows what was written into the file after every handle
+// is closed, and while it is mapped the file cannot be deleted (as on Windows).
+class MappedView {
+public:
+    explicit MappedView(const std::wstring& path) {
+        UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr));
+        LARGE_INTEGER size{};
+        GetFileSizeEx(file.get(), &size);
+        size_ = static_cast<size_t>(size.QuadPart);
+        UniqueKernelHandle mapping(CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+        view_ = mapping ? static_cast<const char*>(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0)) : nullptr;
+    }
+    ~MappedView() {
+        if (view_) UnmapViewOfFile(view_);
+    }
+    std::string Bytes() const { return view_ ? std::string(view_, size_) : std::string(); }
+
+private:
+    const char* view_ = nullptr;
+    size_t size_ = 0;
+};
+
+TEST_F(FileDeletionTest, EachWipeModeOverwritesTheWholeFileBeforeItsDelete) {
     struct Case {
         uint8_t mode;
         int passes;
-        int blockWrites;  // of the 4 blocks the file spans
+        int fullBlocks;  // of the file's two 16,384-byte (eight 4,096-byte) blocks and a rest
     };
-    const Case cases[] = {{0, 3, 0}, {1, 3, 4}, {2, 3, 36}, {2, 1, 12}};
-    const std::string original = Pattern(3 * 4096 + 100);
-    int64_t released = 0;
+    const Case cases[] = {{0, 3, 6}, {0, 1, 2}, {1, 3, 8}, {2, 3, 72}, {2, 1, 24}};
+    const std::string original = Pattern(2 * 16384 + 100);
+    const std::wstring file = scratch / L"victim.dat", leftover = scratch / L"$000000.tmp";
     for (const auto& c : cases) {
-        std::wstring file = scratch / L"victim.dat", keeper = scratch / L"keeper.dat";
-        WriteFileBytes(file, original);
-        // A second name for the same data shows what was written after the first name is gone.
-        ASSERT_TRUE(CreateHardLinkW(keeper.c_str(), file.c_str(), nullptr));
-        engine.WipeMode = c.mode;
-        engine.WipePasses = c.passes;
-        BlockCounter blocks;
-        log.written.clear();
-        engine.EraseFile(file);
-
         SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " passes " << c.passes);
+        WriteFileBytes(file, original);
+        std::string left;
+        {
+            MappedView witness(file);
+            ASSERT_EQ(witness.Bytes(), original);
+            engine.WipeMode = c.mode;
+            engine.WipePasses = c.passes;
+            BlockCounter blocks;
+            log.written.clear();
+            // The view keeps the file from being deleted: what is left is the renamed file, and it is what
+            // waits for the restart.
+            EXPECT_TRUE(engine.EraseFile(file));
+            EXPECT_EQ(blocks.count, c.fullBlocks);
+            left = witness.Bytes();
+        }
         EXPECT_FALSE(FileExists(file));
-        EXPECT_FALSE(FileExists(scratch / L"$000000.tmp"));
-        EXPECT_EQ(blocks.count, c.blockWrites);
-        released += static_cast<int64_t>(original.size());
-        EXPECT_EQ(engine.ReleasedBytes(), released);
-        ASSERT_EQ(log.written.size(), 1u);
-        EXPECT_EQ(log.written[0].text, L"[File] Deleted: " + file);
+        EXPECT_TRUE(FileExists(leftover));
+        EXPECT_TRUE(MarkedForRestart(leftover));
+        EXPECT_THAT(log.Lines(), ElementsAre(L"[File] Can't Delete File" + leftover));
+        EXPECT_EQ(engine.ReleasedBytes(), 0);
 
-        std::string left = ReadFileBytes(keeper);
         ASSERT_EQ(left.size(), original.size());
         if (c.mode == 0) {
-            EXPECT_EQ(left, original);
+            EXPECT_EQ(left, std::string(original.size(), '\xFF'));
         } else if (c.mode == 1) {
             EXPECT_EQ(left, std::string(original.size(), '\0'));
         } else {
             // The last block written is a random one: bytes 0..254, one 4,096-byte block repeated.
             EXPECT_EQ(std::count(left.begin(), left.end(), '\xFF'), 0);
             EXPECT_EQ(left.substr(4096, 4096), left.substr(0, 4096));
-            EXPECT_EQ(left.substr(3 * 4096), left.substr(0, 100));
+            EXPECT_EQ(left.substr(8 * 4096), left.substr(0, 100));
             EXPECT_NE(left, std::string(original.size(), '\0'));
         }
-        DeleteFileW(keeper.c_str());
+        ASSERT_TRUE(DeleteFileW(leftover.c_str()));
+    }
+}
+
+TEST_F(FileDeletionTest, AFileWithAnotherNameLosesOnlyThisNameInEveryMode) {
+    // One name of the user's file sits in a folder that is cleaned (a cache, the Temp folder, the bin).
+    const std::wstring keeper = scratch / L"the user's copy.doc", cache = scratch / L"cache";
+    const std::wstring name = cache + L"\\entry.tmp", plain = cache + L"\\plain.tmp";
+    WriteFileBytes(keeper, "the user's own words");
+    SetFileAttributesW(keeper.c_str(), FILE_ATTRIBUTE_READONLY);
+    MakeFolder(cache);
+    for (uint8_t mode : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "mode " << int(mode));
+        ASSERT_TRUE(CreateHardLinkW(name.c_str(), keeper.c_str(), nullptr));
+        WriteFileBytes(plain, "plain");
+        engine.WipeMode = mode;
+        log.written.clear();
+        int64_t before = engine.ReleasedBytes();
+        engine.DeleteFolderTree(cache, false);
+
+        EXPECT_FALSE(FileExists(name));
+        EXPECT_FALSE(FileExists(plain));
+        EXPECT_THAT(log.Lines(), testing::UnorderedElementsAre(
+                                     L"[File] Only this name removed, the content stays under its other names: " + name,
+                                     L"[File] Deleted: " + plain));
+        EXPECT_EQ(engine.ReleasedBytes() - before, 5);  // only the plain file's space was freed
+        EXPECT_EQ(ReadFileBytes(keeper), "the user's own words");
+        EXPECT_EQ(GetFileAttributesW(keeper.c_str()) & FILE_ATTRIBUTE_READONLY, DWORD{FILE_ATTRIBUTE_READONLY});
     }
 }
 
@@ -217,4 +270,50 @@ TEST_F(FileDeletionTest, AFolderLinkInsideATreeIsNeverFollowed) {
     engine.DeleteFolderTree(root, true);
     EXPECT_FALSE(FolderExists(root));
     EXPECT_EQ(ReadFileBytes(outside / L"precious.doc"), "keep me");
+}
+
+TEST_F(FileDeletionTest, ADeepTreeIsErasedOnASmallStack) {
+    // Wine reaches a file through its full host path (at most 4,096 bytes under Linux) and looks at every
+    // folder above it on the way, so a few hundred levels must do here; the erase runs on a thread whose
+    // stack would not hold a walk that recursed once per level.
+    const std::wstring root = scratch / L"deep";
+    MakeFolder(root);
+    const int depth = 400;
+    ASSERT_TRUE(MakeHostFolderChain(root, depth));
+    std::wstring bottom = root;
+    for (int level = 0; level < depth; ++level) bottom += L"\\d";
+    bottom += L"\\bottom.txt";
+    ASSERT_TRUE(FileExists(L"\\\\?\\" + bottom));
+
+    // The walk itself keeps its work on the heap: its stack does not grow with the depth. (Wine gives every
+    // thread a stack of a megabyte or more, so the small thread below alone would not show it.)
+    char start;
+    auto lowest = reinterpret_cast<uintptr_t>(&start);
+    TFileFinder finder;
+    finder.RootPath = root;
+    int found = 0;
+    finder.OnFound = [&](const TFoundItem&) {
+        char here;
+        lowest = std::min(lowest, reinterpret_cast<uintptr_t>(&here));
+        ++found;
+    };
+    EXPECT_TRUE(finder.Search());
+    EXPECT_EQ(found, depth + 1);
+    EXPECT_LT(reinterpret_cast<uintptr_t>(&start) - lowest, 32u * 1024);
+
+    struct Job {
+        TDustvane& engine;
+        std::wstring root;
+    } job{engine, root};
+    auto run = [](void* parameter) -> DWORD {
+        auto& job = *static_cast<Job*>(parameter);
+        job.engine.DeleteFolderTree(job.root, true);
+        return 0;
+    };
+    UniqueKernelHandle thread(CreateThread(nullptr, 128 * 1024, run, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+    ASSERT_TRUE(thread);
+    ASSERT_EQ(WaitForSingleObject(thread.get(), 600000), WAIT_OBJECT_0);
+    EXPECT_FALSE(FolderExists(root));
+    EXPECT_THAT(log.Lines(), ElementsAre(L"[File] Deleted: " + bottom));
+    EXPECT_EQ(engine.ReleasedBytes(), 13);
 }

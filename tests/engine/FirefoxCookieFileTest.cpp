@@ -52,7 +52,13 @@ TEST(FirefoxCookieFileTest, RealCookieFilesKeepTheirCommentLines) {
               "# http://curl.haxx.se/rfc/cookie_spec.html\r\n"
               "# This is a generated file!  Do not edit.\r\n"
               "\r\n");
-    EXPECT_THAT(result.DroppedDomains, ElementsAre("#HttpOnly_www.foobar.foobar", "www.foobar.foobar"));
+    EXPECT_THAT(result.DroppedDomains, ElementsAre("www.foobar.foobar", "www.foobar.foobar"));
+
+    // An HTTP-only cookie belongs to the domain after its prefix: kept with it, byte for byte.
+    result = FilterCookieFile(httpOnly, KeepOnly({"www.foobar.foobar"}));
+    std::string everyLine = httpOnly;
+    for (size_t at = 0; (at = everyLine.find('\n', at)) != std::string::npos; at += 2) everyLine.replace(at, 1, "\r\n");
+    EXPECT_EQ(result.Text, everyLine);
 
     const std::string malformed = ReadWholeFile(FixturePath(L"shared", L"firefox\\cookies_malformed.txt"));
     result = FilterCookieFile(malformed, KeepOnly({"www.foobar.foobar"}));
@@ -60,6 +66,19 @@ TEST(FirefoxCookieFileTest, RealCookieFilesKeepTheirCommentLines) {
     for (size_t at = 0; (at = expected.find('\n', at)) != std::string::npos; at += 2) expected.replace(at, 1, "\r\n");
     EXPECT_EQ(result.Text, expected);
     EXPECT_TRUE(result.DroppedDomains.empty());
+}
+
+TEST(FirefoxCookieFileTest, AnHttpOnlyCookieFollowsTheKeepListOfItsDomain) {
+    const std::string file =
+        "#HttpOnly_.kept.org\tTRUE\t/\tTRUE\t0\tsession\t secret \n"
+        "#HttpOnly_.gone.org\tTRUE\t/\tTRUE\t0\tsession\tv\n"
+        "#HttpOnly_\tTRUE\t/\tTRUE\t0\tnameless\tv\n"  // no domain after the prefix: the field as it is
+        "#HttpOnly_ two fields\tonly\n";               // not a cookie
+    TCookieFileFilter result = FilterCookieFile(file, KeepOnly({".kept.org"}));
+    EXPECT_EQ(result.Text,
+              "#HttpOnly_.kept.org\tTRUE\t/\tTRUE\t0\tsession\t secret \r\n"
+              "#HttpOnly_ two fields\tonly\r\n");
+    EXPECT_THAT(result.DroppedDomains, ElementsAre(".gone.org", "#HttpOnly_"));
 }
 
 TEST(FirefoxCookieFileTest, DomainsAreCollectedOnceWithoutCommentsOrBlankFirstFields) {
@@ -75,7 +94,7 @@ TEST(FirefoxCookieFileTest, DomainsAreCollectedOnceWithoutCommentsOrBlankFirstFi
         "b.org\tTRUE\t/\tFALSE\t0\tm\tw\n"
         "single\n",
         domains);
-    EXPECT_THAT(domains, ElementsAre(L" .spaced.net", L".Example.com", L"b.org", L"single"));
+    EXPECT_THAT(domains, ElementsAre(L" .spaced.net", L".Example.com", L".hidden.org", L"b.org", L"single"));
 }
 
 }  // namespace

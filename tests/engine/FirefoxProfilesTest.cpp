@@ -3,6 +3,7 @@
 
 #include "common/Sandbox.h"
 #include "engine/FirefoxProfiles.h"
+#include "support/Error.h"
 #include "ui/SpecialFolders.h"
 
 using namespace sweepora;
@@ -27,6 +28,14 @@ protected:
             if (missing != file) WriteFileBytes(folder + L"\\" + std::wstring(file, file + strlen(file)), "x");
     }
 
+    // An absolute catalogue path written with forward slashes.
+    std::string Moved() const {
+        std::string path = ToUtf8(scratch / L"Mozilla Data\\moved");
+        for (auto& c : path)
+            if (c == '\\') c = '/';
+        return path;
+    }
+
     void WriteCatalogue(const std::string& text) {
         MakeFolder(Base());
         WriteFileBytes(Base() + L"\\profiles.ini", text);
@@ -38,16 +47,18 @@ TEST_F(FirefoxProfilesTest, CatalogueAndFolderScanGiveOneSortedListEachProfileOn
         "[General]\r\nStartWithLastProfile=1\r\n\r\n"
         "[Profile1]\r\nName=other\r\nIsRelative=1\r\nPath=Profiles/XYZ.Other\r\n\r\n"  // also found by the scan
         "[Profile0]\r\nName=default\r\nIsRelative=1\r\nPath=Profiles/abc.default\r\nDefault=1\r\n\r\n"
-        "[Profile2]\r\nName=moved\r\nIsRelative=0\r\nPath=D:/Mozilla Data/moved\r\n\r\n"
+        "[Profile2]\r\nName=moved\r\nIsRelative=0\r\nPath=" + Moved() + "\r\n\r\n"
         "[Profile3]\r\nName=local\r\nPath=Profiles/nouser\r\n\r\n");  // IsRelative absent: 0, not absolute
+    MakeProfile(scratch / L"Mozilla Data\\moved");
     MakeProfile(Base() + L"\\Profiles\\abc.default");
     MakeProfile(Base() + L"\\Profiles\\xyz.other");
     MakeProfile(Base() + L"\\Profiles\\scanned");
     MakeProfile(Base() + L"\\Profiles\\nouser", "user.js");
     WriteFileBytes(Base() + L"\\Profiles\\a-file", "not a folder");
 
-    std::vector<std::wstring> expected = {Base() + L"\\Profiles\\abc.default", Base() + L"\\Profiles\\scanned",
-                                          Base() + L"\\Profiles\\XYZ.Other", L"D:/Mozilla Data/moved"};
+    // "C:/" sorts before "C:\\".
+    std::vector<std::wstring> expected = {FromUtf8(Moved()), Base() + L"\\Profiles\\abc.default",
+                                          Base() + L"\\Profiles\\scanned", Base() + L"\\Profiles\\XYZ.Other"};
     EXPECT_EQ(FindFirefoxProfiles(), expected);
 }
 
@@ -60,12 +71,44 @@ TEST_F(FirefoxProfilesTest, CataloguePathsThatLeadOutOfTheBaseOrNowhereAreLeftOu
         "[InstallE7CF176E110C211B]\r\nDefault=Profiles/kept\r\nLocked=1\r\n"
         "[Profile4]\r\nIsRelative=0\r\nPath=\\no-drive\\profile\r\n"
         "[Profile5]\r\nIsRelative=0\r\nPath=\\\\server\\share\\profile\r\n"
-        "[general]\r\nIsRelative=0\r\nPath=C:\\lower-case general is a profile\r\n");
+        "[general]\r\nIsRelative=0\r\nPath=" + ToUtf8(scratch / L"general") + "\r\n");
+    MakeProfile(Base() + L"\\Profiles\\kept", "user.js");  // a profile to the catalogue, not to the scan
+    MakeProfile(scratch / L"general");
 
-    // Sorted without regard to case: "C:\\lower..." before the scratch folder "C:\\users\\...".
-    std::vector<std::wstring> expected = {L"C:\\lower-case general is a profile",
-                                          Base() + L"\\Profiles\\..\\Profiles\\kept", L"\\\\server\\share\\profile"};
+    // Sorted without regard to case; the network path names no profile folder that exists.
+    std::vector<std::wstring> expected = {Base() + L"\\Profiles\\..\\Profiles\\kept", scratch / L"general"};
     EXPECT_EQ(FindFirefoxProfiles(), expected);
+}
+
+TEST_F(FirefoxProfilesTest, ACataloguePathIsTakenOnlyForAnExistingProfileFolderThatIsNoGuardedFolder) {
+    // Each guarded folder holds a prefs.js, and is refused all the same: the cleaners erase below a profile.
+    const std::pair<int, const wchar_t*> guarded[] = {{CSIDL_PROFILE, L"Users\\alice"},
+                                                      {CSIDL_WINDOWS, L"Windows"},
+                                                      {CSIDL_SYSTEM, L"Windows\\system32"}};
+    std::string catalogue;
+    int section = 0;
+    auto add = [&](const std::wstring& path) {
+        catalogue += "[Profile" + std::to_string(section++) + "]\r\nIsRelative=0\r\nPath=" + ToUtf8(path) + "\r\n";
+    };
+    for (const auto& [folderId, name] : guarded) {
+        std::wstring folder = scratch / name;
+        MakeProfile(folder);
+        ui::OverrideSpecialFolder(folderId, folder);
+        add(folder);
+        add(folder + L"\\.\\");  // the same folder, written otherwise
+    }
+    add(L"C:\\");  // a drive's root, whatever it holds
+    wchar_t programFiles[MAX_PATH] = {};
+    ASSERT_GT(GetEnvironmentVariableW(L"ProgramFiles", programFiles, MAX_PATH), 0u);
+    add(programFiles);
+    add(scratch / L"missing");
+    MakeProfile(scratch / L"without prefs", "prefs.js");
+    add(scratch / L"without prefs");
+    MakeProfile(scratch / L"real");
+    add(scratch / L"real");
+    WriteCatalogue(catalogue);
+
+    EXPECT_EQ(FindFirefoxProfiles(), std::vector<std::wstring>{scratch / L"real"});
 }
 
 TEST_F(FirefoxProfilesTest, NoFirefoxNoProfilesAndNoApplicationDataFolderNoProfiles) {

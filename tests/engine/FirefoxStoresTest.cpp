@@ -9,8 +9,10 @@
 #include "BrowserSchemas.h"
 #include "BrowserStoreSupport.h"
 #include "common/ProfileSandbox.h"
+#include "common/Snapshot.h"
 #include "engine/Dustvane.h"
 #include "engine/EngineTestSupport.h"
+#include "support/Error.h"
 #include "support/Registry.h"
 
 using namespace sweepora;
@@ -45,6 +47,18 @@ const char kPlacesRows[] =
     "INSERT INTO moz_bookmarks (id, type, fk, parent, position, title, guid) VALUES"
     " (1, 2, NULL, 0, 0, '', 'root________'), (2, 1, 1, 1, 0, 'My news', 'bookmark0001');";
 
+// The icons of those pages: each page's own icon, and the sites' own icons that no page links to.
+const char kIconRows[] =
+    "INSERT INTO moz_pages_w_icons VALUES (1, 'https://news.example/', 11),"
+    " (2, 'https://clinic.example/appointment?id=4711', 12), (3, 'https://files.example/tax-return.zip', 13);"
+    "INSERT INTO moz_icons (id, icon_url, fixed_icon_url_hash, width, root, data) VALUES"
+    " (1, 'https://news.example/icon-32.png', 21, 32, 0, X'4E4557532D49434F4E'),"
+    " (2, 'https://clinic.example/icon-32.png', 22, 32, 0, X'434C494E49432D49434F4E'),"
+    " (3, 'https://clinic.example/favicon.ico', 23, 16, 1, X'434C494E49432D524F4F54'),"
+    " (4, 'https://www.News.example:443/favicon.ico', 24, 16, 1, X'4E4557532D524F4F54'),"
+    " (5, 'https://files.example/icon-32.png', 25, 32, 0, X'46494C45532D49434F4E');"
+    "INSERT INTO moz_icons_to_pages (page_id, icon_id) VALUES (1, 1), (2, 2), (3, 5);";
+
 class FirefoxStoresTest : public ::testing::Test, public EngineOnDemand {
 protected:
     void SetUp() override {
@@ -57,6 +71,7 @@ protected:
         local = sandbox.Folder(CSIDL_LOCAL_APPDATA) + L"\\Mozilla\\Firefox\\Profiles\\ab12cd34.default-release";
         MakeFolder(profile);
         MakeFolder(local);
+        WriteFileBytes(profile + L"\\prefs.js", "user_pref(\"a\", 1);");  // what makes it a profile
     }
 
     ProfileSandbox sandbox;
@@ -65,8 +80,12 @@ protected:
 
 TEST_F(FirefoxStoresTest, HistoryLeavesBookmarkedPagesWithTheirBookmarkAndNothingElse) {
     const std::wstring places = profile + L"\\places.sqlite";
+    const std::wstring favicons = profile + L"\\favicons.sqlite";
     MakeDatabase(places, kFirefoxPlacesSchema, kPlacesRows, Journal::WalWithFrames);
+    MakeDatabase(favicons, kFirefoxFaviconsSchema, kIconRows, Journal::WalWithFrames);
     const auto bookmarks = Rows(places, "SELECT * FROM moz_bookmarks ORDER BY id");
+    const char* allIcons = "SELECT id, icon_url, quote(data) FROM moz_icons ORDER BY id";
+    const auto icons = Rows(favicons, allIcons);
 
     Engine().EraseFirefoxHistory();
 
@@ -79,12 +98,36 @@ TEST_F(FirefoxStoresTest, HistoryLeavesBookmarkedPagesWithTheirBookmarkAndNothin
     EXPECT_EQ(IntegrityOf(places), L"ok");
     for (const char* erased : {"clinic.example", "Appointment 4711", "clinic appoi", "tax-return"})
         EXPECT_FALSE(StoreHolds(places, erased)) << erased;
+    // The bookmarked page keeps its icon and its site's; every other icon goes.
+    EXPECT_THAT(Rows(favicons, allIcons), ElementsAre(icons[0], icons[3]));
+    EXPECT_THAT(Rows(favicons, "SELECT page_url FROM moz_pages_w_icons"), ElementsAre(L"https://news.example/"));
+    EXPECT_EQ(IntegrityOf(favicons), L"ok");
+    for (const char* erased : {"clinic.example", "CLINIC-ICON", "CLINIC-ROOT", "files.example", "FILES-ICON"})
+        EXPECT_FALSE(StoreHolds(favicons, erased)) << erased;
     EXPECT_EQ(Lines().back(), L"Completed.");
+}
+
+TEST_F(FirefoxStoresTest, IconsStayWhenPlacesCannotBeErased) {
+    const std::wstring places = profile + L"\\places.sqlite";
+    const std::wstring favicons = profile + L"\\favicons.sqlite";
+    MakeDatabase(places, kFirefoxPlacesSchema, kPlacesRows);
+    MakeDatabase(favicons, kFirefoxFaviconsSchema, kIconRows);
+    const std::string before = ReadFileBytes(favicons);
+    TDustvane& engine = Engine();
+    {
+        TSqliteDatabase firefox(places);
+        firefox.Execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;");
+        engine.EraseFirefoxHistory();
+    }
+    EXPECT_EQ(ReadFileBytes(favicons), before);
+    EXPECT_THAT(engine.BrowsersToClose, ElementsAre(L"Firefox"));
 }
 
 TEST_F(FirefoxStoresTest, DownloadsLoseTheirVisitsAnnotationsAndPagesOnly) {
     const std::wstring places = profile + L"\\places.sqlite";
+    const std::wstring favicons = profile + L"\\favicons.sqlite";
     MakeDatabase(places, kFirefoxPlacesSchema, kPlacesRows);
+    MakeDatabase(favicons, kFirefoxFaviconsSchema, kIconRows);
 
     Engine().EraseFirefoxDownloads();
 
@@ -94,6 +137,8 @@ TEST_F(FirefoxStoresTest, DownloadsLoseTheirVisitsAnnotationsAndPagesOnly) {
     EXPECT_THAT(Rows(places, "SELECT host FROM moz_origins ORDER BY id"), ElementsAre(L"news.example", L"clinic.example"));
     EXPECT_FALSE(StoreHolds(places, "tax-return"));
     EXPECT_EQ(IntegrityOf(places), L"ok");
+    EXPECT_THAT(Rows(favicons, "SELECT id FROM moz_icons ORDER BY id"), ElementsAre(L"1", L"2", L"3", L"4"));
+    EXPECT_FALSE(StoreHolds(favicons, "FILES-ICON"));
 }
 
 TEST_F(FirefoxStoresTest, CookiesFormsPasswordsAndCache2) {
@@ -115,7 +160,6 @@ TEST_F(FirefoxStoresTest, CookiesFormsPasswordsAndCache2) {
         WriteFileBytes(profile + L"\\" + file, "encrypted-login-data");
     MakeFolder(local + L"\\cache2\\entries");
     WriteFileBytes(local + L"\\cache2\\entries\\0A1B2C3D", "cached page");
-    WriteFileBytes(profile + L"\\prefs.js", "user_pref(\"a\", 1);");
 
     TDustvane& engine = Engine();
     engine.EraseFirefoxCookies();
@@ -134,6 +178,35 @@ TEST_F(FirefoxStoresTest, CookiesFormsPasswordsAndCache2) {
         EXPECT_FALSE(FileExists(profile + L"\\" + file)) << file;
     EXPECT_FALSE(FileExists(local + L"\\cache2\\entries\\0A1B2C3D"));
     EXPECT_TRUE(FileExists(profile + L"\\prefs.js"));
+}
+
+// profiles.ini is written by others: a profile path naming the user's own folder leaves it as it was, stores
+// and cache included.
+TEST_F(FirefoxStoresTest, AProfilePathNamingTheUsersFolderIsRefused) {
+    const std::wstring home = sandbox.Folder(CSIDL_PROFILE);
+    WriteFileBytes(sandbox.Folder(CSIDL_APPDATA) + L"\\Mozilla\\Firefox\\profiles.ini",
+                   "[Profile0]\r\nName=home\r\nIsRelative=0\r\nPath=" + ToUtf8(home) + "\r\n");
+    WriteFileBytes(home + L"\\prefs.js", "user_pref(\"a\", 1);");
+    MakeDatabase(home + L"\\places.sqlite", kFirefoxPlacesSchema, kPlacesRows);
+    MakeDatabase(home + L"\\favicons.sqlite", kFirefoxFaviconsSchema, kIconRows);
+    MakeDatabase(home + L"\\cookies.sqlite", kFirefoxCookiesSchema,
+                 "INSERT INTO moz_cookies (id, name, value, host) VALUES (1, 'n', 'v', '.site.example');");
+    MakeDatabase(home + L"\\formhistory.sqlite", kFirefoxFormHistorySchema,
+                 "INSERT INTO moz_formhistory VALUES (1, 'q', 'words', 1, 1, 1, 'g1');");
+    WriteFileBytes(home + L"\\logins.json", "logins");
+    MakeFolder(home + L"\\cache2\\entries");
+    WriteFileBytes(home + L"\\cache2\\entries\\E1", "cached");
+    const Snapshot before = SnapshotFolder(home);
+
+    TDustvane& engine = Engine();
+    engine.EraseFirefoxCookies();
+    engine.EraseFirefoxCache();
+    engine.EraseFirefoxHistory();
+    engine.EraseFirefoxFormHistory();
+    engine.EraseFirefoxPasswords();
+    engine.EraseFirefoxDownloads();
+
+    EXPECT_EQ(SnapshotFolder(home), before);
 }
 
 TEST_F(FirefoxStoresTest, PasswordsStayWhileFirefoxHoldsItsKeyStore) {

@@ -124,7 +124,7 @@ TEST(IECache, CookieWalkAsTheKeepListEditorSetsItUp) {
     EXPECT_EQ(urls, (std::vector<std::string>{"Cookie:alice@example.com/", "Cookie:alice@shop.example.org/cart/"}));
     ASSERT_FALSE(fake.patterns.empty());
     EXPECT_EQ(fake.patterns.back(), std::optional<std::string>("Cookie:"));
-    EXPECT_EQ(fake.filters.back(), 0x100001u);
+    EXPECT_EQ(fake.filters.back(), static_cast<DWORD>(NORMAL_CACHE_ENTRY | COOKIE_CACHE_ENTRY));
     EXPECT_EQ(fake.groups.back(), 0);
     EXPECT_EQ(fake.closed, std::vector<HANDLE>{FakeUrlCache::kHandle});
     EXPECT_EQ(cache.EntryInfo().LocalFileName, "alice@shop.example[1].txt");
@@ -197,6 +197,30 @@ TEST(IECache, EmptyCacheOrMissingLibraryRaisesNothing) {
     }
 }
 
+// Entry types of older WinINet headers that today's headers lack (STABLE_CACHE_ENTRY, OCX_CACHE_ENTRY).
+constexpr DWORD kStableCacheEntry = 0x00000002;
+constexpr DWORD kOcxCacheEntry = 0x00020000;
+
+// Each option sets the bit of its own WinINet entry type, and nothing else.
+TEST(IECache, EachFilterOptionSetsItsOwnEntryType) {
+    const std::pair<TFilterOption, DWORD> cases[] = {
+        {TFilterOption::NORMAL_ENTRY, NORMAL_CACHE_ENTRY},
+        {TFilterOption::STABLE_ENTRY, kStableCacheEntry},
+        {TFilterOption::STICKY_ENTRY, STICKY_CACHE_ENTRY},
+        {TFilterOption::COOKIE_ENTRY, COOKIE_CACHE_ENTRY},
+        {TFilterOption::URLHISTORY_ENTRY, URLHISTORY_CACHE_ENTRY},
+        {TFilterOption::TRACK_OFFLINE_ENTRY, TRACK_OFFLINE_CACHE_ENTRY},
+        {TFilterOption::TRACK_ONLINE_ENTRY, TRACK_ONLINE_CACHE_ENTRY},
+        {TFilterOption::SPARSE_ENTRY, SPARSE_CACHE_ENTRY},
+        {TFilterOption::OCX_ENTRY, kOcxCacheEntry},
+    };
+    for (const auto& [option, bit] : cases) {
+        TIECache cache;
+        cache.SetFilterOptions({option});
+        EXPECT_EQ(cache.FilterMask(), bit) << static_cast<int>(option);
+    }
+}
+
 TEST(IECache, FilterMaskIsZeroUntilTheFirstAssignment) {
     TIECache cache;
     EXPECT_EQ(cache.FilterMask(), 0u);
@@ -205,9 +229,9 @@ TEST(IECache, FilterMaskIsZeroUntilTheFirstAssignment) {
                               TFilterOption::URLHISTORY_ENTRY, TFilterOption::TRACK_OFFLINE_ENTRY,
                               TFilterOption::TRACK_ONLINE_ENTRY}));
     cache.SetFilterOptions(cache.FilterOptions());
-    EXPECT_EQ(cache.FilterMask(), 0x300035u);
+    EXPECT_EQ(cache.FilterMask(), static_cast<DWORD>(URLCACHE_FIND_DEFAULT_FILTER));
     cache.SetFilterOptions({TFilterOption::STABLE_ENTRY, TFilterOption::SPARSE_ENTRY, TFilterOption::OCX_ENTRY});
-    EXPECT_EQ(cache.FilterMask(), 0x30002u);
+    EXPECT_EQ(cache.FilterMask(), static_cast<DWORD>(kStableCacheEntry | SPARSE_CACHE_ENTRY | kOcxCacheEntry));
     cache.SetFilterOptions({});
     EXPECT_EQ(cache.FilterMask(), 0u);
 }

@@ -34,7 +34,6 @@ const wchar_t kExtensibleCache[] =
 
 class IECleanersTest : public test::SandboxTest {
 protected:
-    IECleanersTest() { engine.SetSettingsRoot(L"Software\\Sweepora"); }
     ~IECleanersTest() override { ui::ClearSpecialFolderOverrides(); }
 
     void Keep(const std::wstring& list, const std::wstring& item) {
@@ -74,8 +73,78 @@ TEST_F(IECleanersTest, TypedAddressesOfTheKeepListAreKeptAndRenumbered) {
     EXPECT_TRUE(Values(kRunMru).empty());
     EXPECT_EQ(log.Lines(), (Lines{L"[Registry] Start Deleting Typed URLs...", L"[Registry] Deleted: a",
                                   L"[Registry] Deleted: MRUList", L"[Registry] Deleted: url1",
-                                  L"[Registry] Deleted: url2", L"[Registry] Deleted: url3",
-                                  L"[Registry] Deleted: url4", L"Completed."}));
+                                  L"[Registry] Deleted: url3", L"Completed."}));
+}
+
+TEST_F(IECleanersTest, AFailedTypedAddressWriteNeverCostsAKeptAddress) {
+    Keep(L"url_ie", L"http://kept.one");
+    Keep(L"url_ie", L"http://kept.two");
+    Keep(L"url_ie", L"http://kept.three");
+    // If the registry lists them in the order written, the kept addresses trade places on their way to
+    // url1..url3.
+    WriteRegString(HKEY_CURRENT_USER, kTypedUrls, L"url2", L"http://kept.one");
+    WriteRegString(HKEY_CURRENT_USER, kTypedUrls, L"url1", L"http://kept.two/");
+    WriteRegString(HKEY_CURRENT_USER, kTypedUrls, L"url3", L"http://gone.net");
+    WriteRegString(HKEY_CURRENT_USER, kTypedUrls, L"url4", L"http://kept.three");
+    auto keptAddresses = [] {
+        std::vector<std::wstring> addresses;
+        for (const auto& [name, address] : Values(kTypedUrls))
+            if (address.find(L"kept") != std::wstring::npos) addresses.push_back(address);
+        std::sort(addresses.begin(), addresses.end());
+        return addresses;
+    };
+    const std::vector<std::wstring> allKept = {L"http://kept.one", L"http://kept.three", L"http://kept.two/"};
+    using Value = std::pair<std::wstring, std::wstring>;
+    std::vector<Value> expected;
+    for (const auto& [name, address] : Values(kTypedUrls))
+        if (address.find(L"kept") != std::wstring::npos)
+            expected.emplace_back(L"url" + std::to_wstring(expected.size() + 1), address);
+    for (int failingWrite = 1;; ++failingWrite) {
+        SCOPED_TRACE(testing::Message() << "write " << failingWrite << " fails");
+        int writes = 0;
+        bool refused = false;
+        SetValueWriteRefusal([&](const std::wstring&) {
+            refused = ++writes == failingWrite;
+            // Every kept address is still somewhere in the key at every write.
+            EXPECT_EQ(keptAddresses(), allKept);
+            return refused;
+        });
+        try {
+            engine.EraseTypedUrls();
+        } catch (const AppError&) {
+        }
+        SetValueWriteRefusal({});
+        EXPECT_EQ(keptAddresses(), allKept);
+        if (!refused) break;
+    }
+    EXPECT_EQ(Values(kTypedUrls), expected);
+}
+
+TEST_F(IECleanersTest, TheCookieHostLineIsFoundWhateverEndsTheLinesAndHoweverLongTheValue) {
+    std::wstring cookies = scratch / L"Cookies";
+    test::MakeFolder(cookies);
+    ui::OverrideSpecialFolder(CSIDL_COOKIES, cookies);
+    Keep(L"cookies_ie", L"kept.example");
+    auto cookie = [](const std::string& end, size_t valueLength, const std::string& host) {
+        return "id" + end + std::string(valueLength, 'v') + end + host + end + "0" + end + "*" + end;
+    };
+    // The reading buffer holds 4,096 bytes: values around it put the host line across its edge.
+    const std::pair<std::wstring, std::string> kept[] = {
+        {L"alice@long crlf[1].txt", cookie("\r\n", 5000, "kept.example/")},
+        {L"alice@edge crlf[1].txt", cookie("\r\n", 4084, "kept.example/")},
+        {L"alice@edge cr[1].txt", cookie("\r\n", 4091, "KEPT.example")},  // "\r" the last byte read, "\n" the next
+        {L"alice@edge lf[1].txt", cookie("\n", 4086, "kept.example/")},
+        {L"alice@cr only[1].txt", cookie("\r", 9000, "kept.example/")},
+    };
+    for (const auto& [name, text] : kept) WriteFileBytes(cookies + L"\\" + name, text);
+    WriteFileBytes(cookies + L"\\alice@gone[1].txt", cookie("\r\n", 5000, "www.gone.example/"));
+    WriteFileBytes(cookies + L"\\alice@blank[1].txt", cookie("\r\n", 4090, ""));
+
+    engine.EraseIECookies();
+
+    for (const auto& [name, text] : kept) EXPECT_EQ(ReadFileBytes(cookies + L"\\" + name), text) << ToUtf8(name);
+    EXPECT_FALSE(FileExists(cookies + L"\\alice@gone[1].txt"));
+    EXPECT_FALSE(FileExists(cookies + L"\\alice@blank[1].txt"));
 }
 
 TEST_F(IECleanersTest, WithoutKeptAddressesTypedAddressesAndRunHistoryAreEmptied) {
@@ -132,11 +201,15 @@ TEST_F(IECleanersTest, CookieFilesOfKeptDomainsStayAndUpperCaseExtensionsAreNotL
     EXPECT_EQ(index.find("www.gone.example"), std::string::npos);
 }
 
+// The held file is of a domain that is not kept: had it been read, it would have been erased (or marked
+// for deletion at the next start, being in use). Unread, it is passed by, and the cleaner goes on.
 TEST_F(IECleanersTest, ACookieFileThatCannotBeReadIsPassedBy) {
     std::wstring cookies = scratch / L"Cookies";
     test::MakeFolder(cookies);
-    std::wstring held = cookies + L"\\alice@kept[1].txt";
-    WriteFileBytes(held, "id\n1\nkept.example/\n*\n");
+    std::wstring held = cookies + L"\\alice@gone[1].txt";
+    std::wstring next = cookies + L"\\alice@other[1].txt";
+    WriteFileBytes(held, "id\n1\nwww.gone.example/\n*\n");
+    WriteFileBytes(next, "id\n1\nwww.other.example/\n*\n");
     ui::OverrideSpecialFolder(CSIDL_COOKIES, cookies);
     Keep(L"cookies_ie", L"kept.example");
     {
@@ -145,6 +218,8 @@ TEST_F(IECleanersTest, ACookieFileThatCannotBeReadIsPassedBy) {
         engine.EraseIECookies();
     }
     EXPECT_TRUE(FileExists(held));
+    EXPECT_FALSE(test::MarkedForRestart(held));
+    EXPECT_FALSE(FileExists(next));
     for (const auto& line : log.Lines()) EXPECT_EQ(line.find(held), std::wstring::npos) << ToUtf8(line);
 }
 

@@ -25,7 +25,6 @@ using Ranges = std::vector<std::pair<size_t, size_t>>;
 
 class IndexDatScrubberTest : public test::SandboxTest {
 protected:
-    IndexDatScrubberTest() { engine.SetSettingsRoot(L"Software\\Sweepora"); }
     ~IndexDatScrubberTest() override { ui::ClearSpecialFolderOverrides(); }
 
     void Keep(const std::wstring& list, const std::wstring& item) {

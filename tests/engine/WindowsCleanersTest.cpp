@@ -11,6 +11,7 @@
 #include "engine/Dustvane.h"
 #include "engine/EngineTestSupport.h"
 #include "support/Error.h"
+#include "support/Handles.h"
 #include "ui/SpecialFolders.h"
 
 using namespace sweepora;
@@ -149,28 +150,70 @@ TEST_F(WindowsCleanersTest, TheClipboardIsEmptiedUnlessAnotherProgramHoldsIt) {
     EXPECT_THAT(log.Lines(), ElementsAre(L"[Memory] Clipboard cleaned."));
 
     ASSERT_TRUE(PutTextOnClipboard(L"a secret"));
-    UniqueKernelHandle opened(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    UniqueKernelHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    std::thread holder([&] {
-        HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-        bool open = OpenClipboard(window);
-        SetEvent(opened.get());
-        WaitForSingleObject(release.get(), 30000);
-        if (open) CloseClipboard();
-        DestroyWindow(window);
-    });
-    WaitForSingleObject(opened.get(), 30000);
-    log.written.clear();
-    try {
-        engine.EraseClipboard();
-        ADD_FAILURE() << "the clipboard was opened while another holder had it";
-    } catch (const AppError& error) {
-        EXPECT_EQ(error.Text(), L"Cannot open clipboard");
+    {
+        ClipboardHolder holder;
+        ASSERT_TRUE(holder.Holds());
+        log.written.clear();
+        try {
+            engine.EraseClipboard();
+            ADD_FAILURE() << "the clipboard was opened while another holder had it";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.Text(), L"Cannot open clipboard");
+        }
     }
-    SetEvent(release.get());
-    holder.join();
     EXPECT_TRUE(ClipboardHasText());
     EXPECT_THAT(log.Lines(), IsEmpty());
+    engine.EraseClipboard();
+}
+
+namespace {
+
+// A window of another thread that owns the clipboard and opens it again when it is told that the
+// clipboard is being emptied, as a clipboard keeper might: the emptying then fails.
+LRESULT CALLBACK ClipboardKeeperProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROYCLIPBOARD) OpenClipboard(nullptr);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(WindowsCleanersTest, AClipboardThatCouldNotBeEmptiedGivesAnErrorLine) {
+    UniqueKernelHandle owning(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    DWORD keeperThread = 0;
+    std::thread keeper([&] {
+        keeperThread = GetCurrentThreadId();
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = ClipboardKeeperProc;
+        windowClass.lpszClassName = L"SweeporaClipboardKeeper";
+        RegisterClassW(&windowClass);
+        HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      nullptr, nullptr);
+        if (OpenClipboard(window)) {
+            EmptyClipboard();
+            const wchar_t text[] = L"a secret";
+            HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof(text));
+            memcpy(GlobalLock(memory), text, sizeof(text));
+            GlobalUnlock(memory);
+            SetClipboardData(CF_UNICODETEXT, memory);
+            CloseClipboard();
+        }
+        SetEvent(owning.get());
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+        CloseClipboard();
+        DestroyWindow(window);
+        UnregisterClassW(windowClass.lpszClassName, nullptr);
+    });
+    WaitForSingleObject(owning.get(), 30000);
+
+    engine.EraseClipboard();
+
+    PostThreadMessageW(keeperThread, WM_QUIT, 0, 0);
+    keeper.join();
+    EXPECT_TRUE(ClipboardHasText());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].rfind(L"[Error]: ", 0), 0u) << ToUtf8(log.Lines()[0]);
+    EXPECT_NE(log.Lines()[0].find(L"Clipboard"), std::wstring::npos);
     engine.EraseClipboard();
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // The four real eraser panels, the real erase list window and the runs over them, with a host window for
-// the controls the runs read and switch (group bar, Options controls) and a tray icon with its menu items.
+// the group bar the runs switch, the Options' shred settings they read, and a tray icon with its menu items.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "common/ProfileSandbox.h"
+#include "engine/Dustvane.h"
 #include "erase/EraseRuns.h"
 #include "erase/EraserPanels.h"
 #include "support/ProgramFlags.h"
@@ -24,13 +25,8 @@ public:
         layout.width = layout.height = 400;
         CreateFromSpec(layout);
         GBar.Create(Handle(), 0, 0, 171, 300);
-        cmbShred.Create(Handle(), 180, 0, 200, 100, {L"Random - One Pass", L"Random  - Two Pass", L"DoD 5220-22.M - Three Pass"});
-        cmbShred.SetItemIndex(0);
-        TrackBar1.Create(Handle(), 180, 40, 200, 30, 1, 5, 1);
     }
     ui::GroupBar GBar;
-    ui::ComboBox cmbShred;
-    ui::TrackBar TrackBar1;
 };
 
 class EraseTest : public ::testing::Test {
@@ -56,6 +52,8 @@ protected:
     ui::MenuItem& clearSelected = menu.Add(L"Clear Selected");
     ui::MenuItem& clearAllHistory = menu.Add(L"Clear All History");
     ui::MenuItem& cancelErasing = menu.Add(L"Cancel Erasing...");
+    // What the Options say about shredding when a run starts.
+    ShredSettings shred;
     // The runs go without cleaners unless a test attaches this engine: the flows do not need them, and the
     // cleaners reach beyond the profile sandbox (clipboard, Recycle Bin, browser windows).
     TDustvane engine;
@@ -66,9 +64,9 @@ protected:
                      .clearSelected = &clearSelected,
                      .clearAllHistory = &clearAllHistory,
                      .cancelErasing = &cancelErasing,
-                     .shredAlgorithm = &host.cmbShred,
-                     .shredTimes = &host.TrackBar1,
-                     .targets = {}}};
+                     .shredSettings = [this] { return shred; },
+                     .targets = {},
+                     .runsEnded = {}}};
 
     ui::CheckBox& Box(int trackId) {
         for (TEraserPanel* panel : std::initializer_list<TEraserPanel*>{&browsers, &windows, &office, &app})

@@ -55,8 +55,7 @@ TEST_F(EraseTest, ARunCancelledDuringTheThirdOfFiveItemsCompletesItAndLeavesTheR
 TEST_F(EraseTest, DuringARunTheGroupBarIsOffAndTheTrayOffersOnlyCancelling) {
     runs.Targets().engine = &engine;  // track 5 works on the registry only
     Box(5).Click();
-    host.TrackBar1.SetPosition(4);
-    host.cmbShred.SetItemIndex(2);
+    shred = {ShredMethodKind::DoDThreePass, 4};
     bool looked = false;
     {
         ProcessMessagesHook hook([&] {
@@ -75,14 +74,12 @@ TEST_F(EraseTest, DuringARunTheGroupBarIsOffAndTheTrayOffersOnlyCancelling) {
     }
     EXPECT_TRUE(looked);
     ExpectIdle();
-    // The engine takes the same settings and looks for its keep lists under the program's key.
+    // The engine takes the same settings.
     EXPECT_EQ(engine.WipeMode, 2);
     EXPECT_EQ(engine.WipePasses, 4);
-    EXPECT_EQ(engine.SettingsRoot(), L"Software\\Sweepora");
 
-    // With no algorithm selected, the method stays as it was.
-    host.cmbShred.SetItemIndex(-1);
-    host.TrackBar1.SetPosition(1);
+    // A method the shredder does not know leaves the method as it was.
+    shred = {static_cast<ShredMethodKind>(-1), 1};
     runs.RunEraseList();
     EXPECT_EQ(ShredMethod, 2);
     EXPECT_EQ(ShredPasses, 1);
@@ -171,12 +168,11 @@ TEST_F(EraseTest, ClearAllHistoryErasesEveryTrackWithOneBalloonEachAndAClosingBa
     tray.OnBalloonShow = [&](const ui::Balloon& balloon) { balloons.push_back(balloon); };
     runs.RunAllTracks();
 
-    ASSERT_EQ(balloons.size(), kLastTrackId + 2u);
+    ASSERT_EQ(balloons.size(), TrackCount() + 2u);
     EXPECT_EQ(balloons.front(), kWiping);
-    std::vector<ui::CheckBox*> boxes = runs.AllBoxes();  // panel by panel, each in catalogue order
-    for (size_t at = 0; at < boxes.size(); ++at) {
-        const auto& balloon = balloons[at + 1];
-        std::wstring caption = boxes[at]->Text();
+    for (int id = 1; id <= TrackCount(); ++id) {
+        const auto& balloon = balloons[id];
+        std::wstring caption(TrackCatalogue()[id - 1].caption);
         EXPECT_EQ(balloon.title, L"Task");
         EXPECT_EQ(balloon.text, caption + std::wstring(100 - caption.size(), L' '));
         EXPECT_EQ(balloon.icon, ui::BalloonIcon::Information);

@@ -10,7 +10,7 @@
 
 #include "common/Sandbox.h"
 #include "engine/Dustvane.h"
-#include "erase/TrackDispatch.h"
+#include "erase/Tracks.h"
 #include "support/Error.h"
 #include "support/Registry.h"
 #include "ui/SpecialFolders.h"
@@ -31,7 +31,6 @@ bool HasValues(const std::wstring& key) {
 class IETracksTest : public test::SandboxTest {
 protected:
     IETracksTest() {
-        engine.SetSettingsRoot(L"Software\\Sweepora");
         targets.engine = &engine;
         ui::OverrideSpecialFolder(CSIDL_COOKIES, scratch / L"Cookies");
         ui::OverrideSpecialFolder(CSIDL_INTERNET_CACHE, scratch / L"Cache");

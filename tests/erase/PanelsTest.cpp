@@ -31,7 +31,7 @@ TEST_F(EraseTest, PanelsShowEveryTrackOnceInTrackIdOrderWithItsCaption) {
     // The Browsers panel shows the Chromium-family tracks (32 to 46) after its first thirteen.
     std::vector<int> expected;
     for (int id = 1; id <= 13; ++id) expected.push_back(id);
-    for (int id = 32; id <= kLastTrackId; ++id) expected.push_back(id);
+    for (int id = 32; id <= TrackCount(); ++id) expected.push_back(id);
     for (int id = 14; id <= 31; ++id) expected.push_back(id);
     EXPECT_EQ(ids, expected);
     EXPECT_EQ(counts, (std::vector<size_t>{28, 8, 5, 5}));

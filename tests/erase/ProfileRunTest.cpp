@@ -9,6 +9,7 @@
 #include "EraseFixture.h"
 #include "common/Clipboard.h"
 #include "common/Snapshot.h"
+#include "common/UiSeams.h"
 #include "engine/Dustvane.h"
 #include "erase/RecycleBin.h"
 #include "erase/RuleSets.h"
@@ -22,8 +23,6 @@ using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAreArray;
 
 namespace {
-
-const std::wstring kMediaPlayerClassic = L"C:\\Program Files\\Media Player Classic";
 
 // Seeds the profile and remembers which entries are traces, as snapshot names.
 class SeededProfile {
@@ -68,13 +67,10 @@ private:
 
 class ProfileRunTest : public EraseTest {
 protected:
-    ~ProfileRunTest() override { RemoveTree(kMediaPlayerClassic); }
-
     Snapshot Everything() const {
         Snapshot snapshot = SnapshotFolder(profile.Root());
         Merge(snapshot, SnapshotKey(HKEY_CURRENT_USER, L""));
         for (const auto& [name, content] : SnapshotKey(HKEY_LOCAL_MACHINE, L"")) snapshot[L"HKLM " + name] = content;
-        for (const auto& [name, content] : SnapshotFolder(kMediaPlayerClassic)) snapshot[L"MPC " + name] = content;
         return snapshot;
     }
 
@@ -173,18 +169,29 @@ TEST_F(ProfileRunTest, ARunOverTracks14To31LeavesNoTraceAndChangesNothingElse) {
     seed.KeepValues(player + L"Preferences", {L"Volume"});
     seed.TraceKey(wordPad + L"Recent File List", {L"File1"});
     seed.KeepValues(wordPad + L"Options", {L"FrameRect"});
-    MakeFolder(kMediaPlayerClassic);
-    WriteFileBytes(kMediaPlayerClassicIni, "[Settings]\r\nRecentFile1=C:\\films\\secret.avi\r\n");
-    WriteFileBytes(kMediaPlayerClassic + L"\\mplayerc.exe", "program");
-    seed.traces.push_back(L"MPC F mplayerc.ini");
+    // Media Player Classic's fixed place, in the profile's scratch instead of the prefix's Program Files.
+    // Two blocks long, so that the shredder's pauses between blocks show the file while it is overwritten.
+    const std::wstring mediaPlayerClassic = L"Program Files\\Media Player Classic";
+    const std::wstring mediaPlayerIni = profile.Root() + L"\\" + mediaPlayerClassic + L"\\mplayerc.ini";
+    const std::string recentFiles = "[Settings]\r\nRecentFile1=C:\\films\\secret.avi\r\n";
+    MakeFolder(profile.Root() + L"\\" + mediaPlayerClassic);
+    WriteFileBytes(mediaPlayerIni, recentFiles + std::string(2 * 16384 - recentFiles.size(), ';'));
+    WriteFileBytes(profile.Root() + L"\\" + mediaPlayerClassic + L"\\mplayerc.exe", "program");
+    seed.traces.push_back(L"F " + mediaPlayerClassic + L"\\mplayerc.ini");
+    runs.Targets().mediaPlayerClassicIni = mediaPlayerIni;
+    bool mediaPlayerOverwritten = false;
+    ProcessMessagesHook watch([&] {
+        if (mediaPlayerOverwritten || !FileExists(mediaPlayerIni)) return;
+        std::string now = ReadFileBytes(mediaPlayerIni);
+        mediaPlayerOverwritten = now.size() == 2 * 16384 && now.find("secret.avi") == std::string::npos;
+    });
 
     ASSERT_TRUE(PutTextOnClipboard(L"copied secret"));
     Snapshot before = Everything();
 
     runs.Targets().engine = &engine;
     runs.Targets().shredRecycleBinItems = [&] { ShredRecycleBinItems(engine, binItems); };
-    host.cmbShred.SetItemIndex(2);
-    host.TrackBar1.SetPosition(2);
+    shred = {ShredMethodKind::DoDThreePass, 2};
     for (int trackId = 14; trackId <= 31; ++trackId) Box(trackId).Click();
     runs.RunEraseList();
 
@@ -193,9 +200,9 @@ TEST_F(ProfileRunTest, ARunOverTracks14To31LeavesNoTraceAndChangesNothingElse) {
     EXPECT_THAT(difference.added, IsEmpty());
     EXPECT_THAT(difference.changed, IsEmpty());
     EXPECT_FALSE(ClipboardHasText());
+    EXPECT_TRUE(mediaPlayerOverwritten) << "Media Player Classic's settings were deleted unshredded";
     EXPECT_EQ(Statuses(), std::vector<std::wstring>(18, L"Completed."));
-    // The run handed its shredding settings and the keep lists' place to the engine.
+    // The run handed its shredding settings to the engine.
     EXPECT_EQ(engine.WipeMode, 2);
     EXPECT_EQ(engine.WipePasses, 2);
-    EXPECT_EQ(engine.SettingsRoot(), L"Software\\Sweepora");
 }

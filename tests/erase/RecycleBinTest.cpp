@@ -70,7 +70,8 @@ TEST_F(RecycleBinTest, TheBinsFilesAreShreddedAndItsFoldersEmptied) {
                                                                L"F $R2\\a.txt", L"F $R2\\Sub\\b.txt", L"D $R2\\Sub"}));
     EXPECT_THAT(difference.added, IsEmpty());
     EXPECT_THAT(difference.changed, IsEmpty());
-    EXPECT_EQ(ReadFileBytes(scratch / L"witness"), std::string(8, '\xFF'));
+    // The recycled name of a file that has another name goes; the content is the other name's and stays.
+    EXPECT_EQ(ReadFileBytes(scratch / L"witness"), "recycled");
     EXPECT_EQ(ReadFileBytes(scratch / L"Elsewhere\\precious.doc"), "keep me");
 }
 
@@ -78,8 +79,16 @@ TEST_F(RecycleBinTest, TheShellsListingIsTakenAsItIsNowAndTheEngineEmptiesTheBin
     const std::wstring name = L"recycled-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
     WriteFileBytes(scratch / name, "recycled");
     ASSERT_TRUE(Recycle(scratch / name));
-    EXPECT_TRUE(Lists(RecycleBinParsingNames(), name));
-    for (const auto& path : RecycleBinItemPaths()) EXPECT_TRUE(IsFullPath(path)) << testing::PrintToString(path);
+    // Each item is taken with its path only where the shell gives a full one (Wine gives the bare name).
+    const std::vector<std::wstring> paths = RecycleBinItemPaths();
+    int items = 0;
+    for (const auto& parsing : RecycleBinParsingNames()) {
+        if (!Lists({parsing}, name)) continue;
+        ++items;
+        const bool taken = std::find(paths.begin(), paths.end(), parsing) != paths.end();
+        EXPECT_EQ(taken, IsFullPath(parsing)) << testing::PrintToString(parsing);
+    }
+    EXPECT_EQ(items, 1);
 
     // Where the shell gives only the item's name, a file of that name in the current folder is not the bin's.
     WriteFileBytes(scratch / name, "not recycled");

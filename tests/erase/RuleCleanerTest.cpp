@@ -10,6 +10,7 @@
 #include "erase/RuleCleaner.h"
 #include "erase/RuleSets.h"
 #include "support/Registry.h"
+#include "ui/ProcessMessages.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -22,6 +23,7 @@ namespace {
 constexpr auto V = &ValueEntry;
 constexpr auto K = &KeyEntry;
 constexpr auto Seed = &SeedValues;
+using enum RuleAction;
 
 class RuleCleanerTest : public ShreddingTest {
 protected:
@@ -66,30 +68,32 @@ TEST_F(RuleCleanerTest, RegistryRulesDeleteWhatTheirKeywordSays) {
         return a;
     };
     struct Case {
-        std::wstring action, keyPath, names;
+        RuleAction action;
+        std::wstring keyPath, names;
         std::vector<std::wstring> removed;
     };
     const Case cases[] = {
-        {L"DeleteAll", key, L"", join(join(allValues, allSubKeys), {K(key)})},
-        {L"DeleteMainKeyValuesAndSubKeys", key, L"", join(allValues, allSubKeys)},
-        {L"DeleteMainKeySubKeys", key, L"", allSubKeys},
+        {DeleteAll, key, L"", join(join(allValues, allSubKeys), {K(key)})},
+        {DeleteMainKeyValuesAndSubKeys, key, L"", join(allValues, allSubKeys)},
+        {DeleteMainKeySubKeys, key, L"", allSubKeys},
         // A sub-key whose own name holds the text goes, also below one that does not.
-        {L"DeleteMainKeySubKeys", key, L"URL",
+        {DeleteMainKeySubKeys, key, L"URL",
          {K(key + L"\\urls"), V(key + L"\\urls", L"a"), K(key + L"\\plain\\old urls"),
           V(key + L"\\plain\\old urls", L"b")}},
-        {L"DeleteMainKeyValues", key, L"url", {V(key, L"url1"), V(key, L"URL2")}},
-        {L"DeleteMainKeyValues", key, L"None", allValues},
-        {L"DeleteMainKeyValues", key, L"  ", allValues},
-        {L"DeleteMainKeyValue", key + L"|LastFolder", L"", {V(key, L"LastFolder")}},
-        {L"DeleteMainKeyValue", key, L"MRUList", {V(key, L"MRUList")}},
-        {L"DeleteMainKeyValue", key + L"|Missing", L"", {}},
-        {L"DeleteMainKeyValue", L"Software\\Nothing|LastFolder", L"", {}},
-        {L"DeleteAll", L"Software\\Nothing", L"", {}},
-        {L"deleteall", key, L"", {}},
-        {L"Purge", key, L"", {}},
+        {DeleteMainKeyValues, key, L"url", {V(key, L"url1"), V(key, L"URL2")}},
+        {DeleteMainKeyValues, key, L"None", allValues},
+        {DeleteMainKeyValues, key, L"  ", allValues},
+        {DeleteMainKeyValue, key, L"LastFolder", {V(key, L"LastFolder")}},
+        {DeleteMainKeyValue, key, L"MRUList", {V(key, L"MRUList")}},
+        {DeleteMainKeyValue, key, L"Missing", {}},
+        {DeleteMainKeyValue, L"Software\\Nothing", L"LastFolder", {}},
+        {DeleteAll, L"Software\\Nothing", L"", {}},
+        // A folder action is not the registry interpreter's.
+        {DeleteFolder, key, L"", {}},
+        {DeleteUnderFolderMaskSub, key, L"url", {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.action + L" " + c.keyPath + L" [" + c.names + L"]"));
+        SCOPED_TRACE(testing::PrintToString(std::to_wstring(static_cast<int>(c.action)) + L" " + c.keyPath + L" [" + c.names + L"]"));
         seed();
         Snapshot before = SnapshotKey(HKEY_CURRENT_USER, L"");
         ApplyRegistryRule(c.action, engine, HKEY_CURRENT_USER, c.keyPath, c.names);
@@ -120,29 +124,31 @@ TEST_F(RuleCleanerTest, FolderRulesShredWhatTheirKeywordSays) {
         return a;
     };
     struct Case {
-        std::wstring action, folder, mask;
+        RuleAction action;
+        std::wstring folder, mask;
         bool withSubfolders;
         std::vector<std::wstring> removed;
         bool folderRemoved;
     };
     const Case cases[] = {
-        {L"DeleteUnderFolder", L"%APPDATA%\\Rules", L"", false, topFiles, false},
-        {L"DeleteUnderFolder", L"%APPDATA%\\Rules", L"", true, join(topFiles, below), false},
+        {DeleteUnderFolder, L"%APPDATA%\\Rules", L"", false, topFiles, false},
+        {DeleteUnderFolder, L"%APPDATA%\\Rules", L"", true, join(topFiles, below), false},
         // Without subfolders the folder itself stays, emptied.
-        {L"DeleteFolder", L"%APPDATA%\\Rules", L"", false, topFiles, false},
-        {L"DeleteFolder", L"%APPDATA%\\Rules", L"", true, join(topFiles, below), true},
-        {L"DeleteUnderFolderMask", L"%APPDATA%\\Rules", L"", true, topFiles, false},
-        {L"DeleteUnderFolderMask", L"%APPDATA%\\Rules", L"*.tmp;*.bak", true, {L"F X.TMP", L"F y.bak"}, false},
-        {L"DeleteUnderFolderMaskSub", L"%APPDATA%\\Rules", L"*.tmp;*.bak", true,
+        {DeleteFolder, L"%APPDATA%\\Rules", L"", false, topFiles, false},
+        {DeleteFolder, L"%APPDATA%\\Rules", L"", true, join(topFiles, below), true},
+        {DeleteUnderFolderMask, L"%APPDATA%\\Rules", L"", true, topFiles, false},
+        {DeleteUnderFolderMask, L"%APPDATA%\\Rules", L"*.tmp;*.bak", true, {L"F X.TMP", L"F y.bak"}, false},
+        {DeleteUnderFolderMaskSub, L"%APPDATA%\\Rules", L"*.tmp;*.bak", true,
          {L"F X.TMP", L"F y.bak", L"F Sub\\z.tmp"}, false},
-        {L"DeleteUnderFolderMaskSub", L"%APPDATA%\\Rules", L"?.doc", true, {L"F Sub\\Deeper\\w.doc"}, false},
-        {L"DeleteUnderFolder", folder, L"", true, join(topFiles, below), false},
-        {L"DeleteUnderFolder", L"%APPDATA%\\Missing", L"", true, {}, false},
-        {L"deleteunderfolder", L"%APPDATA%\\Rules", L"", true, {}, false},
-        {L"Shred", L"%APPDATA%\\Rules", L"", true, {}, false},
+        {DeleteUnderFolderMaskSub, L"%APPDATA%\\Rules", L"?.doc", true, {L"F Sub\\Deeper\\w.doc"}, false},
+        {DeleteUnderFolder, folder, L"", true, join(topFiles, below), false},
+        {DeleteUnderFolder, L"%APPDATA%\\Missing", L"", true, {}, false},
+        // A registry action is not the folder interpreter's.
+        {DeleteAll, L"%APPDATA%\\Rules", L"", true, {}, false},
+        {DeleteMainKeyValuesAndSubKeys, folder, L"", true, {}, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.action + L" " + c.folder + L" [" + c.mask + L"]"));
+        SCOPED_TRACE(testing::PrintToString(std::to_wstring(static_cast<int>(c.action)) + L" " + c.folder + L" [" + c.mask + L"]"));
         seed(c.withSubfolders);
         Snapshot before = SnapshotFolder(folder);
         ApplyFolderRule(c.action, engine, c.folder, c.mask);
@@ -158,13 +164,17 @@ TEST_F(RuleCleanerTest, FolderRulesShredWhatTheirKeywordSays) {
 TEST_F(RuleCleanerTest, FilesAreShreddedNotJustDeleted) {
     const std::wstring folder = profile.Folder(CSIDL_APPDATA) + L"\\Rules";
     MakeFolder(folder);
-    WriteFileBytes(folder + L"\\secret.doc", "the secret text");
-    // A second name outside the folder shows what the shredder left in the file's data.
-    ScratchFolder outside;
-    ASSERT_TRUE(CreateHardLinkW((outside / L"witness").c_str(), (folder + L"\\secret.doc").c_str(), nullptr));
-    ApplyFolderRule(L"DeleteUnderFolderMask", engine, L"%APPDATA%\\Rules", L"*.DOC");
+    const std::string secret(16384 + 15, 's');
+    WriteFileBytes(folder + L"\\secret.doc", secret);
+    // The shredder lets others read while it writes: after its first block the file shows what it wrote.
+    std::string seen;
+    auto previous = ui::SetProcessMessagesHook([&] {
+        if (seen.empty()) seen = ReadFileBytes(folder + L"\\secret.doc");
+    });
+    ApplyFolderRule(DeleteUnderFolderMask, engine, L"%APPDATA%\\Rules", L"*.DOC");
+    ui::SetProcessMessagesHook(std::move(previous));
     EXPECT_FALSE(FileExists(folder + L"\\secret.doc"));
-    EXPECT_EQ(ReadFileBytes(outside / L"witness"), std::string(15, '\xFF'));
+    EXPECT_EQ(seen.substr(0, 16384), std::string(16384, '\xFF'));
 }
 
 TEST_F(RuleCleanerTest, APlaceHolderInTheWrongCaseFindsNoFolderEvenInTheCurrentFolder) {
@@ -174,7 +184,7 @@ TEST_F(RuleCleanerTest, APlaceHolderInTheWrongCaseFindsNoFolderEvenInTheCurrentF
     WriteFileBytes(current / L"%appdata%\\Rules\\kept.txt", "keep");
     {
         CurrentFolderScope inside(current.Path());
-        for (const wchar_t* action : {L"DeleteFolder", L"DeleteUnderFolderMaskSub"})
+        for (RuleAction action : {DeleteFolder, DeleteUnderFolderMaskSub})
             ApplyFolderRule(action, engine, L"%appdata%\\Rules", L"");
     }
     EXPECT_EQ(ReadFileBytes(current / L"%appdata%\\Rules\\kept.txt"), "keep");
@@ -186,8 +196,8 @@ TEST_F(RuleCleanerTest, ALinkInsideARulesFolderIsRemovedButItsTargetSurvives) {
     MakeFolder(outside / L"inner");
     WriteFileBytes(outside / L"precious.doc", "keep me");
     WriteFileBytes(outside / L"inner\\also.tmp", "and me");
-    for (const wchar_t* action : {L"DeleteUnderFolderMaskSub", L"DeleteUnderFolder", L"DeleteFolder"}) {
-        SCOPED_TRACE(testing::PrintToString(action));
+    for (RuleAction action : {DeleteUnderFolderMaskSub, DeleteUnderFolder, DeleteFolder}) {
+        SCOPED_TRACE(static_cast<int>(action));
         MakeFolder(folder + L"\\Sub");
         WriteFileBytes(folder + L"\\Sub\\trace.tmp", "trace");
         if (!FolderExists(folder + L"\\Sub\\link")) {
@@ -208,7 +218,7 @@ TEST_F(RuleCleanerTest, ATracksRulesRunInTableOrder) {
     for (const wchar_t* version : {L"9.0", L"10.0", L"11.0", L"12.0"})
         Seed(office + version + L"\\Word\\Data", {L"Settings", L"Toolbars"});
     Seed(recentDocs + L"\\.doc", {L"0"});
-    ApplyRuleSet(22, engine);
+    ApplyRuleSet(kWordRules, engine);
     EXPECT_THAT(log.Lines(), ElementsAre(L"[Registry] Deleted: Settings", L"[Registry] Deleted: Settings",
                                    L"[Registry] Deleted: Settings", L"[Registry] Deleted: " + recentDocs + L"\\.doc",
                                    L"[Registry] Deleted: " + recentDocs, L"[Registry] Deleted: Settings"));
@@ -222,7 +232,7 @@ TEST_F(RuleCleanerTest, ATracksRulesRunInTableOrder) {
     Seed(winZip + L"directories", {L"ExtractTo"});
     Seed(winZip + L"WinZip", {L"Name"});
     log.written.clear();
-    ApplyRuleSet(27, engine);
+    ApplyRuleSet(kWinZipRules, engine);
     EXPECT_THAT(log.Lines(), ElementsAre(L"[Registry] Deleted: filemenu1", L"[Registry] Deleted: " + winZip + L"filemenu",
                                    L"[Registry] Deleted: ExtractTo", L"[Registry] Deleted: " + winZip + L"directories"));
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, winZip + L"WinZip"));

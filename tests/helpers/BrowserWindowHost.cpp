@@ -1,9 +1,10 @@
 // Test helper: owns top-level windows of the classes named on its command line, as a browser would.
-//   BrowserWindowHost <ready event name> <class>[:stay] ...
+//   BrowserWindowHost <ready event name> <class>[:stay] ... [hold:<file>]
 // A window closes on a close message unless marked ":stay"; a staying window takes the title
-// "close requested" when one arrives. The ready event is set once every window exists. The process exits
-// with code 7 when its last closing window is gone or when the session ends (WM_ENDSESSION), and ends
-// itself after two minutes in any case.
+// "close requested" when one arrives. With "hold:", the file is held open without sharing, as a browser
+// holds its index files, until the last closing window is gone. The ready event is set once every window
+// exists. The process exits with code 7 when its last closing window is gone or when the session ends
+// (WM_ENDSESSION), and ends itself after two minutes in any case.
 #include <windows.h>
 
 #include <string>
@@ -14,6 +15,7 @@ namespace {
 constexpr int kNormalExit = 7;
 constexpr UINT_PTR kGuardTimer = 1;
 int closingWindows = 0;
+HANDLE heldFile = INVALID_HANDLE_VALUE;
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -28,7 +30,11 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             if (wParam) PostQuitMessage(kNormalExit);
             return 0;
         case WM_DESTROY:
-            if (!GetWindowLongPtrA(window, GWLP_USERDATA) && --closingWindows == 0) PostQuitMessage(kNormalExit);
+            if (!GetWindowLongPtrA(window, GWLP_USERDATA) && --closingWindows == 0) {
+                if (heldFile != INVALID_HANDLE_VALUE) CloseHandle(heldFile);
+                heldFile = INVALID_HANDLE_VALUE;
+                PostQuitMessage(kNormalExit);
+            }
             return 0;
         default:
             return DefWindowProcA(window, message, wParam, lParam);
@@ -43,6 +49,12 @@ int main(int argc, char** argv) {
     std::vector<std::string> registered;
     for (int i = 2; i < argc; ++i) {
         std::string layout = argv[i];
+        if (layout.rfind("hold:", 0) == 0) {
+            heldFile = CreateFileA(layout.c_str() + 5, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                   nullptr);
+            if (heldFile == INVALID_HANDLE_VALUE) return 6;
+            continue;
+        }
         bool stay = false;
         if (auto colon = layout.find(':'); colon != std::string::npos) {
             stay = layout.substr(colon + 1) == "stay";

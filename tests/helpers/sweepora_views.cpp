@@ -1,6 +1,9 @@
 // Saves pictures of the program's windows for a person to look at: the main window with each eraser panel,
-// with the erase list after a run, and the about box. Run it under Wine with a display; the pictures go to
-// the folder given as the only argument, as BMP files. The registry it reads and writes is a scratch key.
+// with the erase list after a run, the about box, the Options, the keep-list editor, the startup manager and
+// its add/edit dialog. Run it under Wine with a display; the pictures go to the folder given as the first
+// argument, as BMP files. A DPI as the second argument is announced to the main window once it shows, as
+// Windows does when it moves to another screen, before the panels are shown. The registry it reads and
+// writes is a scratch key.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -8,7 +11,9 @@
 #include <string>
 
 #include "app/Program.h"
+#include "junk/JunkForm.h"
 #include "keeper/CookiesForm.h"
+#include "startup/AddEditForm.h"
 #include "ui/Application.h"
 #include "ui/ProcessMessages.h"
 
@@ -57,6 +62,7 @@ int main() {
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (argc < 2) return 2;
     std::wstring folder = argv[1];
+    const UINT liveDpi = argc > 2 ? static_cast<UINT>(_wtoi(argv[2])) : 0;
     LocalFree(argv);
     HKEY scratch = nullptr;
     RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\SweeporaViews", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
@@ -70,6 +76,14 @@ int main() {
         main.Show(SW_SHOWNORMAL);
         SetForegroundWindow(main.Handle());
         Settle();
+        if (liveDpi) {
+            RECT r;
+            GetWindowRect(main.Handle(), &r);
+            const UINT dpi = main.Dpi();
+            RECT suggested{0, 0, MulDiv(r.right - r.left, liveDpi, dpi), MulDiv(r.bottom - r.top, liveDpi, dpi)};
+            SendMessageW(main.Handle(), WM_DPICHANGED, MAKEWPARAM(liveDpi, liveDpi), reinterpret_cast<LPARAM>(&suggested));
+            Settle();
+        }
         for (int id : {1, 2, 5, 8, 10, 32, 34, 44}) program.frmBrowsers.BoxOf(id)->SetChecked(true);
         for (int id : {14, 18, 19}) program.frmWindows.BoxOf(id)->SetChecked(true);
         for (auto& box : program.frmOffice.CheckBoxes()) box.SetChecked(true);
@@ -80,6 +94,60 @@ int main() {
             main.GBar.Click(1, item);  // "Eraser Panels"
             Settle();
             Save(main.Handle(), folder + L"\\" + panels[item] + L".bmp");
+        }
+
+        // The junk remover: both pages before a scan, then the results of a scan of a sample folder.
+        {
+            wchar_t temp[MAX_PATH] = {};
+            GetTempPathW(MAX_PATH, temp);
+            std::wstring sample = std::wstring(temp) + L"sweepora-views-junk";
+            CreateDirectoryW(sample.c_str(), nullptr);
+            const wchar_t* names[] = {L"report.tmp", L"~letter.doc", L"setup.old", L"Thumbs.db", L"notes.wbk",
+                                      L"index.gid", L"install.log.chk"};
+            for (const wchar_t* name : names) {
+                HANDLE file = CreateFileW((sample + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+                std::string bytes(1000 * (wcslen(name) * 37 % 29 + 1), 'x');
+                DWORD written = 0;
+                WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+                CloseHandle(file);
+            }
+            TfrmJunk& junk = program.frmJunk;
+            junk.ListFixedDrives = [&junk, sample] {
+                std::vector<TfrmJunk::FixedDrive> drives;
+                for (wchar_t letter : junk.tt.LogicalDrives()) {
+                    std::wstring root = std::wstring(1, letter) + L":\\";
+                    if (GetDriveTypeW(root.c_str()) != DRIVE_FIXED) continue;
+                    TVolumeInfo info;
+                    junk.tt.GetVolumeInfo(letter, info);
+                    drives.push_back({root, info.VolumeName});
+                }
+                drives.push_back({sample, L"Sample"});
+                return drives;
+            };
+            main.RzGroup2Items0Click();
+            Settle();
+            Save(main.Handle(), folder + L"\\junk-default.bmp");
+            junk.DriveBoxes[0].SetChecked(false);
+            junk.DriveBoxes[junk.DriveCount() - 1].SetChecked(true);
+            junk.BitBtn4Click();
+            Settle();
+            Save(main.Handle(), folder + L"\\junk-scan-before.bmp");
+            junk.btnStartClick();
+            while (junk.Scanning()) {
+                ui::ProcessMessages();
+                Sleep(10);
+            }
+            junk.FVColumnClick(1);
+            Settle();
+            Save(main.Handle(), folder + L"\\junk-scan-after.bmp");
+            junk.btnBackClick();
+            junk.rad4.Click();
+            junk.JDE.SetText(sample);
+            Settle();
+            Save(main.Handle(), folder + L"\\junk-default-after.bmp");
+            junk.FV.Clear();
+            for (const wchar_t* name : names) DeleteFileW((sample + L"\\" + name).c_str());
+            RemoveDirectoryW(sample.c_str());
         }
 
         main.RzGroup1Items0Click();
@@ -132,6 +200,47 @@ int main() {
             editor.lbKeep1.AddItem(L".example.com");
             Settle();
             Save(editor.Handle(), folder + L"\\keep-items-chromium.bmp");
+        }
+
+        // The startup manager with a list of the kinds of entries it shows (the scratch key takes no keys
+        // below it, so the rows are put in here), and its add/edit dialog editing one of them.
+        {
+            main.GBar.Click(3, 1);  // "Tools", "Startup Manager"
+            TframeStartup& frame = *program.frmStartup.frameStartup1;
+            wchar_t system[MAX_PATH];
+            GetSystemDirectoryW(system, MAX_PATH);
+            std::wstring systemFolder = system;
+            frame.List.Entries = {
+                {L"Updater.lnk", L"C:\\Program Files\\Vendor\\updater.exe", L"StartUp (Common)", L"", true, -1},
+                {L"notepad.lnk", systemFolder + L"\\notepad.exe", L"StartUp (User)", L"", true, -1},
+                {L"Tray Helper", L"\"C:\\Program Files\\Tray Helper\\tray.exe\" /background", L"HKCU\\Run", L"", true, -1},
+                {L"Control", L"rundll32.exe " + systemFolder + L"\\shell32.dll,Control_RunDLL", L"HKLM\\Run", L"", true, -1},
+                {L"Tray Helper", L"\"C:\\Program Files\\Tray Helper\\tray.exe\" /background", L"HKCU\\Run", L"", false, -1},
+                {L"Load", L"first.exe second.exe", L"WININI (Load)", L"", true, -1},
+            };
+            for (auto& entry : frame.List.Entries) {
+                std::wstring file = entry.Path.find(L"notepad") != std::wstring::npos ? systemFolder + L"\\notepad.exe"
+                                                                                     : systemFolder + L"\\shell32.dll";
+                SHFILEINFOW info{};
+                if (SHGetFileInfoW(file.c_str(), 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON) && info.hIcon) {
+                    entry.ImageIndex = frame.SmallImages.AddIcon(info.hIcon);
+                    DestroyIcon(info.hIcon);
+                }
+            }
+            frame.FillListView();
+            frame.lv.Select(2);
+            Settle();
+            Save(main.Handle(), folder + L"\\startup.bmp");
+
+            TfrmAddEdit dialog(main.Handle());
+            dialog.GroupBox1.SetText(L"Edit startup item");
+            dialog.cboLocation.SetItemIndex(2);
+            dialog.txtName.SetText(L"Tray Helper");
+            dialog.txtPath.SetText(L"\"C:\\Program Files\\Tray Helper\\tray.exe\" /background");
+            dialog.Show();
+            Settle();
+            Save(dialog.Handle(), folder + L"\\startup-edit.bmp");
+            dialog.Hide();
         }
 
         // What the program has at the top level, for a look at what a task bar may show.

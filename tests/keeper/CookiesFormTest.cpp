@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <functional>
 
 #include "common/Sandbox.h"
 #include "common/ScriptedDialogs.h"
@@ -60,6 +61,28 @@ protected:
         form.FormShow();
         form.FormActivate();
     }
+    // Shows the window modally as its openers do, with work done in it while it shows; the showing ends
+    // with the window's own FormClose.
+    int ShowModally(int source, const std::function<void()>& work) {
+        ModalRecorder recorder;
+        recorder.onShow = [&](ui::ModalWindow&) {
+            Open(source);
+            work();
+        };
+        return ui::ShowModal(form);
+    }
+    // Lets everyone read a keep list key or its parent, and no one write it (or the other way round).
+    static void Protect(const std::wstring& path, const wchar_t* sddl) {
+        UniqueRegKey key;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, WRITE_DAC, key.put()), ERROR_SUCCESS);
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr));
+        UniqueLocalMemory owned(descriptor);
+        ASSERT_EQ(RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, descriptor), ERROR_SUCCESS);
+    }
+    static constexpr wchar_t kReadOnly[] = L"D:P(A;;KR;;;WD)";
+    static constexpr wchar_t kFullAccess[] = L"D:P(A;;KA;;;WD)";
+
     void Choose(int source) {
         form.cmbKeep.SetItemIndex(source);
         form.cmbKeepChange();
@@ -124,18 +147,22 @@ TEST_F(CookiesFormTest, ChangingTheSourceSavesTheListOfTheSourceLeftOnceActivate
 TEST_F(CookiesFormTest, RemoveAllThenOkLeavesTheKeyWithoutValuesAndTheEngineLogUntouched) {
     LogRecorder log(engine);
     Store(L"url_ie", {L"http://a.com", L"http://b.com", L"http://c.com"});
-    Open(2);
-    form.DeleteSelected1Click();  // nothing selected
-    EXPECT_EQ(form.lbKeep1.Count(), 3);
-    form.lbKeep1.SetItemIndex(1);
-    form.DeleteSelected1.Click();
-    EXPECT_THAT(form.lbKeep1.Items(), ElementsAre(L"http://a.com", L"http://c.com"));
-    form.btnOkClick();
+    EXPECT_EQ(ShowModally(2,
+                          [&] {
+                              form.DeleteSelected1Click();  // nothing selected
+                              EXPECT_EQ(form.lbKeep1.Count(), 3);
+                              form.lbKeep1.SetItemIndex(1);
+                              form.DeleteSelected1.Click();
+                              EXPECT_THAT(form.lbKeep1.Items(), ElementsAre(L"http://a.com", L"http://c.com"));
+                              form.btnOkClick();
+                          }),
+              ui::mrOk);
     EXPECT_THAT(Stored(L"url_ie"), UnorderedElementsAre(L"http://a.com", L"http://c.com"));
-    EXPECT_EQ(form.ModalResult(), ui::mrOk);
 
-    form.Removeall1.Click();
-    form.btnOkClick();
+    ShowModally(2, [&] {
+        form.Removeall1.Click();
+        form.btnOkClick();
+    });
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, L"Software\\Sweepora\\KeepList\\url_ie"));
     EXPECT_THAT(Stored(L"url_ie"), IsEmpty());
     // The deletions reach only the progress event; the log switch is back on afterwards.
@@ -147,36 +174,47 @@ TEST_F(CookiesFormTest, RemoveAllThenOkLeavesTheKeyWithoutValuesAndTheEngineLogU
 
 TEST_F(CookiesFormTest, WithoutFirefoxTheStoredListIsShownAndStoredUnchanged) {
     Store(L"cookies_firefox", {L".one.com", L"Two.org", L".three.net"});
-    Open(1);
-    EXPECT_THAT(form.lb1.Items(), IsEmpty());
-    EXPECT_THAT(form.lbKeep1.Items(), ElementsAre(L".one.com", L".three.net", L"Two.org"));
-    SendMessageW(form.Handle(), WM_CLOSE, 0, 0);  // the close box saves too
+    EXPECT_EQ(ShowModally(1,
+                          [&] {
+                              EXPECT_THAT(form.lb1.Items(), IsEmpty());
+                              EXPECT_THAT(form.lbKeep1.Items(), ElementsAre(L".one.com", L".three.net", L"Two.org"));
+                              SendMessageW(form.Handle(), WM_CLOSE, 0, 0);  // the close box saves too
+                          }),
+              ui::mrCancel);
     EXPECT_THAT(Stored(L"cookies_firefox"), UnorderedElementsAre(L".one.com", L"Two.org", L".three.net"));
-    EXPECT_EQ(form.ModalResult(), ui::mrCancel);
 }
 
-// A list that cannot be stored is reported, and the window closes all the same.
-TEST_F(CookiesFormTest, AListThatCannotBeStoredIsReportedAndTheWindowStillCloses) {
+// A list that cannot be stored is reported once, and the window closes all the same.
+TEST_F(CookiesFormTest, AListThatCannotBeStoredIsReportedOnceAndTheWindowStillCloses) {
     ScriptedDialogs dialogs;
     Store(L"url_ie", {L"http://a.com"});
-    Open(2);
-    form.Removeall1.Click();
-    auto protect = [](const wchar_t* sddl) {
-        UniqueRegKey key;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, KeepListKeyPath(L"url_ie").c_str(), 0, WRITE_DAC, key.put()),
-                  ERROR_SUCCESS);
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr));
-        UniqueLocalMemory owned(descriptor);
-        ASSERT_EQ(RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, descriptor), ERROR_SUCCESS);
-    };
-    protect(L"D:P(A;;KR;;;WD)");  // everyone may read, no one may write
-    form.btnOkClick();
-    protect(L"D:P(A;;KA;;;WD)");
-    EXPECT_EQ(form.ModalResult(), ui::mrOk);
+    EXPECT_EQ(ShowModally(2,
+                          [&] {
+                              form.Removeall1.Click();
+                              Protect(KeepListKeyPath(L"url_ie"), kReadOnly);
+                              form.btnOkClick();
+                          }),
+              ui::mrOk);
+    Protect(KeepListKeyPath(L"url_ie"), kFullAccess);
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_NE(dialogs.Shown()[0].text.find(L"KeepList\\url_ie"), std::wstring::npos);
     EXPECT_THAT(Stored(L"url_ie"), ElementsAre(L"http://a.com"));
+}
+
+// A keep list that could not be read shows empty; closing must not store that emptiness over it.
+TEST_F(CookiesFormTest, AKeepListThatCouldNotBeReadIsNotWrittenBackAtClose) {
+    Store(L"url_ie", {L"http://a.com", L"http://b.com"});
+    Store(L"cookies_ie", {L"kept.org"});
+    Protect(kKeepListRoot, kReadOnly);  // the list's parent cannot be opened as the reading opens it
+    Protect(KeepListKeyPath(L"url_ie"), kFullAccess);
+    ShowModally(2, [&] {
+        EXPECT_THAT(form.lbKeep1.Items(), IsEmpty());
+        Choose(0);  // leaving the source does not store it either
+        form.btnOkClick();
+    });
+    Protect(kKeepListRoot, kFullAccess);
+    EXPECT_THAT(Stored(L"url_ie"), UnorderedElementsAre(L"http://a.com", L"http://b.com"));
+    EXPECT_THAT(Stored(L"cookies_ie"), ElementsAre(L"kept.org"));
 }
 
 // A cache of the test's own behind the enumerator (Wine's WinINet cannot list one).
@@ -227,7 +265,8 @@ TEST_F(CookiesFormTest, InternetExplorerCookiesAreListedAsHostAndPathWithoutTheU
     CookieCache cache({"Cookie:jane@www.example.com/shop/", "Cookie:jane@example.com/", "Cookie:bob@example.com/"});
     Store(L"cookies_ie", {L"kept.org"});
     Open(0);
-    EXPECT_EQ(cache.asked, "Cookie: 1048577 0");  // cookie entries of group 0
+    // Cookie entries of group 0.
+    EXPECT_EQ(cache.asked, "Cookie: " + std::to_string(NORMAL_CACHE_ENTRY | COOKIE_CACHE_ENTRY) + " 0");
     EXPECT_EQ(form.lab.Text(), L"IE Cookies");
     EXPECT_THAT(form.lb1.Items(), ElementsAre(L"example.com", L"example.com", L"www.example.com/shop"));
     EXPECT_THAT(form.lbKeep1.Items(), ElementsAre(L"kept.org"));

@@ -32,10 +32,26 @@ protected:
 };
 
 TEST_F(KeepListStoreTest, ReadingAMissingListCreatesItsKeyEmpty) {
-    EXPECT_TRUE(ReadKeepList(L"url_ie").empty());
+    StoredKeepList missing = ReadStoredKeepList(L"url_ie");
+    EXPECT_TRUE(missing.items.empty());
+    EXPECT_TRUE(missing.complete);
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, L"Software\\Sweepora\\KeepList\\url_ie"));
     Store(L"url_ie", {L"http://a.com", L"http://b.com"});
-    EXPECT_THAT(ReadKeepList(L"url_ie"), UnorderedElementsAre(L"http://a.com", L"http://b.com"));
+    StoredKeepList stored = ReadStoredKeepList(L"url_ie");
+    EXPECT_THAT(stored.items, UnorderedElementsAre(L"http://a.com", L"http://b.com"));
+    EXPECT_TRUE(stored.complete);
+}
+
+TEST_F(KeepListStoreTest, AListWhoseKeyCannotBeOpenedIsReadAsIncomplete) {
+    Store(L"url_ie", {L"http://a.com"});
+    UniqueRegKey key;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, KeepListKeyPath(L"url_ie").c_str(), 0, KEY_ALL_ACCESS, key.put()),
+              ERROR_SUCCESS);
+    ASSERT_TRUE(RestrictToReading(key.get()));  // the reading opens it for writing too, as it may create it
+    key.reset();
+    StoredKeepList stored = ReadStoredKeepList(L"url_ie");
+    EXPECT_TRUE(stored.items.empty());
+    EXPECT_FALSE(stored.complete);
 }
 
 // Every value the user keeps is in the key before any other value is deleted, so the list is never lost.

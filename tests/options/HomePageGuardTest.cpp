@@ -51,8 +51,8 @@ protected:
     void StartGuard(const std::wstring& homePage = kHome) {
         WriteRegString(HKEY_CURRENT_USER, kMain, L"Start Page", homePage);
         Start();
-        Options().chkHome.SetChecked(true);
-        Options().HomePage.SetText(homePage);
+        Values().protectHomePage = true;
+        Values().homePage = homePage;
         Main().ApplyOptions();
         ASSERT_NE(program->HomeGuard.Monitor(), nullptr);
         subclassed_ = Main().Handle();
@@ -109,6 +109,13 @@ protected:
         CloseHandle(process.hProcess);
     }
 
+    // Waits, without handling it, until a message sent by another thread waits for this one.
+    static bool WaitForSentMessage() {
+        for (ULONGLONG end = GetTickCount64() + 15000; GetTickCount64() < end; Sleep(10))
+            if (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) return true;
+        return false;
+    }
+
     std::atomic<int> reports{0};
     int balloons = 0;
 
@@ -146,6 +153,27 @@ TEST_F(HomePageGuardTest, AStartPageChangedByAnotherThreadOrProcessIsPutBackWith
     EXPECT_EQ(StartPage(), kHome);
 }
 
+// A hijacker that deletes the "Main" key and makes it anew writes through a key the first watch never
+// hears of: the guard notices its key is gone and watches the new one.
+TEST_F(HomePageGuardTest, AMainKeyDeletedAndMadeAnewIsWatchedAndItsStartPagePutBack) {
+    StartGuard();
+    std::thread([] {
+        ASSERT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, kMain.c_str()), ERROR_SUCCESS);
+        RegDeleteKeyW(HKEY_CURRENT_USER, kMain.c_str());
+        WriteRegString(HKEY_CURRENT_USER, kMain, L"Start Page", kEvil);
+    }).join();
+    ASSERT_TRUE(test::PumpMessagesUntil([] { return StartPage() == kHome; })) << ToUtf8(StartPage());
+    EXPECT_EQ(balloons, 1);
+    EXPECT_FALSE(program->HomeGuard.Monitor()->Finished());
+
+    // Later changes through the new key are heard at once.
+    ChangeAndWaitForReport([](int attempt) {
+        SetFromAnotherThread(L"Start Page", L"http://later.example/" + std::to_wstring(attempt));
+    });
+    EXPECT_EQ(StartPage(), kHome);
+    EXPECT_EQ(balloons, 2);
+}
+
 TEST_F(HomePageGuardTest, ChangesOfCaseOrBlanksOrOfOtherValuesAreLeftAlone) {
     StartGuard();
     struct Case {
@@ -167,7 +195,7 @@ TEST_F(HomePageGuardTest, ChangesOfCaseOrBlanksOrOfOtherValuesAreLeftAlone) {
 TEST_F(HomePageGuardTest, WithTheGuardUncheckedChangesStayAndCheckingItAgainUsesTheSameWatcher) {
     StartGuard();
     const TRegMonitorThread* watcher = program->HomeGuard.Monitor();
-    Options().chkHome.SetChecked(false);
+    Values().protectHomePage = false;
     Main().ApplyOptions();  // does not stop the watcher
     ChangeAndWaitForReport([](int attempt) {
         SetFromAnotherThread(L"Start Page", kEvil + std::to_wstring(attempt));
@@ -175,7 +203,7 @@ TEST_F(HomePageGuardTest, WithTheGuardUncheckedChangesStayAndCheckingItAgainUses
     EXPECT_EQ(StartPage().substr(0, wcslen(kEvil)), kEvil);
     EXPECT_EQ(balloons, 0);
 
-    Options().chkHome.SetChecked(true);
+    Values().protectHomePage = true;
     Main().ApplyOptions();
     EXPECT_EQ(program->HomeGuard.Monitor(), watcher);
     ChangeAndWaitForReport([](int attempt) {
@@ -194,7 +222,7 @@ TEST_F(HomePageGuardTest, AnEmptyHomePageMakesAnyNewStartPageEmpty) {
 
 TEST_F(HomePageGuardTest, TheGuardStartsOnlyOnceAndOnlyWhenTheKeyExists) {
     Start();
-    Options().chkHome.SetChecked(true);
+    Values().protectHomePage = true;
     Main().ApplyOptions();
     EXPECT_EQ(program->HomeGuard.Monitor(), nullptr);  // no Internet Explorer key
 
@@ -220,7 +248,8 @@ TEST_F(HomePageGuardTest, TheWatcherEndsAsSoonAsTheProgramEnds) {
 TEST_F(HomePageGuardTest, TheWatcherEndsAlsoWhileItWaitsForItsReportToBeHandled) {
     StartGuard();
     SetFromAnotherThread(L"Start Page", kEvil);
-    Sleep(500);  // the report is sent, and waits for this thread to handle it
+    // The report is sent, and waits for this thread to handle it.
+    ASSERT_TRUE(WaitForSentMessage());
     program->HomeGuard.Terminate();
     EXPECT_TRUE(program->HomeGuard.Monitor()->Finished());
     EXPECT_EQ(StartPage(), kEvil);  // a report during the ending is not acted upon

@@ -15,6 +15,8 @@ namespace sweepora::test {
 class OptionsTest : public ProgramTest {
 protected:
     TfrmOptions& Options() { return program->frmOptions; }
+    // The program's Options value, which the schedule and the guard read.
+    sweepora::Options& Values() { return program->Settings; }
 
     // Shows the Options through the group bar; whileShown works in the window and may close it; otherwise it
     // is left with "Cancel".

@@ -31,7 +31,7 @@ protected:
         };
     }
     void WatchBrowsers() {
-        Options().chkBrowserClose.SetChecked(true);
+        Values().eraseOnBrowserClose = true;
         Main().ApplyOptions();
     }
     void Tick() { program->Schedule.TimerAppTimer(); }
@@ -58,12 +58,12 @@ TEST_F(ScheduleTest, TheAutorunValueFollowsTheLoadOptionAndRemovingAnAbsentOneIs
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, run));
 
     WriteRegString(HKEY_CURRENT_USER, run, L"Other", L"other.exe");
-    Options().chkLoad.SetChecked(true);
+    Values().loadOnWindowsStart = true;
     Main().ApplyOptions();
     std::wstring expected = L"\"" + FolderOf(ProgramFilePath()) + L"Sweepora.exe\" -hidden";
     EXPECT_EQ(AutorunValue(), expected);
 
-    Options().chkLoad.SetChecked(false);
+    Values().loadOnWindowsStart = false;
     Main().ApplyOptions();
     EXPECT_EQ(AutorunValue(), std::nullopt);
     Main().ApplyOptions();
@@ -74,7 +74,7 @@ TEST_F(ScheduleTest, TheAutorunValueFollowsTheLoadOptionAndRemovingAnAbsentOneIs
     EXPECT_TRUE(dialogs.Shown().empty());
 
     // Showing the main window applies the Options too.
-    Options().chkLoad.SetChecked(true);
+    Values().loadOnWindowsStart = true;
     Main().Show();
     EXPECT_EQ(AutorunValue(), expected);
 }
@@ -137,7 +137,7 @@ TEST_F(ScheduleTest, ApplyingTheOptionsForgetsABrowserClosedMeanwhileAndAnUnchec
     EXPECT_EQ(runs.load(), 0);
 
     BrowserWindow mozilla(kMozilla);
-    Options().chkBrowserClose.SetChecked(false);
+    Values().eraseOnBrowserClose = false;
     Main().ApplyOptions();
     EXPECT_FALSE(program->Schedule.TimerApp.Enabled());
 }
@@ -172,9 +172,16 @@ TEST_F(ScheduleTest, TheRunningTimerErasesOnceAfterTheLastBrowserWindowCloses) {
     WatchBrowsers();
     ASSERT_TRUE(program->Schedule.TimerApp.Enabled());
     EXPECT_EQ(program->Schedule.TimerApp.Interval(), 2000u);
+    int ticks = 0;
+    auto tick = program->Schedule.TimerApp.OnTimer;
+    program->Schedule.TimerApp.OnTimer = [&] {
+        ++ticks;
+        tick();
+    };
     mozilla.Close();
     ASSERT_TRUE(test::PumpMessagesUntil([&] { return runs > 0; }));
-    test::PumpMessagesUntil([] { return false; }, 2500);  // at least one more tick
+    const int ticksAtRun = ticks;
+    ASSERT_TRUE(test::PumpMessagesUntil([&] { return ticks > ticksAtRun; }, 30000));  // one more tick
     EXPECT_EQ(runs.load(), 1);
     EXPECT_TRUE(program->Schedule.TimerApp.Enabled());
 }
@@ -184,7 +191,7 @@ TEST_F(ScheduleTest, TheShutdownQueryIsAnsweredAfterTheEraseRun) {
     EXPECT_EQ(SendMessageW(Main().Handle(), WM_QUERYENDSESSION, 0, 0), 1);
     EXPECT_EQ(runs.load(), 0);  // "Erase when Windows is shutdown" is off
 
-    Options().chkShut.SetChecked(true);
+    Values().eraseOnShutdown = true;
     EXPECT_EQ(SendMessageW(Main().Handle(), WM_QUERYENDSESSION, 0, 0), 1);
     EXPECT_EQ(runs.load(), 1);
     EXPECT_EQ(program->frmStart.JLV.ItemText(0, 1), L"Completed.");
@@ -194,7 +201,7 @@ TEST_F(ScheduleTest, TheShutdownQueryIsAnsweredAfterTheEraseRun) {
 TEST_F(ScheduleTest, AShutdownQueryDuringARunRunsANestedEraseToItsEndBeforeTheAnswer) {
     StartWithOneTrack();
     program->frmWindows.BoxOf(15)->Click();
-    Options().chkShut.SetChecked(true);
+    Values().eraseOnShutdown = true;
     std::atomic<LRESULT> answer{0};
     std::atomic<int> runsAtAnswer{-1};
     HANDLE answered = CreateEventW(nullptr, TRUE, FALSE, nullptr);

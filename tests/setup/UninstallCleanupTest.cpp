@@ -4,7 +4,7 @@
 
 #include "common/HelperProcess.h"
 #include "common/Sandbox.h"
-#include "erase/EraseRuns.h"
+#include "engine/KeepLists.h"
 #include "options/Schedule.h"
 #include "setup/UninstallCleanup.h"
 #include "support/Paths.h"

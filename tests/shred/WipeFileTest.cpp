@@ -257,3 +257,26 @@ TEST_F(WipeFileTest, ACancelCommandReachesTheShredThroughTheMessageQueue) {
     EXPECT_EQ(left.substr(0, kBlock), std::string(kBlock, '\xFF'));
     EXPECT_EQ(left.substr(left.size() - kBlock), original.substr(original.size() - kBlock));
 }
+
+TEST_F(WipeFileTest, AFileWithAnotherNameLosesOnlyThisNameWithEveryMethod) {
+    const std::wstring keeper = scratch / L"the user's copy.doc", junk = scratch / L"junk copy.tmp";
+    WriteFileBytes(keeper, Pattern(3 * kBlock));
+    SetFileAttributesW(keeper.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+    for (int method : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "method " << method);
+        ASSERT_TRUE(CreateHardLinkW(junk.c_str(), keeper.c_str(), nullptr));
+        Shred(method, 2);
+        std::vector<std::wstring> lines;
+        EXPECT_TRUE(WipeFile(junk, [&lines](const std::wstring& line) { lines.push_back(line); }));
+        EXPECT_EQ(FolderNames(scratch.Path()), std::vector<std::wstring>{L"the user's copy.doc"});
+        EXPECT_EQ(ReadFileBytes(keeper), Pattern(3 * kBlock));
+        EXPECT_EQ(GetFileAttributesW(keeper.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
+                  DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN});
+        EXPECT_EQ(lines, std::vector<std::wstring>{
+                             L"[File] Only this name removed, the content stays under its other names: " + junk});
+    }
+    // Alone again, the file is shredded as any other.
+    SetFileAttributesW(keeper.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_TRUE(WipeFile(keeper));
+    EXPECT_TRUE(FolderNames(scratch.Path()).empty());
+}

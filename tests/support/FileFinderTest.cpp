@@ -82,6 +82,41 @@ TEST_F(FileFinderTest, NeverEntersAFolderLink) {
     for (const auto& item : items) EXPECT_EQ(item.Path.find(L"target.lnk"), std::wstring::npos);
 }
 
+// A root that is itself a link is walked: it is the folder the caller names (a user's Temp folder may be a
+// junction on purpose). Links below it are still never entered.
+TEST_F(FileFinderTest, ARootThatIsALinkIsWalkedAndTheLinksBelowItAreNot) {
+    ScratchFolder outside;
+    WriteFileBytes(outside / L"beyond.lnk", "b");
+    ASSERT_TRUE(MakeHostSymlink(outside.Path(), scratch / L"sub\\link"));
+    ScratchFolder holder;
+    const std::wstring root = holder / L"root";
+    ASSERT_TRUE(MakeHostSymlink(scratch.Path(), root));
+    TFileFinder finder;
+    finder.RootPath = root;
+    auto items = finder.FindAll();
+    RemoveHostSymlink(root);
+    RemoveHostSymlink(scratch / L"sub\\link");
+    std::vector<std::wstring> names;
+    for (const auto& item : items) names.push_back(item.Path.substr(root.size() + 1));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"a.lnk", L"b.txt", L"hidden", L"hidden\\e.lnk", L"sub",
+                                                L"sub\\c.LNK", L"sub\\deeper", L"sub\\deeper\\d.lnk",
+                                                L"sub\\link"}));
+}
+
+// An empty root is no folder at all: it is never read as the current folder or the current drive's root.
+TEST_F(FileFinderTest, AnEmptyRootFindsNothing) {
+    ScratchDrive drive;
+    ASSERT_TRUE(drive.Ready());
+    WriteFileBytes(drive.Folder() / L"bait.lnk", "x");
+    CurrentFolderScope current(drive.Root());
+    TFileFinder finder;
+    int reported = 0;
+    finder.OnFound = [&](const TFoundItem&) { ++reported; };
+    EXPECT_FALSE(finder.Search());
+    EXPECT_EQ(reported, 0);
+}
+
 TEST_F(FileFinderTest, AbortEndsTheSearchAndAMissingRootFails) {
     TFileFinder finder;
     finder.RootPath = scratch.Path();

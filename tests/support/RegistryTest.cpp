@@ -122,6 +122,12 @@ TEST_F(RegistryTest, NamesAreListedAndDeleteKeyRemovesEverythingBelow) {
     EXPECT_TRUE(reg.KeyExists(L"Software"));
     EXPECT_FALSE(reg.DeleteKey(L"Software\\T"));
     EXPECT_TRUE(reg.DeleteValue(L"nothing") == false);
+
+    // An empty path never means the root itself.
+    ASSERT_TRUE(reg.OpenKey(L"Software\\Kept", true));
+    reg.CloseKey();
+    EXPECT_FALSE(reg.DeleteKey(L""));
+    EXPECT_TRUE(reg.KeyExists(L"Software\\Kept"));
 }
 
 TEST_F(RegistryTest, ChangeNotificationFiresOncePerArmingForSubKeysToo) {

@@ -119,8 +119,12 @@ TEST(Controls, TimerRunsFromTheMessageLoopAndMayStopItself) {
     };
     timer.SetEnabled(true);
     EXPECT_TRUE(PumpUntil([&] { return !timer.Enabled(); }));
-    Sleep(50);
-    ui::ProcessMessages();
+    // A second timer of the same interval ticks three times more: the stopped one would have ticked by then.
+    ui::Timer yardstick(10);
+    int later = 0;
+    yardstick.OnTimer = [&] { ++later; };
+    yardstick.SetEnabled(true);
+    EXPECT_TRUE(PumpUntil([&] { return later >= 3; }));
     EXPECT_EQ(ticks, 3);
 }
 

@@ -1,0 +1,87 @@
+// Finding the program file in startup command lines: the search that lists each folder once per line
+// (KorekcijaPutanje) against its yardstick, the literal walk that asks the file system about every
+// substring (earliest start, then shortest). Both run over the same table of command lines on a scratch
+// tree; the program prints the file-system calls each made (a listing counts as one call; the entries it
+// read are shown beside), the time each took, and whether every result agreed.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "startup/CommandLinePath.h"
+
+using namespace sweepora;
+
+namespace {
+
+std::wstring LiteralSearch(const std::wstring& commandLine, TFileSystemProbe& probe) {
+    for (size_t start = 0; start < commandLine.size(); ++start)
+        for (size_t end = start; end < commandLine.size(); ++end) {
+            std::wstring candidate = commandLine.substr(start, end - start + 1);
+            DWORD attributes = probe.Attributes(candidate);
+            if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return candidate;
+        }
+    return commandLine;
+}
+
+void Touch(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
+
+double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return double(to.QuadPart - from.QuadPart) / double(frequency.QuadPart);
+}
+
+}  // namespace
+
+int main() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring root = std::wstring(temp) + L"sweepora-bench-commandline";
+    for (const wchar_t* folder : {L"", L"\\Program Files", L"\\Program Files\\Vendor App", L"\\Windows",
+                                  L"\\Windows\\system32", L"\\work"})
+        CreateDirectoryW((root + folder).c_str(), nullptr);
+    for (const wchar_t* file : {L"\\Program Files\\Vendor App\\app.exe", L"\\Windows\\system32\\shell32.dll",
+                                L"\\Windows\\system32\\rundll32.exe", L"\\Windows\\tray tool.exe", L"\\work\\helper.exe"})
+        Touch(root + file);
+    // Folders with many entries, as real Program Files and system folders have.
+    for (int i = 0; i < 400; ++i) Touch(root + L"\\Windows\\system32\\lib" + std::to_wstring(i) + L".dll");
+    SetCurrentDirectoryW((root + L"\\work").c_str());
+
+    const std::wstring app = root + L"\\Program Files\\Vendor App\\app.exe";
+    const std::wstring system = root + L"\\Windows\\system32\\";
+    std::vector<std::wstring> lines = {
+        L"\"" + app + L"\" /background",
+        L"\"" + app + L"\"",
+        app + L" -minimized",
+        root + L"\\Windows\\tray tool.exe",
+        L"rundll32.exe " + system + L"shell32.dll,Control_RunDLL",
+        system + L"rundll32.exe " + system + L"shell32.dll,Options_RunDLL 1",
+        L"helper.exe /autorun",
+        L"\"helper.exe\" -tray",
+        L"C:\\nowhere\\missing.exe /quiet",
+        L"%ProgramFiles%\\Vendor App\\app.exe",
+        L"\"C:\\Program Files\\Gone Vendor\\gone.exe\" --start-minimized",
+    };
+    TFileSystemProbe literal, listed;
+    int differing = 0;
+    LARGE_INTEGER t0, t1, t2;
+    QueryPerformanceCounter(&t0);
+    std::vector<std::wstring> expected;
+    for (const auto& line : lines) expected.push_back(LiteralSearch(line, literal));
+    QueryPerformanceCounter(&t1);
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (KorekcijaPutanje(lines[i], listed) != expected[i]) ++differing;
+    QueryPerformanceCounter(&t2);
+    std::printf("KorekcijaPutanje over %zu command lines: %lu file-system calls (%lu listed entries read), %.3f s\n",
+                lines.size(), listed.Calls, listed.EntriesRead, Seconds(t1, t2));
+    std::printf("literal walk (yardstick):               %lu file-system calls, %.3f s\n", literal.Calls,
+                Seconds(t0, t1));
+    std::printf("calls: %.1f times fewer; results differing: %d\n", double(literal.Calls) / double(listed.Calls),
+                differing);
+    return differing == 0 && literal.Calls >= 10 * listed.Calls ? 0 : 1;
+}

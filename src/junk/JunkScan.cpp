@@ -1,0 +1,100 @@
+#include "junk/JunkScan.h"
+
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include "support/Paths.h"
+#include "support/TextCase.h"
+#include "ui/SpecialFolders.h"
+
+namespace sweepora {
+
+namespace {
+
+std::wstring WithoutTrailingSeparator(std::wstring path) {
+    while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+    return path;
+}
+
+// "C:\" for "C:\..." paths; empty for any other form.
+std::wstring DriveRootOf(const std::wstring& path) {
+    if (path.size() >= 2 && path[1] == L':') return path.substr(0, 2) + L"\\";
+    return {};
+}
+
+}  // namespace
+
+std::wstring ByteSizeText(uint64_t bytes) {
+    wchar_t text[64] = {};
+    StrFormatByteSizeW(static_cast<LONGLONG>(bytes), text, 64);
+    return text;
+}
+
+std::wstring ShortDateText(const FILETIME& local) {
+    SYSTEMTIME time{};
+    if (!FileTimeToSystemTime(&local, &time)) return {};
+    wchar_t text[128] = {};
+    if (!GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, text, 128)) return {};
+    return text;
+}
+
+std::vector<std::wstring> SkippedSystemFolders(const std::wstring& root) {
+    std::vector<std::wstring> folders;
+    auto add = [&folders](const std::wstring& path) {
+        if (!path.empty()) folders.push_back(WithoutTrailingSeparator(path));
+    };
+    add(ui::SpecialFolderPath(CSIDL_WINDOWS));
+    add(ui::SpecialFolderPath(CSIDL_PROGRAM_FILES));
+    add(ui::SpecialFolderPath(CSIDL_PROGRAM_FILESX86));
+    std::wstring programData = ui::SpecialFolderPath(CSIDL_COMMON_APPDATA);
+    if (!programData.empty()) add(JoinPath(programData, L"Microsoft"));
+    if (std::wstring drive = DriveRootOf(root); !drive.empty())
+        for (const wchar_t* name : {L"System Volume Information", L"$Recycle.Bin", L"Recovery", L"Boot"})
+            add(drive + name);
+    return folders;
+}
+
+void TJunkScan::Stop() noexcept {
+    stop_ = true;
+    finder_.Abort();
+}
+
+void TJunkScan::Run() {
+    stop_ = false;
+    std::vector<TMask> masks;
+    for (const std::wstring& mask : Masks) masks.emplace_back(mask);
+    for (const std::wstring& root : Roots) {
+        if (stop_) break;
+        SearchRoot(root, masks);
+    }
+}
+
+void TJunkScan::SearchRoot(const std::wstring& root, const std::vector<TMask>& masks) {
+    if (root.empty() || IsLink(WithoutTrailingSeparator(root))) return;
+    const std::vector<std::wstring> skipped = SkippedSystemFolders(root);
+    finder_.RootPath = root;
+    finder_.IncludeSubfolders = true;
+    finder_.ListFolders = false;
+    finder_.ListFiles = !masks.empty();
+    finder_.FileMasks = masks;
+    finder_.OnFound = [this](const TFoundItem& item) {
+        if (stop_) return finder_.Abort();
+        if (item.IsLink || !OnFound) return;
+        OnFound(TJunkFile{item.Path, item.Size, item.LastWriteTime});
+        if (OnTick) OnTick();
+    };
+    finder_.EnterFolder = [this, &skipped](const TFoundItem& folder) {
+        // Also catches a stop that came before the search cleared its own abort flag.
+        if (stop_) {
+            finder_.Abort();
+            return false;
+        }
+        if (OnTick) OnTick();
+        for (const std::wstring& system : skipped)
+            if (SameText(folder.Path, system)) return false;
+        return true;
+    };
+    finder_.Search();
+}
+
+}  // namespace sweepora

@@ -1,0 +1,57 @@
+#pragma once
+// The junk scan: walks roots (folder by folder, hidden and system entries included) for files whose names
+// match one of the masks. It never enters a reparse point and never lists a link, and it stays out of the
+// folders that Windows needs (see SkippedSystemFolders). It needs no window: hits are reported through a
+// callback on the scanning thread, and Stop may be called from any thread.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/FileFinder.h"
+
+namespace sweepora {
+
+// One found file, as its directory entry gave it.
+struct TJunkFile {
+    std::wstring Path;
+    uint64_t Size = 0;
+    FILETIME LastWriteTime{};  // UTC, as the file system keeps it
+};
+
+// A byte count as the shell shows it in short ("1.22 KB").
+std::wstring ByteSizeText(uint64_t bytes);
+// The date alone of a local time, in the user's short date format.
+std::wstring ShortDateText(const FILETIME& local);
+
+// The folders the scan never enters: the Windows folder, the Program Files folders, ProgramData\Microsoft,
+// and "System Volume Information", "$Recycle.Bin", "Recovery" and "Boot" at the root of the drive of root.
+std::vector<std::wstring> SkippedSystemFolders(const std::wstring& root);
+
+class TJunkScan {
+public:
+    std::vector<std::wstring> Roots;  // searched in this order
+    std::vector<std::wstring> Masks;  // a file is found when its name matches one; none: nothing is found
+
+    // Each found file, in the order found.
+    std::function<void(const TJunkFile&)> OnFound;
+    // Called between files, at least once per folder: lets a caller hand over what it gathered.
+    std::function<void()> OnTick;
+
+    // Walks every root until done or stopped.
+    void Run();
+    // Ends the walk in progress at its next entry and leaves the remaining roots alone.
+    void Stop() noexcept;
+    bool StopRequested() const noexcept { return stop_; }
+
+private:
+    void SearchRoot(const std::wstring& root, const std::vector<TMask>& masks);
+
+    std::atomic<bool> stop_{false};
+    TFileFinder finder_;
+};
+
+}  // namespace sweepora

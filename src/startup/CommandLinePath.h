@@ -1,0 +1,33 @@
+#pragma once
+// Finding the program file in a command line: the first substring (earliest start, then shortest) that
+// names an existing file, relative names taken against the current folder; the whole line when none does.
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sweepora {
+
+// The file-system calls the search makes, counted, so that tests and the bench can compare ways of
+// searching. Production uses it as it is.
+class TFileSystemProbe {
+public:
+    virtual ~TFileSystemProbe() = default;
+    // GetFileAttributesW of the path as given.
+    virtual DWORD Attributes(const std::wstring& path);
+    // The entries of a folder (FindFirstFileEx on folder + "*", then the rest); false when it cannot be
+    // listed. One call, however many entries.
+    virtual bool List(const std::wstring& folder, std::vector<WIN32_FIND_DATAW>& entries, DWORD& error);
+
+    unsigned long Calls = 0;
+    unsigned long EntriesRead = 0;
+};
+
+// The first substring of commandLine that is an existing file (not a folder); commandLine itself when there
+// is none. Each folder a candidate can lie in is listed at most once per call and the candidates are
+// matched against the listings in memory.
+std::wstring KorekcijaPutanje(const std::wstring& commandLine, TFileSystemProbe& probe);
+std::wstring KorekcijaPutanje(const std::wstring& commandLine);
+
+}  // namespace sweepora

@@ -1,0 +1,315 @@
+#include "startup/StartupFrame.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "startup/AddEditForm.h"
+#include "startup/CommandLinePath.h"
+#include "startup/StartupActions.h"
+#include "support/Error.h"
+#include "support/Paths.h"
+#include "ui/Dialogs.h"
+#include "ui/ErrorReport.h"
+#include "ui/Modal.h"
+#include "ui/ShellOpen.h"
+#include "ui/SpecialFolders.h"
+
+namespace sweepora {
+
+namespace {
+
+constexpr int kMargin = 8;
+constexpr int kButtonHeight = 28;
+constexpr int kBarHeight = kButtonHeight + 2 * kMargin;
+
+std::unique_ptr<TfrmAddEdit>& Dialog() {
+    static std::unique_ptr<TfrmAddEdit> dialog;
+    return dialog;
+}
+
+bool BeginsWith(const std::wstring& text, const wchar_t* start) { return text.rfind(start, 0) == 0; }
+
+}  // namespace
+
+TfrmAddEdit* AddEditDialog() { return Dialog().get(); }
+
+TframeStartup::TframeStartup(HWND parent, int x, int y, int width, int height)
+    : FindInformationsaboutthisprogram1(spSkinPopupMenu3.Add(L"Find informations about this program (exact search)")),
+      Findinformationsaboutthisprogramextendedsearch1(
+          spSkinPopupMenu3.Add(L"Find informations about this program (extended search)")),
+      OpenPath1((spSkinPopupMenu3.AddSeparator(), spSkinPopupMenu3.Add(L"Open Target Directory"))),
+      LocateinRegistry1(spSkinPopupMenu3.Add(L"Locate in Registry")),
+      OpenstertupFolder1(spSkinPopupMenu3.Add(L"Open Startup Folder")),
+      Delete1((spSkinPopupMenu3.AddSeparator(), spSkinPopupMenu3.Add(L"Delete"))),
+      Run2(spSkinPopupMenu3.Add(L"Run")),
+      Properties1((spSkinPopupMenu3.AddSeparator(), spSkinPopupMenu3.Add(L"Properties"))) {
+    auto layout = ui::ChildWindowSpec(L"TframeStartup", parent, x, y, width, height, RGB(0xFF, 0xFF, 0xFF));
+    layout.style |= WS_CLIPCHILDREN;
+    CreateFromSpec(layout);
+
+    // Seven pictures of the list's own come first; the entries' icons follow them.
+    for (LPCWSTR icon : {IDI_APPLICATION, IDI_INFORMATION, IDI_WARNING, IDI_ERROR, IDI_QUESTION, IDI_SHIELD, IDI_WINLOGO})
+        SmallImages.AddIcon(LoadIconW(nullptr, icon));
+    lv.Create(Handle(), 0, 0, 100, 100, {{L"Application", 200}, {L"Path", 300}, {L"Startup Location", 230}});
+    lv.SetSmallImages(SmallImages);
+    lv.OnDblClick = [this](int) { lvDblClick(); };
+
+    btnAdd.Create(Handle(), L" Add", 0, 0, 80, kButtonHeight);
+    btnAdd.OnClick = [this] { btnAddClick(); };
+    btnEdit.Create(Handle(), L"  Edit", 0, 0, 80, kButtonHeight);
+    btnEdit.OnClick = [this] { btnEditClick(); };
+    btnDelete.Create(Handle(), L" Delete", 0, 0, 80, kButtonHeight);
+    btnDelete.OnClick = [this] { btnDeleteClick(); };
+    btnRefresh.Create(Handle(), L"Refresh", 0, 0, 80, kButtonHeight);
+    btnRefresh.OnClick = [this] { bOnRefresh(); };
+    btnInfo.Create(Handle(), L"Find Informations", 0, 0, 130, kButtonHeight);
+    btnInfo.OnClick = [this] { btnInfoClick(); };
+
+    panApply.Create(Handle(), 0, 0, 200, kButtonHeight);
+    panApply.Hide();
+    btnApply.Create(panApply.Handle(), L"  Apply", 0, 0, 96, kButtonHeight);
+    btnApply.OnClick = [this] { btnApplyClick(); };
+    btnApply.SetEnabled(false);
+    btnSave.Create(panApply.Handle(), L"  Save", 100, 0, 96, kButtonHeight);
+    btnSave.OnClick = [this] { btnSaveClick(); };
+    btnSave.SetEnabled(false);
+
+    LocateinRegistry1.visible = false;
+    OpenstertupFolder1.visible = false;
+    FindInformationsaboutthisprogram1.onClick = [this] { FindInformationsaboutthisprogram1Click(); };
+    Findinformationsaboutthisprogramextendedsearch1.onClick = [this] {
+        Findinformationsaboutthisprogramextendedsearch1Click();
+    };
+    OpenPath1.onClick = [this] { OpenPath1Click(); };
+    LocateinRegistry1.onClick = [this] { LocateinRegistry1Click(); };
+    OpenstertupFolder1.onClick = [this] { OpenstertupFolder1Click(); };
+    Delete1.onClick = [this] { btnDeleteClick(); };
+    Run2.onClick = [this] { Run2Click(); };
+    Properties1.onClick = [this] { Properties1Click(); };
+
+    List.IconOf = [this](const std::wstring& path) { return AddShellIcon(path); };
+    LayOut();
+}
+
+TframeStartup::~TframeStartup() = default;
+
+void TframeStartup::LayOut() const {
+    RECT client = ClientRect();
+    int barTop = client.bottom - kBarHeight;
+    lv.SetBounds(kMargin, kMargin, client.right - 2 * kMargin, barTop - kMargin);
+    int left = kMargin, top = barTop + kMargin;
+    for (const ui::Button* button : {&btnAdd, &btnEdit, &btnDelete, &btnRefresh}) {
+        button->SetBounds(left, top, 80, kButtonHeight);
+        left += 86;
+    }
+    int infoWidth = std::max<int>(130, ui::TextExtent(ui::DefaultFont(), btnInfo.Text()).cx + 24);
+    btnInfo.SetBounds(client.right - kMargin - infoWidth, top, infoWidth, kButtonHeight);
+}
+
+int TframeStartup::AddShellIcon(const std::wstring& path) {
+    SHFILEINFOW info{};
+    if (!SHGetFileInfoW(path.c_str(), 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON) || !info.hIcon) return -1;
+    UniqueIcon icon(info.hIcon);  // the list keeps a copy; the shell's icon goes
+    return SmallImages.AddIcon(icon.get());
+}
+
+void TframeStartup::RefreshList(int selectRow) {
+    int remembered = std::max(lv.Selected(), 0);
+    lv.BeginUpdate();
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    struct Finish {  // in every case, also when the listing ends with an error
+        TframeStartup& frame;
+        int row;
+        HCURSOR cursor;
+        ~Finish() {
+            SetCursor(cursor);
+            if (row >= 0 && row < frame.lv.Count()) frame.lv.Select(row);
+            frame.lv.EndUpdate();
+            InvalidateRect(frame.lv.Handle(), nullptr, TRUE);
+        }
+    } finish{*this, selectRow > 0 ? selectRow - 1 : remembered, previous};
+    lv.Clear();
+    SmallImages.RemoveFrom(kBuiltInImages);  // the icons of the earlier listing
+    List.Refresh();
+    FillListView();
+    if (!List.Problems.empty()) {
+        std::wstring text;
+        for (const std::wstring& problem : List.Problems) text += (text.empty() ? L"" : L"\n") + problem;
+        ui::ReportError(AppError(text));
+    }
+}
+
+void TframeStartup::FillListView() {
+    lv.Clear();
+    for (const TStartupObj& entry : List.Entries) {
+        int row = lv.AddItem(entry.Name, entry.ImageIndex);
+        lv.SetItemText(row, 1, entry.Path);
+        lv.SetItemText(row, 2, entry.Location);
+    }
+}
+
+const TStartupObj* TframeStartup::SelectedEntry() const {
+    int row = lv.Selected();
+    return row >= 0 && row < static_cast<int>(List.Entries.size()) ? &List.Entries[row] : nullptr;
+}
+
+void TframeStartup::btnAddClick() {
+    Editing = false;
+    EditEntry(EditMode::Add);
+}
+
+void TframeStartup::btnEditClick() {
+    Editing = true;
+    EditEntry(EditMode::Edit);
+}
+
+void TframeStartup::lvDblClick() {
+    if (lv.Selected() >= 0) btnEditClick();
+}
+
+void TframeStartup::EditEntry(EditMode mode) {
+    const TStartupObj* selected = SelectedEntry();
+    if (mode == EditMode::Edit && !selected) {
+        ui::ShowMessage(L"You have not item selected!", ui::MessageIcon::Warning);
+        return;
+    }
+    if (selected) {
+        ResolveLocation(selected->Location);
+        Edited = {selected->Path, selected->Name, Resolved.RootKey, Resolved.KeyPath};
+    }
+    std::unique_ptr<TfrmAddEdit>& dialog = Dialog();
+    struct Release {
+        std::unique_ptr<TfrmAddEdit>& dialog;
+        ~Release() { dialog.reset(); }
+    } release{dialog};
+    if (!dialog) dialog = std::make_unique<TfrmAddEdit>(GetAncestor(Handle(), GA_ROOT));
+    dialog->txtName.SetText(L"");
+    dialog->txtParam.SetText(L"");
+    dialog->txtName.SetEnabled(true);
+    if (mode == EditMode::Add) {
+        dialog->GroupBox1.SetText(L"Add startup item");
+        dialog->cboLocation.SetItemIndex(-1);
+    } else {
+        dialog->GroupBox1.SetText(L"Edit startup item");
+        dialog->cboLocation.SetItemIndex(LocationIndexOfLabel(selected->Location));
+        dialog->txtName.SetText(selected->Name);
+        dialog->txtPath.SetText(selected->Path);
+    }
+    if (ui::ShowModal(*dialog) != ui::mrOk) return;
+    btnApply.SetEnabled(true);
+    int index = dialog->cboLocation.ItemIndex();
+    if (index < 0 || index >= kStartupLocationCount) return;  // the dialog refuses to close so
+    ResolveLocation(kStartupLocations[index].Label);
+    TWriteRequest request;
+    request.Editing = Editing;
+    request.Edited = Edited;
+    request.IsFolder = index < 2;
+    request.Name = dialog->txtName.Text();
+    request.RootKey = Resolved.RootKey;
+    request.Path = dialog->txtPath.Text();
+    request.KeyPath = Resolved.KeyPath;
+    request.Params = dialog->txtParam.Text();
+    WriteEntry(request);
+    RefreshList(0);
+}
+
+void TframeStartup::btnDeleteClick() {
+    int row = lv.Selected();
+    if (row < 0 || row >= static_cast<int>(List.Entries.size())) {
+        ui::ShowMessage(L"You have not item selected!", ui::MessageIcon::Warning);
+        return;
+    }
+    struct EnableApply {
+        ui::Button& apply;
+        ~EnableApply() { apply.SetEnabled(true); }
+    } enableApply{btnApply};
+    if (ui::ShowMessage(L"Do you realy want to delete this entry?", ui::MessageIcon::Confirmation,
+                        ui::MessageButtons::YesNo) != ui::MessageAnswer::Yes)
+        return;
+    DeleteEntry(List.Entries[row]);
+    List.Entries.erase(List.Entries.begin() + row);
+    lv.DeleteItem(row);
+    RefreshList(row);
+}
+
+void TframeStartup::spSkinPopupMenu3Popup() {
+    const TStartupObj* entry = SelectedEntry();
+    if (!entry) return;
+    try {
+        Run2.enabled = false;
+        Properties1.enabled = false;
+        LocateinRegistry1.visible = false;
+        OpenstertupFolder1.visible = false;
+        bool registry = BeginsWith(entry->Location, L"HKCU") || BeginsWith(entry->Location, L"HKLM") ||
+                        BeginsWith(entry->Location, L"WIN");
+        (registry ? LocateinRegistry1 : OpenstertupFolder1).visible = true;
+        bool runnable = IsExistingFile(KorekcijaPutanje(entry->Path));
+        Run2.enabled = runnable;
+        Properties1.enabled = runnable;
+    } catch (const std::exception&) {
+        // The menu shows with the states reached.
+    }
+}
+
+void TframeStartup::Run2Click() {
+    if (const TStartupObj* entry = SelectedEntry()) RunEntryCommand(entry->Path);
+}
+
+void TframeStartup::OpenPath1Click() {
+    const TStartupObj* entry = SelectedEntry();
+    if (!entry) return;
+    std::wstring folder = FolderOf(KorekcijaPutanje(entry->Path));
+    if (!folder.empty()) ui::ShellOpen(folder);
+}
+
+void TframeStartup::LocateinRegistry1Click() {
+    const TStartupObj* entry = SelectedEntry();
+    if (!entry) return;
+    ResolveLocation(entry->Location);
+    if (!Resolved.RegeditKeyPath.empty()) OpenRegistryEditorAt(Resolved.RegeditKeyPath);
+}
+
+void TframeStartup::OpenstertupFolder1Click() {
+    const TStartupObj* entry = SelectedEntry();
+    if (!entry) return;
+    ResolveLocation(entry->Location);
+    if (Resolved.RootKey || Resolved.KeyPath.empty()) return;
+    // The Startup folder the entry was listed from: its live folder, or the store folder it is kept in.
+    std::wstring folder = entry->Enabled ? Resolved.KeyPath : FolderOf(entry->LinkFile);
+    if (!folder.empty()) ui::ShellOpen(folder);
+}
+
+void TframeStartup::Properties1Click() {
+    if (const TStartupObj* entry = SelectedEntry()) ui::ShowFileProperties(KorekcijaPutanje(entry->Path));
+}
+
+void TframeStartup::FindInformations(bool exact) {
+    const TStartupObj* entry = SelectedEntry();
+    if (!entry) {
+        ui::ShowMessage(L"Select item before search", ui::MessageIcon::Information);
+        return;
+    }
+    ui::ShellOpen(StartupInfoAddress(entry->Path, entry->Name, exact));
+}
+
+void TframeStartup::btnInfoClick() { FindInformations(true); }
+
+void TframeStartup::Resized(ui::SizeChange) { LayOut(); }
+
+LRESULT TframeStartup::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CONTEXTMENU:
+            if (reinterpret_cast<HWND>(wParam) == lv.Handle()) {
+                spSkinPopupMenu3Popup();
+                spSkinPopupMenu3.Popup(Handle(), ui::ContextMenuPoint(lv.Handle(), lParam));
+                return 0;
+            }
+            break;
+        default: break;
+    }
+    return Window::HandleMessage(message, wParam, lParam);
+}
+
+}  // namespace sweepora

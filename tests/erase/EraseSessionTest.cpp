@@ -1,0 +1,155 @@
+// The erase core on its own: an EraseSession over seeded tracks in the profile sandbox, reported to a
+// recording observer, with no window anywhere.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gmock/gmock.h>
+
+#include <set>
+#include <stdexcept>
+
+#include "ShreddingFixture.h"
+#include "common/ProfileSandbox.h"
+#include "common/Snapshot.h"
+#include "erase/EraseSession.h"
+#include "support/Error.h"
+#include "support/Registry.h"
+#include "ui/SpecialFolders.h"
+
+using namespace sweepora;
+using namespace sweepora::test;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAreArray;
+
+namespace {
+
+const wchar_t kTyped[] = L"Software\\Microsoft\\Internet Explorer\\TypedURLs";
+const wchar_t kRunMru[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RunMRU";
+const wchar_t kWinRar[] = L"Software\\WinRAR\\General";
+
+class Recorder : public EraseObserver {
+public:
+    std::vector<std::wstring> events;
+    std::vector<std::wstring> lines;
+    int cancelAfter = -1;  // tracks finished before the observer asks to cancel; -1 never
+
+    void RunStarted(int count) override { events.push_back(L"run " + std::to_wstring(count)); }
+    void TrackStarted(const TrackInfo& track) override { events.push_back(L"start " + std::wstring(track.key)); }
+    void TrackFinished(const TrackInfo& track, TrackStatus status) override {
+        const wchar_t* word = status == TrackStatus::Completed    ? L"done "
+                              : status == TrackStatus::Incomplete ? L"incomplete "
+                                                                  : L"failed ";
+        events.push_back(word + std::wstring(track.key));
+        ++finished_;
+    }
+    void LogLine(const std::wstring& line) override { lines.push_back(line); }
+    bool CancelWanted() override { return finished_ == cancelAfter; }
+
+private:
+    int finished_ = 0;
+};
+
+class EraseSessionTest : public ShreddingTest {
+protected:
+    ProfileSandbox profile;
+
+    EraseSessionTest() {
+        WriteRegString(HKEY_CURRENT_USER, kTyped, L"url1", L"http://tracked.example/");
+        WriteRegString(HKEY_CURRENT_USER, kTyped, L"url2", L"http://kept.example/");
+        WriteRegString(HKEY_CURRENT_USER, L"Software\\Sweepora\\KeepList\\url_ie", L"http://kept.example", L"");
+        SeedValues(kRunMru, {L"a", L"MRUList"});
+        temp = profile.Folder(ui::kTempFolder);
+        WriteFileBytes(temp + L"\\secret.tmp", "a secret");
+        SeedValues(kWinRar, {L"LastFolder", L"Toolbar"});
+    }
+
+    std::vector<std::wstring> Values(const std::wstring& key) const {
+        TRegistry registry;
+        return registry.OpenKeyReadOnly(key) ? registry.GetValueNames() : std::vector<std::wstring>{};
+    }
+
+    std::wstring temp;
+    Recorder observer;
+};
+
+}  // namespace
+
+TEST_F(EraseSessionTest, RunsTheGivenTracksInOrderReportingEachAndLeavesNoTrace) {
+    EraseSession session({.engine = &engine}, {ShredMethodKind::RandomTwoPass, 3});
+    const int tracks[] = {28, 1, 99, 15, 18};  // 99 is no track
+    session.Run(tracks, observer);
+
+    EXPECT_THAT(observer.events,
+                ElementsAre(L"run 5", L"start apps.winrar", L"done apps.winrar", L"start ie.typed-urls",
+                            L"done ie.typed-urls", L"start windows.run-history", L"done windows.run-history",
+                            L"start windows.temp", L"done windows.temp"));
+    // The traces are gone; the kept address and the value beside the trace stay, with no keep-list root
+    // set up by the caller.
+    EXPECT_THAT(Values(kTyped), ElementsAre(L"url1"));
+    EXPECT_EQ(Values(kWinRar), std::vector<std::wstring>{L"Toolbar"});
+    EXPECT_THAT(Values(kRunMru), IsEmpty());
+    EXPECT_FALSE(FileExists(temp + L"\\secret.tmp"));
+    // The engine's lines reached the observer, and the listener that was there before, which keeps them.
+    EXPECT_THAT(observer.lines, Contains(L"[Registry] Deleted: LastFolder"));
+    EXPECT_EQ(log.Lines(), observer.lines);
+    engine.WriteLog(L"after the run");
+    EXPECT_EQ(log.Lines().back(), L"after the run");
+    EXPECT_NE(observer.lines.back(), L"after the run");
+    // The session handed its shred settings to the shredder and to the engine.
+    EXPECT_EQ(ShredMethod, 1);
+    EXPECT_EQ(ShredPasses, 3);
+    EXPECT_EQ(engine.WipeMode, 1);
+    EXPECT_EQ(engine.WipePasses, 3);
+}
+
+TEST_F(EraseSessionTest, ACancelEndsTheRunAfterTheTrackInHandAndTheNextRunClearsTheRequest) {
+    EraseSession session({.engine = &engine}, {});
+    const int tracks[] = {15, 28, 18};
+    observer.cancelAfter = 2;
+    session.Run(tracks, observer);
+    EXPECT_EQ(observer.events.back(), L"done apps.winrar");
+    EXPECT_TRUE(FileExists(temp + L"\\secret.tmp"));
+
+    // The default answer is the program-wide request, which each run clears first.
+    CancelRequested = true;
+    EraseObserver plain;
+    session.Run(tracks, plain);
+    EXPECT_FALSE(CancelRequested);
+    EXPECT_FALSE(FileExists(temp + L"\\secret.tmp"));
+}
+
+TEST_F(EraseSessionTest, AFailingTrackIsReportedAndItsErrorEndsTheRun) {
+    engine.OnWriteLog = [](TDustvane&, int64_t, const std::wstring&) { throw std::runtime_error("listener failed"); };
+    EraseSession session({.engine = &engine}, {});
+    const int tracks[] = {15, 18};
+    EXPECT_THROW(session.Run(tracks, observer), std::runtime_error);
+    EXPECT_THAT(observer.events, ElementsAre(L"run 2", L"start windows.run-history", L"failed windows.run-history"));
+    EXPECT_TRUE(FileExists(temp + L"\\secret.tmp"));
+}
+
+TEST(TrackCatalogue, EveryTrackHasAUniqueKeyAndIsFoundByIt) {
+    std::set<std::wstring_view> keys;
+    for (const TrackInfo& track : TrackCatalogue()) {
+        EXPECT_TRUE(keys.insert(track.key).second) << ToUtf8(std::wstring(track.key));
+        ASSERT_EQ(FindTrack(track.key), FindTrack(track.id));
+    }
+    EXPECT_EQ(keys.size(), 46u);
+    EXPECT_EQ(FindTrack(L"ie.cookies")->caption, L"Cookies");
+    EXPECT_EQ(FindTrack(L"apps.media-player-classic")->id, 31);
+    // The Chromium-family browsers follow, five tracks each, in the Browsers panel.
+    const wchar_t* browsers[] = {L"chrome", L"edge", L"brave"};
+    const wchar_t* kinds[] = {L"cookies", L"cache", L"history", L"forms", L"passwords"};
+    int id = 32;
+    for (const wchar_t* browser : browsers)
+        for (const wchar_t* kind : kinds) {
+            const TrackInfo* track = FindTrack(std::wstring(browser) + L"." + kind);
+            ASSERT_NE(track, nullptr) << ToUtf8(std::wstring(browser) + L"." + kind);
+            EXPECT_EQ(track->id, id++);
+            EXPECT_EQ(track->panel, EraserPanelId::Browsers);
+        }
+    EXPECT_EQ(FindTrack(L"opera.cookies"), nullptr);
+    EXPECT_EQ(FindTrack(0), nullptr);
+    EXPECT_EQ(FindTrack(47), nullptr);
+}

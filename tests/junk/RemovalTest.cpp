@@ -1,0 +1,181 @@
+// "Remove Selected Files": the four actions on real files listed by a real scan.
+#include <gtest/gtest.h>
+
+#include "JunkFixture.h"
+#include "junk/JunkRemoval.h"
+#include "support/ProgramFlags.h"
+
+using namespace sweepora;
+using namespace sweepora::test;
+
+namespace {
+
+class RemovalTest : public JunkTest {
+protected:
+    // a.tmp, b.tmp and c.tmp (content = their names) in a drive folder, scanned and listed in that order.
+    TfrmJunk& ScanThreeFiles() {
+        for (const wchar_t* name : {L"a.tmp", L"b.tmp", L"c.tmp"}) WriteFileBytes(drive / name, ToBytes(name));
+        TfrmJunk& junk = OpenJunk({drive.Path()});
+        Scan();
+        junk.FVColumnClick(0);
+        EXPECT_EQ(ListedPaths(), (std::vector<std::wstring>{drive / L"a.tmp", drive / L"b.tmp", drive / L"c.tmp"}));
+        return junk;
+    }
+    static std::string ToBytes(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+    // Answers the confirmation with Yes and removes.
+    void Remove(TfrmJunk& junk) {
+        dialogs.Answer(ui::MessageAnswer::Yes);
+        junk.btnRemSelectedClick();
+        ASSERT_FALSE(dialogs.Shown().empty());
+        EXPECT_EQ(dialogs.Shown()[0].text, L"Are you sure to delete junk files?");
+        EXPECT_EQ(dialogs.Shown()[0].buttons, ui::MessageButtons::YesCancel);
+    }
+
+    ScratchFolder drive;
+};
+
+}  // namespace
+
+TEST_F(RemovalTest, CancelTouchesNothing) {
+    TfrmJunk& junk = ScanThreeFiles();
+    dialogs.Answer(ui::MessageAnswer::Cancel);
+    junk.btnRemSelectedClick();
+    EXPECT_EQ(junk.FV.Count(), 3);
+    EXPECT_EQ(ReadFileBytes(drive / L"b.tmp"), "b.tmp");
+}
+
+TEST_F(RemovalTest, DeleteTakesOutEveryCheckedRowWhateverBecameOfItsFile) {
+    TfrmJunk& junk = ScanThreeFiles();
+    WriteFileBytes(drive / L"d.tmp", "d");
+    junk.btnStartClick();  // a fourth row for the vanished file
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !junk.Scanning(); }));
+    ASSERT_EQ(junk.FV.Count(), 4);
+    for (int row = 0; row < 4; ++row)
+        if (junk.FV.ItemText(row) == drive / L"b.tmp") junk.FV.SetChecked(row, false);  // b stays
+    DeleteFileW((drive / L"d.tmp").c_str());  // vanished since the scan
+    HANDLE locked = CreateFileW((drive / L"c.tmp").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    Remove(junk);
+    CloseHandle(locked);
+
+    EXPECT_EQ(ListedPaths(), std::vector<std::wstring>{drive / L"b.tmp"});
+    EXPECT_EQ(dialogs.Shown().size(), 1u);  // no message for the vanished or the locked file
+    EXPECT_FALSE(FileExists(drive / L"a.tmp"));
+    EXPECT_EQ(ReadFileBytes(drive / L"b.tmp"), "b.tmp");
+    EXPECT_TRUE(FileExists(drive / L"c.tmp"));  // locked: left, its row taken out all the same
+    EXPECT_FALSE(junk.ProgressBar1.Visible());
+    EXPECT_EQ(junk.labFiles.Text(), L"");
+    EXPECT_EQ(junk.LabSize.Text(), L"");
+    EXPECT_TRUE(junk.btnRemSelected.Enabled());
+}
+
+TEST_F(RemovalTest, HundredRowsShowTheirProgressEveryThirtyRowsWithTheCommandsDisabled) {
+    for (int file = 0; file < 100; ++file) WriteFileBytes(drive / (L"f" + std::to_wstring(file) + L".tmp"), "x");
+    TfrmJunk& junk = OpenJunk({drive.Path()});
+    Scan();
+    ASSERT_EQ(junk.FV.Count(), 100);
+    std::vector<int> positions;
+    ProcessMessagesHook hook([&] {
+        positions.push_back(junk.ProgressBar1.Position());
+        EXPECT_TRUE(junk.ProgressBar1.Visible());
+        EXPECT_FALSE(junk.btnStart.Enabled());
+        EXPECT_FALSE(junk.btnBack.Enabled());
+        EXPECT_FALSE(junk.btnRemSelected.Enabled());
+    });
+    Remove(junk);
+    EXPECT_EQ(positions, (std::vector<int>{70, 40, 10}));
+    EXPECT_EQ(junk.FV.Count(), 0);
+    EXPECT_EQ(junk.ProgressBar1.Max(), 100);
+    EXPECT_FALSE(junk.ProgressBar1.Visible());
+    EXPECT_TRUE(junk.btnStart.Enabled());
+    EXPECT_TRUE(junk.btnBack.Enabled());
+    EXPECT_FALSE(junk.btnRemSelected.Enabled());
+    for (int file = 0; file < 100; ++file) EXPECT_FALSE(FileExists(drive / (L"f" + std::to_wstring(file) + L".tmp")));
+}
+
+TEST_F(RemovalTest, DeleteBeyondRecoveryShredsWithTheOptionsSettingsAfterACancelledRun) {
+    TfrmJunk& junk = ScanThreeFiles();
+    junk.rad2.Click();
+    program->Settings.shredMethod = 1;
+    program->Settings.shredPasses = 3;
+    ShredMethod = 0;
+    ShredPasses = 1;
+    CancelRequested = true;  // left over from a cancelled erase run
+    Remove(junk);
+    EXPECT_EQ(ShredMethod, 1);
+    EXPECT_EQ(ShredPasses, 3);
+    EXPECT_FALSE(CancelRequested);
+    EXPECT_EQ(junk.FV.Count(), 0);
+    for (const wchar_t* name : {L"a.tmp", L"b.tmp", L"c.tmp"}) EXPECT_FALSE(FileExists(drive / name));
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((drive / L"*").c_str(), &entry);
+    int left = 0;
+    if (find != INVALID_HANDLE_VALUE) {
+        do left += entry.cFileName[0] != L'.';
+        while (FindNextFileW(find, &entry));
+        FindClose(find);
+    }
+    EXPECT_EQ(left, 0);  // no renamed remains either
+}
+
+TEST_F(RemovalTest, MoveToRecycleBinKeepsTheUncheckedMiddleRowAndAVanishedFilesRow) {
+    TfrmJunk& junk = ScanThreeFiles();
+    junk.rad3.Click();
+    junk.FV.SetChecked(1, false);
+    Remove(junk);
+    EXPECT_EQ(ListedPaths(), std::vector<std::wstring>{drive / L"b.tmp"});
+    EXPECT_FALSE(FileExists(drive / L"a.tmp"));
+    EXPECT_FALSE(FileExists(drive / L"c.tmp"));
+    EXPECT_EQ(ReadFileBytes(drive / L"b.tmp"), "b.tmp");
+    EXPECT_FALSE(junk.ProgressBar1.Visible());
+    EXPECT_EQ(junk.labFiles.Text(), L"3");  // the shell actions leave the totals
+
+    junk.FV.SetChecked(0, true);
+    DeleteFileW((drive / L"b.tmp").c_str());
+    dialogs.Clear();
+    Remove(junk);
+    EXPECT_EQ(junk.FV.Count(), 1);  // the shell could not recycle it; the row stays
+}
+
+TEST_F(RemovalTest, MoveFilesToNeverOverwritesAndKeepsEveryByte) {
+    ScratchFolder target;
+    WriteFileBytes(target / L"a.tmp", "already there");
+    WriteFileBytes(target / L"c (2).tmp", "also there");
+    WriteFileBytes(target / L"c.tmp", "and this");
+    TfrmJunk& junk = ScanThreeFiles();
+    junk.rad4.Click();
+    junk.JDE.SetText(target.Path());
+    junk.FV.SetChecked(1, false);
+    Remove(junk);
+    EXPECT_EQ(ListedPaths(), std::vector<std::wstring>{drive / L"b.tmp"});
+    EXPECT_EQ(ReadFileBytes(target / L"a.tmp"), "already there");
+    EXPECT_EQ(ReadFileBytes(target / L"a (2).tmp"), "a.tmp");
+    EXPECT_EQ(ReadFileBytes(target / L"c (2).tmp"), "also there");
+    EXPECT_EQ(ReadFileBytes(target / L"c (3).tmp"), "c.tmp");
+    EXPECT_FALSE(FileExists(drive / L"a.tmp"));
+    EXPECT_FALSE(FileExists(target / L"b.tmp"));
+
+    // A folder that went away meanwhile: the error, nothing moved.
+    junk.FV.SetChecked(0, true);
+    junk.JDE.SetText(target / L"gone");
+    dialogs.Clear();
+    Remove(junk);
+    EXPECT_EQ(dialogs.Shown().back().text, L"Directory don't exist!");
+    EXPECT_EQ(ReadFileBytes(drive / L"b.tmp"), "b.tmp");
+    EXPECT_EQ(junk.FV.Count(), 1);
+}
+
+TEST(JunkRemoval, AFreeNameKeepsTheExtensionAndCountsOn) {
+    ScratchFolder folder;
+    WriteFileBytes(folder / L"a.tmp", "");
+    WriteFileBytes(folder / L"a (2).tmp", "");
+    WriteFileBytes(folder / L"README", "");
+    WriteFileBytes(folder / L".profile", "");
+    WriteFileBytes(folder / L"x.tar.gz", "");
+    struct {
+        const wchar_t *name, *free;
+    } cases[] = {{L"new.tmp", L"new.tmp"},     {L"a.tmp", L"a (3).tmp"},         {L"README", L"README (2)"},
+                 {L".profile", L".profile (2)"}, {L"x.tar.gz", L"x.tar (2).gz"}};
+    for (const auto& c : cases) EXPECT_EQ(FreeNameIn(folder.Path(), c.name), folder / c.free) << c.name;
+}

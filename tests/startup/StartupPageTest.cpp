@@ -1,0 +1,276 @@
+#include "startup/StartupFixture.h"
+
+#include "common/ScriptedDialogs.h"
+#include "common/UiSeams.h"
+#include "startup/AddEditForm.h"
+#include "startup/StartupForm.h"
+#include "support/WebSite.h"
+
+using namespace sweepora;
+using namespace sweepora::test;
+
+namespace {
+
+class StartupPageTest : public StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        form = std::make_unique<TfrmStartup>(nullptr);
+        frame = form->frameStartup1.get();
+        frame->List.ProgramFolder = programFolder;
+    }
+    void TearDown() override {
+        form.reset();
+        StartupTest::TearDown();
+    }
+    // The rows' captions in order.
+    std::vector<std::wstring> Captions() const {
+        std::vector<std::wstring> captions;
+        for (int row = 0; row < frame->lv.Count(); ++row) captions.push_back(frame->lv.ItemText(row));
+        return captions;
+    }
+    void SelectCaption(const std::wstring& caption, bool live = true) {
+        for (int row = 0; row < frame->lv.Count(); ++row)
+            if (frame->lv.ItemText(row) == caption && frame->List.Entries[row].Enabled == live) {
+                frame->lv.Select(row);
+                return;
+            }
+        ADD_FAILURE() << "no row " << testing::PrintToString(caption);
+    }
+    // Runs the editor; work does what the user does in the dialog before Save is pressed.
+    void EditWith(TframeStartup::EditMode mode, const std::function<void(TfrmAddEdit&)>& work) {
+        ModalRecorder modal(ui::mrCancel);
+        modal.onShow = [&](ui::ModalWindow& window) {
+            auto& dialog = static_cast<TfrmAddEdit&>(window);
+            dialog.FormShow();
+            work(dialog);
+        };
+        if (mode == TframeStartup::EditMode::Add)
+            frame->btnAddClick();
+        else
+            frame->btnEditClick();
+    }
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TfrmStartup> form;
+    TframeStartup* frame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(StartupPageTest, RefreshSelectsTheSamePlaceOrTheFirstRow) {
+    for (const wchar_t* name : {L"A", L"B", L"C", L"D"}) SetString(HKEY_CURRENT_USER, kRunKey, name, program);
+    frame->RefreshList(0);
+    ASSERT_EQ(Captions(), (std::vector<std::wstring>{L"A", L"B", L"C", L"D"}));
+    EXPECT_EQ(frame->lv.Selected(), 0);  // nothing was selected: the first row
+    frame->lv.Select(2);
+    frame->RefreshList(0);
+    EXPECT_EQ(frame->lv.Selected(), 2);
+    for (const wchar_t* name : {L"C", L"D"}) DeleteRegValue(HKEY_CURRENT_USER, kRunKey, name);
+    frame->RefreshList(0);
+    EXPECT_EQ(frame->lv.Selected(), -1);  // the third row is gone
+    frame->RefreshList(2);
+    EXPECT_EQ(frame->lv.Selected(), 1);
+}
+
+TEST_F(StartupPageTest, RefreshKeepsOnlyTheCurrentListingsIconsBehindTheBuiltInPictures) {
+    MakeShortcut(userFolder + L"\\one.lnk");
+    SetString(HKEY_CURRENT_USER, kRunKey, L"Two", program);
+    frame->RefreshList(0);
+    int icons = frame->SmallImages.Count() - TframeStartup::kBuiltInImages;
+    EXPECT_EQ(icons, 2);
+    frame->RefreshList(0);
+    EXPECT_EQ(frame->SmallImages.Count(), TframeStartup::kBuiltInImages + icons);
+    for (int row = 0; row < frame->lv.Count(); ++row) EXPECT_GE(frame->lv.ImageIndex(row), TframeStartup::kBuiltInImages);
+}
+
+TEST_F(StartupPageTest, DeleteAsksFirstAndSelectsTheRowAbove) {
+    frame->btnDeleteClick();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].text, L"You have not item selected!");
+    EXPECT_FALSE(frame->btnApply.Enabled());
+
+    SetString(HKEY_CURRENT_USER, kRunKey, L"First", program);
+    SetString(HKEY_CURRENT_USER, kWinIniKey, L"Run", L"first.exe second.exe");
+    SetString(HKEY_CURRENT_USER, L"Software\\Sweepora\\WinIni", L"Run", L"kept.exe");
+    frame->RefreshList(0);
+    ASSERT_EQ(Captions(), (std::vector<std::wstring>{L"First", L"Run", L"Run"}));
+    frame->lv.Select(1);
+    dialogs.Clear();
+    dialogs.Answer(ui::MessageAnswer::No);
+    frame->btnDeleteClick();
+    EXPECT_EQ(dialogs.Shown().at(0).text, L"Do you realy want to delete this entry?");
+    EXPECT_EQ(Captions().size(), 3u);
+    EXPECT_EQ(StringOf(HKEY_CURRENT_USER, kWinIniKey, L"Run"), L"first.exe second.exe");
+    EXPECT_TRUE(frame->btnApply.Enabled());
+
+    frame->btnDeleteClick();  // answered Yes
+    EXPECT_EQ(StringOf(HKEY_CURRENT_USER, kWinIniKey, L"Run"), L"");
+    EXPECT_EQ(Captions(), (std::vector<std::wstring>{L"First", L"Run"}));
+    EXPECT_FALSE(frame->List.Entries[1].Enabled);  // the stored one is left
+    EXPECT_EQ(frame->lv.Selected(), 0);
+
+    DeleteRegValue(HKEY_CURRENT_USER, L"Software\\Sweepora\\WinIni", L"Run");
+    frame->RefreshList(0);
+    frame->lv.Select(0);
+    frame->btnDeleteClick();
+    EXPECT_TRUE(Captions().empty());
+    EXPECT_EQ(frame->lv.Selected(), -1);
+}
+
+TEST_F(StartupPageTest, EditOpensOnTheEntrysLocationAndWritesTheLiveLocation) {
+    frame->btnEditClick();
+    EXPECT_EQ(dialogs.Shown().at(0).text, L"You have not item selected!");
+
+    SetString(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\RunServices", L"Service", program);
+    SetString(HKEY_CURRENT_USER, L"Software\\Sweepora\\User\\Run", L"Kept", L"kept.exe");
+    frame->RefreshList(0);
+    SelectCaption(L"Service");
+    EditWith(TframeStartup::EditMode::Edit, [&](TfrmAddEdit& dialog) {
+        EXPECT_EQ(dialog.GroupBox1.Text(), L"Edit startup item");
+        EXPECT_EQ(dialog.cboLocation.Item(dialog.cboLocation.ItemIndex()), L"HKLM\\Services");
+        EXPECT_EQ(dialog.txtName.Text(), L"Service");
+        dialog.txtPath.SetText(L"changed.exe");
+        dialog.btnDeleteClick();
+    });
+    EXPECT_EQ(StringOf(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\RunServices", L"Service"),
+              L"changed.exe");
+    EXPECT_EQ(AddEditDialog(), nullptr);  // freed when the edit ends
+
+    SelectCaption(L"Kept", false);
+    EditWith(TframeStartup::EditMode::Edit, [](TfrmAddEdit& dialog) { dialog.btnDeleteClick(); });
+    EXPECT_EQ(StringOf(HKEY_CURRENT_USER, kRunKey, L"Kept"), L"kept.exe");
+    EXPECT_EQ(StringOf(HKEY_CURRENT_USER, L"Software\\Sweepora\\User\\Run", L"Kept"), L"kept.exe");
+    std::vector<std::wstring> captions = Captions();
+    EXPECT_EQ(std::count(captions.begin(), captions.end(), L"Kept"), 2);
+    EXPECT_TRUE(frame->btnApply.Enabled());
+}
+
+TEST_F(StartupPageTest, AddWritesAShortcutNamedWithItsExtension) {
+    EditWith(TframeStartup::EditMode::Add, [&](TfrmAddEdit& dialog) {
+        EXPECT_EQ(dialog.GroupBox1.Text(), L"Add startup item");
+        EXPECT_EQ(dialog.cboLocation.ItemIndex(), -1);
+        dialog.cboLocation.SetItemIndex(1);
+        dialog.cboLocationChange();
+        dialog.txtName.SetText(L"Tool");
+        dialog.txtPath.SetText(L"\"" + program + L"\"");
+        dialog.txtParam.SetText(L"-tray");
+        dialog.btnDeleteClick();
+    });
+    EXPECT_EQ(ReadShortcut(userFolder + L"\\Tool.lnk").arguments, L"-tray");
+    EXPECT_EQ(Captions(), std::vector<std::wstring>{L"Tool.lnk"});
+}
+
+TEST_F(StartupPageTest, DialogLocationAndNameRules) {
+    TfrmAddEdit dialog(form->Handle());
+    dialog.cboLocation.SetItemIndex(8);
+    dialog.cboLocationChange();
+    EXPECT_EQ(dialog.txtName.Text(), L"Load");
+    EXPECT_FALSE(dialog.txtName.Enabled());
+    EXPECT_FALSE(dialog.txtParam.Enabled());
+    dialog.cboLocation.SetItemIndex(2);
+    dialog.cboLocationChange();
+    EXPECT_EQ(dialog.txtName.Text(), L"Load");
+    EXPECT_TRUE(dialog.txtName.Enabled());
+
+    // The Parameters field shows the arguments of the shortcut that the name stands for.
+    ASSERT_TRUE(WriteShortcut(userFolder + L"\\Tool.lnk", {program, L"-minimized"}));
+    dialog.cboLocation.SetItemIndex(1);
+    dialog.txtName.SetText(L"Tool.lnk");
+    dialog.cboLocationChange();
+    EXPECT_TRUE(dialog.txtParam.Enabled());
+    EXPECT_EQ(dialog.txtParam.Text(), L"-minimized");
+
+    struct Case {
+        int location;
+        std::wstring name, path, message, nameAfter;
+    } cases[] = {
+        {1, L"   ", L"x.exe", L"Name can not be empty!", L"   "},
+        {1, L"App", L" ", L"Path can not be empty!", L"App.lnk"},
+        {0, L"App.LnK", L"x.exe", L"", L"App.LnK"},
+        {2, L"App", L"x.exe", L"", L"App"},
+        {-1, L"App.lnk", L"x.exe", L"Location can not be empty!", L"App.lnk"},
+    };
+    for (const auto& c : cases) {
+        dialogs.Clear();
+        dialog.SetModalResult(ui::mrNone);
+        dialog.cboLocation.SetItemIndex(c.location);
+        dialog.txtName.SetText(c.name);
+        dialog.txtPath.SetText(c.path);
+        dialog.btnDeleteClick();
+        EXPECT_EQ(dialog.ModalResult(), c.message.empty() ? ui::mrOk : ui::mrNone) << testing::PrintToString(c.name);
+        EXPECT_EQ(dialogs.Shown().empty() ? L"" : dialogs.Shown()[0].text, c.message);
+        EXPECT_EQ(dialog.txtName.Text(), c.nameAfter);
+    }
+}
+
+TEST_F(StartupPageTest, SavingWithoutALocationWritesNothing) {
+    EditWith(TframeStartup::EditMode::Add, [&](TfrmAddEdit& dialog) {
+        dialog.txtName.SetText(L"Nowhere");
+        dialog.txtPath.SetText(program);
+        dialog.btnDeleteClick();
+        EXPECT_EQ(dialog.ModalResult(), ui::mrNone);
+    });
+    frame->RefreshList(0);
+    EXPECT_TRUE(Captions().empty());
+    EXPECT_FALSE(FileExists(commonFolder + L"\\Nowhere.lnk"));
+}
+
+TEST_F(StartupPageTest, ContextMenuStatesFollowTheSelectedEntry) {
+    SetString(HKEY_LOCAL_MACHINE, kRunKey, L"Machine", L"\"" + program + L"\" /s");
+    SetString(HKEY_CURRENT_USER, kRunKey, L"Missing", L"C:\\nowhere\\gone.exe /s");
+    MakeShortcut(userFolder + L"\\linked.lnk");
+    frame->RefreshList(0);
+    struct Case {
+        std::wstring caption;
+        bool locate, openFolder, runnable;
+    } cases[] = {
+        {L"Machine", true, false, true},
+        {L"Missing", true, false, false},
+        {L"linked.lnk", false, true, true},
+    };
+    for (const auto& c : cases) {
+        SelectCaption(c.caption);
+        frame->spSkinPopupMenu3Popup();
+        EXPECT_EQ(frame->LocateinRegistry1.visible, c.locate) << testing::PrintToString(c.caption);
+        EXPECT_EQ(frame->OpenstertupFolder1.visible, c.openFolder) << testing::PrintToString(c.caption);
+        EXPECT_EQ(frame->Run2.enabled, c.runnable) << testing::PrintToString(c.caption);
+        EXPECT_EQ(frame->Properties1.enabled, c.runnable) << testing::PrintToString(c.caption);
+    }
+}
+
+TEST_F(StartupPageTest, ActionsOpenFoldersPropertiesAndTheVendorsPages) {
+    ShellOpenRecorder shell;
+    frame->FindInformationsaboutthisprogram1Click();
+    frame->btnInfoClick();
+    EXPECT_EQ(dialogs.Shown().size(), 2u);
+    EXPECT_EQ(dialogs.Shown().at(0).text, L"Select item before search");
+    EXPECT_TRUE(shell.Opened().empty());
+
+    SetString(HKEY_CURRENT_USER, kRunKey, L"My Tool & Co", L"\"" + program + L"\" /s");
+    MakeShortcut(userFolder + L"\\linked.lnk");
+    frame->RefreshList(0);
+    SelectCaption(L"My Tool & Co");
+    frame->btnInfoClick();
+    frame->Findinformationsaboutthisprogramextendedsearch1Click();
+    frame->OpenPath1Click();
+    frame->Properties1Click();
+    SelectCaption(L"linked.lnk");
+    frame->OpenstertupFolder1Click();
+    EXPECT_EQ(shell.Opened(), (std::vector<std::wstring>{
+                                  WebPage(L"startup-info.php?ex=1&sfile=tool.exe&sname=My%20Tool%20%26%20Co"),
+                                  WebPage(L"startup-info.php?sfile=tool.exe&sname=My%20Tool%20%26%20Co"),
+                                  binFolder + L"\\", userFolder}));
+    EXPECT_EQ(shell.Properties(), std::vector<std::wstring>{program});
+}
+
+TEST_F(StartupPageTest, LocateInRegistryOfAStoredEntryOpensTheLiveKey) {
+    ShellOpenRecorder shell;
+    SetString(HKEY_CURRENT_USER, L"Software\\Sweepora\\LocalMachine\\Run", L"Kept", program);
+    frame->RefreshList(0);
+    SelectCaption(L"Kept", false);
+    frame->LocateinRegistry1Click();
+    EXPECT_EQ(StringOf(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit", L"LastKey"),
+              L"My Computer\\HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+    EXPECT_EQ(shell.Opened(), std::vector<std::wstring>{L"regedit.exe"});
+}
