@@ -80,7 +80,7 @@ void TJunkScan::SearchRoot(const std::wstring& root, const std::vector<TMask>& m
     finder_.OnFound = [this](const TFoundItem& item) {
         if (stop_) return finder_.Abort();
         if (item.IsLink || !OnFound) return;
-        OnFound(TJunkFile{item.Path, item.Size, item.LastWriteTime});
+        OnFound(TJunkFile{item.Path, item.Size, item.Data.ftLastWriteTime});
         if (OnTick) OnTick();
     };
     finder_.EnterFolder = [this, &skipped](const TFoundItem& folder) {
