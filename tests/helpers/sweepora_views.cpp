@@ -158,6 +158,11 @@ int main() {
         });
         program.frmStart.btnStartClick();
         ui::SetProcessMessagesHook({});
+        // How a track whose database the browser held ends (nothing is erased here, so it is set).
+        if (int item = program.frmStart.ItemOfTrack(34); item >= 0) {
+            program.frmStart.JLV.SetItemText(item, 1, L"Not completed: close Google Chrome");
+            program.frmStart.JLV.SetImageIndex(item, TfrmStart::kWaitingImage);
+        }
         Settle();
         Save(main.Handle(), folder + L"\\erase-list.bmp");
 
