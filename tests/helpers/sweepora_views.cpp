@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/Program.h"
 #include "junk/JunkForm.h"
@@ -182,29 +183,30 @@ int main() {
         }
         program.frmOptions.Hide();
 
-        // The keep-list editor with typed addresses on the left and one of them kept (the scratch key is
-        // volatile and takes no keys below it, so the lists are filled here).
-        {
+        // The keep-list editor with typed addresses, then with the cookie hosts of the Chromium-family
+        // browsers, on the left and one of them kept (the scratch key is volatile and takes no keys below
+        // it, so the lists are filled here).
+        struct KeepPicture {
+            int source;
+            std::vector<const wchar_t*> found;
+            const wchar_t* kept;
+            const wchar_t* file;
+        };
+        const KeepPicture keepPictures[] = {
+            {2, {L"http://www.example.com", L"http://news.example.org", L"http://mail.example.net"},
+             L"http://news.example.org", L"keep-items.bmp"},
+            {3, {L".example.com", L"accounts.example.org", L".news.example.net"}, L".example.com",
+             L"keep-items-chromium.bmp"},
+        };
+        for (const KeepPicture& picture : keepPictures) {
             TfrmCookies editor(main.Handle(), main.Dustvane1);
-            editor.StartSource = 2;
+            editor.StartSource = picture.source;
             editor.Show();
-            for (const wchar_t* url : {L"http://www.example.com", L"http://news.example.org", L"http://mail.example.net"})
-                editor.lb1.AddItem(url);
-            editor.lbKeep1.AddItem(L"http://news.example.org");
+            for (const wchar_t* item : picture.found) editor.lb1.AddItem(item);
+            editor.lbKeep1.AddItem(picture.kept);
             editor.lb1.SetItemIndex(1);
             Settle();
-            Save(editor.Handle(), folder + L"\\keep-items.bmp");
-        }
-        // The same with the cookie hosts of the Chromium-family browsers.
-        {
-            TfrmCookies editor(main.Handle(), main.Dustvane1);
-            editor.StartSource = 3;
-            editor.Show();
-            for (const wchar_t* host : {L".example.com", L"accounts.example.org", L".news.example.net"})
-                editor.lb1.AddItem(host);
-            editor.lbKeep1.AddItem(L".example.com");
-            Settle();
-            Save(editor.Handle(), folder + L"\\keep-items-chromium.bmp");
+            Save(editor.Handle(), folder + L"\\" + picture.file);
         }
 
         // The startup manager with a list of the kinds of entries it shows (the scratch key takes no keys
