@@ -1,5 +1,6 @@
 #include "erase/EraseRuns.h"
 
+#include "engine/Dustvane.h"
 #include "support/ProgramFlags.h"
 #include "ui/ProcessMessages.h"
 
@@ -20,7 +21,7 @@ AtEnd(F) -> AtEnd<F>;
 // each track the user did not cancel.
 class ListObserver : public EraseObserver {
 public:
-    explicit ListObserver(TfrmStart& list) : list_(list) {}
+    ListObserver(TfrmStart& list, const TDustvane* engine) : list_(list), engine_(engine) {}
     void RunStarted(int trackCount) override {
         list_.ProgressBar1.SetPosition(1);
         list_.ProgressBar1.SetMax(trackCount);
@@ -35,16 +36,22 @@ public:
     }
     void Pump() override { ui::ProcessMessages(); }  // paints the running item; a cancel command may arrive
     void TrackFinished(const TrackInfo& track, TrackStatus status) override {
-        if (status != TrackStatus::Completed) return;
+        if (status == TrackStatus::Failed) return;
+        // A browser store left as it was leaves the track waiting, saying why.
+        const bool completed = status == TrackStatus::Completed || !engine_;
         if (int item = list_.ItemOfTrack(track.id); item >= 0) {
-            list_.JLV.SetImageIndex(item, TfrmStart::kCompletedImage);
-            list_.JLV.SetItemText(item, 1, track.id == 1 ? L"Completed" : kStatusCompleted);
+            list_.JLV.SetImageIndex(item, completed ? TfrmStart::kCompletedImage : TfrmStart::kWaitingImage);
+            list_.JLV.SetItemText(item, 1,
+                                  !completed              ? IncompleteTrackStatus(*engine_)
+                                  : track.id == 1 ? std::wstring(L"Completed")
+                                                  : std::wstring(kStatusCompleted));
         }
         if (!CancelWanted()) list_.ProgressBar1.Step();
     }
 
 private:
     TfrmStart& list_;
+    const TDustvane* engine_;
 };
 
 // RunAllTracks' display: a tray balloon names each track as it starts.
@@ -133,7 +140,7 @@ void TEraseRuns::RunEraseList() {
     TfrmStart& list = *parts_.list;
     std::vector<int> listed;
     for (int item = 0, count = list.JLV.Count(); item < count; ++item) listed.push_back(list.BoxOf(item)->Tag);
-    ListObserver observer(list);
+    ListObserver observer(list, parts_.targets.engine);
     Session().Run(listed, observer);
 }
 
