@@ -129,12 +129,17 @@ bool TDustvane::PlanFileErase(const std::wstring& path) {
     return true;
 }
 
-bool TDustvane::ScheduleIfInUse(const std::wstring& path) {
+bool TDustvane::IsHeldByAnotherProgram(const std::wstring& path) {
     const std::wstring longPath = LongPathForm(path);
     if (GetFileAttributesW(longPath.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
-    UniqueFile exclusive(
-        CreateFileW(longPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (exclusive || !InUse(GetLastError())) return false;
+    // Reading without sharing is refused while any other handle is open, and changes nothing (a plan asks too).
+    UniqueFile exclusive(CreateFileW(longPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (exclusive) return false;
+    return InUse(GetLastError());
+}
+
+bool TDustvane::ScheduleIfInUse(const std::wstring& path) {
+    if (!IsHeldByAnotherProgram(path)) return false;
     ReportInUse(path);
     return true;
 }

@@ -22,12 +22,6 @@ const wchar_t kSearchAssistantKey[] = L"Software\\Microsoft\\Search Assistant\\A
 std::wstring ExplorerKey(const wchar_t* name) { return kExplorerKey + std::wstring(name); }
 std::wstring SearchKey(const wchar_t* name) { return kSearchAssistantKey + std::wstring(name); }
 
-// Windows reports the profile or the Windows folder as the temporary folder when no temporary folder is
-// set; emptying one of those, or a whole drive, would destroy what the user keeps.
-bool IsTempFolderToEmpty(const std::wstring& temp) {
-    return IsFullPath(temp) && IsExistingFolder(temp) && !IsGuardedFolder(temp);
-}
-
 }  // namespace
 
 void TDustvane::EraseRecentDocuments() {
@@ -78,8 +72,10 @@ void TDustvane::EraseOpenSaveHistory() {
 void TDustvane::EraseTempFiles() {
     WriteLog(L"[File] Start Deleting windows temp folder...");
     std::wstring temp = ui::SpecialFolderPath(ui::kTempFolder);
-    // The folder tree removal with the folder kept; a survivor's line has a blank after the colon here.
-    if (IsTempFolderToEmpty(temp)) EraseFolderTree(temp, false, L"[File] Can't delete: ");
+    // Windows reports the profile or the Windows folder as the temporary folder when no temporary folder is
+    // set; emptying one of those, or a whole drive, would destroy what the user keeps. The folder tree
+    // removal with the folder kept; a survivor's line has a blank after the colon here.
+    if (IsFolderToWorkIn(temp)) EraseFolderTree(temp, false, L"[File] Can't delete: ");
     WriteLog(L"Completed.");
 }
 

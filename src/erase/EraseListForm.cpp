@@ -20,7 +20,7 @@ TfrmStart::TfrmStart() {
     layout.style |= WS_CLIPCHILDREN;  // no group boxes: the list repaints without flicker
     CreateFromSpec(layout);
 
-    JLV.Create(Handle(), 0, 0, 100, 100, {{L" Item to be erased", 300}, {L" Status", 80}});
+    JLV.Create(Handle(), 0, 0, 100, 100, {{L" Item to be erased", 270}, {L" Status", 210}});
     ProgressBar1.Create(Handle(), 0, 0, 100, kProgressHeight);
 
     btnStart.Create(Handle(), L"START ERASING WITHOUT RECOVERY", 0, 0, 100, kButtonHeight);

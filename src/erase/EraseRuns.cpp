@@ -1,5 +1,6 @@
 #include "erase/EraseRuns.h"
 
+#include "engine/Dustvane.h"
 #include "erase/PreviewForm.h"
 #include "support/Error.h"
 #include "support/ProgramFlags.h"
@@ -22,7 +23,7 @@ AtEnd(F) -> AtEnd<F>;
 // each track the user did not cancel.
 class ListObserver : public EraseObserver {
 public:
-    explicit ListObserver(TfrmStart& list) : list_(list) {}
+    ListObserver(TfrmStart& list, const TDustvane* engine) : list_(list), engine_(engine) {}
     void RunStarted(int trackCount) override {
         list_.ProgressBar1.SetPosition(1);
         list_.ProgressBar1.SetMax(trackCount);
@@ -37,16 +38,22 @@ public:
     }
     void Pump() override { ui::ProcessMessages(); }  // paints the running item; a cancel command may arrive
     void TrackFinished(const TrackInfo& track, TrackStatus status) override {
-        if (status != TrackStatus::Completed) return;
+        if (status == TrackStatus::Failed) return;
+        // A browser store left as it was leaves the track waiting, saying why.
+        const bool completed = status == TrackStatus::Completed || !engine_;
         if (int item = list_.ItemOfTrack(track.id); item >= 0) {
-            list_.JLV.SetImageIndex(item, TfrmStart::kCompletedImage);
-            list_.JLV.SetItemText(item, 1, track.id == 1 ? L"Completed" : kStatusCompleted);
+            list_.JLV.SetImageIndex(item, completed ? TfrmStart::kCompletedImage : TfrmStart::kWaitingImage);
+            list_.JLV.SetItemText(item, 1,
+                                  !completed              ? IncompleteTrackStatus(*engine_)
+                                  : track.id == 1 ? std::wstring(L"Completed")
+                                                  : std::wstring(kStatusCompleted));
         }
         if (!CancelWanted()) list_.ProgressBar1.Step();
     }
 
 private:
     TfrmStart& list_;
+    const TDustvane* engine_;
 };
 
 // RunAllTracks' display: a tray balloon names each track as it starts.
@@ -133,7 +140,7 @@ void TEraseRuns::RunEraseList() {
 
     // The run works on what is listed now; the list may be rebuilt meanwhile (a box clicked, the stored
     // selection reloaded).
-    ListObserver observer(*parts_.list);
+    ListObserver observer(*parts_.list, parts_.targets.engine);
     Session().Run(ListedTracks(), observer);
 }
 

@@ -59,6 +59,14 @@ private:
 
 bool EraseObserver::CancelWanted() { return CancelRequested; }
 
+std::wstring IncompleteTrackStatus(const TDustvane& engine) {
+    if (engine.BrowsersToClose.empty()) return engine.StoreFailed ? L"Not completed: see the log" : L"";
+    std::wstring status = L"Not completed: close ";
+    for (size_t at = 0; at < engine.BrowsersToClose.size(); ++at)
+        status += (at ? L", " : L"") + engine.BrowsersToClose[at];
+    return status;
+}
+
 void EraseSession::Run(std::span<const int> trackIds, EraseObserver& observer) {
     CancelRequested = false;
     TDustvane* engine = targets_.engine;
@@ -77,13 +85,15 @@ void EraseSession::Run(std::span<const int> trackIds, EraseObserver& observer) {
         if (!track) continue;
         observer.TrackStarted(*track);
         observer.Pump();
+        if (engine) engine->ClearStoreReport();
         try {
             PerformTrack(id, targets_);
         } catch (...) {
             observer.TrackFinished(*track, TrackStatus::Failed);
             throw;
         }
-        observer.TrackFinished(*track, TrackStatus::Completed);
+        const bool incomplete = engine && !IncompleteTrackStatus(*engine).empty();
+        observer.TrackFinished(*track, incomplete ? TrackStatus::Incomplete : TrackStatus::Completed);
         if (observer.CancelWanted()) break;
     }
 }

@@ -14,7 +14,9 @@
 
 namespace sweepora {
 
-enum class TrackStatus { Completed, Failed };
+// Incomplete: the track ran, but left a browser store as it was (the browser holds it, or changing it
+// failed); IncompleteTrackStatus says why.
+enum class TrackStatus { Completed, Incomplete, Failed };
 
 class EraseObserver {
 public:
@@ -35,6 +37,10 @@ public:
     // Asked after each track; true ends the run. By default the program-wide cancel request.
     virtual bool CancelWanted();
 };
+
+// Why the engine's last track is not complete: "Not completed: close " and the browsers that hold their
+// stores, or "Not completed: see the log" after an error; empty when it is complete.
+std::wstring IncompleteTrackStatus(const TDustvane& engine);
 
 class EraseSession {
 public:

@@ -164,15 +164,15 @@ TEST_F(EraseTest, ARunStartedInsideAnotherLeavesTheOuterRunRunning) {
     ExpectIdle();
 }
 
-TEST_F(EraseTest, ClearAllHistoryErasesAll31TracksWithOneBalloonEachAndAClosingBalloon) {
+TEST_F(EraseTest, ClearAllHistoryErasesEveryTrackWithOneBalloonEachAndAClosingBalloon) {
     Box(7).Click();  // boxes do not matter
     std::vector<ui::Balloon> balloons;
     tray.OnBalloonShow = [&](const ui::Balloon& balloon) { balloons.push_back(balloon); };
     runs.RunAllTracks();
 
-    ASSERT_EQ(balloons.size(), 33u);
+    ASSERT_EQ(balloons.size(), TrackCount() + 2u);
     EXPECT_EQ(balloons.front(), kWiping);
-    for (int id = 1; id <= 31; ++id) {
+    for (int id = 1; id <= TrackCount(); ++id) {
         const auto& balloon = balloons[id];
         std::wstring caption(TrackCatalogue()[id - 1].caption);
         EXPECT_EQ(balloon.title, L"Task");

@@ -39,7 +39,10 @@ public:
     void RunStarted(int count) override { events.push_back(L"run " + std::to_wstring(count)); }
     void TrackStarted(const TrackInfo& track) override { events.push_back(L"start " + std::wstring(track.key)); }
     void TrackFinished(const TrackInfo& track, TrackStatus status) override {
-        events.push_back((status == TrackStatus::Completed ? L"done " : L"failed ") + std::wstring(track.key));
+        const wchar_t* word = status == TrackStatus::Completed    ? L"done "
+                              : status == TrackStatus::Incomplete ? L"incomplete "
+                                                                  : L"failed ";
+        events.push_back(word + std::wstring(track.key));
         ++finished_;
     }
     void LogLine(const std::wstring& line) override { lines.push_back(line); }
@@ -164,10 +167,21 @@ TEST(TrackCatalogue, EveryTrackHasAUniqueKeyAndIsFoundByIt) {
         EXPECT_TRUE(keys.insert(track.key).second) << ToUtf8(std::wstring(track.key));
         ASSERT_EQ(FindTrack(track.key), FindTrack(track.id));
     }
-    EXPECT_EQ(keys.size(), 31u);
+    EXPECT_EQ(keys.size(), 46u);
     EXPECT_EQ(FindTrack(L"ie.cookies")->caption, L"Cookies");
     EXPECT_EQ(FindTrack(L"apps.media-player-classic")->id, 31);
-    EXPECT_EQ(FindTrack(L"chrome.cookies"), nullptr);
+    // The Chromium-family browsers follow, five tracks each, in the Browsers panel.
+    const wchar_t* browsers[] = {L"chrome", L"edge", L"brave"};
+    const wchar_t* kinds[] = {L"cookies", L"cache", L"history", L"forms", L"passwords"};
+    int id = 32;
+    for (const wchar_t* browser : browsers)
+        for (const wchar_t* kind : kinds) {
+            const TrackInfo* track = FindTrack(std::wstring(browser) + L"." + kind);
+            ASSERT_NE(track, nullptr) << ToUtf8(std::wstring(browser) + L"." + kind);
+            EXPECT_EQ(track->id, id++);
+            EXPECT_EQ(track->panel, EraserPanelId::Browsers);
+        }
+    EXPECT_EQ(FindTrack(L"opera.cookies"), nullptr);
     EXPECT_EQ(FindTrack(0), nullptr);
-    EXPECT_EQ(FindTrack(32), nullptr);
+    EXPECT_EQ(FindTrack(47), nullptr);
 }

@@ -14,6 +14,8 @@
 #include "common/HelperProcess.h"
 #include "common/ProfileSandbox.h"
 #include "common/Snapshot.h"
+#include "engine/BrowserSchemas.h"
+#include "engine/BrowserStoreSupport.h"
 #include "engine/Dustvane.h"
 #include "erase/EraseSession.h"
 #include "erase/ItemsByTrack.h"
@@ -99,6 +101,20 @@ protected:
                                     L"Cache\\_CACHE_MAP_", L"Cache\\0A\\1F2E3D4Cd01"})
             File(firefox + L"\\" + name);
         Copy(L"shared", L"firefox\\downloads.rdf", firefox + L"\\downloads.rdf");
+
+        // Chrome: a cookie database of kept and other hosts with rows still in its write-ahead log, and a
+        // history database; the plan counts the rows the erase deletes without touching either.
+        const std::wstring chrome = In(CSIDL_LOCAL_APPDATA, L"Google\\Chrome\\User Data\\Default");
+        Keep(L"cookies_chromium", L".kept.example");
+        MakeDatabase(chrome + L"\\Network\\Cookies", kChromiumCookiesSchema,
+                     "INSERT INTO cookies VALUES (1, '.kept.example', 'sid', 'k', '/', 0, 1, 1, 1, 1, 1, 1, X'', 0);"
+                     "INSERT INTO cookies VALUES (2, 'ads.example', 'uid', 'a', '/', 0, 0, 0, 2, 0, 0, 1, X'', 0);"
+                     "INSERT INTO cookies VALUES (3, 'ads.example', 'seen', 'b', '/x', 0, 0, 0, 3, 0, 0, 1, X'', 0);",
+                     Journal::WalWithFrames);
+        MakeDatabase(chrome + L"\\History", kChromiumHistorySchema,
+                     "INSERT INTO urls VALUES (1, 'https://private.example/', 'Private', 1, 1, 13300000000000000, 0);"
+                     "INSERT INTO visits (id, url, visit_time, transition) VALUES (1, 1, 13300000000000000, 1);"
+                     "INSERT INTO visits (id, url, visit_time, transition) VALUES (2, 1, 13300000000000001, 1);");
 
         // Windows: recent documents, the histories, the temporary folder, the open and save dialogs.
         Copy(L"shared", L"lnk\\plaso_example.lnk", In(CSIDL_RECENT, L"report.lnk"));
@@ -189,7 +205,8 @@ std::wstring EntryOf(const EraseItem& item, const std::wstring& root) {
             if (item.path.back() == L'\\') return L"D " + relative(item.path.substr(0, item.path.size() - 1));
             return L"F " + relative(item.path);
         case EraseItemKind::IndexRecords:
-        case EraseItemKind::CookieLines: return L"F " + relative(item.path);
+        case EraseItemKind::CookieLines:
+        case EraseItemKind::DatabaseRows: return L"F " + relative(item.path);
         case EraseItemKind::RegistryKey: return KeyEntry(key);
         case EraseItemKind::RegistryValue: return ValueEntry(key, item.name);
         default: return {};
@@ -249,6 +266,10 @@ TEST_F(PlanOrDoTest, APlanChangesNothingAndTheEraseRemovesExactlyWhatItListed) {
     EXPECT_TRUE(has(EraseItemKind::RegistryValue, kUser + L"Software\\Microsoft\\Internet Explorer\\TypedURLs", L"url2"));
     EXPECT_TRUE(has(EraseItemKind::File, In(ui::kTempFolder, L"Setup\\")));
     EXPECT_TRUE(has(EraseItemKind::Clipboard, L""));
+    const std::wstring chrome = In(CSIDL_LOCAL_APPDATA, L"Google\\Chrome\\User Data\\Default");
+    EXPECT_TRUE(has(EraseItemKind::DatabaseRows, chrome + L"\\Network\\Cookies", L"cookies", 2));
+    EXPECT_TRUE(has(EraseItemKind::DatabaseRows, chrome + L"\\History", L"visits", 2));
+    EXPECT_TRUE(has(EraseItemKind::DatabaseRows, chrome + L"\\History", L"urls", 1));
     EXPECT_EQ(plan.Find(1)->items.size(), 3u);  // url2 and RunMRU's two values
 
     const ItemsByTrack erase = Run(EraseMode::Do);
@@ -258,13 +279,17 @@ TEST_F(PlanOrDoTest, APlanChangesNothingAndTheEraseRemovesExactlyWhatItListed) {
     EXPECT_EQ(ClipboardText(), L"");
     // What the erase changed is what the plan listed, and each listed item is gone (or, for records and
     // cookie lines, its file changed).
-    std::vector<std::wstring> listed;
+    std::vector<std::wstring> listed, covered;
     for (const TrackItems& track : plan.Tracks())
         for (const EraseItem& item : track.items)
             if (std::wstring entry = EntryOf(item, profile.Root()); !entry.empty()) listed.push_back(entry);
+    covered = listed;
+    // A database changes with its write-ahead log and journal.
+    for (const std::wstring& entry : listed)
+        for (const wchar_t* suffix : {L"-wal", L"-shm", L"-journal"}) covered.push_back(entry + suffix);
     SnapshotDifference difference = Compare(contentBefore, Everything(SnapshotDetail::Content));
-    for (const std::wstring& entry : difference.removed) EXPECT_TRUE(Covered(entry, listed)) << ToUtf8(entry);
-    for (const std::wstring& entry : difference.changed) EXPECT_TRUE(Covered(entry, listed)) << ToUtf8(entry);
+    for (const std::wstring& entry : difference.removed) EXPECT_TRUE(Covered(entry, covered)) << ToUtf8(entry);
+    for (const std::wstring& entry : difference.changed) EXPECT_TRUE(Covered(entry, covered)) << ToUtf8(entry);
     EXPECT_THAT(difference.added, IsEmpty());
     for (const std::wstring& entry : listed) {
         bool gone = std::find(difference.removed.begin(), difference.removed.end(), entry) != difference.removed.end();

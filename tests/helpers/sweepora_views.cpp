@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/Program.h"
 #include "erase/PreviewForm.h"
@@ -85,7 +86,7 @@ int main() {
             SendMessageW(main.Handle(), WM_DPICHANGED, MAKEWPARAM(liveDpi, liveDpi), reinterpret_cast<LPARAM>(&suggested));
             Settle();
         }
-        for (int id : {1, 2, 5, 8, 10}) program.frmBrowsers.BoxOf(id)->SetChecked(true);
+        for (int id : {1, 2, 5, 8, 10, 32, 34, 44}) program.frmBrowsers.BoxOf(id)->SetChecked(true);
         for (int id : {14, 18, 19}) program.frmWindows.BoxOf(id)->SetChecked(true);
         for (auto& box : program.frmOffice.CheckBoxes()) box.SetChecked(true);
         program.frmApp.BoxOf(27)->SetChecked(true);
@@ -159,6 +160,11 @@ int main() {
         });
         program.frmStart.btnStartClick();
         ui::SetProcessMessagesHook({});
+        // How a track whose database the browser held ends (nothing is erased here, so it is set).
+        if (int item = program.frmStart.ItemOfTrack(34); item >= 0) {
+            program.frmStart.JLV.SetItemText(item, 1, L"Not completed: close Google Chrome");
+            program.frmStart.JLV.SetImageIndex(item, TfrmStart::kWaitingImage);
+        }
         Settle();
         Save(main.Handle(), folder + L"\\erase-list.bmp");
 
@@ -214,18 +220,30 @@ int main() {
         }
         program.frmOptions.Hide();
 
-        // The keep-list editor with typed addresses on the left and one of them kept (the scratch key is
-        // volatile and takes no keys below it, so the lists are filled here).
-        {
+        // The keep-list editor with typed addresses, then with the cookie hosts of the Chromium-family
+        // browsers, on the left and one of them kept (the scratch key is volatile and takes no keys below
+        // it, so the lists are filled here).
+        struct KeepPicture {
+            int source;
+            std::vector<const wchar_t*> found;
+            const wchar_t* kept;
+            const wchar_t* file;
+        };
+        const KeepPicture keepPictures[] = {
+            {2, {L"http://www.example.com", L"http://news.example.org", L"http://mail.example.net"},
+             L"http://news.example.org", L"keep-items.bmp"},
+            {3, {L".example.com", L"accounts.example.org", L".news.example.net"}, L".example.com",
+             L"keep-items-chromium.bmp"},
+        };
+        for (const KeepPicture& picture : keepPictures) {
             TfrmCookies editor(main.Handle(), main.Dustvane1);
-            editor.StartSource = 2;
+            editor.StartSource = picture.source;
             editor.Show();
-            for (const wchar_t* url : {L"http://www.example.com", L"http://news.example.org", L"http://mail.example.net"})
-                editor.lb1.AddItem(url);
-            editor.lbKeep1.AddItem(L"http://news.example.org");
+            for (const wchar_t* item : picture.found) editor.lb1.AddItem(item);
+            editor.lbKeep1.AddItem(picture.kept);
             editor.lb1.SetItemIndex(1);
             Settle();
-            Save(editor.Handle(), folder + L"\\keep-items.bmp");
+            Save(editor.Handle(), folder + L"\\" + picture.file);
         }
 
         // The startup manager with a list of the kinds of entries it shows (the scratch key takes no keys
