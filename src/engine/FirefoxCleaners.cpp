@@ -22,8 +22,13 @@ void TDustvane::EraseFirefoxCookies() {
         // A read or write error ends the operation; the file is then as it was.
         TCookieFileFilter filtered = FilterCookieFile(
             ReadWholeFile(path), [&](const std::string& domain) { return keep.count(FromAnsi(domain)) > 0; });
-        ReplaceFileContents(path, filtered.Text);
-        for (const std::string& domain : filtered.DroppedDomains) WriteLog(L"Deleted: " + FromAnsi(domain));
+        if (!Planning()) {
+            ReplaceFileContents(path, filtered.Text);
+            for (const std::string& domain : filtered.DroppedDomains) WriteLog(L"Deleted: " + FromAnsi(domain));
+        }
+        if (!filtered.DroppedDomains.empty())
+            ReportItem(MakeEraseItem(EraseItemKind::CookieLines, path, {}, 0,
+                                     static_cast<int64_t>(filtered.DroppedDomains.size())));
     }
     for (const std::wstring& profile : firefoxProfiles_) EraseFirefoxCookieStore(profile, keep);
     WriteLog(L"Completed.");

@@ -81,6 +81,15 @@ void TDustvane::EraseTempFiles() {
 
 void TDustvane::EmptyRecycleBin() {
     WriteLog(L"[File] Empty Recycle Bin...");
+    // The bin as one item: what it holds when it is emptied, as the shell counts it.
+    SHQUERYRBINFO held{};
+    held.cbSize = sizeof(held);
+    bool counted = SHQueryRecycleBinW(nullptr, &held) == S_OK && held.i64NumItems > 0;
+    EraseItem bin = MakeEraseItem(EraseItemKind::File, kRecycleBinItem, {}, held.i64Size, held.i64NumItems);
+    if (Planning()) {
+        if (counted) ReportItem(bin);
+        return;
+    }
     UniqueModule shell(LoadLibraryW(L"Shell32.dll"));
     if (!shell) return;
     using EmptyBin = HRESULT(WINAPI*)(HWND, LPCWSTR, DWORD);
@@ -88,16 +97,34 @@ void TDustvane::EmptyRecycleBin() {
             reinterpret_cast<void*>(GetProcAddress(shell.get(), "SHEmptyRecycleBinW"))))
         empty(nullptr, nullptr, SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI | SHERB_NOSOUND);
     shell.reset();
+    if (counted) {
+        SHQUERYRBINFO left{};
+        left.cbSize = sizeof(left);
+        if (SHQueryRecycleBinW(nullptr, &left) == S_OK && left.i64NumItems > 0)
+            ReportFailure(bin, std::to_wstring(left.i64NumItems) + L" items stay in the Recycle Bin.");
+        else
+            ReportItem(bin);
+    }
     WriteLog(L"Completed.");
 }
 
 void TDustvane::EraseClipboard() {
+    const bool holdsData = CountClipboardFormats() > 0;
+    const EraseItem clipboard = MakeEraseItem(EraseItemKind::Clipboard);
+    if (Planning()) {
+        if (holdsData) ReportItem(clipboard);
+        return;
+    }
     if (!OpenClipboard(nullptr)) throw AppError(L"Cannot open clipboard");
     bool emptied = EmptyClipboard() != 0;
     DWORD error = emptied ? 0 : GetLastError();
     CloseClipboard();
     // What is still on the clipboard must not be reported as cleaned.
     WriteLog(emptied ? L"[Memory] Clipboard cleaned." : L"[Error]: " + SystemErrorText(error) + L"  Clipboard");
+    if (!emptied)
+        ReportFailure(clipboard, SystemErrorText(error));
+    else if (holdsData)
+        ReportItem(clipboard);
 }
 
 }  // namespace sweepora

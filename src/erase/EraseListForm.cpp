@@ -11,6 +11,7 @@ namespace {
 constexpr int kMargin = 8;
 constexpr int kProgressHeight = 8;
 constexpr int kButtonHeight = 40;
+constexpr int kPreviewWidth = 100;
 
 }  // namespace
 
@@ -26,6 +27,8 @@ TfrmStart::TfrmStart() {
     btnStart.OnClick = [this] { btnStartClick(); };
     btnCancel.Create(Handle(), L"CANCEL ERASING", 0, 0, 100, kButtonHeight);
     btnCancel.SetVisible(false);
+    btnPreview.Create(Handle(), L"Preview", 0, 0, kPreviewWidth, kButtonHeight);
+    btnPreview.OnClick = [this] { btnPreviewClick(); };
     DpiChanged();
     btnCancel.OnClick = [this] { btnCancelClick(); };
     LayOut();
@@ -57,8 +60,10 @@ void TfrmStart::LayOut() const {
     int progressTop = buttonTop - kMargin - kProgressHeight;
     JLV.SetBounds(kMargin, kMargin, width, progressTop - 2 - kMargin);
     ProgressBar1.SetBounds(kMargin, progressTop, width, kProgressHeight);
-    btnStart.SetBounds(kMargin, buttonTop, width, kButtonHeight);
-    btnCancel.SetBounds(kMargin, buttonTop, width, kButtonHeight);
+    int startWidth = width - kPreviewWidth - kMargin;
+    btnStart.SetBounds(kMargin, buttonTop, startWidth, kButtonHeight);
+    btnCancel.SetBounds(kMargin, buttonTop, startWidth, kButtonHeight);
+    btnPreview.SetBounds(kMargin + startWidth + kMargin, buttonTop, kPreviewWidth, kButtonHeight);
 }
 
 void TfrmStart::btnStartClick() {
@@ -66,6 +71,7 @@ void TfrmStart::btnStartClick() {
     UpdateWindow(JLV.Handle());
     Sleep(100);
     btnStart.SetVisible(false);
+    btnPreview.SetVisible(false);
     btnCancel.SetVisible(true);
     CancelRequested = false;
     struct Restore {  // in every case, also when the run ends with an error
@@ -73,6 +79,7 @@ void TfrmStart::btnStartClick() {
         ~Restore() {
             form.btnCancel.SetVisible(false);
             form.btnStart.SetVisible(true);
+            form.btnPreview.SetVisible(true);
             form.ProgressBar1.SetPosition(1);
             form.ProgressBar1.SetMax(1);  // left full
         }
@@ -81,6 +88,10 @@ void TfrmStart::btnStartClick() {
 }
 
 void TfrmStart::btnCancelClick() { CancelRequested = true; }
+
+void TfrmStart::btnPreviewClick() {
+    if (PreviewEraseList) PreviewEraseList();
+}
 
 void TfrmStart::AddTrack(ui::CheckBox& box) { JLV.SetItemText(JLV.AddItem(box.Text(), kWaitingImage, &box), 1, kStatusWaiting); }
 

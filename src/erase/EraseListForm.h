@@ -1,6 +1,7 @@
 #pragma once
 // The erase list window: the list JLV of the tracks to erase with their statuses and pictures, the
-// progress bar of a run, and the buttons that start and cancel a run (one shows at a time).
+// progress bar of a run, the buttons that start and cancel a run (one shows at a time), and the button that
+// previews what a run would remove.
 #include <functional>
 #include <string>
 
@@ -27,12 +28,16 @@ public:
     ui::ProgressBar ProgressBar1;
     ui::Button btnStart;   // "START ERASING WITHOUT RECOVERY"
     ui::Button btnCancel;  // "CANCEL ERASING", hidden when idle
+    ui::Button btnPreview;  // "Preview", beside the start button; hidden during a run
 
     // The main window's RunEraseList, run by btnStartClick; set by the main window.
     std::function<void()> RunEraseList;
+    // Shows what erasing the list would remove, changing nothing; run by btnPreviewClick.
+    std::function<void()> PreviewEraseList;
 
     void btnStartClick();
     void btnCancelClick();
+    void btnPreviewClick();
 
     // Appends an item for a checked box: its caption, "Waiting", the waiting picture, the box as data.
     void AddTrack(ui::CheckBox& box);

@@ -1,6 +1,8 @@
 #include "erase/EraseRuns.h"
 
 #include "engine/Dustvane.h"
+#include "erase/PreviewForm.h"
+#include "support/Error.h"
 #include "support/ProgramFlags.h"
 #include "ui/ProcessMessages.h"
 
@@ -73,6 +75,7 @@ private:
 TEraseRuns::TEraseRuns(TEraseRunParts parts) : parts_(std::move(parts)) {
     for (TEraserPanel* panel : parts_.panels) panel->RebuildEraseList = [this] { RebuildEraseList(); };
     parts_.list->RunEraseList = [this] { RunEraseList(); };
+    parts_.list->PreviewEraseList = [this] { PreviewEraseList(); };
     parts_.cancelErasing->visible = false;
 }
 
@@ -137,11 +140,38 @@ void TEraseRuns::RunEraseList() {
 
     // The run works on what is listed now; the list may be rebuilt meanwhile (a box clicked, the stored
     // selection reloaded).
+    ListObserver observer(*parts_.list, parts_.targets.engine);
+    Session().Run(ListedTracks(), observer);
+}
+
+std::vector<int> TEraseRuns::ListedTracks() const {
     TfrmStart& list = *parts_.list;
     std::vector<int> listed;
     for (int item = 0, count = list.JLV.Count(); item < count; ++item) listed.push_back(list.BoxOf(item)->Tag);
-    ListObserver observer(list, parts_.targets.engine);
-    Session().Run(listed, observer);
+    return listed;
+}
+
+ItemsByTrack TEraseRuns::PlanEraseList() const {
+    ItemsByTrack plan;
+    EraseSession session(parts_.targets, {}, EraseMode::Plan);
+    try {
+        session.Run(ListedTracks(), plan);
+    } catch (const std::exception& error) {
+        // The erase would stop at the same error: the plan shows it and where it stops.
+        plan.TrackError(ErrorText(error));
+    }
+    return plan;
+}
+
+void TEraseRuns::PreviewEraseList() {
+    if (EraseRunning()) return;
+    std::vector<int> listed = ListedTracks();
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    ItemsByTrack plan = PlanEraseList();
+    SetCursor(previous);
+    TfrmPreview preview(GetAncestor(parts_.list->Handle(), GA_ROOT));
+    preview.Fill(listed, plan);
+    ui::ShowModal(preview);
 }
 
 void TEraseRuns::RunAllTracks() {

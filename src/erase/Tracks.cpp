@@ -27,7 +27,7 @@ void Rules(TrackTargets& targets) {
 }
 
 void MediaPlayerClassic(TrackTargets& targets) {
-    if (targets.engine) ShredMediaPlayerClassicSettings(targets.mediaPlayerClassicIni);
+    if (targets.engine) ShredMediaPlayerClassicSettings(*targets.engine, targets.mediaPlayerClassicIni);
 }
 
 // One cleaner of a Chromium-family browser, by its place in ChromiumBrowsers().

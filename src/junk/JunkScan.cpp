@@ -24,12 +24,6 @@ std::wstring DriveRootOf(const std::wstring& path) {
 
 }  // namespace
 
-std::wstring ByteSizeText(uint64_t bytes) {
-    wchar_t text[64] = {};
-    StrFormatByteSizeW(static_cast<LONGLONG>(bytes), text, 64);
-    return text;
-}
-
 std::wstring ShortDateText(const FILETIME& local) {
     SYSTEMTIME time{};
     if (!FileTimeToSystemTime(&local, &time)) return {};

@@ -12,6 +12,7 @@
 #include "common/ProfileSandbox.h"
 #include "common/Snapshot.h"
 #include "erase/EraseSession.h"
+#include "erase/ItemsByTrack.h"
 #include "support/Error.h"
 #include "support/Registry.h"
 #include "ui/SpecialFolders.h"
@@ -127,6 +128,37 @@ TEST_F(EraseSessionTest, AFailingTrackIsReportedAndItsErrorEndsTheRun) {
     EXPECT_THROW(session.Run(tracks, observer), std::runtime_error);
     EXPECT_THAT(observer.events, ElementsAre(L"run 2", L"start windows.run-history", L"failed windows.run-history"));
     EXPECT_TRUE(FileExists(temp + L"\\secret.tmp"));
+}
+
+TEST_F(EraseSessionTest, APlanReportsWhatTheTracksWouldRemoveAndHandsEverythingBackAsItWas) {
+    ShredMethod = 2;
+    ShredPasses = 4;
+    engine.WipeMode = 1;
+    std::vector<std::wstring> heardBefore;  // a listener that was there before the run
+    engine.OnItem = [&](const EraseItem& item) { heardBefore.push_back(item.path + L"|" + item.name); };
+    ItemsByTrack items;
+    TrackTargets targets;
+    targets.engine = &engine;
+    EraseSession session(targets, {ShredMethodKind::RandomTwoPass, 1}, EraseMode::Plan);
+    const int tracks[] = {15, 18};
+    session.Run(tracks, items);
+
+    EXPECT_THAT(Values(kRunMru), UnorderedElementsAreArray({L"a", L"MRUList"}));
+    EXPECT_EQ(ReadFileBytes(temp + L"\\secret.tmp"), "a secret");
+    ASSERT_EQ(items.Tracks().size(), 2u);
+    EXPECT_EQ(items.Find(15)->items.size(), 2u);
+    ASSERT_EQ(items.Find(18)->items.size(), 1u);
+    EXPECT_EQ(items.Find(18)->items[0].path, temp + L"\\secret.tmp");
+    EXPECT_EQ(items.Bytes(), 8);
+    EXPECT_EQ(heardBefore.size(), 3u);
+    // The shredder's and the engine's settings stay; the engine is back in its mode with its listener.
+    EXPECT_EQ(ShredMethod, 2);
+    EXPECT_EQ(ShredPasses, 4);
+    EXPECT_EQ(engine.WipeMode, 1);
+    EXPECT_EQ(engine.Mode, EraseMode::Do);
+    engine.ReportItem(MakeEraseItem(EraseItemKind::Clipboard));
+    EXPECT_EQ(heardBefore.size(), 4u);
+    EXPECT_EQ(items.ItemCount(), 3);
 }
 
 TEST(TrackCatalogue, EveryTrackHasAUniqueKeyAndIsFoundByIt) {

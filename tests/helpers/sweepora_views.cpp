@@ -1,5 +1,5 @@
 // Saves pictures of the program's windows for a person to look at: the main window with each eraser panel,
-// with the erase list after a run, the about box, the Options, the keep-list editor, the startup manager and
+// with the erase list after a run, the Preview window, the about box, the Options, the keep-list editor, the startup manager and
 // its add/edit dialog. Run it under Wine with a display; the pictures go to the folder given as the first
 // argument, as BMP files. A DPI as the second argument is announced to the main window once it shows, as
 // Windows does when it moves to another screen, before the panels are shown. The registry it reads and
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Program.h"
+#include "erase/PreviewForm.h"
 #include "junk/JunkForm.h"
 #include "keeper/CookiesForm.h"
 #include "startup/AddEditForm.h"
@@ -166,6 +167,42 @@ int main() {
         }
         Settle();
         Save(main.Handle(), folder + L"\\erase-list.bmp");
+
+        // The Preview window, with what a plan of a few tracks reports (the engine is detached here, so the
+        // plan is told by hand), the second track selected.
+        {
+            ItemsByTrack plan;
+            const std::wstring user = L"HKEY_CURRENT_USER\\Software\\Microsoft\\";
+            const std::wstring temp = L"C:\\Users\\alice\\AppData\\Local\\Temp\\";
+            plan.TrackStarted(*FindTrack(1));
+            plan.ItemFound(MakeEraseItem(EraseItemKind::RegistryValue, user + L"Internet Explorer\\TypedURLs", L"url2"));
+            plan.ItemFound(MakeEraseItem(EraseItemKind::RegistryValue,
+                                         user + L"Windows\\CurrentVersion\\Explorer\\RunMRU", L"a"));
+            plan.TrackStarted(*FindTrack(2));
+            plan.ItemFound(MakeEraseItem(EraseItemKind::File, L"C:\\Users\\alice\\Cookies\\alice@ads[1].txt", {}, 143));
+            plan.ItemFound(MakeEraseItem(EraseItemKind::IndexRecords, L"C:\\Users\\alice\\Cookies\\index.dat", {}, 0, 12));
+            plan.ItemFailed(MakeEraseItem(EraseItemKind::File, L"C:\\Users\\alice\\Cookies\\alice@bank[1].txt", {}, 96),
+                            L"In use by another program; it is deleted at the next start of Windows.");
+            plan.TrackStarted(*FindTrack(14));
+            plan.TrackStarted(*FindTrack(18));
+            for (int i = 1; i <= 12; ++i)
+                plan.ItemFound(MakeEraseItem(EraseItemKind::File, temp + L"setup" + std::to_wstring(i) + L".tmp", {},
+                                             i * 73421));
+            plan.ItemFound(MakeEraseItem(EraseItemKind::File, temp + L"Setup\\"));
+            plan.TrackStarted(*FindTrack(20));
+            plan.ItemFound(MakeEraseItem(EraseItemKind::Clipboard));
+            TfrmPreview preview(main.Handle());
+            preview.Fill({1, 2, 14, 18, 20}, plan);
+            preview.Show();
+            preview.CenterOn(main.Handle());
+            preview.lvTracks.Select(1);
+            Settle();
+            Save(preview.Handle(), folder + L"\\preview.bmp");
+            preview.lvTracks.Select(3);
+            Settle();
+            Save(preview.Handle(), folder + L"\\preview-temp.bmp");
+            preview.Hide();
+        }
 
         main.JunkScanRunning = false;
         program.frmAbout.Show();
