@@ -15,16 +15,6 @@ using namespace sweepora;
 
 namespace {
 
-std::wstring LiteralSearch(const std::wstring& commandLine, TFileSystemProbe& probe) {
-    for (size_t start = 0; start < commandLine.size(); ++start)
-        for (size_t end = start; end < commandLine.size(); ++end) {
-            std::wstring candidate = commandLine.substr(start, end - start + 1);
-            DWORD attributes = probe.Attributes(candidate);
-            if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return candidate;
-        }
-    return commandLine;
-}
-
 void Touch(const std::wstring& path) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
@@ -72,7 +62,7 @@ int main() {
     LARGE_INTEGER t0, t1, t2;
     QueryPerformanceCounter(&t0);
     std::vector<std::wstring> expected;
-    for (const auto& line : lines) expected.push_back(LiteralSearch(line, literal));
+    for (const auto& line : lines) expected.push_back(LiteralCommandLinePath(line, literal));
     QueryPerformanceCounter(&t1);
     for (size_t i = 0; i < lines.size(); ++i)
         if (KorekcijaPutanje(lines[i], listed) != expected[i]) ++differing;

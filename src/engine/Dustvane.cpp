@@ -46,17 +46,53 @@ void TDustvane::WriteLog(const std::wstring& line) {
 }
 
 TKeepList TDustvane::LoadKeepList(const std::wstring& listName) const {
-    std::vector<std::wstring> items = ReadKeepList(listName);
+    std::vector<std::wstring> items = ReadKeepList(listName, !Planning());
     return TKeepList(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
 }
 
 void TDustvane::GrantKeyAccess(HKEY key) { GrantCurrentUserFullAccess(key); }
 
+bool TDustvane::OpenToChange(TRegistry& registry, const std::wstring& keyPath) const {
+    return Planning() ? registry.OpenKeyReadOnly(keyPath) : registry.OpenKey(keyPath, false);
+}
+
+void TDustvane::DeleteValueItem(TRegistry& registry, const std::wstring& valueName) {
+    EraseItem item = ValueItem(registry.RootKey(), registry.CurrentPath(), valueName);
+    if (Planning()) {
+        ReportItem(item);
+    } else if (registry.DeleteValue(valueName)) {
+        WriteLog(L"[Registry] Deleted: " + valueName);
+        ReportItem(item);
+    } else {
+        ReportFailure(item, L"The value could not be deleted.");
+    }
+}
+
+void TDustvane::DeleteKeyItem(HKEY root, const std::wstring& keyPath, bool logged) {
+    // A key that went with its parent is no item of its own.
+    if (!KeyExists(root, keyPath)) return;
+    EraseItem item = KeyItem(root, keyPath);
+    if (Planning()) {
+        ReportItem(item);
+    } else if (TRegistry(root).DeleteKey(keyPath)) {
+        if (logged) WriteLog(L"[Registry] Deleted: " + keyPath);
+        ReportItem(item);
+    } else {
+        ReportFailure(item, L"The key could not be deleted.");
+    }
+}
+
 void TDustvane::CollectSubKeys(HKEY root, const std::wstring& keyPath, std::vector<std::wstring>& list) {
-    {
+    if (!Planning()) {
         UniqueRegKey any;
         if (RegOpenKeyExW(root, keyPath.c_str(), 0, MAXIMUM_ALLOWED, any.put()) == ERROR_SUCCESS)
             GrantKeyAccess(any.get());
+    }
+    if (Planning()) {
+        // The erase would first give the user access to a key it may not read; a plan changes no access list.
+        UniqueRegKey readable;
+        if (RegOpenKeyExW(root, keyPath.c_str(), 0, KEY_READ, readable.put()) == ERROR_ACCESS_DENIED)
+            ReportFailure(KeyItem(root, keyPath), L"The key cannot be read before the erase grants access to it.");
     }
     TRegistry registry(root);
     if (!registry.OpenKeyReadOnly(keyPath)) return;
@@ -72,17 +108,15 @@ void TDustvane::CollectSubKeys(HKEY root, const std::wstring& keyPath, std::vect
 void TDustvane::DeleteKeyValues(HKEY root, const std::wstring& keyPath, const std::wstring& filter) {
     std::wstring wanted = EffectiveFilter(filter);
     TRegistry registry(root);
-    if (!registry.OpenKey(keyPath, false)) return;
-    for (const auto& name : registry.GetValueNames()) {
-        if (!PassesFilter(wanted, name)) continue;
-        if (registry.DeleteValue(name)) WriteLog(L"[Registry] Deleted: " + name);
-    }
+    if (!OpenToChange(registry, keyPath)) return;
+    for (const auto& name : registry.GetValueNames())
+        if (PassesFilter(wanted, name)) DeleteValueItem(registry, name);
 }
 
 void TDustvane::DeleteKeyValue(HKEY root, const std::wstring& keyPath, const std::wstring& valueName) {
     TRegistry registry(root);
-    if (!registry.OpenKey(keyPath, false) || !registry.ValueExists(valueName)) return;
-    if (registry.DeleteValue(valueName)) WriteLog(L"[Registry] Deleted: " + valueName);
+    if (!OpenToChange(registry, keyPath) || !registry.ValueExists(valueName)) return;
+    DeleteValueItem(registry, valueName);
 }
 
 void TDustvane::DeleteKeyTree(HKEY root, const std::wstring& keyPath, bool deleteKey, bool deleteValues,
@@ -92,26 +126,20 @@ void TDustvane::DeleteKeyTree(HKEY root, const std::wstring& keyPath, bool delet
     std::vector<std::wstring> subKeys;
     CollectSubKeys(root, keyPath, subKeys);
 
-    TRegistry registry(root);
     for (const auto& path : subKeys) {
         bool excluded = false;
         for (const auto& spared : ExcludedKeys)
             if (SameText(spared, path)) excluded = true;
-        if (excluded) continue;
         // Parents come first, so a key may already have gone with its parent.
-        if (!registry.OpenKey(path, false)) continue;
-        registry.CloseKey();
-        if (!PassesFilter(wanted, LastPart(path))) continue;
-        if (registry.DeleteKey(path)) WriteLog(L"[Registry] Deleted: " + path);
+        if (!excluded && PassesFilter(wanted, LastPart(path))) DeleteKeyItem(root, path, true);
     }
 
-    if (deleteValues && registry.OpenKey(keyPath, false)) {
-        for (const auto& name : registry.GetValueNames())
-            if (registry.DeleteValue(name)) WriteLog(L"[Registry] Deleted: " + name);
+    TRegistry registry(root);
+    if (deleteValues && OpenToChange(registry, keyPath)) {
+        for (const auto& name : registry.GetValueNames()) DeleteValueItem(registry, name);
         registry.CloseKey();
     }
-    if (deleteKey && registry.KeyExists(keyPath) && registry.DeleteKey(keyPath))
-        WriteLog(L"[Registry] Deleted: " + keyPath);
+    if (deleteKey) DeleteKeyItem(root, keyPath, true);
 }
 
 }  // namespace sweepora

@@ -5,15 +5,22 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/ChromiumProfiles.h"
+#include "engine/EraseItem.h"
 #include "engine/WindowList.h"
 #include "support/Handles.h"
 #include "support/TextCase.h"
 
 namespace sweepora {
+
+class TIndexFile;
+class TRegistry;
+class TSqliteDatabase;
 
 // A keep list in memory: sorted, duplicates ignored, every lookup without regard to letter case.
 using TKeepList = std::set<std::wstring, TextLessIgnoringCase>;
@@ -33,6 +40,37 @@ public:
     TDustvane() = default;
     TDustvane(const TDustvane&) = delete;
     TDustvane& operator=(const TDustvane&) = delete;
+
+    // ---- Plan or do (EraseReports.cpp) ----
+    // Do erases. Plan walks the same way and changes nothing: no file, folder, key, value, access list,
+    // index record, cookie line or clipboard, no browser closed, nothing marked for a restart; where a
+    // handle is needed it opens for reading. Both modes report each item: Do once it is really gone (or,
+    // with the reason, when it stays), Plan when the erase would remove it.
+    EraseMode Mode = EraseMode::Do;
+    std::function<void(const EraseItem&)> OnItem;
+    std::function<void(const EraseItem&, const std::wstring& reason)> OnItemFailed;
+    bool Planning() const noexcept { return Mode == EraseMode::Plan; }
+
+    // Raises OnItem and returns true; while planning, an item already reported in this plan (or lying in a
+    // folder or key already reported) is passed over with false, since the erase would have removed it by
+    // then and would not find it again.
+    bool ReportItem(const EraseItem& item);
+    void ReportFailure(const EraseItem& item, const std::wstring& reason);
+    // While planning: true when the item, or a folder or key that holds it, was reported in this plan.
+    bool PlannedAway(const EraseItem& item) const;
+    // Forgets what the plan reported so far: a run starts with it.
+    void StartPlan() {
+        planned_.clear();
+        plannedToStay_.clear();
+    }
+
+    // The item of a file with the bytes removing it releases (0 for a link or for one name of a file that
+    // has others), read through a handle opened for reading; of a folder ("\" at the end); of a key and a
+    // value below a predefined root, by their full names.
+    static EraseItem FileItem(const std::wstring& path);
+    static EraseItem FolderItem(const std::wstring& folder);
+    static EraseItem KeyItem(HKEY root, const std::wstring& keyPath);
+    static EraseItem ValueItem(HKEY root, const std::wstring& keyPath, const std::wstring& valueName);
 
     // ---- Settings, log and keep lists (Dustvane.cpp) ----
 
@@ -73,6 +111,12 @@ public:
     void CollectSubKeys(HKEY root, const std::wstring& keyPath, std::vector<std::wstring>& list);
     // Adds an access entry giving the current user every key right; other entries stay; failures ignored.
     static void GrantKeyAccess(HKEY key);
+    // The mutating steps of the registry cleaners, each by the mode: opens a key to change it (for reading
+    // while planning); deletes one value of the open key (logged and reported); deletes a key with
+    // everything below it (logged when asked, and reported). A key or value that is not there is no item.
+    bool OpenToChange(TRegistry& registry, const std::wstring& keyPath) const;
+    void DeleteValueItem(TRegistry& registry, const std::wstring& valueName);
+    void DeleteKeyItem(HKEY root, const std::wstring& keyPath, bool logged);
 
     // ---- File deletion (FileDeletion.cpp) ----
 
@@ -87,13 +131,17 @@ public:
     void DeleteFolderTree(const std::wstring& folder, bool removeFolder);
     // DeleteFolderTree with the line to write for a file that survives ("[File] Can't delete:" there).
     void EraseFolderTree(const std::wstring& folder, bool removeFolder, const std::wstring& survivorLine);
+    // True when the file exists and another program has it open.
+    static bool IsHeldByAnotherProgram(const std::wstring& path);
     // True when the file exists and another program holds it; it is then marked and logged.
     bool ScheduleIfInUse(const std::wstring& path);
     // Size recorded in the file's directory entry; 0 when the file cannot be found.
     static int64_t FileEntrySize(const std::wstring& path);
     // Removes a folder with its contents through the shell (no confirmation, no UI, not to the Recycle Bin);
-    // a folder that is a link loses only the link. Errors are swallowed.
-    static void ShellDeleteFolder(const std::wstring& folder);
+    // a folder that is a link loses only the link. False when the folder is still there.
+    static bool ShellDeleteFolder(const std::wstring& folder);
+    // ShellDeleteFolder by the mode, reporting the folder; nothing when there is no folder there.
+    void RemoveFolder(const std::wstring& folder);
     // Marks a file for deletion at the next start of Windows (needs administrator rights; may fail).
     static bool MarkForDeletionAtRestart(const std::wstring& path);
 
@@ -132,13 +180,49 @@ public:
 
     // Rewrites each profile's cookies.txt keeping non-cookie lines and the cookies of the domains in the
     // keep list "cookies_firefox". A file that cannot be read or rewritten ends the operation with an error
-    // and stays as it was; profiles treated before keep their changes.
+    // and stays as it was; profiles treated before keep their changes. Then the rows of each cookies.sqlite
+    // whose host the keep list lacks.
     void EraseFirefoxCookies();
-    void EraseFirefoxCache();        // every file below each profile's "Cache"; the folders stay
-    void EraseFirefoxHistory();      // history.dat
-    void EraseFirefoxFormHistory();  // formhistory.dat
-    void EraseFirefoxPasswords();    // signons.txt
-    void EraseFirefoxDownloads();    // downloads.rdf
+    void EraseFirefoxCache();        // every file below each profile's "Cache" and its local "cache2"; the folders stay
+    void EraseFirefoxHistory();      // history.dat; the visits and unbookmarked pages of places.sqlite
+    void EraseFirefoxFormHistory();  // formhistory.dat, formhistory.sqlite
+    void EraseFirefoxPasswords();    // signons.txt; logins.json with its key store
+    void EraseFirefoxDownloads();    // downloads.rdf; the downloads of places.sqlite and downloads.sqlite
+
+    // ---- Browser databases and stores (BrowserStores.cpp) ----
+    // A database is changed in one transaction with secure_delete on, then vacuumed, and its write-ahead
+    // log checkpointed and truncated, so no deleted value stays in the file, its journal or its log. A store
+    // the running browser holds is left as it was, logged with the browser to close and recorded below; an
+    // error rolls the transaction back, is logged and recorded.
+
+    // Browsers whose open stores were left untouched since ClearStoreReport, each once.
+    std::vector<std::wstring> BrowsersToClose;
+    // True when an error left a store as it was since ClearStoreReport.
+    bool StoreFailed = false;
+    void ClearStoreReport();
+
+    // Runs edit on the database inside the transaction; a missing file (or a link) is passed by. True when
+    // the change was made.
+    bool EditBrowserDatabase(const std::wstring& path, const std::wstring& browser,
+                             const std::function<void(TSqliteDatabase&)>& edit);
+    // EraseFile on a browser's file, unless the browser holds it (then it is logged and recorded).
+    void EraseBrowserFile(const std::wstring& path, const std::wstring& browser);
+    // EraseFile on every file below the folder, subfolders included; the folders stay.
+    void EraseFilesBelow(const std::wstring& folder);
+
+    // ---- Chromium-family cleaners (ChromiumCleaners.cpp) ----
+    // Each works on the browser's profiles as they are found when it runs.
+
+    // Rows of "Network\Cookies" and "Cookies" whose host is not in the keep list "cookies_chromium".
+    void EraseChromiumCookies(const TChromiumBrowser& browser);
+    // Every file below the profile's "Cache", "Code Cache" and "GPUCache".
+    void EraseChromiumCache(const TChromiumBrowser& browser);
+    // Visits, addresses, search terms and downloads of "History"; "Visited Links", "Top Sites", "Shortcuts".
+    void EraseChromiumHistory(const TChromiumBrowser& browser);
+    // Autocomplete entries of "Web Data".
+    void EraseChromiumForms(const TChromiumBrowser& browser);
+    // Saved logins of "Login Data" and "Login Data For Account".
+    void EraseChromiumPasswords(const TChromiumBrowser& browser);
 
     // ---- Windows cleaners (WindowsCleaners.cpp) ----
     // Registry keys below HKEY_CURRENT_USER; folders from ui::SpecialFolderPath.
@@ -163,8 +247,29 @@ public:
     void EraseOpenSaveHistory();
 
 private:
-    // EraseFile on fileName in every profile that has it, between the first line and "Completed.".
-    void EraseFirefoxProfileFile(const wchar_t* firstLine, const wchar_t* fileName);
+    using FirefoxStoreStep = void (TDustvane::*)(const std::wstring& profile);
+    // EraseFile on fileName in every profile that has it, then the profile's current store, between the
+    // first line and "Completed.".
+    void EraseFirefoxProfileFile(const wchar_t* firstLine, const wchar_t* fileName, FirefoxStoreStep store);
+
+    // The SQLite and JSON stores of current Firefox versions (FirefoxStores.cpp), one profile each.
+    void EraseFirefoxCookieStore(const std::wstring& profile, const TKeepList& keep);
+    void EraseFirefoxCache2(const std::wstring& profile);
+    void EraseFirefoxPlacesHistory(const std::wstring& profile);
+    void EraseFirefoxFormStore(const std::wstring& profile);
+    void EraseFirefoxLoginStore(const std::wstring& profile);
+    void EraseFirefoxPlacesDownloads(const std::wstring& profile);
+    // The icons of favicons.sqlite whose pages places.sqlite no longer has.
+    void EraseFirefoxOrphanIcons(const std::wstring& profile);
+
+    // Deletes the rows of the cookie table whose host the keep list lacks, one "Deleted: " line per row.
+    void DeleteUnkeptCookies(TSqliteDatabase& db, const char* table, const char* hostColumn, const TKeepList& keep);
+    // Records a store left untouched because the browser holds it, and reports it as staying.
+    void LeaveHeldStore(const std::wstring& path, const std::wstring& browser);
+    // EditBrowserDatabase while planning: the edit on a copy in memory, reporting the rows it deleted there.
+    void PlanDatabaseEdit(const std::wstring& path, const std::function<void(TSqliteDatabase&)>& edit);
+    // One DatabaseRows item per table that lost rows.
+    void ReportRowsGone(const std::wstring& path, const std::map<std::wstring, int64_t>& gone);
 
     // Overwrites the open file by WipeMode and WipePasses; 0 or the error that ended it.
     unsigned long OverwriteByMode(HANDLE file);
@@ -174,8 +279,19 @@ private:
     std::wstring RemoveWiped(const std::wstring& path, UniqueFile& file);
     // The file is held by another program: marked for deletion at the next start of Windows, and logged.
     void ReportInUse(const std::wstring& path);
+    // Writes a scrubbed index file back (Do: the browsers closed first), and reports its blanked records.
+    void WriteBackScrubbed(TIndexFile& file, const std::wstring& path, size_t blanked);
+    // EraseFile while planning: what the erase would find, through a handle opened only for reading.
+    bool PlanFileErase(const std::wstring& path);
 
     int64_t releasedBytes_ = 0;
+    // While planning: true when a file or folder inside the folder was reported as staying.
+    bool PlannedToStayIn(const std::wstring& folder) const;
+
+    // What this plan reported, as PlanKey texts: the erase would have removed it by the time it came back.
+    std::set<std::wstring> planned_;
+    // The files and folders this plan reported as staying (upper case): the folders holding them stay too.
+    std::vector<std::wstring> plannedToStay_;
     // Snapshot of the top-level windows, taken at creation and retaken after each browser-closing step.
     TWindowList windows_;
     std::vector<std::wstring> firefoxProfiles_ = FindFirefoxProfiles();  // taken once, at creation

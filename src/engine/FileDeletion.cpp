@@ -24,6 +24,8 @@ constexpr DWORD kOnePassBlockSize = 16384;
 bool InUse(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
 bool NothingThere(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
+constexpr wchar_t kInUseReason[] = L"In use by another program; it is deleted at the next start of Windows.";
+
 // Pending messages may be processed after every full block; the engine never looks at a cancel.
 bool KeepWindowAlive() {
     ui::ProcessMessagesAtMostEvery();
@@ -33,12 +35,18 @@ bool KeepWindowAlive() {
 }  // namespace
 
 bool TDustvane::EraseFile(const std::wstring& path) {
+    if (Planning()) return PlanFileErase(path);
     const std::wstring longPath = LongPathForm(path);
     DWORD attributes = GetFileAttributesW(longPath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsLink(path)) {
         // A link found in a folder is removed itself; what it points to is not ours to overwrite.
         bool gone = DeleteFileW(longPath.c_str()) != 0;
-        if (gone) WriteLog(L"[File] Deleted: " + path);
+        if (gone) {
+            WriteLog(L"[File] Deleted: " + path);
+            ReportItem(MakeEraseItem(EraseItemKind::File, path));
+        } else {
+            ReportFailure(MakeEraseItem(EraseItemKind::File, path), SystemErrorText(GetLastError()));
+        }
         return gone;
     }
     // Archive alone clears read-only, hidden and system; a file that has just that is not written to.
@@ -48,41 +56,90 @@ bool TDustvane::EraseFile(const std::wstring& path) {
     UniqueFile file(CreateFileW(longPath.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     TOpenFileFacts facts;
+    EraseItem item = MakeEraseItem(EraseItemKind::File, path);
     if (!file || !GetOpenFileFacts(file.get(), facts)) {
         DWORD error = GetLastError();
         // Only a file that someone else holds is "in use"; other refusals are reported as errors.
         if (!file && InUse(error)) {
             ReportInUse(path);
+            ReportFailure(FileItem(path), kInUseReason);
             return false;
         }
         WriteLog(L"[Error]: " + SystemErrorText(error) + L"  " + path);
-        return !file && NothingThere(error);
+        if (!file && NothingThere(error)) return true;
+        ReportFailure(item, SystemErrorText(error));
+        return false;
     }
     if (facts.Links > 1) {
         // Other names show the same content: it is theirs, so only this name goes and nothing is written.
         file.reset();
         bool gone = RemoveThisNameOnly(path, attributes);
         WriteLog(gone ? OtherNamesKeptLine(path) : L"[File] Can't delete: " + path);
+        if (gone)
+            ReportItem(item);
+        else
+            ReportFailure(item, L"The name could not be removed.");
         return gone;
     }
-    if (WipeMode > 2) return false;
+    item.bytes = static_cast<int64_t>(facts.Size);
+    if (WipeMode > 2) {
+        ReportFailure(item, L"No such overwrite mode.");
+        return false;
+    }
     unsigned long error = OverwriteByMode(file.get());
     std::wstring leftover = RemoveWiped(path, file);
     if (error) {
         WriteLog(L"[Error]: " + SystemErrorText(error) + L"  " + path);
+        ReportFailure(item, L"Not fully overwritten: " + SystemErrorText(error));
     } else if (leftover.empty()) {
         releasedBytes_ += static_cast<int64_t>(facts.Size);
         WriteLog(L"[File] Deleted: " + path);
+        ReportItem(item);
+    } else {
+        ReportFailure(item, kInUseReason);
     }
     return leftover != path;
 }
 
-bool TDustvane::ScheduleIfInUse(const std::wstring& path) {
+bool TDustvane::PlanFileErase(const std::wstring& path) {
+    EraseItem item = MakeEraseItem(EraseItemKind::File, path);
+    const std::wstring longPath = LongPathForm(path);
+    DWORD attributes = GetFileAttributesW(longPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || PlannedAway(item)) return true;  // nothing there to erase
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsLink(path)) {
+        ReportItem(item);
+        return true;
+    }
+    // Read access with no sharing answers as the erase's exclusive open would: held by another program or
+    // not. Nothing is read or written, and the attributes stay.
+    UniqueFile file(CreateFileW(longPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    TOpenFileFacts facts;
+    if (!file || !GetOpenFileFacts(file.get(), facts)) {
+        DWORD error = GetLastError();
+        if (!file && NothingThere(error)) return true;
+        ReportFailure(FileItem(path), !file && InUse(error) ? kInUseReason : SystemErrorText(error));
+        return false;
+    }
+    if (facts.Links <= 1) item.bytes = static_cast<int64_t>(facts.Size);
+    if (WipeMode > 2) {
+        ReportFailure(item, L"No such overwrite mode.");
+        return false;
+    }
+    ReportItem(item);
+    return true;
+}
+
+bool TDustvane::IsHeldByAnotherProgram(const std::wstring& path) {
     const std::wstring longPath = LongPathForm(path);
     if (GetFileAttributesW(longPath.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
-    UniqueFile exclusive(
-        CreateFileW(longPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (exclusive || !InUse(GetLastError())) return false;
+    // Reading without sharing is refused while any other handle is open, and changes nothing (a plan asks too).
+    UniqueFile exclusive(CreateFileW(longPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (exclusive) return false;
+    return InUse(GetLastError());
+}
+
+bool TDustvane::ScheduleIfInUse(const std::wstring& path) {
+    if (!IsHeldByAnotherProgram(path)) return false;
     ReportInUse(path);
     return true;
 }
@@ -161,24 +218,31 @@ void TDustvane::EraseFolderTree(const std::wstring& folder, bool removeFolder, c
         ui::ProcessMessagesAtMostEvery();
         // The answer comes from the calls that removed the file: under Wine a look-up of a missing name
         // reads the whole folder.
-        if (!EraseFile(file)) {
+        if (!EraseFile(file) && !Planning()) {
             MarkForDeletionAtRestart(file);
             WriteLog(survivorLine + file);
         }
     }
     // Parents were listed before their children: the reverse order removes the deepest first.
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it) ShellDeleteFolder(*it);
-    if (removeFolder) ShellDeleteFolder(folder);
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) RemoveFolder(*it);
+    if (removeFolder) RemoveFolder(folder);
 }
 
-void TDustvane::ShellDeleteFolder(const std::wstring& folder) {
+void TDustvane::RemoveFolder(const std::wstring& folder) {
+    DWORD attributes = GetFileAttributesW(LongPathForm(folder).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+    EraseItem item = FolderItem(folder);
+    if (Planning() ? !PlannedToStayIn(folder) : ShellDeleteFolder(folder))
+        ReportItem(item);
+    else
+        ReportFailure(item, L"The folder could not be removed; something in it stays.");
+}
+
+bool TDustvane::ShellDeleteFolder(const std::wstring& folder) {
     const std::wstring longPath = LongPathForm(folder);
     DWORD attributes = GetFileAttributesW(longPath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        RemoveDirectoryW(longPath.c_str());  // the link only
-        return;
-    }
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return RemoveDirectoryW(longPath.c_str()) != 0;  // the link only
     // The shell's delete walks into links below the folder and empties what they point to, so the links
     // are removed first; while one of them stays, the shell is not asked at all.
     bool linkLeft = false;
@@ -190,7 +254,7 @@ void TDustvane::ShellDeleteFolder(const std::wstring& folder) {
         if (!(item.IsFolder() ? RemoveDirectoryW(link.c_str()) : DeleteFileW(link.c_str()))) linkLeft = true;
     };
     finder.Search();
-    if (linkLeft) return;
+    if (linkLeft) return false;
 
     if (folder.size() < MAX_PATH) {
         std::wstring from = folder;
@@ -200,11 +264,12 @@ void TDustvane::ShellDeleteFolder(const std::wstring& folder) {
         operation.pFrom = from.c_str();
         operation.fFlags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_RENAMEONCOLLISION | FOF_SILENT |
                            FOF_NOERRORUI | FOF_NORECURSION;
-        if (SHFileOperationW(&operation) == 0) return;
+        if (SHFileOperationW(&operation) == 0 && GetFileAttributesW(longPath.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return true;
     }
     // The shell cannot reach paths beyond its length limit; an emptied folder is removed directly. (Asking
     // first whether it is still there would cost, under Wine, a look at every folder above it.)
-    RemoveDirectoryW(longPath.c_str());
+    return RemoveDirectoryW(longPath.c_str()) != 0;
 }
 
 }  // namespace sweepora

@@ -22,9 +22,15 @@ void TDustvane::EraseFirefoxCookies() {
         // A read or write error ends the operation; the file is then as it was.
         TCookieFileFilter filtered = FilterCookieFile(
             ReadWholeFile(path), [&](const std::string& domain) { return keep.count(FromAnsi(domain)) > 0; });
-        ReplaceFileContents(path, filtered.Text);
-        for (const std::string& domain : filtered.DroppedDomains) WriteLog(L"Deleted: " + FromAnsi(domain));
+        if (!Planning()) {
+            ReplaceFileContents(path, filtered.Text);
+            for (const std::string& domain : filtered.DroppedDomains) WriteLog(L"Deleted: " + FromAnsi(domain));
+        }
+        if (!filtered.DroppedDomains.empty())
+            ReportItem(MakeEraseItem(EraseItemKind::CookieLines, path, {}, 0,
+                                     static_cast<int64_t>(filtered.DroppedDomains.size())));
     }
+    for (const std::wstring& profile : firefoxProfiles_) EraseFirefoxCookieStore(profile, keep);
     WriteLog(L"Completed.");
 }
 
@@ -40,37 +46,40 @@ void TDustvane::EraseFirefoxCache() {
             EraseFile(file.Path);
         }
     }
+    for (const std::wstring& profile : firefoxProfiles_) EraseFirefoxCache2(profile);
     WriteLog(L"Completed.");
 }
 
-void TDustvane::EraseFirefoxProfileFile(const wchar_t* firstLine, const wchar_t* fileName) {
+void TDustvane::EraseFirefoxProfileFile(const wchar_t* firstLine, const wchar_t* fileName, FirefoxStoreStep store) {
     WriteLog(firstLine);
     for (const std::wstring& profile : firefoxProfiles_) {
         const std::wstring path = profile + L"\\" + fileName;
-        if (!IsExistingFile(path)) continue;
-        try {
-            EraseFile(path);
-        } catch (const std::exception&) {
-            // One file that cannot be erased does not stop the others.
+        if (IsExistingFile(path)) {
+            try {
+                EraseFile(path);
+            } catch (const std::exception&) {
+                // One file that cannot be erased does not stop the others.
+            }
         }
+        (this->*store)(profile);
     }
     WriteLog(L"Completed.");
 }
 
 void TDustvane::EraseFirefoxHistory() {
-    EraseFirefoxProfileFile(L"[File] Start Deleting Firefox History...", L"history.dat");
+    EraseFirefoxProfileFile(L"[File] Start Deleting Firefox History...", L"history.dat", &TDustvane::EraseFirefoxPlacesHistory);
 }
 
 void TDustvane::EraseFirefoxFormHistory() {
-    EraseFirefoxProfileFile(L"[File] Start Deleting Firefox Forms ...", L"formhistory.dat");
+    EraseFirefoxProfileFile(L"[File] Start Deleting Firefox Forms ...", L"formhistory.dat", &TDustvane::EraseFirefoxFormStore);
 }
 
 void TDustvane::EraseFirefoxPasswords() {
-    EraseFirefoxProfileFile(L"[File] Start Deleting Firefox Passwords...", L"signons.txt");
+    EraseFirefoxProfileFile(L"[File] Start Deleting Firefox Passwords...", L"signons.txt", &TDustvane::EraseFirefoxLoginStore);
 }
 
 void TDustvane::EraseFirefoxDownloads() {
-    EraseFirefoxProfileFile(L"[File] Start Deleting Firefox Download History...", L"downloads.rdf");
+    EraseFirefoxProfileFile(L"[File] Start Deleting Firefox Download History...", L"downloads.rdf", &TDustvane::EraseFirefoxPlacesDownloads);
 }
 
 }  // namespace sweepora

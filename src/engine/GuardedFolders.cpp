@@ -36,4 +36,8 @@ bool IsGuardedFolder(const std::wstring& folder) {
     return false;
 }
 
+bool IsFolderToWorkIn(const std::wstring& folder) {
+    return IsFullPath(folder) && IsExistingFolder(folder) && !IsGuardedFolder(folder);
+}
+
 }  // namespace sweepora

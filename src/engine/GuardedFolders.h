@@ -11,4 +11,7 @@ namespace sweepora {
 // case), and for a path that does not resolve at all.
 bool IsGuardedFolder(const std::wstring& folder);
 
+// A folder a cleaner may work in: the full path of an existing folder that is not guarded.
+bool IsFolderToWorkIn(const std::wstring& folder);
+
 }  // namespace sweepora

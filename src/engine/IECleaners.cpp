@@ -82,8 +82,7 @@ std::wstring CookieHostLine(const std::wstring& path) {
 
 // Deletes every value of an open key, logging each success; a value that cannot be deleted is passed by.
 void DeleteValuesLogged(TDustvane& engine, TRegistry& key) {
-    for (const auto& name : key.GetValueNames())
-        if (key.DeleteValue(name)) engine.WriteLog(L"[Registry] Deleted: " + name);
+    for (const auto& name : key.GetValueNames()) engine.DeleteValueItem(key, name);
 }
 
 // Leaves in the open typed-addresses key only the kept addresses, spelled as they were stored, as "url1",
@@ -103,8 +102,9 @@ void KeepOnlyTypedUrls(TDustvane& engine, TRegistry& registry, const TKeepList& 
         else
             others.push_back(name);
     }
-    for (const auto& name : others)
-        if (registry.DeleteValue(name)) engine.WriteLog(L"[Registry] Deleted: " + name);
+    for (const auto& name : others) engine.DeleteValueItem(registry, name);
+    // Moving the kept addresses to their numbers removes none of them.
+    if (engine.Planning()) return;
     auto move = [&](Kept& item, const std::wstring& name) {
         registry.WriteString(name, item.address);
         registry.DeleteValue(item.name);
@@ -135,7 +135,8 @@ void TDustvane::EraseTypedUrls() {
     TRegistry registry(HKEY_CURRENT_USER);
     try {
         DeleteKeyValues(HKEY_CURRENT_USER, kRunHistoryKey, L"");
-        if (registry.OpenKey(kTypedUrlsKey, true)) KeepOnlyTypedUrls(*this, registry, keep);
+        if (Planning() ? registry.OpenKeyReadOnly(kTypedUrlsKey) : registry.OpenKey(kTypedUrlsKey, true))
+            KeepOnlyTypedUrls(*this, registry, keep);
     } catch (...) {
         registry.CloseKey();
         WriteLog(kCompleted);
@@ -174,7 +175,7 @@ void TDustvane::EraseIECache() {
         }
     }
     for (auto item = found.rbegin(); item != found.rend(); ++item)
-        if (item->IsFolder()) ShellDeleteFolder(item->Path);
+        if (item->IsFolder()) RemoveFolder(item->Path);
     WriteLog(L"[File] Deleting index.dat...");
     ScrubCacheIndex();
     WriteLog(kCompleted);
@@ -193,7 +194,7 @@ void TDustvane::EraseIEHistory() {
         }
     }
     for (const auto& item : found)  // outer folders first: they take the inner ones along
-        if (item.IsFolder()) ShellDeleteFolder(item.Path);
+        if (item.IsFolder()) RemoveFolder(item.Path);
     ExcludedKeys = {std::wstring(kExtensibleCacheKey) + L"\\UserData"};
     DeleteKeyTree(HKEY_CURRENT_USER, kExtensibleCacheKey, false, false, L"");
     WriteLog(kCompleted);
@@ -212,12 +213,12 @@ void TDustvane::EraseIEAutoCompleteForms() {
             CollectSubKeys(HKEY_CURRENT_USER, key, subKeys);
             for (const auto& subKey : subKeys) {
                 TRegistry registry(HKEY_CURRENT_USER);
-                if (!registry.OpenKey(subKey, false)) continue;
+                if (!OpenToChange(registry, subKey)) continue;
                 DeleteValuesLogged(*this, registry);
                 registry.CloseKey();
-                registry.DeleteKey(subKey);
+                DeleteKeyItem(HKEY_CURRENT_USER, subKey, false);
             }
-            TRegistry(HKEY_CURRENT_USER).DeleteKey(key);
+            DeleteKeyItem(HKEY_CURRENT_USER, key, false);
         }
     } catch (...) {
         WriteLog(kCompleted);
@@ -234,9 +235,10 @@ void TDustvane::EraseIEAutoCompletePasswords() {
         for (const wchar_t* name : {L"\\SPW", L"\\Storage2"}) {
             std::wstring key = kIntelliFormsKey + std::wstring(name);
             TRegistry registry(HKEY_CURRENT_USER);
-            if (!registry.OpenKey(key, false)) continue;
+            if (!OpenToChange(registry, key)) continue;
             DeleteValuesLogged(*this, registry);
-            for (const auto& subKey : registry.GetKeyNames()) registry.DeleteKey(key + L"\\" + subKey);
+            for (const auto& subKey : registry.GetKeyNames())
+                DeleteKeyItem(HKEY_CURRENT_USER, key + L"\\" + subKey, false);
             registry.CloseKey();  // the key itself stays
         }
     } catch (...) {

@@ -29,21 +29,31 @@ std::wstring BelowSpecialFolder(int folderId, const std::wstring& relative) {
 
 void TDustvane::ScrubCookieIndex() {
     std::wstring path = BelowSpecialFolder(CSIDL_COOKIES, L"index.dat");
-    CloseBrowsersIfOpen(windows_);
+    if (!Planning()) CloseBrowsersIfOpen(windows_);
     if (path.empty()) return;
     TIndexDelete scrub;
     scrub.FileName = path;
     scrub.KeepList = LoadKeepList(L"cookies_ie");
+    scrub.Engine = this;
     scrub.Scrub();
 }
 
 void TDustvane::ScrubCacheIndex() {
     std::wstring path = BelowSpecialFolder(CSIDL_INTERNET_CACHE, L"Content.IE5\\index.dat");
     if (path.empty() || !IsExistingFile(path)) return;
-    TIndexFile file(path);
-    indexdat::BlankRecords(file.Data(), indexdat::kUrlRecord | indexdat::kLeakRecord | indexdat::kRedirectRecord);
-    CloseBrowsersIfOpen(windows_);
-    file.WriteBack();
+    TIndexFile file(path, !Planning());
+    size_t blanked = indexdat::BlankRecords(file.Data(), indexdat::kUrlRecord | indexdat::kLeakRecord |
+                                                             indexdat::kRedirectRecord);
+    WriteBackScrubbed(file, path, blanked);
+}
+
+void TDustvane::WriteBackScrubbed(TIndexFile& file, const std::wstring& path, size_t blanked) {
+    if (!Planning()) {
+        CloseBrowsersIfOpen(windows_);
+        file.WriteBack();
+    }
+    if (blanked > 0)
+        ReportItem(MakeEraseItem(EraseItemKind::IndexRecords, path, {}, 0, static_cast<int64_t>(blanked)));
 }
 
 void TDustvane::ScrubHistoryIndex() {
@@ -59,14 +69,13 @@ void TDustvane::ScrubHistoryIndex() {
     for (const auto& found : finder.FindAll()) {
         std::optional<TIndexFile> file;
         try {
-            file.emplace(found.Path);
+            file.emplace(found.Path, !Planning());
         } catch (const AppError&) {
             continue;
         }
-        indexdat::BlankRecords(file->Data(), indexdat::kUrlRecord);
-        CloseBrowsersIfOpen(windows_);
+        size_t blanked = indexdat::BlankRecords(file->Data(), indexdat::kUrlRecord);
         try {
-            file->WriteBack();
+            WriteBackScrubbed(*file, found.Path, blanked);
         } catch (const AppError& error) {
             if (!writeError) writeError = error;
         }

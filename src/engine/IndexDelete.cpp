@@ -9,21 +9,34 @@ namespace sweepora {
 
 void TIndexDelete::Scrub() {
     if (!IsExistingFile(FileName)) return;
-    TIndexFile file(FileName);
+    const bool planning = Engine && Engine->Planning();
+    TIndexFile file(FileName, !planning);
     auto result = indexdat::ScrubCookieRecords(file.Data(), [this](std::string_view domain) {
         return KeepList.count(FromAnsi(domain)) != 0;
     });
     if (!result.complete)
         throw AppError(L"The record at offset " + std::to_wstring(result.faultyRecord) + L" of " + FileName +
                        L" runs past the end of the file; the file was left unchanged.");
-    file.WriteBack();
+    if (!planning) file.WriteBack();
+    if (Engine && result.blanked > 0)
+        Engine->ReportItem(
+            MakeEraseItem(EraseItemKind::IndexRecords, FileName, {}, 0, static_cast<int64_t>(result.blanked)));
     // The cookie files go once their records are gone from the index.
     std::wstring folder = FolderOf(FileName);
     for (const auto& name : result.cookieFiles) {
         std::wstring wide = FromAnsi(name);
         if (!indexdat::IsPlainFileName(std::wstring_view(wide))) continue;  // checked again after conversion
         std::wstring path = JoinPath(folder, wide);
-        if (IsExistingFile(path)) DeleteFileW(LongPathForm(path).c_str());
+        if (!IsExistingFile(path)) continue;
+        if (!Engine) {
+            DeleteFileW(LongPathForm(path).c_str());
+            continue;
+        }
+        EraseItem item = TDustvane::FileItem(path);
+        if (planning || DeleteFileW(LongPathForm(path).c_str()))
+            Engine->ReportItem(item);
+        else
+            Engine->ReportFailure(item, SystemErrorText(GetLastError()));
     }
 }
 

@@ -11,6 +11,9 @@ class TIndexDelete {
 public:
     std::wstring FileName;  // full path of the index.dat file
     TKeepList KeepList;     // cookie domains to keep ("cookies_ie")
+    // The engine whose mode the scrub follows and to which it reports the blanked records and the deleted
+    // cookie files; without one it scrubs and reports nothing.
+    TDustvane* Engine = nullptr;
 
     // Nothing happens when the file does not exist. Throws AppError when the file cannot be opened or
     // written, and when a record's URL or file name runs past the end of the file; the index file and the

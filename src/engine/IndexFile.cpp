@@ -30,9 +30,10 @@ bool Rewind(HANDLE file) {
 
 void FailNextIndexWriteAfter(std::size_t bytes) { InjectedFault() = bytes; }
 
-TIndexFile::TIndexFile(const std::wstring& path) : path_(path) {
-    file_.reset(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+TIndexFile::TIndexFile(const std::wstring& path, bool forWriting) : path_(path) {
+    const DWORD access = forWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+    file_.reset(CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file_) throw FileError(L"Cannot open ", path, GetLastError());
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file_.get(), &size)) throw FileError(L"Cannot read ", path, GetLastError());

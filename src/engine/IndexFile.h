@@ -11,8 +11,9 @@ namespace sweepora {
 
 class TIndexFile {
 public:
-    // Opens and reads the file; throws AppError (naming the file) when it cannot be opened or read.
-    explicit TIndexFile(const std::wstring& path);
+    // Opens and reads the file; throws AppError (naming the file) when it cannot be opened or read. A file
+    // opened only for reading (to count what a scrub would blank) cannot be written back.
+    explicit TIndexFile(const std::wstring& path, bool forWriting = true);
 
     std::vector<std::uint8_t>& Data() { return data_; }
 

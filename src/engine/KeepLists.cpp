@@ -4,13 +4,16 @@
 
 namespace sweepora {
 
-StoredKeepList ReadStoredKeepList(const std::wstring& listName) {
+StoredKeepList ReadStoredKeepList(const std::wstring& listName, bool createMissing) {
     StoredKeepList list;
     try {
         TRegistry registry(HKEY_CURRENT_USER);
-        if (!registry.OpenKey(kKeepListRoot, true)) return list;
-        registry.CloseKey();
-        if (!registry.OpenKey(KeepListKeyPath(listName), true)) return list;
+        if (createMissing) {
+            if (!registry.OpenKey(kKeepListRoot, true)) return list;
+            registry.CloseKey();
+        }
+        const std::wstring path = KeepListKeyPath(listName);
+        if (!(createMissing ? registry.OpenKey(path, true) : registry.OpenKeyReadOnly(path))) return list;
         list.items = registry.GetValueNames();
         // The listing stops quietly at an error: it is whole only when it holds as many names as the key.
         DWORD values = 0;

@@ -20,13 +20,14 @@ struct StoredKeepList {
     bool complete = false;  // false when a registry error cut the reading short
 };
 
-// The stored items; the key (and its parent) are created when missing. A registry error ends the reading
-// quietly with what was read so far, marked incomplete.
-StoredKeepList ReadStoredKeepList(const std::wstring& listName);
+// The stored items; the key (and its parent) are created when missing, unless createMissing is false (a
+// missing list is then empty). A registry error ends the reading quietly with what was read so far, marked
+// incomplete.
+StoredKeepList ReadStoredKeepList(const std::wstring& listName, bool createMissing = true);
 
 // The items only, for the cleaners: a list that cannot be read keeps what could be read.
-inline std::vector<std::wstring> ReadKeepList(const std::wstring& listName) {
-    return ReadStoredKeepList(listName).items;
+inline std::vector<std::wstring> ReadKeepList(const std::wstring& listName, bool createMissing = true) {
+    return ReadStoredKeepList(listName, createMissing).items;
 }
 
 }  // namespace sweepora

@@ -22,12 +22,6 @@ const wchar_t kSearchAssistantKey[] = L"Software\\Microsoft\\Search Assistant\\A
 std::wstring ExplorerKey(const wchar_t* name) { return kExplorerKey + std::wstring(name); }
 std::wstring SearchKey(const wchar_t* name) { return kSearchAssistantKey + std::wstring(name); }
 
-// Windows reports the profile or the Windows folder as the temporary folder when no temporary folder is
-// set; emptying one of those, or a whole drive, would destroy what the user keeps.
-bool IsTempFolderToEmpty(const std::wstring& temp) {
-    return IsFullPath(temp) && IsExistingFolder(temp) && !IsGuardedFolder(temp);
-}
-
 }  // namespace
 
 void TDustvane::EraseRecentDocuments() {
@@ -78,13 +72,24 @@ void TDustvane::EraseOpenSaveHistory() {
 void TDustvane::EraseTempFiles() {
     WriteLog(L"[File] Start Deleting windows temp folder...");
     std::wstring temp = ui::SpecialFolderPath(ui::kTempFolder);
-    // The folder tree removal with the folder kept; a survivor's line has a blank after the colon here.
-    if (IsTempFolderToEmpty(temp)) EraseFolderTree(temp, false, L"[File] Can't delete: ");
+    // Windows reports the profile or the Windows folder as the temporary folder when no temporary folder is
+    // set; emptying one of those, or a whole drive, would destroy what the user keeps. The folder tree
+    // removal with the folder kept; a survivor's line has a blank after the colon here.
+    if (IsFolderToWorkIn(temp)) EraseFolderTree(temp, false, L"[File] Can't delete: ");
     WriteLog(L"Completed.");
 }
 
 void TDustvane::EmptyRecycleBin() {
     WriteLog(L"[File] Empty Recycle Bin...");
+    // The bin as one item: what it holds when it is emptied, as the shell counts it.
+    SHQUERYRBINFO held{};
+    held.cbSize = sizeof(held);
+    bool counted = SHQueryRecycleBinW(nullptr, &held) == S_OK && held.i64NumItems > 0;
+    EraseItem bin = MakeEraseItem(EraseItemKind::File, kRecycleBinItem, {}, held.i64Size, held.i64NumItems);
+    if (Planning()) {
+        if (counted) ReportItem(bin);
+        return;
+    }
     UniqueModule shell(LoadLibraryW(L"Shell32.dll"));
     if (!shell) return;
     using EmptyBin = HRESULT(WINAPI*)(HWND, LPCWSTR, DWORD);
@@ -92,16 +97,34 @@ void TDustvane::EmptyRecycleBin() {
             reinterpret_cast<void*>(GetProcAddress(shell.get(), "SHEmptyRecycleBinW"))))
         empty(nullptr, nullptr, SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI | SHERB_NOSOUND);
     shell.reset();
+    if (counted) {
+        SHQUERYRBINFO left{};
+        left.cbSize = sizeof(left);
+        if (SHQueryRecycleBinW(nullptr, &left) == S_OK && left.i64NumItems > 0)
+            ReportFailure(bin, std::to_wstring(left.i64NumItems) + L" items stay in the Recycle Bin.");
+        else
+            ReportItem(bin);
+    }
     WriteLog(L"Completed.");
 }
 
 void TDustvane::EraseClipboard() {
+    const bool holdsData = CountClipboardFormats() > 0;
+    const EraseItem clipboard = MakeEraseItem(EraseItemKind::Clipboard);
+    if (Planning()) {
+        if (holdsData) ReportItem(clipboard);
+        return;
+    }
     if (!OpenClipboard(nullptr)) throw AppError(L"Cannot open clipboard");
     bool emptied = EmptyClipboard() != 0;
     DWORD error = emptied ? 0 : GetLastError();
     CloseClipboard();
     // What is still on the clipboard must not be reported as cleaned.
     WriteLog(emptied ? L"[Memory] Clipboard cleaned." : L"[Error]: " + SystemErrorText(error) + L"  Clipboard");
+    if (!emptied)
+        ReportFailure(clipboard, SystemErrorText(error));
+    else if (holdsData)
+        ReportItem(clipboard);
 }
 
 }  // namespace sweepora

@@ -15,6 +15,7 @@ constexpr int kProgressHeight = 8;
 constexpr int kButtonHeight = 40;
 constexpr int kLinkRowHeight = 18;
 constexpr COLORREF kLinkColor = RGB(0x00, 0x00, 0x80);
+constexpr int kPreviewWidth = 100;
 
 }  // namespace
 
@@ -23,13 +24,15 @@ TfrmStart::TfrmStart() {
     layout.style |= WS_CLIPCHILDREN;  // no group boxes: the list repaints without flicker
     CreateFromSpec(layout);
 
-    JLV.Create(Handle(), 0, 0, 100, 100, {{L" Item to be erased", 300}, {L" Status", 80}});
+    JLV.Create(Handle(), 0, 0, 100, 100, {{L" Item to be erased", 270}, {L" Status", 210}});
     ProgressBar1.Create(Handle(), 0, 0, 100, kProgressHeight);
 
     btnStart.Create(Handle(), L"START ERASING WITHOUT RECOVERY", 0, 0, 100, kButtonHeight);
     btnStart.OnClick = [this] { btnStartClick(); };
     btnCancel.Create(Handle(), L"CANCEL ERASING", 0, 0, 100, kButtonHeight);
     btnCancel.SetVisible(false);
+    btnPreview.Create(Handle(), L"Preview", 0, 0, kPreviewWidth, kButtonHeight);
+    btnPreview.OnClick = [this] { btnPreviewClick(); };
     DpiChanged();
     btnCancel.OnClick = [this] { btnCancelClick(); };
     lnkOpenLog.Create(Handle(), L"Open log", 0, 0, kLinkColor);
@@ -64,7 +67,7 @@ void TfrmStart::LayOut() const {
     int progressTop = buttonTop - kMargin - kProgressHeight;
     // The link to the last run's log sits under the list, at its right, once there is one.
     int listBottom = progressTop - 2;
-    if (lnkOpenLog.Visible()) {
+    if (!runLog_.empty()) {
         RECT link = lnkOpenLog.Bounds();
         int linkWidth = ui::Unscale(link.right - link.left, Dpi()), linkHeight = ui::Unscale(link.bottom - link.top, Dpi());
         listBottom -= kLinkRowHeight;
@@ -72,8 +75,10 @@ void TfrmStart::LayOut() const {
     }
     JLV.SetBounds(kMargin, kMargin, width, listBottom - kMargin);
     ProgressBar1.SetBounds(kMargin, progressTop, width, kProgressHeight);
-    btnStart.SetBounds(kMargin, buttonTop, width, kButtonHeight);
-    btnCancel.SetBounds(kMargin, buttonTop, width, kButtonHeight);
+    int startWidth = width - kPreviewWidth - kMargin;
+    btnStart.SetBounds(kMargin, buttonTop, startWidth, kButtonHeight);
+    btnCancel.SetBounds(kMargin, buttonTop, startWidth, kButtonHeight);
+    btnPreview.SetBounds(kMargin + startWidth + kMargin, buttonTop, kPreviewWidth, kButtonHeight);
 }
 
 void TfrmStart::btnStartClick() {
@@ -81,6 +86,7 @@ void TfrmStart::btnStartClick() {
     UpdateWindow(JLV.Handle());
     Sleep(100);
     btnStart.SetVisible(false);
+    btnPreview.SetVisible(false);
     btnCancel.SetVisible(true);
     CancelRequested = false;
     struct Restore {  // in every case, also when the run ends with an error
@@ -88,6 +94,7 @@ void TfrmStart::btnStartClick() {
         ~Restore() {
             form.btnCancel.SetVisible(false);
             form.btnStart.SetVisible(true);
+            form.btnPreview.SetVisible(true);
             form.ProgressBar1.SetPosition(1);
             form.ProgressBar1.SetMax(1);  // left full
         }
@@ -105,6 +112,10 @@ void TfrmStart::SetRunLog(const std::wstring& path) {
     runLog_ = path;
     lnkOpenLog.SetVisible(!path.empty());
     LayOut();
+}
+
+void TfrmStart::btnPreviewClick() {
+    if (PreviewEraseList) PreviewEraseList();
 }
 
 void TfrmStart::AddTrack(ui::CheckBox& box) { JLV.SetItemText(JLV.AddItem(box.Text(), kWaitingImage, &box), 1, kStatusWaiting); }

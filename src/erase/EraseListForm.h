@@ -1,7 +1,7 @@
 #pragma once
 // The erase list window: the list JLV of the tracks to erase with their statuses and pictures, the
-// progress bar of a run, the buttons that start and cancel a run (one shows at a time), and after a run
-// the link to its log.
+// progress bar of a run, the buttons that start and cancel a run (one shows at a time), the button that
+// previews what a run would remove, and after a run the link to its log.
 #include <functional>
 #include <string>
 
@@ -29,13 +29,17 @@ public:
     ui::ProgressBar ProgressBar1;
     ui::Button btnStart;   // "START ERASING WITHOUT RECOVERY"
     ui::Button btnCancel;  // "CANCEL ERASING", hidden when idle
+    ui::Button btnPreview;  // "Preview", beside the start button; hidden during a run
     ui::LinkLabel lnkOpenLog;  // "Open log": the last run's log; shown once a run has kept one
 
     // The main window's RunEraseList, run by btnStartClick; set by the main window.
     std::function<void()> RunEraseList;
+    // Shows what erasing the list would remove, changing nothing; run by btnPreviewClick.
+    std::function<void()> PreviewEraseList;
 
     void btnStartClick();
     void btnCancelClick();
+    void btnPreviewClick();
     void lnkOpenLogClick() const;
 
     // The log of the run that has just ended, offered through lnkOpenLog.

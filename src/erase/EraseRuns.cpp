@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/Dustvane.h"
+#include "erase/PreviewForm.h"
 #include "erase/RunLog.h"
 #include "support/Error.h"
 #include "support/ProgramFlags.h"
@@ -24,7 +26,7 @@ AtEnd(F) -> AtEnd<F>;
 // each track the user did not cancel.
 class ListObserver : public EraseObserver {
 public:
-    explicit ListObserver(TfrmStart& list) : list_(list) {}
+    ListObserver(TfrmStart& list, const TDustvane* engine) : list_(list), engine_(engine) {}
     void RunStarted(int trackCount) override {
         list_.ProgressBar1.SetPosition(1);
         list_.ProgressBar1.SetMax(trackCount);
@@ -39,16 +41,22 @@ public:
     }
     void Pump() override { ui::ProcessMessages(); }  // paints the running item; a cancel command may arrive
     void TrackFinished(const TrackInfo& track, TrackStatus status) override {
-        if (status != TrackStatus::Completed) return;
+        if (status == TrackStatus::Failed) return;
+        // A browser store left as it was leaves the track waiting, saying why.
+        const bool completed = status == TrackStatus::Completed || !engine_;
         if (int item = list_.ItemOfTrack(track.id); item >= 0) {
-            list_.JLV.SetImageIndex(item, TfrmStart::kCompletedImage);
-            list_.JLV.SetItemText(item, 1, track.id == 1 ? L"Completed" : kStatusCompleted);
+            list_.JLV.SetImageIndex(item, completed ? TfrmStart::kCompletedImage : TfrmStart::kWaitingImage);
+            list_.JLV.SetItemText(item, 1,
+                                  !completed              ? IncompleteTrackStatus(*engine_)
+                                  : track.id == 1 ? std::wstring(L"Completed")
+                                                  : std::wstring(kStatusCompleted));
         }
         if (!CancelWanted()) list_.ProgressBar1.Step();
     }
 
 private:
     TfrmStart& list_;
+    const TDustvane* engine_;
 };
 
 // RunAllTracks' display: a tray balloon names each track as it starts.
@@ -70,6 +78,7 @@ private:
 TEraseRuns::TEraseRuns(TEraseRunParts parts) : parts_(std::move(parts)) {
     for (TEraserPanel* panel : parts_.panels) panel->RebuildEraseList = [this] { RebuildEraseList(); };
     parts_.list->RunEraseList = [this] { RunEraseList(); };
+    parts_.list->PreviewEraseList = [this] { PreviewEraseList(); };
     parts_.cancelErasing->visible = false;
 }
 
@@ -156,11 +165,38 @@ void TEraseRuns::RunEraseList() {
 
     // The run works on what is listed now; the list may be rebuilt meanwhile (a box clicked, the stored
     // selection reloaded).
+    ListObserver observer(*parts_.list, parts_.targets.engine);
+    RunLogged(L"erase", ListedTracks(), observer);
+}
+
+std::vector<int> TEraseRuns::ListedTracks() const {
     TfrmStart& list = *parts_.list;
     std::vector<int> listed;
     for (int item = 0, count = list.JLV.Count(); item < count; ++item) listed.push_back(list.BoxOf(item)->Tag);
-    ListObserver observer(list);
-    RunLogged(L"erase", listed, observer);
+    return listed;
+}
+
+ItemsByTrack TEraseRuns::PlanEraseList() const {
+    ItemsByTrack plan;
+    EraseSession session(parts_.targets, {}, EraseMode::Plan);
+    try {
+        session.Run(ListedTracks(), plan);
+    } catch (const std::exception& error) {
+        // The erase would stop at the same error: the plan shows it and where it stops.
+        plan.TrackError(ErrorText(error));
+    }
+    return plan;
+}
+
+void TEraseRuns::PreviewEraseList() {
+    if (EraseRunning()) return;
+    std::vector<int> listed = ListedTracks();
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    ItemsByTrack plan = PlanEraseList();
+    SetCursor(previous);
+    TfrmPreview preview(GetAncestor(parts_.list->Handle(), GA_ROOT));
+    preview.Fill(listed, plan);
+    ui::ShowModal(preview);
 }
 
 void TEraseRuns::RunAllTracks() {

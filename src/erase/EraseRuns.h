@@ -3,6 +3,7 @@
 // the tracks chosen on the four panels; RunEraseList erases what the list holds, with statuses, progress
 // and cancelling; RunAllTracks erases every track and reports in tray balloons. Both runs are an
 // EraseSession with this window's observers; here are only the list rows, balloons and menu items.
+// PreviewEraseList is the same session planning, shown in the Preview window.
 #include <array>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "erase/EraseListForm.h"
 #include "erase/EraseSession.h"
 #include "erase/EraserPanel.h"
+#include "erase/ItemsByTrack.h"
 #include "erase/TrackSelection.h"
 #include "shred/ShredSettings.h"
 #include "ui/PopupMenu.h"
@@ -47,6 +49,10 @@ public:
     void RebuildEraseList();
     void RunEraseList();
     void RunAllTracks();
+    // Plans an erase of what the list holds now and shows it in the Preview window; nothing changes.
+    void PreviewEraseList();
+    // The plan of the listed tracks, in list order, as PreviewEraseList shows it.
+    ItemsByTrack PlanEraseList() const;
 
     // True from the start to the end of a run (also while a run started inside another one goes on).
     bool EraseRunning() const noexcept { return depth_ > 0; }
@@ -61,6 +67,7 @@ public:
     static std::wstring TaskBalloonText(const std::wstring& caption);
 
 private:
+    std::vector<int> ListedTracks() const;
     void PrepareRun();
     EraseSession Session() const;
     // Runs the tracks with the display observer, keeping the run's log (kind: its name's last part); the

@@ -9,43 +9,75 @@ namespace sweepora {
 
 namespace {
 
-// Passes the engine's log lines to the observer as well as to whoever listened before, and gives the
-// log back to that listener at the end.
-class LogToObserver {
+// Passes the engine's log lines and items to the observer as well as to whoever listened before, sets
+// the engine's mode, and gives all of it back at the end.
+class EngineToObserver {
 public:
-    LogToObserver(TDustvane* engine, EraseObserver& observer) : engine_(engine) {
+    EngineToObserver(TDustvane* engine, EraseObserver& observer, EraseMode mode) : engine_(engine) {
         if (!engine_) return;
-        previous_ = engine_->OnWriteLog;
-        engine_->OnWriteLog = [previous = previous_, &observer](TDustvane& sender, int64_t released,
-                                                                const std::wstring& line) {
+        previousLog_ = engine_->OnWriteLog;
+        previousItem_ = engine_->OnItem;
+        previousFailure_ = engine_->OnItemFailed;
+        previousMode_ = engine_->Mode;
+        engine_->OnWriteLog = [previous = previousLog_, &observer](TDustvane& sender, int64_t released,
+                                                                   const std::wstring& line) {
             if (previous) previous(sender, released, line);
             observer.LogLine(line);
         };
+        engine_->OnItem = [previous = previousItem_, &observer](const EraseItem& item) {
+            if (previous) previous(item);
+            observer.ItemFound(item);
+        };
+        engine_->OnItemFailed = [previous = previousFailure_, &observer](const EraseItem& item,
+                                                                        const std::wstring& reason) {
+            if (previous) previous(item, reason);
+            observer.ItemFailed(item, reason);
+        };
+        engine_->Mode = mode;
+        engine_->StartPlan();
     }
-    ~LogToObserver() {
-        if (engine_) engine_->OnWriteLog = std::move(previous_);
+    ~EngineToObserver() {
+        if (!engine_) return;
+        engine_->OnWriteLog = std::move(previousLog_);
+        engine_->OnItem = std::move(previousItem_);
+        engine_->OnItemFailed = std::move(previousFailure_);
+        engine_->Mode = previousMode_;
+        engine_->StartPlan();
     }
-    LogToObserver(const LogToObserver&) = delete;
-    LogToObserver& operator=(const LogToObserver&) = delete;
+    EngineToObserver(const EngineToObserver&) = delete;
+    EngineToObserver& operator=(const EngineToObserver&) = delete;
 
 private:
     TDustvane* engine_;
-    TDustvane::TWriteLogEvent previous_;
+    TDustvane::TWriteLogEvent previousLog_;
+    std::function<void(const EraseItem&)> previousItem_;
+    std::function<void(const EraseItem&, const std::wstring&)> previousFailure_;
+    EraseMode previousMode_ = EraseMode::Do;
 };
 
 }  // namespace
 
 bool EraseObserver::CancelWanted() { return CancelRequested; }
 
+std::wstring IncompleteTrackStatus(const TDustvane& engine) {
+    if (engine.BrowsersToClose.empty()) return engine.StoreFailed ? L"Not completed: see the log" : L"";
+    std::wstring status = L"Not completed: close ";
+    for (size_t at = 0; at < engine.BrowsersToClose.size(); ++at)
+        status += (at ? L", " : L"") + engine.BrowsersToClose[at];
+    return status;
+}
+
 void EraseSession::Run(std::span<const int> trackIds, EraseObserver& observer) {
     CancelRequested = false;
-    ApplyShredSettings(shred_);
     TDustvane* engine = targets_.engine;
-    if (engine) {
-        engine->WipeMode = static_cast<uint8_t>(ShredMethod);
-        engine->WipePasses = ShredPasses;
+    if (mode_ == EraseMode::Do) {
+        ApplyShredSettings(shred_);
+        if (engine) {
+            engine->WipeMode = static_cast<uint8_t>(ShredMethod);
+            engine->WipePasses = ShredPasses;
+        }
     }
-    LogToObserver log(engine, observer);
+    EngineToObserver events(engine, observer, mode_);
 
     observer.RunStarted(static_cast<int>(trackIds.size()));
     for (int id : trackIds) {
@@ -53,13 +85,15 @@ void EraseSession::Run(std::span<const int> trackIds, EraseObserver& observer) {
         if (!track) continue;
         observer.TrackStarted(*track);
         observer.Pump();
+        if (engine) engine->ClearStoreReport();
         try {
             PerformTrack(id, targets_);
         } catch (...) {
             observer.TrackFinished(*track, TrackStatus::Failed);
             throw;
         }
-        observer.TrackFinished(*track, TrackStatus::Completed);
+        const bool incomplete = engine && !IncompleteTrackStatus(*engine).empty();
+        observer.TrackFinished(*track, incomplete ? TrackStatus::Incomplete : TrackStatus::Completed);
         if (observer.CancelWanted()) break;
     }
 }

@@ -1,6 +1,7 @@
 #include "erase/EraserPanel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/Banner.h"
 #include "ui/DeviceContext.h"
@@ -12,44 +13,53 @@ namespace {
 
 constexpr int kMargin = 12;
 constexpr int kGroupGap = 10;
-constexpr int kRowHeight = 24;
+constexpr int kRowHeight = 21;
 constexpr int kButtonWidth = 110;
 constexpr int kButtonHeight = 28;
 
 }  // namespace
 
 TEraserPanel::TEraserPanel(const wchar_t* className, EraserPanelId panel, const std::wstring& title,
-                           const std::wstring& subtitle)
+                           const std::wstring& subtitle, std::vector<int> groupsPerRow)
     : panelId_(panel), title_(title), subtitle_(subtitle) {
     // Not clipping its children: its group boxes need their inside painted.
     CreateFromSpec(ui::HostableWindowSpec(className, kWidth, kHeight));
-    LayOutGroups();
+    LayOutGroups(std::move(groupsPerRow));
     bCheck.Create(Handle(), L"Check All", kWidth - kMargin - kButtonWidth, kHeight - kMargin - kButtonHeight,
                   kButtonWidth, kButtonHeight);
     bCheck.OnClick = [this] { bCheckClick(); };
 }
 
-void TEraserPanel::LayOutGroups() {
+void TEraserPanel::LayOutGroups(std::vector<int> groupsPerRow) {
     auto tracks = TracksOf(panelId_);
     std::vector<std::wstring_view> captions;
     for (const auto& track : tracks)
         if (std::find(captions.begin(), captions.end(), track.group) == captions.end()) captions.push_back(track.group);
+    auto rowsOf = [&](std::wstring_view caption) {
+        return static_cast<int>(
+            std::count_if(tracks.begin(), tracks.end(), [&](const TrackInfo& t) { return t.group == caption; }));
+    };
+    if (groupsPerRow.empty()) groupsPerRow.push_back(static_cast<int>(captions.size()));
 
-    int columns = static_cast<int>(captions.size());
-    int width = (kWidth - 2 * kMargin - (columns - 1) * kGroupGap) / columns;
-    for (int column = 0; column < columns; ++column) {
-        int x = kMargin + column * (width + kGroupGap), y = kHeaderHeight + 14;
-        int rows = static_cast<int>(std::count_if(tracks.begin(), tracks.end(),
-                                                  [&](const TrackInfo& t) { return t.group == captions[column]; }));
-        groups_.emplace_back().Create(Handle(), std::wstring(captions[column]), x, y, width, 30 + rows * kRowHeight);
-        int row = 0;
-        for (const auto& track : tracks) {
-            if (track.group != captions[column]) continue;
-            auto& box = boxes_.emplace_back();
-            box.Create(Handle(), std::wstring(track.caption), x + 14, y + 22 + row++ * kRowHeight);
-            box.Tag = track.id;
-            box.OnClick = [this] { Klik(); };
+    size_t next = 0;
+    int y = kHeaderHeight + 14;
+    for (int columns : groupsPerRow) {
+        int width = (kWidth - 2 * kMargin - (columns - 1) * kGroupGap) / columns, tallest = 0;
+        for (int column = 0; column < columns && next < captions.size(); ++column, ++next) {
+            std::wstring_view caption = captions[next];
+            int x = kMargin + column * (width + kGroupGap), height = 30 + rowsOf(caption) * kRowHeight;
+            tallest = std::max(tallest, height);
+            groups_.emplace_back().Create(Handle(), std::wstring(caption), x, y, width, height);
+            int row = 0;
+            for (const auto& track : tracks) {
+                if (track.group != caption) continue;
+                auto& box = boxes_.emplace_back();
+                box.Create(Handle(), std::wstring(track.caption), x + 14, y + 22 + row++ * kRowHeight);
+                box.Tag = track.id;
+                box.OnClick = [this] { Klik(); };
+            }
         }
+        y += tallest + kGroupGap;
     }
 }
 

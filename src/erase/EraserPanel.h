@@ -6,6 +6,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "erase/TrackSelection.h"
 #include "erase/Tracks.h"
@@ -32,8 +33,10 @@ public:
     void bCheckClick();
 
 protected:
+    // groupsPerRow: how many group boxes each row of the panel holds, top to bottom; empty puts them all
+    // side by side in one row.
     TEraserPanel(const wchar_t* className, EraserPanelId panel, const std::wstring& title,
-                 const std::wstring& subtitle);
+                 const std::wstring& subtitle, std::vector<int> groupsPerRow = {});
     void FormShow() override;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Resized(ui::SizeChange change) override;
@@ -44,7 +47,7 @@ protected:
     static constexpr int kHeaderHeight = 56;
 
 private:
-    void LayOutGroups();
+    void LayOutGroups(std::vector<int> groupsPerRow);
 
     EraserPanelId panelId_;
     std::wstring title_, subtitle_;

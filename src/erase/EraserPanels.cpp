@@ -4,16 +4,24 @@ namespace sweepora {
 
 TfrmBrowsers::TfrmBrowsers()
     : TEraserPanel(L"TfrmBrowsers", EraserPanelId::Browsers, L"Browsers",
-                   L"Histories, caches, cookies and saved data of your web browsers") {
+                   L"Histories, caches, cookies and saved data of your web browsers", {2, 3}) {
     PlaceLink(Label3, L"urls to keep", 1, &TfrmBrowsers::Label3Click);
     PlaceLink(Label1, L"cookies to keep", 2, &TfrmBrowsers::Label1Click);
     PlaceLink(Label2, L"cookies to keep", 8, &TfrmBrowsers::Label2Click);
+    // Below the Google Chrome group: the boxes of the narrow Chromium-family groups carry no link beside them.
+    RECT chrome = BoxOf(36)->Bounds();
+    PlaceLinkAt(Label4, L"Chromium cookies to keep", chrome.left - 12, chrome.bottom + 15, &TfrmBrowsers::Label4Click);
 }
 
 void TfrmBrowsers::PlaceLink(ui::LinkLabel& link, const wchar_t* caption, int besideTrack,
                              void (TfrmBrowsers::*click)()) {
     RECT box = BoxOf(besideTrack)->Bounds();
-    link.Create(Handle(), caption, box.right + 4, box.top + 3, kLinkColor);
+    PlaceLinkAt(link, caption, box.right + 4, box.top + 3, click);
+}
+
+void TfrmBrowsers::PlaceLinkAt(ui::LinkLabel& link, const wchar_t* caption, int x, int y,
+                               void (TfrmBrowsers::*click)()) {
+    link.Create(Handle(), caption, x, y, kLinkColor);
     link.OnClick = [this, click] { (this->*click)(); };
     link.OnMouseEnter = [this, &link] { Label2MouseEnter(link); };
     link.OnMouseLeave = [this, &link] { Label2MouseLeave(link); };
@@ -29,6 +37,10 @@ void TfrmBrowsers::Label2Click() {
 
 void TfrmBrowsers::Label3Click() {
     if (OpenKeepListEditor) OpenKeepListEditor(2);
+}
+
+void TfrmBrowsers::Label4Click() {
+    if (OpenKeepListEditor) OpenKeepListEditor(3);
 }
 
 void TfrmBrowsers::Label2MouseEnter(ui::Label& label) { label.SetFontColor(kLinkHotColor); }

@@ -14,14 +14,16 @@ public:
     ui::LinkLabel Label1;  // "cookies to keep" beside "Cookies"
     ui::LinkLabel Label2;  // "cookies to keep" beside "Firefox Cookies"
     ui::LinkLabel Label3;  // "urls to keep" beside "Location Bar History"
+    ui::LinkLabel Label4;  // "Chromium cookies to keep" below the Chromium-family browsers
 
     // Opens the keep-list editor showing the given source first (0 Internet Explorer cookies, 1 Firefox
-    // cookies, 2 Internet Explorer typed addresses); set by the main window.
+    // cookies, 2 Internet Explorer typed addresses, 3 Chromium-family cookies); set by the main window.
     std::function<void(int startSource)> OpenKeepListEditor;
 
     void Label1Click();
     void Label2Click();
     void Label3Click();
+    void Label4Click();
     // Shared by the three links: red while the mouse is over one, navy again when it leaves.
     void Label2MouseEnter(ui::Label& label);
     void Label2MouseLeave(ui::Label& label);
@@ -31,6 +33,7 @@ public:
 
 private:
     void PlaceLink(ui::LinkLabel& link, const wchar_t* caption, int besideTrack, void (TfrmBrowsers::*click)());
+    void PlaceLinkAt(ui::LinkLabel& link, const wchar_t* caption, int x, int y, void (TfrmBrowsers::*click)());
 };
 
 class TfrmWindows : public TEraserPanel {

@@ -5,7 +5,7 @@
 #include <shlwapi.h>
 
 #include "engine/Dustvane.h"
-#include "shred/WipeFile.h"
+#include "erase/RuleCleaner.h"
 #include "support/Handles.h"
 #include "support/Paths.h"
 #include "ui/ProcessMessages.h"
@@ -73,7 +73,7 @@ void ShredRecycleBinItems(TDustvane& engine, const std::vector<std::wstring>& it
         DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) continue;
         if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            ShredRecycleBinFile(path, [&engine](const std::wstring& line) { engine.WriteLog(line); });
+            ShredRecycleBinFile(engine, path);
         } else if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
             // A recycled link to a folder holds nothing of its own; emptying the bin removes the link.
             engine.DeleteFolderTree(path, false);
@@ -81,15 +81,12 @@ void ShredRecycleBinItems(TDustvane& engine, const std::vector<std::wstring>& it
     }
 }
 
-void ShredRecycleBinFile(const std::wstring& path, const WipeLog& log) {
+void ShredRecycleBinFile(TDustvane& engine, const std::wstring& path) {
     std::wstring name = FileNameOf(path);
     if (name == L"desktop.ini" || name == L"INFO2") return;
     ui::ProcessMessages();
-    try {
-        WipeFile(path, log);
-    } catch (const std::exception&) {
-        // A file that cannot be shredded is left for the engine's emptying of the bin.
-    }
+    // A file that cannot be shredded is left for the engine's emptying of the bin.
+    ShredRunFile(engine, path);
 }
 
 }  // namespace sweepora

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "shred/WipeFile.h"
 
 namespace sweepora {
 
@@ -21,8 +20,8 @@ std::vector<std::wstring> RecycleBinItemPaths();
 // link is not entered. Errors on single items are ignored.
 void ShredRecycleBinItems(TDustvane& engine, const std::vector<std::wstring>& itemPaths);
 
-// Shreds one file with WipeFile after pending messages are processed, unless its name is exactly
+// Shreds one file (ShredRunFile) after pending messages are processed, unless its name is exactly
 // "desktop.ini" or "INFO2" (letter case counts); errors are ignored.
-void ShredRecycleBinFile(const std::wstring& path, const WipeLog& log = {});
+void ShredRecycleBinFile(TDustvane& engine, const std::wstring& path);
 
 }  // namespace sweepora

@@ -51,15 +51,25 @@ const std::vector<PathToken>& PathTokens() {
     return tokens;
 }
 
-void Shred(TDustvane& engine, const std::wstring& file) {
-    try {
-        WipeFile(file, [&engine](const std::wstring& line) { engine.WriteLog(line); });
-    } catch (const std::exception&) {
-        // A file that cannot be shredded stays; the folder removal that may follow tries it once more.
-    }
-}
-
 }  // namespace
+
+void ShredRunFile(TDustvane& engine, const std::wstring& path) {
+    EraseItem item = TDustvane::FileItem(path);
+    if (engine.PlannedAway(item)) return;
+    if (engine.Planning()) {
+        engine.ReportItem(item);
+        return;
+    }
+    try {
+        if (WipeFile(path, [&engine](const std::wstring& line) { engine.WriteLog(line); })) {
+            engine.ReportItem(item);
+            return;
+        }
+    } catch (const std::exception&) {
+    }
+    // A file that cannot be shredded stays; a folder removal that follows may try it once more.
+    engine.ReportFailure(item, L"The file could not be shredded.");
+}
 
 std::wstring ExpandPathTokens(const std::wstring& path) {
     std::wstring expanded = path;
@@ -107,7 +117,7 @@ void ApplyFolderRule(RuleAction action, TDustvane& engine, const std::wstring& f
     };
     finder.Search();
 
-    for (const auto& file : files) Shred(engine, file);
+    for (const auto& file : files) ShredRunFile(engine, file);
     if (wholeFolder && subfolderFound) engine.DeleteFolderTree(path, action == RuleAction::DeleteFolder);
 }
 

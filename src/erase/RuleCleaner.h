@@ -31,6 +31,10 @@ constexpr bool IsFolderAction(RuleAction action) { return action >= RuleAction::
 // folders, without a trailing separator. Pure text replacement: nothing is checked to exist.
 std::wstring ExpandPathTokens(const std::wstring& path);
 
+// Shreds one file of a run with WipeFile by the engine's mode (planning only reports it), reporting it to
+// the engine, or why it stays; log lines go to the engine's log. Errors are swallowed.
+void ShredRunFile(TDustvane& engine, const std::wstring& path);
+
 // DeleteAll, DeleteMainKeyValuesAndSubKeys, DeleteMainKeySubKeys and DeleteMainKeyValues act on keyPath
 // with names as the name filter; DeleteMainKeyValue deletes the value that names names.
 void ApplyRegistryRule(RuleAction action, TDustvane& engine, HKEY root, const std::wstring& keyPath,

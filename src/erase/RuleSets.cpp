@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "shred/WipeFile.h"
 
 namespace sweepora {
 
@@ -101,14 +100,11 @@ void ApplyRuleSet(RuleSet rules, TDustvane& engine) {
     }
 }
 
-void ShredMediaPlayerClassicSettings(const std::wstring& iniPath) {
+void ShredMediaPlayerClassicSettings(TDustvane& engine, const std::wstring& iniPath) {
     DWORD attributes = GetFileAttributesW(iniPath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
-    try {
-        WipeFile(iniPath);
-    } catch (const std::exception&) {
-        // A settings file that cannot be shredded stays, as with every other shred of a run.
-    }
+    // A settings file that cannot be shredded stays, as with every other shred of a run.
+    ShredRunFile(engine, iniPath);
 }
 
 }  // namespace sweepora

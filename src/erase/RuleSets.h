@@ -28,6 +28,6 @@ void ApplyRuleSet(RuleSet rules, TDustvane& engine);
 // Shreds Media Player Classic's settings file when it exists (a file, not a folder); the program's path is
 // fixed, whatever the program files folder is.
 inline constexpr wchar_t kMediaPlayerClassicIni[] = L"C:\\Program Files\\Media Player Classic\\mplayerc.ini";
-void ShredMediaPlayerClassicSettings(const std::wstring& iniPath = kMediaPlayerClassicIni);
+void ShredMediaPlayerClassicSettings(TDustvane& engine, const std::wstring& iniPath = kMediaPlayerClassicIni);
 
 }  // namespace sweepora

@@ -43,6 +43,8 @@ public:
     void TrackStarted(const TrackInfo& track) override;
     void TrackFinished(const TrackInfo& track, TrackStatus status) override;
     void LogLine(const std::wstring& line) override;
+    void ItemFound(const EraseItem& item) override { display_.ItemFound(item); }
+    void ItemFailed(const EraseItem& item, const std::wstring& reason) override { display_.ItemFailed(item, reason); }
     void Pump() override { display_.Pump(); }
     bool CancelWanted() override { return display_.CancelWanted(); }
 

@@ -27,7 +27,13 @@ void Rules(TrackTargets& targets) {
 }
 
 void MediaPlayerClassic(TrackTargets& targets) {
-    if (targets.engine) ShredMediaPlayerClassicSettings(targets.mediaPlayerClassicIni);
+    if (targets.engine) ShredMediaPlayerClassicSettings(*targets.engine, targets.mediaPlayerClassicIni);
+}
+
+// One cleaner of a Chromium-family browser, by its place in ChromiumBrowsers().
+template <void (TDustvane::*Operation)(const TChromiumBrowser&), size_t Browser>
+void Chromium(TrackTargets& targets) {
+    if (targets.engine) (targets.engine->*Operation)(ChromiumBrowsers()[Browser]);
 }
 
 using D = TDustvane;
@@ -42,12 +48,17 @@ template <auto Operation>
 constexpr TrackStep kOne[] = {Engine<Operation>};
 template <const RuleSet& Set>
 constexpr TrackStep kRules[] = {Rules<Set>};
+template <void (TDustvane::*Operation)(const TChromiumBrowser&), size_t Browser>
+constexpr TrackStep kChromium[] = {Chromium<Operation, Browser>};
 
 constexpr std::wstring_view kIE = L"  Internet Explorer  ";
 constexpr std::wstring_view kFirefox = L"  Firefox  ";
 constexpr std::wstring_view kWindows = L"  Windows Tracks to Erase  ";
 constexpr std::wstring_view kOffice = L"  MS Office Tracks to Erase  ";
 constexpr std::wstring_view kApplications = L"  Applications Tracks to Erase  ";
+constexpr std::wstring_view kChrome = L"  Google Chrome  ";
+constexpr std::wstring_view kEdge = L"  Microsoft Edge  ";
+constexpr std::wstring_view kBrave = L"  Brave  ";
 
 using enum EraserPanelId;
 
@@ -85,6 +96,21 @@ constexpr TrackInfo kTracks[] = {
     {29, L"apps.media-player", Applications, kApplications, L"Windows Media Player", kRules<kMediaPlayerRules>},
     {30, L"apps.wordpad", Applications, kApplications, L"Microsoft WordPad", kRules<kWordPadRules>},
     {31, L"apps.media-player-classic", Applications, kApplications, L"Media Player Classic", kMediaPlayerClassic},
+    {32, L"chrome.cookies", Browsers, kChrome, L"Chrome Cookies", kChromium<&D::EraseChromiumCookies, 0>},
+    {33, L"chrome.cache", Browsers, kChrome, L"Chrome Cache", kChromium<&D::EraseChromiumCache, 0>},
+    {34, L"chrome.history", Browsers, kChrome, L"Chrome History", kChromium<&D::EraseChromiumHistory, 0>},
+    {35, L"chrome.forms", Browsers, kChrome, L"Chrome Forms", kChromium<&D::EraseChromiumForms, 0>},
+    {36, L"chrome.passwords", Browsers, kChrome, L"Chrome Passwords", kChromium<&D::EraseChromiumPasswords, 0>},
+    {37, L"edge.cookies", Browsers, kEdge, L"Edge Cookies", kChromium<&D::EraseChromiumCookies, 1>},
+    {38, L"edge.cache", Browsers, kEdge, L"Edge Cache", kChromium<&D::EraseChromiumCache, 1>},
+    {39, L"edge.history", Browsers, kEdge, L"Edge History", kChromium<&D::EraseChromiumHistory, 1>},
+    {40, L"edge.forms", Browsers, kEdge, L"Edge Forms", kChromium<&D::EraseChromiumForms, 1>},
+    {41, L"edge.passwords", Browsers, kEdge, L"Edge Passwords", kChromium<&D::EraseChromiumPasswords, 1>},
+    {42, L"brave.cookies", Browsers, kBrave, L"Brave Cookies", kChromium<&D::EraseChromiumCookies, 2>},
+    {43, L"brave.cache", Browsers, kBrave, L"Brave Cache", kChromium<&D::EraseChromiumCache, 2>},
+    {44, L"brave.history", Browsers, kBrave, L"Brave History", kChromium<&D::EraseChromiumHistory, 2>},
+    {45, L"brave.forms", Browsers, kBrave, L"Brave Forms", kChromium<&D::EraseChromiumForms, 2>},
+    {46, L"brave.passwords", Browsers, kBrave, L"Brave Passwords", kChromium<&D::EraseChromiumPasswords, 2>},
 };
 
 // The id of a track is its place in the catalogue, counted from 1; every track has a key and steps.

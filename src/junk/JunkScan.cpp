@@ -25,12 +25,6 @@ std::wstring DriveRootOf(const std::wstring& path) {
 
 }  // namespace
 
-std::wstring ByteSizeText(uint64_t bytes) {
-    wchar_t text[64] = {};
-    StrFormatByteSizeW(static_cast<LONGLONG>(bytes), text, 64);
-    return text;
-}
-
 std::wstring ShortDateText(const FILETIME& local) {
     SYSTEMTIME time{};
     if (!FileTimeToSystemTime(&local, &time)) return {};
@@ -90,7 +84,7 @@ void TJunkScan::SearchRoot(const std::wstring& root, const std::vector<TMask>& m
     finder_.OnFound = [this](const TFoundItem& item) {
         if (stop_) return finder_.Abort();
         if (item.IsLink || !OnFound) return;
-        OnFound(TJunkFile{item.Path, item.Size, item.LastWriteTime});
+        OnFound(TJunkFile{item.Path, item.Size, item.Data.ftLastWriteTime});
         if (OnTick) OnTick();
     };
     finder_.EnterFolder = [this, &skipped](const TFoundItem& folder) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/FileFinder.h"
+#include "support/SizeText.h"
 
 namespace sweepora {
 
@@ -22,8 +23,6 @@ struct TJunkFile {
     FILETIME LastWriteTime{};  // UTC, as the file system keeps it
 };
 
-// A byte count as the shell shows it in short ("1.22 KB").
-std::wstring ByteSizeText(uint64_t bytes);
 // The date alone of a local time, in the user's short date format.
 std::wstring ShortDateText(const FILETIME& local);
 

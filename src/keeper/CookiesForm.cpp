@@ -48,7 +48,8 @@ TfrmCookies::TfrmCookies(HWND owner, TDustvane& engine)
     CreateFromSpec(layout);
 
     Label1.Create(Handle(), L"Items to keep", 12, 15);
-    cmbKeep.Create(Handle(), 110, 10, 230, 120, {L"Internet Explorer Cookies", L"Firefox Cookies", L"Internet Explorer URLs"});
+    cmbKeep.Create(Handle(), 110, 10, 230, 120, {L"Internet Explorer Cookies", L"Firefox Cookies", L"Internet Explorer URLs",
+                                            L"Chromium cookies"});
     cmbKeep.OnChange = [this] { cmbKeepChange(); };
     lab.Create(Handle(), L"", 12, 48, 230, 18);
     lb1.Create(Handle(), 12, 68, 230, 262, true);
@@ -78,6 +79,7 @@ void TfrmCookies::cmbKeepChange() {
         case 0: ShowIECookies(); break;
         case 1: ShowFirefoxCookies(); break;
         case 2: ShowTypedUrls(); break;
+        case 3: ShowChromiumCookies(); break;
         default: break;
     }
 }
@@ -98,6 +100,12 @@ void TfrmCookies::ShowTypedUrls() {
     if (Activated) SaveCurrentKeepList();
     lab.SetText(kTypedUrls);
     LoadTypedUrls();
+}
+
+void TfrmCookies::ShowChromiumCookies() {
+    if (Activated) SaveCurrentKeepList();
+    lab.SetText(kChromiumCookies);
+    LoadChromiumCookies();
 }
 
 void TfrmCookies::StartLoading(const wchar_t* listName) {
@@ -133,6 +141,14 @@ void TfrmCookies::LoadFirefoxCookies() {
     lb1.EndUpdate();
 }
 
+void TfrmCookies::LoadChromiumCookies() {
+    StartLoading(L"cookies_chromium");
+    SortedTextList domains = ChromiumCookieDomains(AllChromiumProfiles());
+    lb1.BeginUpdate();
+    for (const std::wstring& domain : domains) lb1.AddItem(domain);
+    lb1.EndUpdate();
+}
+
 void TfrmCookies::LoadTypedUrls() {
     StartLoading(L"url_ie");
     lb1.BeginUpdate();
@@ -149,6 +165,8 @@ void TfrmCookies::SaveCurrentKeepList() {
         WriteKeepList(L"cookies_firefox");
     else if (shown == kTypedUrls)
         WriteKeepList(L"url_ie");
+    else if (shown == kChromiumCookies)
+        WriteKeepList(L"cookies_chromium");
 }
 
 std::vector<std::wstring> TfrmCookies::ReadKeepList(const std::wstring& listName) const {

@@ -1,6 +1,6 @@
 #pragma once
 // The "Keep Items" window: for one source at a time (Internet Explorer cookies, Firefox cookies, addresses
-// typed into Internet Explorer) it shows on the left what this computer holds now and on the right the
+// typed into Internet Explorer, cookies of the Chromium-family browsers) it shows on the left what this computer holds now and on the right the
 // stored keep list, which is written back when the source changes (once the window has been activated)
 // and when the window closes. It is created on demand, shown modally and destroyed when it closes.
 #include <string>
@@ -22,7 +22,8 @@ public:
     // owner: the window the editor is shown over; engine: for the Firefox profiles and value deletion.
     TfrmCookies(HWND owner, TDustvane& engine);
 
-    // The source selected when the window is shown: 0 IE cookies, 1 Firefox cookies, 2 typed addresses.
+    // The source selected when the window is shown: 0 IE cookies, 1 Firefox cookies, 2 typed addresses,
+    // 3 Chromium-family cookies.
     int StartSource = 0;
     // Set when the window is first activated; until then a change of source saves nothing.
     bool Activated = false;
@@ -46,9 +47,11 @@ public:
     void ShowIECookies();
     void ShowFirefoxCookies();
     void ShowTypedUrls();
+    void ShowChromiumCookies();
     void LoadIECookies();
     void LoadFirefoxCookies();
     void LoadTypedUrls();
+    void LoadChromiumCookies();
     // Writes the keep box to the list of the source that lab names; a list that could not be read in full
     // is not written back, so that what could not be shown is not deleted.
     void SaveCurrentKeepList();
@@ -72,6 +75,7 @@ public:
     static constexpr const wchar_t* kIECookies = L"IE Cookies";
     static constexpr const wchar_t* kFirefoxCookies = L"Firefox Cookies";
     static constexpr const wchar_t* kTypedUrls = L"Internet Explorer URLs";
+    static constexpr const wchar_t* kChromiumCookies = L"Chromium cookies";
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -140,4 +140,14 @@ std::wstring KorekcijaPutanje(const std::wstring& commandLine) {
     return KorekcijaPutanje(commandLine, probe);
 }
 
+std::wstring LiteralCommandLinePath(const std::wstring& commandLine, TFileSystemProbe& probe) {
+    for (size_t start = 0; start < commandLine.size(); ++start)
+        for (size_t end = start; end < commandLine.size(); ++end) {
+            std::wstring candidate = commandLine.substr(start, end - start + 1);
+            DWORD attributes = probe.Attributes(candidate);
+            if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return candidate;
+        }
+    return commandLine;
+}
+
 }  // namespace sweepora

@@ -30,4 +30,8 @@ public:
 std::wstring KorekcijaPutanje(const std::wstring& commandLine, TFileSystemProbe& probe);
 std::wstring KorekcijaPutanje(const std::wstring& commandLine);
 
+// The same search as it is defined, every substring asked of the file system on its own: the yardstick
+// that KorekcijaPutanje's results and call counts are measured against.
+std::wstring LiteralCommandLinePath(const std::wstring& commandLine, TFileSystemProbe& probe);
+
 }  // namespace sweepora

@@ -11,6 +11,7 @@
 #include "support/Error.h"
 #include "support/Paths.h"
 #include "ui/Dialogs.h"
+#include "ui/Dpi.h"
 #include "ui/ErrorReport.h"
 #include "ui/Modal.h"
 #include "ui/ShellOpen.h"
@@ -49,11 +50,8 @@ TframeStartup::TframeStartup(HWND parent, int x, int y, int width, int height)
     layout.style |= WS_CLIPCHILDREN;
     CreateFromSpec(layout);
 
-    // Seven pictures of the list's own come first; the entries' icons follow them.
-    for (LPCWSTR icon : {IDI_APPLICATION, IDI_INFORMATION, IDI_WARNING, IDI_ERROR, IDI_QUESTION, IDI_SHIELD, IDI_WINLOGO})
-        SmallImages.AddIcon(LoadIconW(nullptr, icon));
     lv.Create(Handle(), 0, 0, 100, 100, {{L"Application", 200}, {L"Path", 300}, {L"Startup Location", 230}});
-    lv.SetSmallImages(SmallImages);
+    MakeSmallImages();
     lv.OnDblClick = [this](int) { lvDblClick(); };
 
     btnAdd.Create(Handle(), L" Add", 0, 0, 80, kButtonHeight);
@@ -108,9 +106,33 @@ void TframeStartup::LayOut() const {
     btnInfo.SetBounds(client.right - kMargin - infoWidth, top, infoWidth, kButtonHeight);
 }
 
+void TframeStartup::MakeSmallImages() {
+    const int size = ui::Scale(16, Dpi());
+    SmallImages = ui::ImageList(size, size);
+    // Seven pictures of the list's own come first; the entries' icons follow them.
+    for (LPCWSTR name : {IDI_APPLICATION, IDI_INFORMATION, IDI_WARNING, IDI_ERROR, IDI_QUESTION, IDI_SHIELD, IDI_WINLOGO}) {
+        // The system's own picture drawn at this size; it is ours and goes once the list holds its copy.
+        if (UniqueIcon icon(static_cast<HICON>(LoadImageW(nullptr, name, IMAGE_ICON, size, size, 0))); icon) {
+            SmallImages.AddIcon(icon.get());
+        } else {
+            SmallImages.AddIcon(LoadIconW(nullptr, name));  // shared; stretched by the list
+        }
+    }
+    lv.SetSmallImages(SmallImages);
+}
+
+// The entries' icons are fetched again at the new size with the listing.
+void TframeStartup::DpiChanged() {
+    if (SmallImages.Width() == ui::Scale(16, Dpi())) return;
+    MakeSmallImages();
+    RefreshList(0);
+}
+
 int TframeStartup::AddShellIcon(const std::wstring& path) {
     SHFILEINFOW info{};
-    if (!SHGetFileInfoW(path.c_str(), 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON) || !info.hIcon) return -1;
+    // The shell's small size below 24 pixels, its large one above; the list fits either to its own size.
+    const UINT size = SmallImages.Width() > 20 ? SHGFI_LARGEICON : SHGFI_SMALLICON;
+    if (!SHGetFileInfoW(path.c_str(), 0, &info, sizeof(info), SHGFI_ICON | size) || !info.hIcon) return -1;
     UniqueIcon icon(info.hIcon);  // the list keeps a copy; the shell's icon goes
     return SmallImages.AddIcon(icon.get());
 }

@@ -26,6 +26,7 @@ public:
     bool Editing = false;
     TResolvedLocation Resolved;  // of the last ResolveLocation
 
+    // The list's pictures at the frame's DPI; made anew when the DPI changes.
     ui::ImageList SmallImages{16, 16};
     ui::ListView lv;
     ui::Button btnAdd, btnEdit, btnDelete, btnRefresh, btnInfo;
@@ -77,6 +78,9 @@ protected:
 
 private:
     void LayOut() const;
+    void DpiChanged() override;
+    // A fresh image list at the frame's DPI holding the list's own pictures, shown by the list.
+    void MakeSmallImages();
     void FindInformations(bool exact);
     int AddShellIcon(const std::wstring& path);
 };

@@ -46,7 +46,6 @@ bool TFileFinder::ListFolder(const std::wstring& folder, std::vector<std::wstrin
         item.Path = JoinPath(folder, name);
         item.Attributes = entry.dwFileAttributes;
         item.Size = (static_cast<uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
-        item.LastWriteTime = entry.ftLastWriteTime;
         item.IsLink = IsLinkEntry(entry);
         if (item.IsFolder()) {
             if (SkipHiddenSystemFolders && (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))

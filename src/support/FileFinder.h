@@ -20,7 +20,6 @@ struct TFoundItem {
     std::wstring Path;  // root + the names below it, as the caller would write it (no "\\?\")
     DWORD Attributes = 0;
     uint64_t Size = 0;
-    FILETIME LastWriteTime{};
     bool IsFolder() const { return (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
     bool IsLink = false;  // a reparse point that was not entered
     // The listing's own record of the entry (name, attributes, sizes, times).

@@ -21,6 +21,12 @@ HICON ImageList::IconOf(int index) const { return ImageList_GetIcon(list_.get(),
 
 int ImageList::Count() const { return ImageList_GetImageCount(list_.get()); }
 
+int ImageList::Width() const {
+    int width = 0, height = 0;
+    ImageList_GetIconSize(list_.get(), &width, &height);
+    return width;
+}
+
 void ImageList::RemoveFrom(int index) {
     for (int last = Count() - 1; last >= index && last >= 0; --last) ImageList_Remove(list_.get(), last);
 }

@@ -30,6 +30,8 @@ public:
     // A new icon of one picture, owned by the caller.
     HICON IconOf(int index) const;
     int Count() const;
+    // The width of its pictures, in pixels.
+    int Width() const;
     // Removes every picture from index on.
     void RemoveFrom(int index);
     HIMAGELIST Handle() const noexcept { return list_.get(); }

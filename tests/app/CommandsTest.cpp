@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "ProgramFixture.h"
+#include "erase/Tracks.h"
 #include "support/WebSite.h"
 #include "common/Clipboard.h"
 #include "ui/SpecialFolders.h"
@@ -150,7 +151,7 @@ TEST_F(ProgramTest, ClearAllHistoryFromTheTrayReportsInBalloons) {
     int tasks = 0;
     Main().TrayIcon1.OnBalloonShow = [&](const ui::Balloon& balloon) { tasks += balloon.title == L"Task"; };
     Main().ClearAllHistory1.Click();
-    EXPECT_EQ(tasks, 31);
+    EXPECT_EQ(tasks, TrackCount());
     EXPECT_EQ(Main().TrayIcon1.LastBalloon()->text, L"Completed.");
     EXPECT_FALSE(Main().TrayIcon1.CurrentBalloon().has_value());
 }

@@ -51,7 +51,7 @@ TEST_F(ProgramTest, ClosingAfterYesStoresEveryBoxUnderItsPanelPrefixAndCaption) 
 
     TRegistry stored;
     ASSERT_TRUE(stored.OpenKeyReadOnly(kSelectionsKey));
-    EXPECT_EQ(stored.GetValueNames().size(), 32u);  // 31 boxes and the form's version mark
+    EXPECT_EQ(stored.GetValueNames().size(), TrackCount() + 1u);  // one per box and the form's version mark
     const wchar_t* prefixes[] = {L"browser_", L"windows_", L"office_", L"app_"};
     for (const auto& track : TrackCatalogue()) {
         std::wstring name = prefixes[static_cast<int>(track.panel)] + std::wstring(track.caption);

@@ -10,6 +10,8 @@ namespace sweepora::test {
 // Puts text on the clipboard; true when it is there.
 bool PutTextOnClipboard(const std::wstring& text);
 bool ClipboardHasText();
+// The text on the clipboard; empty when it holds none.
+std::wstring ClipboardText();
 
 // Another holder of the clipboard: a thread of its own keeps it open for the life of the object.
 class ClipboardHolder {

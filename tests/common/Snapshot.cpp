@@ -8,7 +8,36 @@ namespace sweepora::test {
 
 namespace {
 
-void AddFolder(const std::wstring& root, const std::wstring& relative, Snapshot& snapshot) {
+std::string Bytes(const void* data, size_t size) { return std::string(static_cast<const char*>(data), size); }
+
+// Attributes, size and the times that change when an entry is made or written (not when it is read).
+std::string EntryFacts(const WIN32_FIND_DATAW& entry) {
+    std::string facts(1, '|');
+    facts += std::to_string(entry.dwFileAttributes);
+    facts += '|';
+    facts += std::to_string((static_cast<uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow);
+    facts += '|';
+    facts += Bytes(&entry.ftCreationTime, sizeof(FILETIME));
+    facts += Bytes(&entry.ftLastWriteTime, sizeof(FILETIME));
+    return facts;
+}
+
+// The key's last-write time, owner and access list.
+std::string KeyFacts(HKEY key) {
+    FILETIME written{};
+    RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     &written);
+    std::string facts = Bytes(&written, sizeof(written));
+    const SECURITY_INFORMATION wanted = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    DWORD size = 0;
+    RegGetKeySecurity(key, wanted, nullptr, &size);
+    std::vector<BYTE> security(size);
+    if (size && RegGetKeySecurity(key, wanted, security.data(), &size) == ERROR_SUCCESS)
+        facts += Bytes(security.data(), size);
+    return facts;
+}
+
+void AddFolder(const std::wstring& root, const std::wstring& relative, Snapshot& snapshot, SnapshotDetail detail) {
     std::wstring folder = relative.empty() ? root : root + L"\\" + relative;
     WIN32_FIND_DATAW entry;
     UniqueFind find(FindFirstFileW((folder + L"\\*").c_str(), &entry));
@@ -17,18 +46,22 @@ void AddFolder(const std::wstring& root, const std::wstring& relative, Snapshot&
         std::wstring name = entry.cFileName;
         if (name == L"." || name == L"..") continue;
         std::wstring path = relative.empty() ? name : relative + L"\\" + name;
+        std::string facts = detail == SnapshotDetail::Everything ? EntryFacts(entry) : std::string();
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            snapshot[L"D " + path] = {};
-            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) AddFolder(root, path, snapshot);
+            // A folder's last-write time changes when an entry in it comes or goes, which its entries show.
+            if (!facts.empty()) facts = std::to_string(entry.dwFileAttributes);
+            snapshot[L"D " + path] = facts;
+            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) AddFolder(root, path, snapshot, detail);
         } else {
-            snapshot[L"F " + path] = ReadFileBytes(root + L"\\" + path);
+            snapshot[L"F " + path] = ReadFileBytes(root + L"\\" + path) + facts;
         }
     } while (FindNextFileW(find.get(), &entry));
 }
 
-void AddKey(HKEY root, const std::wstring& key, Snapshot& snapshot) {
+void AddKey(HKEY root, const std::wstring& key, Snapshot& snapshot, SnapshotDetail detail) {
     UniqueRegKey open;
     if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, open.put()) != ERROR_SUCCESS) return;
+    if (detail == SnapshotDetail::Everything) snapshot[L"K " + key] = KeyFacts(open.get());
     std::vector<wchar_t> name(16384);
     std::vector<BYTE> data(65536);
     for (DWORD index = 0;; ++index) {
@@ -47,22 +80,24 @@ void AddKey(HKEY root, const std::wstring& key, Snapshot& snapshot) {
             break;
         std::wstring childName(name.data(), nameLength);
         std::wstring child = key.empty() ? childName : key + L"\\" + childName;
-        snapshot[L"K " + child] = {};
-        AddKey(root, child, snapshot);
+        snapshot.emplace(L"K " + child, std::string());
+        AddKey(root, child, snapshot, detail);
     }
 }
 
 }  // namespace
 
-Snapshot SnapshotFolder(const std::wstring& folder) {
+Snapshot SnapshotFolder(const std::wstring& folder, SnapshotDetail detail) {
     Snapshot snapshot;
-    AddFolder(folder, L"", snapshot);
+    AddFolder(folder, L"", snapshot, detail);
     return snapshot;
 }
 
-Snapshot SnapshotKey(HKEY root, const std::wstring& key) {
+Snapshot SnapshotKey(HKEY root, const std::wstring& key, SnapshotDetail detail) {
     Snapshot snapshot;
-    AddKey(root, key, snapshot);
+    AddKey(root, key, snapshot, detail);
+    // The key itself is no entry of its own, as it is not in a plain snapshot.
+    snapshot.erase(L"K " + key);
     return snapshot;
 }
 

@@ -14,10 +14,15 @@ namespace sweepora::test {
 // "K <key path>", "V <key path>|<value name>" (content: type and data).
 using Snapshot = std::map<std::wstring, std::string>;
 
+// How much of each entry a snapshot holds: by default files' content and values' type and data; in
+// detail also each file's and folder's attributes, size, creation and last-write times, and each key's
+// last-write time and security (owner and access list).
+enum class SnapshotDetail { Content, Everything };
+
 // Everything below folder (not the folder itself); names relative to it. Links are listed, not entered.
-Snapshot SnapshotFolder(const std::wstring& folder);
+Snapshot SnapshotFolder(const std::wstring& folder, SnapshotDetail detail = SnapshotDetail::Content);
 // Every key and value below key (its own values included, not the key itself), names relative to root.
-Snapshot SnapshotKey(HKEY root, const std::wstring& key);
+Snapshot SnapshotKey(HKEY root, const std::wstring& key, SnapshotDetail detail = SnapshotDetail::Content);
 // Both into one.
 void Merge(Snapshot& into, const Snapshot& from);
 

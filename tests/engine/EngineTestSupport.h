@@ -1,6 +1,7 @@
 #pragma once
 // What the engine tests share: an engine whose log lines are recorded.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,22 @@ public:
     std::vector<RecordedLine> written;
     std::vector<RecordedLine> progress;
     std::vector<int64_t> totals;
+};
+
+// An engine made when a test asks for it (it takes its Firefox profile list when it is created), with its
+// log recorded.
+class EngineOnDemand {
+public:
+    TDustvane& Engine() {
+        engine_ = std::make_unique<TDustvane>();
+        log_ = std::make_unique<LogRecorder>(*engine_);
+        return *engine_;
+    }
+    std::vector<std::wstring> Lines() const { return log_->Lines(); }
+
+private:
+    std::unique_ptr<TDustvane> engine_;
+    std::unique_ptr<LogRecorder> log_;
 };
 
 // The paths Windows is to delete at its next start.

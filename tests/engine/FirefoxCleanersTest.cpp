@@ -27,7 +27,7 @@ const std::string kCookies =
     "ads.net\tFALSE\t/\tFALSE\t0\ta\tb\n"
     "ads.net\tFALSE\t/x\tFALSE\t0\tc\td\n";
 
-class FirefoxCleanersTest : public SandboxTest {
+class FirefoxCleanersTest : public SandboxTest, public EngineOnDemand {
 protected:
     void SetUp() override { ui::OverrideSpecialFolder(CSIDL_APPDATA, scratch / L"AppData"); }
     void TearDown() override { ui::ClearSpecialFolderOverrides(); }
@@ -49,18 +49,6 @@ protected:
     static void Keep(const std::wstring& domain) {
         WriteRegString(HKEY_CURRENT_USER, L"Software\\Sweepora\\KeepList\\cookies_firefox", domain, L"");
     }
-
-    // The engine takes its profile list when it is created.
-    TDustvane& Engine() {
-        engine_ = std::make_unique<TDustvane>();
-        log_ = std::make_unique<LogRecorder>(*engine_);
-        return *engine_;
-    }
-    std::vector<std::wstring> Lines() const { return log_->Lines(); }
-
-private:
-    std::unique_ptr<TDustvane> engine_;
-    std::unique_ptr<LogRecorder> log_;
 };
 
 TEST_F(FirefoxCleanersTest, CookiesOfKeptDomainsAndCommentsStayEveryOtherCookieGoesWithALine) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "common/ProfileSandbox.h"
@@ -92,14 +93,20 @@ TEST_F(UnsafeFoldersTest, SpecialFoldersReportedEmptyLeaveTheCurrentDriveAlone) 
                                 L"downloads.rdf", L"Cache\\c1"})
         Bait(firefox + name, "profile");
     Bait(firefox + L"cookies.txt", ".site.example\tTRUE\t/\tFALSE\t0\tn\tv\n");
+    for (const wchar_t* name : {L"logins.json", L"key4.db", L"cache2\\entries\\E1"}) Bait(firefox + name, "profile");
+    for (const wchar_t* name : {L"Visited Links", L"Top Sites", L"Cache\\Cache_Data\\data_0", L"GPUCache\\data_1"})
+        Bait(L"Google\\Chrome\\User Data\\Default\\" + std::wstring(name), "profile");
     for (int folder : {CSIDL_COOKIES, CSIDL_INTERNET_CACHE, CSIDL_HISTORY, CSIDL_RECENT, CSIDL_APPDATA,
-                       ui::kTempFolder})
+                       CSIDL_LOCAL_APPDATA, ui::kTempFolder})
         ui::OverrideSpecialFolder(folder, L"");
     CurrentFolderScope current(drive.Root());
     Snapshot before = Places();
 
     auto engine = std::make_unique<TDustvane>();  // takes the Firefox profiles now
-    const std::pair<const char*, void (TDustvane::*)()> operations[] = {
+    auto chrome = [](void (TDustvane::*operation)(const TChromiumBrowser&)) {
+        return [operation](TDustvane& engine) { (engine.*operation)(ChromiumBrowsers()[0]); };
+    };
+    const std::pair<const char*, std::function<void(TDustvane&)>> operations[] = {
         {"EraseIECookies", &TDustvane::EraseIECookies},
         {"EraseIECache", &TDustvane::EraseIECache},
         {"EraseIEHistory", &TDustvane::EraseIEHistory},
@@ -114,10 +121,12 @@ TEST_F(UnsafeFoldersTest, SpecialFoldersReportedEmptyLeaveTheCurrentDriveAlone) 
         {"EraseFirefoxDownloads", &TDustvane::EraseFirefoxDownloads},
         {"EraseRecentDocuments", &TDustvane::EraseRecentDocuments},
         {"EraseTempFiles", &TDustvane::EraseTempFiles},
+        {"EraseChromiumCache", chrome(&TDustvane::EraseChromiumCache)},
+        {"EraseChromiumHistory", chrome(&TDustvane::EraseChromiumHistory)},
     };
     for (const auto& [name, operation] : operations) {
         SCOPED_TRACE(name);
-        EXPECT_NO_THROW(((*engine).*operation)());
+        EXPECT_NO_THROW(operation(*engine));
         EXPECT_EQ(Places(), before);
     }
 }

@@ -131,6 +131,7 @@ TEST_F(EraseTest, AStartedRunSwapsTheButtonsAndLeavesTheBarFull) {
         if (looked) return;
         looked = true;
         EXPECT_FALSE(list.btnStart.Visible());
+        EXPECT_FALSE(list.btnPreview.Visible());
         EXPECT_TRUE(list.btnCancel.Visible());
         // Pressed again: pictures back to waiting at once, statuses kept until each item is reached.
         EXPECT_EQ(Images(), (std::vector<int>{1, 0}));
@@ -139,6 +140,7 @@ TEST_F(EraseTest, AStartedRunSwapsTheButtonsAndLeavesTheBarFull) {
     list.btnStartClick();
     EXPECT_TRUE(looked);
     EXPECT_TRUE(list.btnStart.Visible());
+    EXPECT_TRUE(list.btnPreview.Visible());
     EXPECT_FALSE(list.btnCancel.Visible());
     EXPECT_EQ(list.ProgressBar1.Max(), 1);
     EXPECT_EQ(list.ProgressBar1.Position(), 1);
@@ -162,15 +164,15 @@ TEST_F(EraseTest, ARunStartedInsideAnotherLeavesTheOuterRunRunning) {
     ExpectIdle();
 }
 
-TEST_F(EraseTest, ClearAllHistoryErasesAll31TracksWithOneBalloonEachAndAClosingBalloon) {
+TEST_F(EraseTest, ClearAllHistoryErasesEveryTrackWithOneBalloonEachAndAClosingBalloon) {
     Box(7).Click();  // boxes do not matter
     std::vector<ui::Balloon> balloons;
     tray.OnBalloonShow = [&](const ui::Balloon& balloon) { balloons.push_back(balloon); };
     runs.RunAllTracks();
 
-    ASSERT_EQ(balloons.size(), 33u);
+    ASSERT_EQ(balloons.size(), TrackCount() + 2u);
     EXPECT_EQ(balloons.front(), kWiping);
-    for (int id = 1; id <= 31; ++id) {
+    for (int id = 1; id <= TrackCount(); ++id) {
         const auto& balloon = balloons[id];
         std::wstring caption(TrackCatalogue()[id - 1].caption);
         EXPECT_EQ(balloon.title, L"Task");

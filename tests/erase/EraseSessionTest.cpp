@@ -12,6 +12,7 @@
 #include "common/ProfileSandbox.h"
 #include "common/Snapshot.h"
 #include "erase/EraseSession.h"
+#include "erase/ItemsByTrack.h"
 #include "support/Error.h"
 #include "support/Registry.h"
 #include "ui/SpecialFolders.h"
@@ -38,7 +39,10 @@ public:
     void RunStarted(int count) override { events.push_back(L"run " + std::to_wstring(count)); }
     void TrackStarted(const TrackInfo& track) override { events.push_back(L"start " + std::wstring(track.key)); }
     void TrackFinished(const TrackInfo& track, TrackStatus status) override {
-        events.push_back((status == TrackStatus::Completed ? L"done " : L"failed ") + std::wstring(track.key));
+        const wchar_t* word = status == TrackStatus::Completed    ? L"done "
+                              : status == TrackStatus::Incomplete ? L"incomplete "
+                                                                  : L"failed ";
+        events.push_back(word + std::wstring(track.key));
         ++finished_;
     }
     void LogLine(const std::wstring& line) override { lines.push_back(line); }
@@ -126,16 +130,58 @@ TEST_F(EraseSessionTest, AFailingTrackIsReportedAndItsErrorEndsTheRun) {
     EXPECT_TRUE(FileExists(temp + L"\\secret.tmp"));
 }
 
+TEST_F(EraseSessionTest, APlanReportsWhatTheTracksWouldRemoveAndHandsEverythingBackAsItWas) {
+    ShredMethod = 2;
+    ShredPasses = 4;
+    engine.WipeMode = 1;
+    std::vector<std::wstring> heardBefore;  // a listener that was there before the run
+    engine.OnItem = [&](const EraseItem& item) { heardBefore.push_back(item.path + L"|" + item.name); };
+    ItemsByTrack items;
+    TrackTargets targets;
+    targets.engine = &engine;
+    EraseSession session(targets, {ShredMethodKind::RandomTwoPass, 1}, EraseMode::Plan);
+    const int tracks[] = {15, 18};
+    session.Run(tracks, items);
+
+    EXPECT_THAT(Values(kRunMru), UnorderedElementsAreArray({L"a", L"MRUList"}));
+    EXPECT_EQ(ReadFileBytes(temp + L"\\secret.tmp"), "a secret");
+    ASSERT_EQ(items.Tracks().size(), 2u);
+    EXPECT_EQ(items.Find(15)->items.size(), 2u);
+    ASSERT_EQ(items.Find(18)->items.size(), 1u);
+    EXPECT_EQ(items.Find(18)->items[0].path, temp + L"\\secret.tmp");
+    EXPECT_EQ(items.Bytes(), 8);
+    EXPECT_EQ(heardBefore.size(), 3u);
+    // The shredder's and the engine's settings stay; the engine is back in its mode with its listener.
+    EXPECT_EQ(ShredMethod, 2);
+    EXPECT_EQ(ShredPasses, 4);
+    EXPECT_EQ(engine.WipeMode, 1);
+    EXPECT_EQ(engine.Mode, EraseMode::Do);
+    engine.ReportItem(MakeEraseItem(EraseItemKind::Clipboard));
+    EXPECT_EQ(heardBefore.size(), 4u);
+    EXPECT_EQ(items.ItemCount(), 3);
+}
+
 TEST(TrackCatalogue, EveryTrackHasAUniqueKeyAndIsFoundByIt) {
     std::set<std::wstring_view> keys;
     for (const TrackInfo& track : TrackCatalogue()) {
         EXPECT_TRUE(keys.insert(track.key).second) << ToUtf8(std::wstring(track.key));
         ASSERT_EQ(FindTrack(track.key), FindTrack(track.id));
     }
-    EXPECT_EQ(keys.size(), 31u);
+    EXPECT_EQ(keys.size(), 46u);
     EXPECT_EQ(FindTrack(L"ie.cookies")->caption, L"Cookies");
     EXPECT_EQ(FindTrack(L"apps.media-player-classic")->id, 31);
-    EXPECT_EQ(FindTrack(L"chrome.cookies"), nullptr);
+    // The Chromium-family browsers follow, five tracks each, in the Browsers panel.
+    const wchar_t* browsers[] = {L"chrome", L"edge", L"brave"};
+    const wchar_t* kinds[] = {L"cookies", L"cache", L"history", L"forms", L"passwords"};
+    int id = 32;
+    for (const wchar_t* browser : browsers)
+        for (const wchar_t* kind : kinds) {
+            const TrackInfo* track = FindTrack(std::wstring(browser) + L"." + kind);
+            ASSERT_NE(track, nullptr) << ToUtf8(std::wstring(browser) + L"." + kind);
+            EXPECT_EQ(track->id, id++);
+            EXPECT_EQ(track->panel, EraserPanelId::Browsers);
+        }
+    EXPECT_EQ(FindTrack(L"opera.cookies"), nullptr);
     EXPECT_EQ(FindTrack(0), nullptr);
-    EXPECT_EQ(FindTrack(32), nullptr);
+    EXPECT_EQ(FindTrack(47), nullptr);
 }

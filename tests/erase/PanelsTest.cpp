@@ -18,24 +18,33 @@ std::vector<std::wstring> GroupCaptions(HWND panel) {
 }  // namespace
 
 TEST_F(EraseTest, PanelsShowEveryTrackOnceInTrackIdOrderWithItsCaption) {
-    int expected = 1;
+    std::vector<int> ids;
     std::vector<size_t> counts;
     for (TEraserPanel* panel : std::vector<TEraserPanel*>{&browsers, &windows, &office, &app}) {
         counts.push_back(panel->CheckBoxes().size());
         for (const auto& box : panel->CheckBoxes()) {
-            EXPECT_EQ(box.Tag, expected);
-            EXPECT_EQ(box.Text(), TrackCatalogue()[expected - 1].caption);
+            ids.push_back(box.Tag);
+            EXPECT_EQ(box.Text(), TrackCatalogue()[box.Tag - 1].caption);
             EXPECT_FALSE(box.Checked());  // all start unchecked
-            ++expected;
         }
     }
-    EXPECT_EQ(expected, 32);
-    EXPECT_EQ(counts, (std::vector<size_t>{13, 8, 5, 5}));
+    // The Browsers panel shows the Chromium-family tracks (32 to 46) after its first thirteen.
+    std::vector<int> expected;
+    for (int id = 1; id <= 13; ++id) expected.push_back(id);
+    for (int id = 32; id <= TrackCount(); ++id) expected.push_back(id);
+    for (int id = 14; id <= 31; ++id) expected.push_back(id);
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(counts, (std::vector<size_t>{28, 8, 5, 5}));
     // Captions are data: blanks and spellings reach the controls as written.
     EXPECT_EQ(Box(18).Text(), L"Delete Windows Temporary Files ");
     EXPECT_EQ(Box(15).Text(), L"Delete Run Histroy");
     EXPECT_EQ(Box(20).Text(), L"Delete Clipbpard");
-    EXPECT_EQ(GroupCaptions(browsers.Handle()), (std::vector<std::wstring>{L"  Firefox  ", L"  Internet Explorer  "}));
+    EXPECT_EQ(GroupCaptions(browsers.Handle()),
+              (std::vector<std::wstring>{L"  Brave  ", L"  Firefox  ", L"  Google Chrome  ", L"  Internet Explorer  ",
+                                         L"  Microsoft Edge  "}));
+    EXPECT_EQ(Box(32).Text(), L"Chrome Cookies");
+    EXPECT_EQ(Box(41).Text(), L"Edge Passwords");
+    EXPECT_EQ(Box(44).Text(), L"Brave History");
     EXPECT_EQ(GroupCaptions(windows.Handle()), std::vector<std::wstring>{L"  Windows Tracks to Erase  "});
     EXPECT_EQ(GroupCaptions(office.Handle()), std::vector<std::wstring>{L"  MS Office Tracks to Erase  "});
     EXPECT_EQ(GroupCaptions(app.Handle()), std::vector<std::wstring>{L"  Applications Tracks to Erase  "});
@@ -67,15 +76,15 @@ TEST_F(EraseTest, CheckAllAndUncheckAllWorkOnTheirOwnPanelOnly) {
     browsers.bCheck.Click();
     EXPECT_TRUE(browsers.bCheck.Down());
     EXPECT_EQ(browsers.bCheck.Text(), L"Uncheck All");
-    EXPECT_EQ(rebuilds, 13);  // once per changed box
-    ASSERT_EQ(list.JLV.Count(), 14);
-    EXPECT_EQ(Statuses(), std::vector<std::wstring>(14, L"Waiting"));
+    EXPECT_EQ(rebuilds, 28);  // once per changed box
+    ASSERT_EQ(list.JLV.Count(), 29);
+    EXPECT_EQ(Statuses(), std::vector<std::wstring>(29, L"Waiting"));
     EXPECT_EQ(Captions().back(), L"Microsoft Word");
 
     browsers.bCheck.Click();
     EXPECT_FALSE(browsers.bCheck.Down());
     EXPECT_EQ(browsers.bCheck.Text(), L"Check All");
-    EXPECT_EQ(rebuilds, 26);
+    EXPECT_EQ(rebuilds, 56);
     EXPECT_EQ(Captions(), std::vector<std::wstring>{L"Microsoft Word"});
 }
 

@@ -1,5 +1,5 @@
 // Saves pictures of the program's windows for a person to look at: the main window with each eraser panel,
-// with the erase list after a run, the about box, the Options, the keep-list editor, the startup manager and
+// with the erase list after a run, the Preview window, the about box, the Options, the keep-list editor, the startup manager and
 // its add/edit dialog. Run it under Wine with a display; the pictures go to the folder given as the first
 // argument, as BMP files. A DPI as the second argument is announced to the main window once it shows, as
 // Windows does when it moves to another screen, before the panels are shown. The registry it reads and
@@ -9,8 +9,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/Program.h"
+#include "erase/PreviewForm.h"
 #include "junk/JunkForm.h"
 #include "keeper/CookiesForm.h"
 #include "startup/AddEditForm.h"
@@ -84,7 +86,7 @@ int main() {
             SendMessageW(main.Handle(), WM_DPICHANGED, MAKEWPARAM(liveDpi, liveDpi), reinterpret_cast<LPARAM>(&suggested));
             Settle();
         }
-        for (int id : {1, 2, 5, 8, 10}) program.frmBrowsers.BoxOf(id)->SetChecked(true);
+        for (int id : {1, 2, 5, 8, 10, 32, 34, 44}) program.frmBrowsers.BoxOf(id)->SetChecked(true);
         for (int id : {14, 18, 19}) program.frmWindows.BoxOf(id)->SetChecked(true);
         for (auto& box : program.frmOffice.CheckBoxes()) box.SetChecked(true);
         program.frmApp.BoxOf(27)->SetChecked(true);
@@ -158,8 +160,49 @@ int main() {
         });
         program.frmStart.btnStartClick();
         ui::SetProcessMessagesHook({});
+        // How a track whose database the browser held ends (nothing is erased here, so it is set).
+        if (int item = program.frmStart.ItemOfTrack(34); item >= 0) {
+            program.frmStart.JLV.SetItemText(item, 1, L"Not completed: close Google Chrome");
+            program.frmStart.JLV.SetImageIndex(item, TfrmStart::kWaitingImage);
+        }
         Settle();
         Save(main.Handle(), folder + L"\\erase-list.bmp");
+
+        // The Preview window, with what a plan of a few tracks reports (the engine is detached here, so the
+        // plan is told by hand), the second track selected.
+        {
+            ItemsByTrack plan;
+            const std::wstring user = L"HKEY_CURRENT_USER\\Software\\Microsoft\\";
+            const std::wstring temp = L"C:\\Users\\alice\\AppData\\Local\\Temp\\";
+            plan.TrackStarted(*FindTrack(1));
+            plan.ItemFound(MakeEraseItem(EraseItemKind::RegistryValue, user + L"Internet Explorer\\TypedURLs", L"url2"));
+            plan.ItemFound(MakeEraseItem(EraseItemKind::RegistryValue,
+                                         user + L"Windows\\CurrentVersion\\Explorer\\RunMRU", L"a"));
+            plan.TrackStarted(*FindTrack(2));
+            plan.ItemFound(MakeEraseItem(EraseItemKind::File, L"C:\\Users\\alice\\Cookies\\alice@ads[1].txt", {}, 143));
+            plan.ItemFound(MakeEraseItem(EraseItemKind::IndexRecords, L"C:\\Users\\alice\\Cookies\\index.dat", {}, 0, 12));
+            plan.ItemFailed(MakeEraseItem(EraseItemKind::File, L"C:\\Users\\alice\\Cookies\\alice@bank[1].txt", {}, 96),
+                            L"In use by another program; it is deleted at the next start of Windows.");
+            plan.TrackStarted(*FindTrack(14));
+            plan.TrackStarted(*FindTrack(18));
+            for (int i = 1; i <= 12; ++i)
+                plan.ItemFound(MakeEraseItem(EraseItemKind::File, temp + L"setup" + std::to_wstring(i) + L".tmp", {},
+                                             i * 73421));
+            plan.ItemFound(MakeEraseItem(EraseItemKind::File, temp + L"Setup\\"));
+            plan.TrackStarted(*FindTrack(20));
+            plan.ItemFound(MakeEraseItem(EraseItemKind::Clipboard));
+            TfrmPreview preview(main.Handle());
+            preview.Fill({1, 2, 14, 18, 20}, plan);
+            preview.Show();
+            preview.CenterOn(main.Handle());
+            preview.lvTracks.Select(1);
+            Settle();
+            Save(preview.Handle(), folder + L"\\preview.bmp");
+            preview.lvTracks.Select(3);
+            Settle();
+            Save(preview.Handle(), folder + L"\\preview-temp.bmp");
+            preview.Hide();
+        }
 
         main.JunkScanRunning = false;
         program.frmAbout.Show();
@@ -177,18 +220,30 @@ int main() {
         }
         program.frmOptions.Hide();
 
-        // The keep-list editor with typed addresses on the left and one of them kept (the scratch key is
-        // volatile and takes no keys below it, so the lists are filled here).
-        {
+        // The keep-list editor with typed addresses, then with the cookie hosts of the Chromium-family
+        // browsers, on the left and one of them kept (the scratch key is volatile and takes no keys below
+        // it, so the lists are filled here).
+        struct KeepPicture {
+            int source;
+            std::vector<const wchar_t*> found;
+            const wchar_t* kept;
+            const wchar_t* file;
+        };
+        const KeepPicture keepPictures[] = {
+            {2, {L"http://www.example.com", L"http://news.example.org", L"http://mail.example.net"},
+             L"http://news.example.org", L"keep-items.bmp"},
+            {3, {L".example.com", L"accounts.example.org", L".news.example.net"}, L".example.com",
+             L"keep-items-chromium.bmp"},
+        };
+        for (const KeepPicture& picture : keepPictures) {
             TfrmCookies editor(main.Handle(), main.Dustvane1);
-            editor.StartSource = 2;
+            editor.StartSource = picture.source;
             editor.Show();
-            for (const wchar_t* url : {L"http://www.example.com", L"http://news.example.org", L"http://mail.example.net"})
-                editor.lb1.AddItem(url);
-            editor.lbKeep1.AddItem(L"http://news.example.org");
+            for (const wchar_t* item : picture.found) editor.lb1.AddItem(item);
+            editor.lbKeep1.AddItem(picture.kept);
             editor.lb1.SetItemIndex(1);
             Settle();
-            Save(editor.Handle(), folder + L"\\keep-items.bmp");
+            Save(editor.Handle(), folder + L"\\" + picture.file);
         }
 
         // The startup manager with a list of the kinds of entries it shows (the scratch key takes no keys

@@ -179,3 +179,12 @@ TEST(JunkRemoval, AFreeNameKeepsTheExtensionAndCountsOn) {
                  {L".profile", L".profile (2)"}, {L"x.tar.gz", L"x.tar (2).gz"}};
     for (const auto& c : cases) EXPECT_EQ(FreeNameIn(folder.Path(), c.name), folder / c.free) << c.name;
 }
+
+TEST(JunkRemoval, BeyondRecoveryOnAHardLinkedFileRemovesOnlyThatNameAndLeavesTheSharedContent) {
+    ScratchFolder folder;
+    WriteFileBytes(folder / L"keep.doc", "the user's letter");
+    ASSERT_TRUE(CreateHardLinkW((folder / L"copy.tmp").c_str(), (folder / L"keep.doc").c_str(), nullptr));
+    EXPECT_TRUE(RemoveJunkFile(folder / L"copy.tmp", TJunkAction::DeleteForGood));
+    EXPECT_FALSE(FileExists(folder / L"copy.tmp"));
+    EXPECT_EQ(ReadFileBytes(folder / L"keep.doc"), "the user's letter");
+}

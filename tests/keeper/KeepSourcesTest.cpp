@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "common/Sandbox.h"
+#include "engine/BrowserSchemas.h"
+#include "engine/BrowserStoreSupport.h"
 #include "keeper/KeepSources.h"
 #include "support/Handles.h"
 #include "support/Registry.h"
@@ -32,6 +34,26 @@ TEST_F(KeepSourcesTest, FirefoxCookieDomainsOfAllProfilesAreListedOnce) {
         FirefoxCookieDomains({scratch / L"one", scratch / L"no cookies", scratch / L"locked", scratch / L"two"});
     EXPECT_THAT(domains, ElementsAre(L".shared.com", L"One.org"));
     EXPECT_TRUE(FirefoxCookieDomains({}).empty());
+}
+
+TEST_F(KeepSourcesTest, CookieHostsOfTheSqliteStoresAreListedOnceWithTheirLeadingDots) {
+    const std::string chromiumRow = "INSERT INTO cookies (creation_utc, host_key, name, value, path, expires_utc,"
+                                    " is_secure, is_httponly, last_access_utc) VALUES (1, '%s', 'n', 'v', '/', 0, 0, 0, 0);";
+    auto row = [&](const char* host) {
+        std::string sql = chromiumRow;
+        return sql.replace(sql.find("%s"), 2, host);
+    };
+    MakeDatabase(scratch / L"Default\\Network\\Cookies", kChromiumCookiesSchema,
+                 row(".shared.example") + row("only.example"));
+    MakeDatabase(scratch / L"Profile 1\\Cookies", kChromiumCookiesSchema, row(".SHARED.example") + row("older.example"));
+    MakeFolder(scratch / L"Profile 2");
+    EXPECT_THAT(ChromiumCookieDomains({scratch / L"Default", scratch / L"Profile 1", scratch / L"Profile 2"}),
+                ElementsAre(L".shared.example", L"older.example", L"only.example"));
+
+    MakeDatabase(scratch / L"firefox\\cookies.sqlite", kFirefoxCookiesSchema,
+                 "INSERT INTO moz_cookies (id, name, value, host, path) VALUES (1, 'n', 'v', '.current.example', '/');");
+    WriteFileBytes(scratch / L"firefox\\cookies.txt", "old.example\tFALSE\t/\tFALSE\t0\ta\tb\n");
+    EXPECT_THAT(FirefoxCookieDomains({scratch / L"firefox"}), ElementsAre(L".current.example", L"old.example"));
 }
 
 TEST_F(KeepSourcesTest, TypedUrlsAreLowerCasedWithoutOneFinalSlash) {

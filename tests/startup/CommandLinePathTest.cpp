@@ -6,22 +6,6 @@
 using namespace sweepora;
 using namespace sweepora::test;
 
-namespace {
-
-// The search as it is defined: every substring, earliest start first and at one start the shortest
-// first, each asked of the file system on its own.
-std::wstring LiteralSearch(const std::wstring& commandLine, TFileSystemProbe& probe) {
-    for (size_t start = 0; start < commandLine.size(); ++start)
-        for (size_t end = start; end < commandLine.size(); ++end) {
-            std::wstring candidate = commandLine.substr(start, end - start + 1);
-            DWORD attributes = probe.Attributes(candidate);
-            if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return candidate;
-        }
-    return commandLine;
-}
-
-}  // namespace
-
 TEST(CommandLinePathTest, GivesTheLiteralSearchsResultWithAFractionOfTheFileSystemCalls) {
     ScratchFolder scratch;
     const std::wstring& s = scratch.Path();
@@ -61,7 +45,7 @@ TEST(CommandLinePathTest, GivesTheLiteralSearchsResultWithAFractionOfTheFileSyst
     TFileSystemProbe literal, fast;
     for (const auto& c : cases) {
         unsigned long before = fast.Calls;
-        EXPECT_EQ(LiteralSearch(c.line, literal), c.expected) << testing::PrintToString(c.line);
+        EXPECT_EQ(LiteralCommandLinePath(c.line, literal), c.expected) << testing::PrintToString(c.line);
         EXPECT_EQ(KorekcijaPutanje(c.line, fast), c.expected) << testing::PrintToString(c.line);
         EXPECT_LT(fast.Calls - before, 20u) << testing::PrintToString(c.line);
     }

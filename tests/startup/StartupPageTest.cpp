@@ -5,6 +5,7 @@
 #include "startup/AddEditForm.h"
 #include "startup/StartupForm.h"
 #include "support/WebSite.h"
+#include "ui/Dpi.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -82,6 +83,33 @@ TEST_F(StartupPageTest, RefreshKeepsOnlyTheCurrentListingsIconsBehindTheBuiltInP
     frame->RefreshList(0);
     EXPECT_EQ(frame->SmallImages.Count(), TframeStartup::kBuiltInImages + icons);
     for (int row = 0; row < frame->lv.Count(); ++row) EXPECT_GE(frame->lv.ImageIndex(row), TframeStartup::kBuiltInImages);
+}
+
+TEST_F(StartupPageTest, TheIconsFollowTheWindowsDpi) {
+    // Hosted like the main window hosts it, in a top-level window that hears of the change.
+    struct Host : ui::Window {
+        Host() {
+            ui::WindowSpec layout;
+            layout.className = L"SweeporaTestStartupHost";
+            layout.style = WS_POPUP;
+            layout.width = 518;
+            layout.height = 440;
+            CreateFromSpec(layout);
+        }
+    } host;
+    SetParent(form->Handle(), host.Handle());
+    SetString(HKEY_CURRENT_USER, kRunKey, L"Two", program);
+    frame->RefreshList(0);
+    EXPECT_EQ(frame->SmallImages.Width(), ui::Scale(16, host.Dpi()));
+    const UINT after = host.Dpi() * 3 / 2;
+    RECT suggested{0, 0, ui::Scale(518, after), ui::Scale(440, after)};
+    SendMessageW(host.Handle(), WM_DPICHANGED, MAKEWPARAM(after, after), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(frame->SmallImages.Width(), ui::Scale(16, after));
+    EXPECT_EQ(ListView_GetImageList(frame->lv.Handle(), LVSIL_SMALL), frame->SmallImages.Handle());
+    EXPECT_EQ(frame->SmallImages.Count(), TframeStartup::kBuiltInImages + 1);  // the entry's icon fetched again
+    ASSERT_EQ(Captions(), std::vector<std::wstring>{L"Two"});
+    EXPECT_EQ(frame->lv.ImageIndex(0), TframeStartup::kBuiltInImages);
+    form.reset();  // before its host goes
 }
 
 TEST_F(StartupPageTest, DeleteAsksFirstAndSelectsTheRowAbove) {

@@ -162,7 +162,7 @@ TEST(DpiChange, TheEraseListsPicturesAreDrawnForItsDpi) {
     host.panel.Host(list);
     EXPECT_EQ(pictureSide(list), ui::Scale(24, after));
     EXPECT_EQ(list.ImageList1.Count(), 3);
-    EXPECT_EQ(SendMessageW(list.JLV.Handle(), LVM_GETCOLUMNWIDTH, 0, 0), ui::Scale(300, after));
+    EXPECT_EQ(SendMessageW(list.JLV.Handle(), LVM_GETCOLUMNWIDTH, 0, 0), ui::Scale(270, after));
     // A further change while hosted draws them again.
     RECT suggested{0, 0, 300, 300};
     const UINT back = after / 2;

@@ -1,0 +1,105 @@
+#include "engine/ChromiumProfiles.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cwctype>
+
+#include "engine/Dustvane.h"
+#include "engine/GuardedFolders.h"
+#include "support/FileContents.h"
+#include "support/Handles.h"
+#include "support/Paths.h"
+#include "support/Sqlite.h"
+#include "support/TextCase.h"
+#include "ui/SpecialFolders.h"
+
+namespace sweepora {
+
+namespace {
+
+constexpr std::array<TChromiumBrowser, 3> kBrowsers{{
+    {L"chrome", L"Google Chrome", L"Google\\Chrome\\User Data"},
+    {L"edge", L"Microsoft Edge", L"Microsoft\\Edge\\User Data"},
+    {L"brave", L"Brave", L"BraveSoftware\\Brave-Browser\\User Data"},
+}};
+
+// "Local State" is JSON written by the browser; a bigger file is not one of its.
+constexpr uint64_t kLocalStateLimit = 16u << 20;
+
+// A profile's folder name: one plain name, nothing that climbs, roots or names a device or a stream.
+bool IsPlainFolderName(const std::wstring& name) {
+    if (name.empty() || name == L"." || name == L".." || name.back() == L'.' || name.back() == L' ') return false;
+    return name.find_first_of(L"\\/:*?\"<>|") == std::wstring::npos;
+}
+
+// "Default" or "Profile " followed by digits.
+bool HasProfileFolderName(const std::wstring& name) {
+    if (SameText(name, L"Default")) return true;
+    const std::wstring prefix = L"Profile ";
+    if (name.size() <= prefix.size() || !SameText(name.substr(0, prefix.size()), prefix)) return false;
+    for (size_t at = prefix.size(); at < name.size(); ++at)
+        if (!std::iswdigit(name[at])) return false;
+    return true;
+}
+
+// The profile names that "Local State" lists (the keys of profile.info_cache); none when the file is
+// missing, too big or not JSON.
+std::vector<std::wstring> LocalStateProfileNames(const std::wstring& userData) {
+    std::vector<std::wstring> names;
+    const std::wstring file = userData + L"\\Local State";
+    if (!IsExistingFile(file)) return names;
+    try {
+        if (static_cast<uint64_t>(TDustvane::FileEntrySize(file)) > kLocalStateLimit) return names;
+        std::string json = ReadWholeFile(file);
+        TSqliteDatabase memory;
+        TSqliteStatement keys =
+            memory.Prepare("SELECT key FROM json_each(?1, '$.profile.info_cache') WHERE json_valid(?1)");
+        keys.BindUtf8(1, json);
+        while (keys.Step()) names.push_back(keys.Text(0));
+    } catch (const std::exception&) {
+        // Unreadable or not JSON: the folder scan still finds the usual profiles.
+    }
+    return names;
+}
+
+void AddIfProfileFolder(const std::wstring& folder, SortedTextList& profiles) {
+    if (IsExistingFolder(folder) && !IsLink(folder) && IsFolderToWorkIn(folder)) profiles.insert(folder);
+}
+
+}  // namespace
+
+const std::array<TChromiumBrowser, 3>& ChromiumBrowsers() { return kBrowsers; }
+
+std::wstring ChromiumUserDataFolder(const TChromiumBrowser& browser) {
+    std::wstring local = ui::SpecialFolderPath(CSIDL_LOCAL_APPDATA);
+    return local.empty() ? std::wstring() : local + L"\\" + browser.userData;
+}
+
+std::vector<std::wstring> FindChromiumProfiles(const TChromiumBrowser& browser) {
+    SortedTextList profiles;
+    const std::wstring userData = ChromiumUserDataFolder(browser);
+    if (userData.empty() || !IsFullPath(userData) || !IsExistingFolder(userData) || IsLink(userData)) return {};
+    for (const std::wstring& name : LocalStateProfileNames(userData))
+        if (IsPlainFolderName(name)) AddIfProfileFolder(userData + L"\\" + name, profiles);
+
+    WIN32_FIND_DATAW entry;
+    UniqueFind find(FindFirstFileW((LongPathForm(userData) + L"\\*").c_str(), &entry));
+    if (find) {
+        do {
+            std::wstring name = entry.cFileName;
+            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !IsLinkEntry(entry) && HasProfileFolderName(name))
+                AddIfProfileFolder(userData + L"\\" + name, profiles);
+        } while (FindNextFileW(find.get(), &entry));
+    }
+    return {profiles.begin(), profiles.end()};
+}
+
+std::vector<std::wstring> AllChromiumProfiles() {
+    std::vector<std::wstring> all;
+    for (const TChromiumBrowser& browser : kBrowsers)
+        for (std::wstring& profile : FindChromiumProfiles(browser)) all.push_back(std::move(profile));
+    return all;
+}
+
+}  // namespace sweepora

@@ -1,0 +1,73 @@
+#include "erase/ItemsByTrack.h"
+
+namespace sweepora {
+
+namespace {
+
+std::wstring Counted(int64_t count, const wchar_t* one, const wchar_t* many) {
+    return std::to_wstring(count) + L" " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+int64_t TrackItems::Bytes() const {
+    int64_t bytes = 0;
+    for (const EraseItem& item : items) bytes += item.bytes;
+    return bytes;
+}
+
+void ItemsByTrack::TrackStarted(const TrackInfo& track) {
+    tracks_.emplace_back();
+    tracks_.back().track = &track;
+}
+
+TrackItems& ItemsByTrack::Current() {
+    // Items reported outside a track (a caller driving the engine itself) gather in a track of their own.
+    if (tracks_.empty()) tracks_.emplace_back();
+    return tracks_.back();
+}
+
+void ItemsByTrack::ItemFound(const EraseItem& item) { Current().items.push_back(item); }
+
+void ItemsByTrack::ItemFailed(const EraseItem& item, const std::wstring& reason) {
+    Current().failures.emplace_back(item, reason);
+}
+
+void ItemsByTrack::TrackError(const std::wstring& error) { Current().error = error; }
+
+const TrackItems* ItemsByTrack::Find(int trackId) const {
+    for (const TrackItems& track : tracks_)
+        if (track.track && track.track->id == trackId) return &track;
+    return nullptr;
+}
+
+int64_t ItemsByTrack::Bytes() const {
+    int64_t bytes = 0;
+    for (const TrackItems& track : tracks_) bytes += track.Bytes();
+    return bytes;
+}
+
+int64_t ItemsByTrack::ItemCount() const {
+    int64_t count = 0;
+    for (const TrackItems& track : tracks_) count += static_cast<int64_t>(track.items.size());
+    return count;
+}
+
+std::wstring ItemText(const EraseItem& item) {
+    switch (item.kind) {
+        case EraseItemKind::File:
+            if (item.path == kRecycleBinItem) return item.path + L" (" + Counted(item.count, L"item", L"items") + L")";
+            return item.path;
+        case EraseItemKind::RegistryKey: return item.path;
+        case EraseItemKind::RegistryValue:
+            return item.path + L"  value \"" + (item.name.empty() ? L"(Default)" : item.name) + L"\"";
+        case EraseItemKind::IndexRecords: return item.path + L" (" + Counted(item.count, L"record", L"records") + L")";
+        case EraseItemKind::CookieLines: return item.path + L" (" + Counted(item.count, L"cookie", L"cookies") + L")";
+        case EraseItemKind::Clipboard: return L"Clipboard contents";
+        case EraseItemKind::DatabaseRows:
+            return item.path + L"  table \"" + item.name + L"\" (" + Counted(item.count, L"row", L"rows") + L")";
+    }
+    return item.path;
+}
+
+}  // namespace sweepora

@@ -1,0 +1,243 @@
+// The cleaners of Chrome, Edge and Brave on databases made with the browsers' own table definitions.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "BrowserSchemas.h"
+#include "BrowserStoreSupport.h"
+#include "common/ProfileSandbox.h"
+#include "engine/Dustvane.h"
+#include "engine/EngineTestSupport.h"
+#include "support/Registry.h"
+
+using namespace sweepora;
+using namespace sweepora::test;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+const TChromiumBrowser& Chrome() { return ChromiumBrowsers()[0]; }
+const TChromiumBrowser& Edge() { return ChromiumBrowsers()[1]; }
+
+const char kCookieRows[] =
+    "INSERT INTO meta VALUES ('version', '10');"
+    "INSERT INTO cookies VALUES (13300000000000001, '.kept.example', 'sid', 'kept-value-1', '/', 13400000000000000,"
+    " 1, 1, 13300000000000001, 1, 1, 1, X'76313063697068657231', 0);"
+    "INSERT INTO cookies VALUES (13300000000000002, 'kept.example', 'pref', 'undotted-value', '/', 13400000000000000,"
+    " 0, 0, 13300000000000002, 1, 1, 1, X'', 0);"
+    "INSERT INTO cookies VALUES (13300000000000003, 'ads.tracker.example', 'uid', 'tracker-value-1', '/', 0,"
+    " 0, 0, 13300000000000003, 0, 0, 1, X'', 0);"
+    "INSERT INTO cookies VALUES (13300000000000004, 'ads.tracker.example', 'seen', 'tracker-value-2', '/x', 0,"
+    " 0, 0, 13300000000000004, 0, 0, 1, X'', 0);";
+
+const char kHistoryRows[] =
+    "INSERT INTO meta VALUES ('version', '66');"
+    "INSERT INTO urls VALUES (1, 'https://private.example/diagnosis', 'Diagnosis page', 2, 1, 13300000000000000, 0);"
+    "INSERT INTO urls VALUES (2, 'https://search.example/?q=secret+query', 'secret query', 1, 0, 13300000000000001, 0);"
+    "INSERT INTO visits (id, url, visit_time, transition) VALUES (1, 1, 13300000000000000, 805306369);"
+    "INSERT INTO visits (id, url, visit_time, transition) VALUES (2, 1, 13300000000000005, 805306368);"
+    "INSERT INTO visits (id, url, visit_time, transition) VALUES (3, 2, 13300000000000001, 5);"
+    "INSERT INTO keyword_search_terms VALUES (2, 2, 'Secret Query', 'secret query');"
+    "INSERT INTO downloads VALUES (1, 'guid-1', 'C:\\Users\\alice\\Downloads\\payslip.pdf',"
+    " 'C:\\Users\\alice\\Downloads\\payslip.pdf', 13300000000000002, 1024, 1024, 1, 0, 0, X'', 13300000000000003, 0,"
+    " 0, 0, 'https://bank.example/', 'https://bank.example/', '', 'https://bank.example/statements', '', 'GET', '', '',"
+    " '', '', '', 'application/pdf', 'application/pdf');"
+    "INSERT INTO downloads_url_chains VALUES (1, 0, 'https://bank.example/payslip.pdf');";
+
+class ChromiumCleanersTest : public ::testing::Test {
+protected:
+    std::wstring UserData(const TChromiumBrowser& browser) const {
+        return sandbox.Folder(CSIDL_LOCAL_APPDATA) + L"\\" + browser.userData;
+    }
+    std::wstring Profile(const TChromiumBrowser& browser, const std::wstring& name) const {
+        std::wstring folder = UserData(browser) + L"\\" + name;
+        MakeFolder(folder);
+        return folder;
+    }
+    static void Keep(const std::wstring& host) {
+        WriteRegString(HKEY_CURRENT_USER, L"Software\\Sweepora\\KeepList\\cookies_chromium", host, L"");
+    }
+    std::vector<std::wstring> Lines() const { return log.Lines(); }
+
+    ProfileSandbox sandbox;
+    TDustvane engine;
+    LogRecorder log{engine};
+};
+
+TEST_F(ChromiumCleanersTest, ProfilesComeFromLocalStateAndTheUsualFolderNamesOnly) {
+    const std::wstring userData = UserData(Chrome());
+    for (const wchar_t* folder : {L"Default", L"Profile 1", L"Profile 3", L"Work", L"Profile X", L"System Profile",
+                                  L"Outside", L"Link target"})
+        MakeFolder(userData + L"\\" + folder);
+    MakeFolder(UserData(Chrome()) + L"\\..\\Outside");
+    // "Work" is a profile only because Local State names it; a name that climbs, a full path and a name
+    // without a folder add nothing.
+    WriteFileBytes(userData + L"\\Local State",
+                   R"({"profile":{"info_cache":{"Profile 3":{"name":"Three"},"Work":{"name":"Work"},)"
+                   R"("..\\Outside":{},"C:\\":{},"Missing":{}}},"browser":{"enabled_labs_experiments":[]}})");
+    bool linked = MakeHostSymlink(userData + L"\\Link target", userData + L"\\Profile 7");
+
+    std::vector<std::wstring> expected;
+    for (const wchar_t* name : {L"Default", L"Profile 1", L"Profile 3", L"Work"}) expected.push_back(userData + L"\\" + name);
+    EXPECT_EQ(FindChromiumProfiles(Chrome()), expected);
+    if (linked) RemoveHostSymlink(userData + L"\\Profile 7");
+
+    // Without Local State (or with a broken one) the folder names still find the usual profiles.
+    WriteFileBytes(userData + L"\\Local State", "{\"profile\": {\"info_cache\": ");
+    expected.pop_back();  // "Work"
+    EXPECT_EQ(FindChromiumProfiles(Chrome()), expected);
+    EXPECT_THAT(FindChromiumProfiles(Edge()), IsEmpty());
+}
+
+TEST_F(ChromiumCleanersTest, CookiesOfKeptHostsStayByteForByteAndNoOtherCookieCanBeReadBack) {
+    Keep(L".kept.example");
+    // Current versions in "Network" (write-ahead log with rows not yet checkpointed), older ones beside the
+    // profile (a journal kept between transactions).
+    const std::wstring current = Profile(Chrome(), L"Default") + L"\\Network\\Cookies";
+    const std::wstring older = Profile(Chrome(), L"Profile 2") + L"\\Cookies";
+    MakeDatabase(current, kChromiumCookiesSchema, kCookieRows, Journal::WalWithFrames);
+    MakeDatabase(older, kChromiumCookiesSchema, kCookieRows, Journal::Persist);
+    const char* allColumns = "SELECT quote(creation_utc), quote(host_key), quote(name), quote(value), quote(path), "
+                             "quote(encrypted_value), is_secure, priority FROM cookies ORDER BY creation_utc";
+    const std::wstring keptRow = Rows(current, allColumns).front();
+    ASSERT_TRUE(StoreHolds(current, "tracker-value-1"));
+    ASSERT_TRUE(StoreHolds(older, "tracker-value-2"));
+
+    engine.EraseChromiumCookies(Chrome());
+
+    for (const std::wstring& store : {current, older}) {
+        EXPECT_THAT(Rows(store, allColumns), ElementsAre(keptRow)) << store;
+        EXPECT_EQ(IntegrityOf(store), L"ok");
+        for (const char* erased : {"ads.tracker.example", "tracker-value-1", "tracker-value-2", "undotted-value"})
+            EXPECT_FALSE(StoreHolds(store, erased)) << store << " still holds " << erased;
+    }
+    auto lines = Lines();
+    EXPECT_EQ(lines.front(), L"[File] Start Deleting Google Chrome Cookies...");
+    EXPECT_EQ(lines.back(), L"Completed.");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), L"Deleted: ads.tracker.example"), 4);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), L"Deleted: kept.example"), 2);
+    EXPECT_THAT(engine.BrowsersToClose, IsEmpty());
+    EXPECT_FALSE(engine.StoreFailed);
+}
+
+TEST_F(ChromiumCleanersTest, HistoryLosesVisitsAddressesSearchesAndDownloadsAndItsSideFiles) {
+    const std::wstring profile = Profile(Chrome(), L"Default");
+    const std::wstring history = profile + L"\\History";
+    MakeDatabase(history, kChromiumHistorySchema, kHistoryRows, Journal::WalWithFrames);
+    for (const wchar_t* file : {L"Visited Links", L"Top Sites", L"Top Sites-journal", L"Shortcuts"})
+        WriteFileBytes(profile + L"\\" + file, "https://private.example/diagnosis");
+    WriteFileBytes(profile + L"\\Bookmarks", "{\"roots\":{}}");
+
+    engine.EraseChromiumHistory(Chrome());
+
+    for (const char* table : {"urls", "visits", "keyword_search_terms", "downloads", "downloads_url_chains"})
+        EXPECT_THAT(Rows(history, (std::string("SELECT * FROM ") + table).c_str()), IsEmpty()) << table;
+    EXPECT_THAT(Rows(history, "SELECT key, value FROM meta"), ElementsAre(L"version|66"));
+    EXPECT_EQ(IntegrityOf(history), L"ok");
+    for (const char* erased : {"private.example", "secret query", "Secret Query", "payslip", "bank.example"})
+        EXPECT_FALSE(StoreHolds(history, erased)) << erased;
+    for (const wchar_t* file : {L"Visited Links", L"Top Sites", L"Top Sites-journal", L"Shortcuts"})
+        EXPECT_FALSE(FileExists(profile + L"\\" + file)) << file;
+    EXPECT_TRUE(FileExists(profile + L"\\Bookmarks"));
+}
+
+TEST_F(ChromiumCleanersTest, FormsAndPasswordsGoWhileTheRestOfTheirDatabasesStays) {
+    const std::wstring profile = Profile(Edge(), L"Profile 1");
+    MakeDatabase(profile + L"\\Web Data", kChromiumWebDataSchema,
+                 "INSERT INTO meta VALUES ('version', '139');"
+                 "INSERT INTO autofill VALUES ('email', 'alice@private.example', 'alice@private.example', 1, 2, 3);"
+                 "INSERT INTO autofill VALUES ('q', 'typed secret words', 'typed secret words', 1, 2, 1);"
+                 "INSERT INTO keywords (id, short_name, keyword, favicon_url, url) VALUES"
+                 " (2, 'Search', 'search.example', '', 'https://search.example/?q={searchTerms}');",
+                 Journal::Persist);
+    MakeDatabase(profile + L"\\Login Data", kChromiumLoginSchema,
+                 "INSERT INTO meta VALUES ('version', '28');"
+                 "INSERT INTO logins (origin_url, action_url, username_element, username_value, password_element,"
+                 " password_value, signon_realm, date_created, blacklisted_by_user, scheme) VALUES"
+                 " ('https://bank.example/login', 'https://bank.example/auth', 'user', 'alice.account',"
+                 " 'pass', X'763130656E637279707465642D70617373', 'https://bank.example/', 13300000000000000, 0, 0);",
+                 Journal::WalWithFrames);
+
+    engine.EraseChromiumForms(Edge());
+    engine.EraseChromiumPasswords(Edge());
+
+    EXPECT_THAT(Rows(profile + L"\\Web Data", "SELECT * FROM autofill"), IsEmpty());
+    EXPECT_THAT(Rows(profile + L"\\Web Data", "SELECT keyword FROM keywords"), ElementsAre(L"search.example"));
+    EXPECT_THAT(Rows(profile + L"\\Login Data", "SELECT * FROM logins"), IsEmpty());
+    for (const wchar_t* store : {L"\\Web Data", L"\\Login Data"}) {
+        EXPECT_EQ(IntegrityOf(profile + store), L"ok");
+        for (const char* erased : {"alice@private.example", "typed secret words", "alice.account", "bank.example",
+                                   "v10encrypted-pass"})
+            EXPECT_FALSE(StoreHolds(profile + store, erased)) << erased;
+    }
+}
+
+TEST_F(ChromiumCleanersTest, ADatabaseTheBrowserHoldsIsLeftUnchangedAndTheLogSaysWhichBrowserToClose) {
+    const std::wstring history = Profile(Chrome(), L"Default") + L"\\History";
+    MakeDatabase(history, kChromiumHistorySchema, kHistoryRows);
+    const std::string before = ReadFileBytes(history);
+    {
+        // The browser: an exclusive lock held by another connection that has written.
+        TSqliteDatabase browser(history);
+        browser.Execute("PRAGMA locking_mode = EXCLUSIVE; UPDATE meta SET value = value");
+
+        engine.EraseChromiumHistory(Chrome());
+
+        EXPECT_THAT(engine.BrowsersToClose, ElementsAre(L"Google Chrome"));
+        EXPECT_FALSE(engine.StoreFailed);
+        EXPECT_THAT(Lines(), ::testing::Contains(HasSubstr(L"close Google Chrome")));
+    }
+    EXPECT_EQ(ReadFileBytes(history), before);
+    EXPECT_EQ(Rows(history, "SELECT COUNT(*) FROM visits"), std::vector<std::wstring>{L"3"});
+}
+
+TEST_F(ChromiumCleanersTest, AFailureRollsEverythingBackAndTheDatabaseStaysIntact) {
+    const std::wstring history = Profile(Chrome(), L"Default") + L"\\History";
+    // A table that refuses its deletes, reached after the visits and addresses have been deleted.
+    MakeDatabase(history, std::string(kChromiumHistorySchema) +
+                              "CREATE TABLE visited_links (id INTEGER PRIMARY KEY, link_url_id INTEGER);"
+                              "CREATE TRIGGER refuse BEFORE DELETE ON visited_links BEGIN SELECT RAISE(ABORT, 'no'); END;",
+                 std::string(kHistoryRows) + "INSERT INTO visited_links VALUES (1, 1);");
+
+    engine.EraseChromiumHistory(Chrome());
+
+    EXPECT_TRUE(engine.StoreFailed);
+    EXPECT_THAT(Lines(), ::testing::Contains(HasSubstr(L"[Error]: " + history)));
+    EXPECT_EQ(Rows(history, "SELECT COUNT(*) FROM visits"), std::vector<std::wstring>{L"3"});
+    EXPECT_EQ(Rows(history, "SELECT COUNT(*) FROM urls"), std::vector<std::wstring>{L"2"});
+    EXPECT_EQ(IntegrityOf(history), L"ok");
+}
+
+TEST_F(ChromiumCleanersTest, AProfileWithoutAGivenStoreIsPassedBy) {
+    Profile(Chrome(), L"Default");
+    engine.EraseChromiumCookies(Chrome());
+    engine.EraseChromiumHistory(Chrome());
+    engine.EraseChromiumPasswords(Chrome());
+    EXPECT_THAT(Lines(), ElementsAre(L"[File] Start Deleting Google Chrome Cookies...", L"Completed.",
+                                     L"[File] Start Deleting Google Chrome History...", L"Completed.",
+                                     L"[File] Start Deleting Google Chrome Passwords...", L"Completed."));
+    EXPECT_FALSE(engine.StoreFailed);
+    EXPECT_THAT(engine.BrowsersToClose, IsEmpty());
+}
+
+TEST_F(ChromiumCleanersTest, CacheFilesOfEveryProfileAreErased) {
+    const std::wstring profile = Profile(Chrome(), L"Default");
+    for (const wchar_t* file : {L"Cache\\Cache_Data\\data_0", L"Cache\\Cache_Data\\f_000001", L"Code Cache\\js\\index",
+                                L"GPUCache\\data_1"}) {
+        MakeFolder(FolderOf(profile + L"\\" + file));
+        WriteFileBytes(profile + L"\\" + file, "cached");
+    }
+    WriteFileBytes(profile + L"\\Preferences", "{}");
+    engine.EraseChromiumCache(Chrome());
+    for (const wchar_t* file : {L"Cache\\Cache_Data\\data_0", L"Code Cache\\js\\index", L"GPUCache\\data_1"})
+        EXPECT_FALSE(FileExists(profile + L"\\" + file)) << file;
+    EXPECT_TRUE(FileExists(profile + L"\\Preferences"));
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The engine's plan-or-do switch at the level of single items: what is reported in each mode, and what a
+// plan leaves alone that an erase would change on its way.
+#include <windows.h>
+
+#include <gmock/gmock.h>
+
+#include "common/Sandbox.h"
+#include "common/Snapshot.h"
+#include "engine/Dustvane.h"
+#include "engine/EngineTestSupport.h"
+#include "support/Handles.h"
+
+using namespace sweepora;
+using namespace sweepora::test;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+struct Reports {
+    explicit Reports(TDustvane& engine) {
+        engine.OnItem = [this](const EraseItem& item) { found.push_back(item.path + L"|" + item.name); };
+        engine.OnItemFailed = [this](const EraseItem& item, const std::wstring& reason) {
+            failed.push_back(item.path + L": " + reason);
+        };
+    }
+    void Clear() {
+        found.clear();
+        failed.clear();
+    }
+    std::vector<std::wstring> found, failed;
+};
+
+// No registry sandbox: a mark for the restart is written where Windows keeps it, not in a redirected root.
+class PlanModeTest : public ::testing::Test {
+protected:
+    ScratchFolder scratch;
+    TDustvane engine;
+    LogRecorder log{engine};
+    Reports reports{engine};
+};
+
+const wchar_t kInUse[] = L": In use by another program; it is deleted at the next start of Windows.";
+
+}  // namespace
+
+TEST_F(PlanModeTest, AFileHeldElsewhereIsReportedAsStayingAndOnlyTheEraseMarksItForRestart) {
+    const std::wstring folder = scratch / L"tree", busy = folder + L"\\busy.log", loose = folder + L"\\sub\\a.txt";
+    MakeFolder(folder + L"\\sub");
+    WriteFileBytes(busy, "in use");
+    WriteFileBytes(loose, "trace");
+    // Held for reading, shared with readers only: the snapshot may read it, the erase may not have it.
+    UniqueFile holder(CreateFileW(busy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    const Snapshot before = SnapshotFolder(scratch.Path(), SnapshotDetail::Everything);
+
+    const std::wstring folderStays = folder + L"\\: The folder could not be removed; something in it stays.";
+    engine.Mode = EraseMode::Plan;
+    engine.DeleteFolderTree(folder, true);
+    EXPECT_THAT(reports.found, ElementsAre(loose + L"|", folder + L"\\sub\\|"));
+    EXPECT_THAT(reports.failed, ElementsAre(busy + kInUse, folderStays));
+    EXPECT_FALSE(MarkedForRestart(busy));
+    EXPECT_THAT(log.Lines(), IsEmpty());
+    EXPECT_EQ(SnapshotFolder(scratch.Path(), SnapshotDetail::Everything), before);
+    EXPECT_EQ(engine.ReleasedBytes(), 0);
+
+    reports.Clear();
+    engine.Mode = EraseMode::Do;
+    engine.DeleteFolderTree(folder, true);
+    EXPECT_THAT(reports.found, ElementsAre(loose + L"|", folder + L"\\sub\\|"));
+    EXPECT_THAT(reports.failed, ElementsAre(busy + kInUse, folderStays));
+    EXPECT_TRUE(MarkedForRestart(busy));
+    holder.reset();
+    EXPECT_EQ(ReadFileBytes(busy), "in use");
+}
+
+TEST_F(PlanModeTest, APlanReportsEachItemOnceAsTheEraseWouldFindItOnce) {
+    RegistrySandbox registry;
+    const std::wstring key = L"Software\\Traces";
+    SeedValues(key, {L"a", L"b"});
+    SeedValues(key + L"\\inner\\deeper", {L"c"});
+    WriteFileBytes(scratch / L"x.txt", "12345");
+    engine.Mode = EraseMode::Plan;
+    engine.DeleteKeyValues(HKEY_CURRENT_USER, key, L"a");
+    // The tree's own value "a" was listed already, and "deeper" goes with "inner".
+    engine.DeleteKeyTree(HKEY_CURRENT_USER, key, true, true, L"");
+    engine.DeleteKeyTree(HKEY_CURRENT_USER, key, true, true, L"");
+    engine.EraseFile(scratch / L"x.txt");
+    engine.EraseFile(scratch / L"X.TXT");
+    const std::wstring full = L"HKEY_CURRENT_USER\\" + key;
+    EXPECT_THAT(reports.found, ElementsAre(full + L"|a", full + L"\\inner|", full + L"|b", full + L"|",
+                                           scratch / L"x.txt|"));
+    // A new plan starts afresh.
+    engine.StartPlan();
+    engine.DeleteKeyValue(HKEY_CURRENT_USER, key, L"b");
+    EXPECT_EQ(reports.found.back(), full + L"|b");
+    EXPECT_EQ(SnapshotKey(HKEY_CURRENT_USER, key).size(), 5u);  // both keys and three values still there
+}
