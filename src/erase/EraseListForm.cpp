@@ -2,7 +2,9 @@
 
 #include "erase/StateImages.h"
 #include "support/ProgramFlags.h"
+#include "ui/Dpi.h"
 #include "ui/Panel.h"
+#include "ui/ShellOpen.h"
 
 namespace sweepora {
 
@@ -11,6 +13,8 @@ namespace {
 constexpr int kMargin = 8;
 constexpr int kProgressHeight = 8;
 constexpr int kButtonHeight = 40;
+constexpr int kLinkRowHeight = 18;
+constexpr COLORREF kLinkColor = RGB(0x00, 0x00, 0x80);
 constexpr int kPreviewWidth = 100;
 
 }  // namespace
@@ -31,6 +35,9 @@ TfrmStart::TfrmStart() {
     btnPreview.OnClick = [this] { btnPreviewClick(); };
     DpiChanged();
     btnCancel.OnClick = [this] { btnCancelClick(); };
+    lnkOpenLog.Create(Handle(), L"Open log", 0, 0, kLinkColor);
+    lnkOpenLog.SetVisible(false);
+    lnkOpenLog.OnClick = [this] { lnkOpenLogClick(); };
     LayOut();
 }
 
@@ -58,7 +65,15 @@ void TfrmStart::LayOut() const {
     int width = client.right - 2 * kMargin;
     int buttonTop = client.bottom - kMargin - kButtonHeight;
     int progressTop = buttonTop - kMargin - kProgressHeight;
-    JLV.SetBounds(kMargin, kMargin, width, progressTop - 2 - kMargin);
+    // The link to the last run's log sits under the list, at its right, once there is one.
+    int listBottom = progressTop - 2;
+    if (!runLog_.empty()) {
+        RECT link = lnkOpenLog.Bounds();
+        int linkWidth = ui::Unscale(link.right - link.left, Dpi()), linkHeight = ui::Unscale(link.bottom - link.top, Dpi());
+        listBottom -= kLinkRowHeight;
+        lnkOpenLog.SetBounds(kMargin + width - linkWidth, listBottom + (kLinkRowHeight - linkHeight) / 2, linkWidth, linkHeight);
+    }
+    JLV.SetBounds(kMargin, kMargin, width, listBottom - kMargin);
     ProgressBar1.SetBounds(kMargin, progressTop, width, kProgressHeight);
     int startWidth = width - kPreviewWidth - kMargin;
     btnStart.SetBounds(kMargin, buttonTop, startWidth, kButtonHeight);
@@ -88,6 +103,16 @@ void TfrmStart::btnStartClick() {
 }
 
 void TfrmStart::btnCancelClick() { CancelRequested = true; }
+
+void TfrmStart::lnkOpenLogClick() const {
+    if (!runLog_.empty()) ui::ShellOpen(runLog_);
+}
+
+void TfrmStart::SetRunLog(const std::wstring& path) {
+    runLog_ = path;
+    lnkOpenLog.SetVisible(!path.empty());
+    LayOut();
+}
 
 void TfrmStart::btnPreviewClick() {
     if (PreviewEraseList) PreviewEraseList();

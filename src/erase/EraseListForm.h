@@ -1,12 +1,13 @@
 #pragma once
 // The erase list window: the list JLV of the tracks to erase with their statuses and pictures, the
-// progress bar of a run, the buttons that start and cancel a run (one shows at a time), and the button that
-// previews what a run would remove.
+// progress bar of a run, the buttons that start and cancel a run (one shows at a time), the button that
+// previews what a run would remove, and after a run the link to its log.
 #include <functional>
 #include <string>
 
 #include "support/Handles.h"
 #include "ui/Buttons.h"
+#include "ui/Label.h"
 #include "ui/ListView.h"
 #include "ui/ProgressBar.h"
 #include "ui/Window.h"
@@ -29,6 +30,7 @@ public:
     ui::Button btnStart;   // "START ERASING WITHOUT RECOVERY"
     ui::Button btnCancel;  // "CANCEL ERASING", hidden when idle
     ui::Button btnPreview;  // "Preview", beside the start button; hidden during a run
+    ui::LinkLabel lnkOpenLog;  // "Open log": the last run's log; shown once a run has kept one
 
     // The main window's RunEraseList, run by btnStartClick; set by the main window.
     std::function<void()> RunEraseList;
@@ -38,6 +40,11 @@ public:
     void btnStartClick();
     void btnCancelClick();
     void btnPreviewClick();
+    void lnkOpenLogClick() const;
+
+    // The log of the run that has just ended, offered through lnkOpenLog.
+    void SetRunLog(const std::wstring& path);
+    const std::wstring& RunLogPath() const noexcept { return runLog_; }
 
     // Appends an item for a checked box: its caption, "Waiting", the waiting picture, the box as data.
     void AddTrack(ui::CheckBox& box);
@@ -59,6 +66,7 @@ private:
     void LayOut() const;
     UniqueGdiObject buttonFont_;
     UniqueIcon buttonIcon_;
+    std::wstring runLog_;
 };
 
 }  // namespace sweepora

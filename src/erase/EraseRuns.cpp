@@ -1,7 +1,10 @@
 #include "erase/EraseRuns.h"
 
+#include <memory>
+
 #include "engine/Dustvane.h"
 #include "erase/PreviewForm.h"
+#include "erase/RunLog.h"
 #include "support/Error.h"
 #include "support/ProgramFlags.h"
 #include "ui/ProcessMessages.h"
@@ -108,6 +111,28 @@ std::wstring TEraseRuns::TaskBalloonText(const std::wstring& caption) {
     return text;
 }
 
+void TEraseRuns::RunLogged(std::wstring_view kind, std::span<const int> trackIds, EraseObserver& display) {
+    std::unique_ptr<RunLog> log;
+    try {
+        log = std::make_unique<RunLog>(kind);
+    } catch (const std::exception&) {
+        // No log for this run; the erase itself is what matters.
+    }
+    if (!log) {
+        Session().Run(trackIds, display);
+        return;
+    }
+    AtEnd offer{[&] { parts_.list->SetRunLog(log->Path()); }};
+    RunLogObserver observer(display, *log);
+    try {
+        Session().Run(trackIds, observer);
+    } catch (const std::exception& error) {
+        log->Write(L"[Error]: " + ErrorText(error));
+        throw;
+    }
+    log->Write(CancelRequested ? L"Canceled." : L"Completed.");
+}
+
 void TEraseRuns::PrepareRun() {
     ++depth_;
     parts_.groupBar->SetEnabled(false);
@@ -141,7 +166,7 @@ void TEraseRuns::RunEraseList() {
     // The run works on what is listed now; the list may be rebuilt meanwhile (a box clicked, the stored
     // selection reloaded).
     ListObserver observer(*parts_.list, parts_.targets.engine);
-    Session().Run(ListedTracks(), observer);
+    RunLogged(L"erase", ListedTracks(), observer);
 }
 
 std::vector<int> TEraseRuns::ListedTracks() const {
@@ -188,7 +213,7 @@ void TEraseRuns::RunAllTracks() {
     }};
 
     BalloonObserver observer(*parts_.tray);
-    Session().Run(TrackSelection::All().Ids(), observer);
+    RunLogged(L"all", TrackSelection::All().Ids(), observer);
 }
 
 }  // namespace sweepora

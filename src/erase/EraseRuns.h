@@ -70,6 +70,9 @@ private:
     std::vector<int> ListedTracks() const;
     void PrepareRun();
     EraseSession Session() const;
+    // Runs the tracks with the display observer, keeping the run's log (kind: its name's last part); the
+    // erase list then offers the log. Without a log (its folder cannot be made) the run still goes on.
+    void RunLogged(std::wstring_view kind, std::span<const int> trackIds, EraseObserver& display);
     // The end steps that only the outermost run takes; true when this was the outermost run.
     bool LeaveRun();
     void RestoreTrayItems() const;

@@ -138,6 +138,16 @@ const TrackInfo* FindTrack(std::wstring_view key) {
     return found == std::end(kTracks) ? nullptr : &*found;
 }
 
+std::wstring_view PanelName(EraserPanelId panel) {
+    switch (panel) {
+        case Browsers: return L"Browsers";
+        case Windows: return L"Windows";
+        case Office: return L"MS Office";
+        case Applications: return L"Applications";
+    }
+    return {};
+}
+
 std::vector<TrackInfo> TracksOf(EraserPanelId panel) {
     std::vector<TrackInfo> tracks;
     for (const auto& track : kTracks)

@@ -47,6 +47,9 @@ int TrackCount();
 const TrackInfo* FindTrack(int trackId);
 const TrackInfo* FindTrack(std::wstring_view key);
 
+// The panel's name in the group bar ("Browsers", "Windows", "MS Office", "Applications").
+std::wstring_view PanelName(EraserPanelId panel);
+
 // The tracks of one panel, in order.
 std::vector<TrackInfo> TracksOf(EraserPanelId panel);
 

@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 
 #include "support/Paths.h"
+#include "support/SystemInfo.h"
 #include "support/TextCase.h"
 #include "ui/SpecialFolders.h"
 
@@ -30,6 +31,15 @@ std::wstring ShortDateText(const FILETIME& local) {
     wchar_t text[128] = {};
     if (!GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, text, 128)) return {};
     return text;
+}
+
+std::vector<std::wstring> FixedDriveRoots() {
+    std::vector<std::wstring> roots;
+    for (wchar_t letter : TtvAPIThing().LogicalDrives()) {
+        std::wstring root = std::wstring(1, letter) + L":\\";
+        if (GetDriveTypeW(root.c_str()) == DRIVE_FIXED) roots.push_back(root);
+    }
+    return roots;
 }
 
 std::vector<std::wstring> SkippedSystemFolders(const std::wstring& root) {

@@ -74,9 +74,11 @@ std::wstring OptionsKeyPathFor(const std::wstring& programFile) {
 
 std::wstring OptionsKeyPath() { return OptionsKeyPathFor(ProgramFilePath()); }
 
-void ReadStoredOptions(Options& options) {
+void ReadStoredOptions(Options& options) { ReadStoredOptions(options, OptionsKeyPath()); }
+
+void ReadStoredOptions(Options& options, const std::wstring& keyPath) {
     TRegistry registry;
-    if (!registry.OpenKeyReadOnly(OptionsKeyPath())) return;
+    if (!registry.OpenKeyReadOnly(keyPath)) return;
     for (const Setting& setting : kSettings) {
         auto text = StoredText(registry, setting.storedName);
         if (!text) continue;

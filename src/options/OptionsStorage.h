@@ -33,6 +33,8 @@ std::wstring OptionsKeyPath();
 // Sets each setting whose stored value converts (a shred method 0..2; passes kept inside 1..5); a missing,
 // unreadable or unconvertible value leaves its setting as it is.
 void ReadStoredOptions(Options& options);
+// The same from the Options key of another program file (the console program reads the main program's).
+void ReadStoredOptions(Options& options, const std::wstring& keyPath);
 
 // Writes all eight values and "FormVersion" ("True"/"False", decimal numbers, the home page without blanks
 // around it); raises an AppError when the key cannot be created or a value cannot be set.

@@ -20,6 +20,7 @@
 using namespace sweepora;
 using namespace sweepora::test;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 using ::testing::UnorderedElementsAreArray;
 
 namespace {
@@ -197,7 +198,11 @@ TEST_F(ProfileRunTest, ARunOverTracks14To31LeavesNoTraceAndChangesNothingElse) {
 
     SnapshotDifference difference = Compare(before, Everything());
     EXPECT_THAT(difference.removed, UnorderedElementsAreArray(seed.traces));
-    EXPECT_THAT(difference.added, IsEmpty());
+    // The one thing the run adds is its own log.
+    const std::wstring logs = L"Profile\\AppData\\Local\\Sweepora";
+    ASSERT_EQ(list.RunLogPath().rfind(profile.Root() + L"\\" + logs + L"\\Logs\\", 0), 0u);
+    EXPECT_THAT(difference.added, UnorderedElementsAre(L"D " + logs, L"D " + logs + L"\\Logs",
+                                                       L"F " + list.RunLogPath().substr(profile.Root().size() + 1)));
     EXPECT_THAT(difference.changed, IsEmpty());
     EXPECT_FALSE(ClipboardHasText());
     EXPECT_TRUE(mediaPlayerOverwritten) << "Media Player Classic's settings were deleted unshredded";

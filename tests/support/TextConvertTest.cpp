@@ -32,3 +32,24 @@ TEST(TextConvert, TrimTextRemovesBlanksAndControlCharactersAtBothEnds) {
     EXPECT_EQ(TrimText(L" \t "), L"");
     EXPECT_EQ(TrimText(L"x"), L"x");
 }
+
+TEST(TextConvert, ToUtf8GivesValidUtf8ForEveryUtf16Text) {
+    struct Case {
+        std::wstring text;
+        std::string utf8;
+    } cases[] = {
+        {L"", ""},
+        {L"abc", "abc"},
+        {L"\u00e9\u20ac", "\xC3\xA9\xE2\x82\xAC"},
+        {L"\U0001F600", "\xF0\x9F\x98\x80"},  // a surrogate pair is one character
+        // Lone surrogates (Windows file names may hold them) become U+FFFD, the rest stays.
+        {std::wstring(L"a") + wchar_t(0xD800) + L"b", "a\xEF\xBF\xBD" "b"},
+        {std::wstring(L"a") + wchar_t(0xDC00), "a\xEF\xBF\xBD"},
+        {std::wstring(1, wchar_t(0xDC00)) + wchar_t(0xD800), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {std::wstring(1, wchar_t(0xD83D)), "\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ToUtf8(c.text), c.utf8) << c.utf8;
+        EXPECT_EQ(FromUtf8(ToUtf8(c.text)).size(), c.text.size()) << c.utf8;
+    }
+}

@@ -1,0 +1,20 @@
+#include <windows.h>
+#include <objbase.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/CliCommands.h"
+#include "support/Environ.h"
+
+int wmain(int argc, wchar_t** argv) {
+    using namespace sweepora;
+    // The environment snapshot comes first, as in the main program; shortcuts need COM.
+    ProcessEnvironment();
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    std::vector<std::wstring> words(argv + 1, argv + argc);
+    cli::StdOutput output;
+    int status = cli::RunCli(words, output);
+    CoUninitialize();
+    return status;
+}

@@ -1,0 +1,68 @@
+#include "cli/CliOptions.h"
+
+#include <cwchar>
+
+#include "options/OptionsStorage.h"
+#include "support/Error.h"
+#include "support/FileVersion.h"
+#include "support/Paths.h"
+#include "support/TextConvert.h"
+
+namespace sweepora::cli {
+
+namespace {
+
+int NumberIn(const CliArguments& args, const CliOption& option, int lowest, int highest, int byDefault) {
+    const std::wstring* value = args.Value(option.name);
+    if (!value) return byDefault;
+    std::optional<int> number = TextToInteger(*value);
+    if (!number || *number < lowest || *number > highest)
+        throw UsageError(std::wstring(option.name) + L" takes " + std::wstring(option.value) + L", not \"" + *value + L"\"");
+    return *number;
+}
+
+std::wstring TimeText(const SYSTEMTIME& time, const wchar_t* format) {
+    wchar_t text[40];
+    swprintf(text, 40, format, time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond);
+    return text;
+}
+
+}  // namespace
+
+std::wstring MainProgramOptionsKey() { return OptionsKeyPathFor(FolderOf(ProgramFilePath()) + L"Sweepora.exe"); }
+
+ShredSettings ShredSettingsOf(const CliArguments& args) {
+    Options stored;
+    ReadStoredOptions(stored, MainProgramOptionsKey());
+    ShredSettings settings = stored.Shred();
+    settings.method = static_cast<ShredMethodKind>(NumberIn(args, kMethodOption, 0, 2, static_cast<int>(settings.method)));
+    settings.passes = NumberIn(args, kPassesOption, 1, 5, settings.passes);
+    return settings;
+}
+
+void RequireFullPath(const std::wstring& path, const std::wstring& what) {
+    if (!IsFullPath(path)) throw UsageError(what + L" \"" + path + L"\" is not a full path");
+}
+
+nlohmann::json JsonText(const std::wstring& text) { return ToUtf8(text); }
+
+std::wstring IsoTime(const FILETIME& utc) {
+    SYSTEMTIME time{};
+    FileTimeToSystemTime(&utc, &time);
+    return TimeText(time, L"%04u-%02u-%02uT%02u:%02u:%02uZ");
+}
+
+std::wstring LocalTimeText(const FILETIME& utc) {
+    FILETIME local{};
+    SYSTEMTIME time{};
+    FileTimeToLocalFileTime(&utc, &local);
+    FileTimeToSystemTime(&local, &time);
+    return TimeText(time, L"%04u-%02u-%02u %02u:%02u");
+}
+
+void WriteJson(CliOutput& out, const nlohmann::json& document) {
+    out.EndProgress();
+    out.OutLine(FromUtf8(document.dump(2)));
+}
+
+}  // namespace sweepora::cli

@@ -1,0 +1,44 @@
+#pragma once
+// What several commands share: the common options, reading their values, the JSON writer and the
+// settings the commands take from the stored ones.
+#include <windows.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/CliCommand.h"
+#include "shred/ShredSettings.h"
+
+namespace sweepora::cli {
+
+inline constexpr CliOption kJsonOption{L"--json", L"", false, L"one JSON document on standard output"};
+inline constexpr CliOption kMethodOption{
+    L"--method", L"0|1|2", false,
+    L"the shred algorithm: 0 random data, 1 random data twice, 2 a three-pass pattern\n"
+    L"(default: the Options' \"Shred Algorithm to use\")"};
+inline constexpr CliOption kPassesOption{L"--passes", L"1-5", false,
+                                         L"how many times the algorithm runs (default: the Options')"};
+
+// The Options' shred settings as stored by Sweepora, with --method and --passes put over them; a value
+// outside their ranges is a UsageError.
+ShredSettings ShredSettingsOf(const CliArguments& args);
+
+// The key the main program keeps its Options under: the console program reads the main program's
+// settings, not settings of its own name.
+std::wstring MainProgramOptionsKey();
+
+// A path operand or option value must name its place fully; raises a UsageError naming what otherwise.
+void RequireFullPath(const std::wstring& path, const std::wstring& what);
+
+// A text for a JSON document (UTF-8; a lone surrogate of a file name becomes U+FFFD).
+nlohmann::json JsonText(const std::wstring& text);
+// A file time (UTC) as ISO 8601 in UTC ("2026-12-15T13:05:07Z").
+std::wstring IsoTime(const FILETIME& utc);
+// A file time (UTC) as the local time in readable lines ("2026-12-15 14:05").
+std::wstring LocalTimeText(const FILETIME& utc);
+
+// The one writer of JSON documents: indented, UTF-8, ended by a line end.
+void WriteJson(CliOutput& out, const nlohmann::json& document);
+
+}  // namespace sweepora::cli

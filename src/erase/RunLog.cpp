@@ -1,0 +1,110 @@
+#include "erase/RunLog.h"
+
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <regex>
+#include <vector>
+
+#include "support/Error.h"
+#include "support/Paths.h"
+#include "ui/SpecialFolders.h"
+
+namespace sweepora {
+
+namespace {
+
+// "run-" + local date and time + "-" + number within the second + "-" + kind + ".log"
+const std::wregex kLogName(LR"(run-\d{4}-\d{2}-\d{2}-\d{6}-(\d{3})-[a-z]+\.log)");
+
+// The names of the run logs in folder, oldest first.
+std::vector<std::wstring> RunLogNames(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW entry{};
+    UniqueFind find(FindFirstFileW(LongPathForm(JoinPath(folder, L"run-*.log")).c_str(), &entry));
+    if (!find) return names;
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && std::regex_match(entry.cFileName, kLogName))
+            names.push_back(entry.cFileName);
+    } while (FindNextFileW(find.get(), &entry));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void MakeFolder(const std::wstring& folder) {
+    if (!CreateDirectoryW(LongPathForm(folder).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        throw AppError(L"Cannot create the folder " + folder + L": " + SystemErrorText(GetLastError()));
+}
+
+}  // namespace
+
+std::wstring RunLog::Folder() {
+    std::wstring appData = ui::SpecialFolderPath(CSIDL_LOCAL_APPDATA);
+    if (appData.empty()) return {};
+    return JoinPath(JoinPath(appData, L"Sweepora"), L"Logs");
+}
+
+RunLog::RunLog(std::wstring_view kind) {
+    if (kind.empty() || !std::all_of(kind.begin(), kind.end(), [](wchar_t c) { return c >= L'a' && c <= L'z'; }))
+        throw AppError(L"A run log's kind is made of lower-case letters: " + std::wstring(kind));
+    std::wstring folder = Folder();
+    if (folder.empty()) throw AppError(L"There is no local application data folder for the run logs.");
+    MakeFolder(FolderOf(folder));
+    MakeFolder(folder);
+
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    wchar_t stamp[32];
+    swprintf(stamp, 32, L"run-%04u-%02u-%02u-%02u%02u%02u-", unsigned{now.wYear}, unsigned{now.wMonth},
+             unsigned{now.wDay}, unsigned{now.wHour}, unsigned{now.wMinute}, unsigned{now.wSecond});
+    // The next number after those of the same second, so that the names keep the order of the runs.
+    int number = 1;
+    for (const std::wstring& name : RunLogNames(folder))
+        if (name.starts_with(stamp)) number = std::max(number, std::stoi(name.substr(wcslen(stamp), 3)) + 1);
+    for (; number <= 999 && !file_; ++number) {
+        wchar_t suffix[8];
+        swprintf(suffix, 8, L"%03d-", number);
+        path_ = JoinPath(folder, stamp + std::wstring(suffix) + std::wstring(kind) + L".log");
+        file_.reset(CreateFileW(LongPathForm(path_).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file_ && GetLastError() != ERROR_FILE_EXISTS)
+            throw AppError(L"Cannot create the run log " + path_ + L": " + SystemErrorText(GetLastError()));
+    }
+    if (!file_) throw AppError(L"Cannot create a run log in " + folder + L": too many runs in one second.");
+
+    std::vector<std::wstring> names = RunLogNames(folder);
+    for (size_t old = 0; old + kKeptRuns < names.size(); ++old)
+        DeleteFileW(LongPathForm(JoinPath(folder, names[old])).c_str());
+
+    // A byte order mark tells editors that the text is UTF-8.
+    DWORD written = 0;
+    WriteFile(file_.get(), "\xEF\xBB\xBF", 3, &written, nullptr);
+    wchar_t started[40];
+    swprintf(started, 40, L"%04u-%02u-%02u %02u:%02u:%02u", unsigned{now.wYear}, unsigned{now.wMonth},
+             unsigned{now.wDay}, unsigned{now.wHour}, unsigned{now.wMinute}, unsigned{now.wSecond});
+    Write(L"Sweepora " + std::wstring(kind) + L" run, started " + started);
+}
+
+void RunLog::Write(const std::wstring& line) {
+    std::string bytes = ToUtf8(line) + "\r\n";
+    DWORD written = 0;
+    WriteFile(file_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+void RunLogObserver::TrackStarted(const TrackInfo& track) {
+    log_.Write(L"Track " + std::to_wstring(track.id) + L" (" + std::wstring(track.key) + L"): " + std::wstring(track.caption));
+    display_.TrackStarted(track);
+}
+
+void RunLogObserver::TrackFinished(const TrackInfo& track, TrackStatus status) {
+    if (status == TrackStatus::Failed) log_.Write(L"Track " + std::to_wstring(track.id) + L" failed.");
+    display_.TrackFinished(track, status);
+}
+
+void RunLogObserver::LogLine(const std::wstring& line) {
+    log_.Write(line);
+    display_.LogLine(line);
+}
+
+}  // namespace sweepora

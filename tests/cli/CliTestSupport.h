@@ -1,0 +1,118 @@
+#pragma once
+// Running console commands in tests: in this process with the output captured (the registry and folder
+// sandboxes then apply), or the real sweepora-cli.exe as a process of its own with its output read from
+// pipes.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/CliCommands.h"
+#include "support/Error.h"
+#include "support/Handles.h"
+
+namespace sweepora::test {
+
+class CapturedOutput : public cli::CliOutput {
+public:
+    explicit CapturedOutput(bool errIsConsole = false) : errIsConsole_(errIsConsole) {}
+    void Out(std::wstring_view text) override { out.append(text); }
+    void Err(std::wstring_view text) override { err.append(text); }
+    bool ErrIsConsole() const override { return errIsConsole_; }
+    std::wstring out, err;
+
+private:
+    bool errIsConsole_;
+};
+
+struct CliResult {
+    int status = -1;
+    std::wstring out, err;
+    // Standard output as the JSON document it must be.
+    nlohmann::json Json() const { return nlohmann::json::parse(ToUtf8(out)); }
+};
+
+inline CliResult RunInProcess(std::vector<std::wstring> words, bool errIsConsole = false) {
+    CapturedOutput output(errIsConsole);
+    int status = cli::RunCli(words, output);
+    return {status, output.out, output.err};
+}
+
+// A JSON text as UTF-16.
+inline std::wstring Text(const nlohmann::json& value) { return FromUtf8(value.get<std::string>()); }
+
+// The whole of what a pipe gives until its writer closes it.
+inline DWORD WINAPI DrainPipe(void* context) noexcept {
+    auto* pipe = static_cast<std::pair<HANDLE, std::string>*>(context);
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(pipe->first, buffer, sizeof(buffer), &read, nullptr) && read > 0) pipe->second.append(buffer, read);
+    return 0;
+}
+
+inline std::wstring ProgramsFolder() {
+    // The test programs lie in build\tests, the programs in build\bin. Wine may name a program outside
+    // the prefix "unix\..." without the "\\?\" that makes the name usable.
+    wchar_t self[MAX_PATH] = {};
+    std::wstring folder(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
+    folder.resize(folder.find_last_of(L'\\'));
+    folder.resize(folder.find_last_of(L'\\') + 1);
+    if (folder.rfind(L"unix\\", 0) == 0) folder = L"\\\\?\\" + folder;
+    return folder + L"bin\\";
+}
+
+// Runs sweepora-cli.exe with the words as its arguments (each quoted) in folder; standard output and error
+// come back as text (UTF-8 decoded, CR LF made LF).
+inline CliResult RunProgram(const std::vector<std::wstring>& words, const std::wstring& folder = L"C:\\") {
+    std::wstring command = L"\"" + ProgramsFolder() + L"sweepora-cli.exe\"";
+    for (const std::wstring& word : words) command += L" \"" + word + L"\"";
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+    CreatePipe(&outRead, &outWrite, &inherit, 0);
+    CreatePipe(&errRead, &errWrite, &inherit, 0);
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = outWrite;
+    startup.hStdError = errWrite;
+    PROCESS_INFORMATION info{};
+    BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                  folder.c_str(), &startup, &info);
+    CloseHandle(outWrite);
+    CloseHandle(errWrite);
+    CliResult result;
+    std::pair<HANDLE, std::string> out{outRead, {}}, err{errRead, {}};
+    if (started) {
+        UniqueKernelHandle process(info.hProcess), thread(info.hThread);
+        UniqueKernelHandle outReader(CreateThread(nullptr, 0, DrainPipe, &out, 0, nullptr));
+        UniqueKernelHandle errReader(CreateThread(nullptr, 0, DrainPipe, &err, 0, nullptr));
+        HANDLE waits[] = {process.get(), outReader.get(), errReader.get()};
+        EXPECT_EQ(WaitForMultipleObjects(3, waits, TRUE, 60000), WAIT_OBJECT_0) << "sweepora-cli did not end";
+        DWORD code = 0;
+        GetExitCodeProcess(process.get(), &code);
+        result.status = static_cast<int>(code);
+    } else {
+        ADD_FAILURE() << "cannot start " << ToUtf8(command);
+    }
+    CloseHandle(outRead);
+    CloseHandle(errRead);
+    auto lines = [](const std::string& bytes) {
+        std::wstring text = FromUtf8(bytes), lf;
+        for (wchar_t c : text)
+            if (c != L'\r') lf += c;
+        return lf;
+    };
+    result.out = lines(out.second);
+    result.err = lines(err.second);
+    return result;
+}
+
+}  // namespace sweepora::test

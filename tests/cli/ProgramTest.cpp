@@ -1,0 +1,170 @@
+// The real sweepora-cli.exe, started as a process of its own: what a script that runs it sees.
+#include <gtest/gtest.h>
+
+#include "CliTestSupport.h"
+#include "cli/CliCommands.h"
+#include "common/Sandbox.h"
+
+using namespace sweepora;
+using namespace sweepora::test;
+
+namespace {
+
+class ProgramTest : public ::testing::Test {
+protected:
+    ScratchFolder scratch;
+    std::wstring Keep() const { return scratch / L"keep.txt"; }
+    void SetUp() override {
+        WriteFileBytes(Keep(), "content that must stay");
+        WriteFileBytes(scratch / L"relative.txt", "content that must stay");
+        WriteFileBytes(scratch / L"old.tmp", "junk");
+    }
+    // Nothing done: every file still holds what it held.
+    void ExpectNothingDone() const {
+        EXPECT_EQ(ReadFileBytes(Keep()), "content that must stay");
+        EXPECT_EQ(ReadFileBytes(scratch / L"relative.txt"), "content that must stay");
+        EXPECT_EQ(ReadFileBytes(scratch / L"old.tmp"), "junk");
+    }
+};
+
+TEST_F(ProgramTest, UsageErrorsExitWithTwoNameTheFaultAndDoNothing) {
+    const std::wstring root = scratch.Path(), keep = Keep(), missing = scratch / L"missing";
+    struct Case {
+        std::vector<std::wstring> words;
+        std::wstring message;  // part of what standard error says
+    };
+    const Case cases[] = {
+        {{}, L"no command given"},
+        {{L"erasee"}, L"no command named \"erasee\""},
+        {{L"junk"}, L"\"junk\" needs a command"},
+        {{L"junk", L"sweep"}, L"no command named \"junk sweep\""},
+        {{L"list", L"extra"}, L"unexpected operand extra"},
+        {{L"list", L"--json=yes"}, L"--json takes no value"},
+        {{L"list", L"--jsn"}, L"unknown option --jsn"},
+        {{L"shred"}, L"missing FILE..."},
+        // A relative path is refused before the full one beside it is touched.
+        {{L"shred", keep, L"relative.txt"}, L"\"relative.txt\" is not a full path"},
+        {{L"shred", keep, L"--method", L"3"}, L"--method takes 0|1|2, not \"3\""},
+        {{L"shred", keep, L"--passes", L"0"}, L"--passes takes 1-5, not \"0\""},
+        {{L"shred", keep, L"--passes"}, L"--passes needs a value"},
+        {{L"shred", keep, L"--method", L"1", L"--method=2"}, L"--method is given more than once"},
+        {{L"junk", L"scan", L"--root", L"C:relative"}, L"is not a full path"},
+        {{L"junk", L"scan", L"--root", missing}, L"is not an existing folder"},
+        {{L"junk", L"remove", L"--root", root, L"--mask", L"*.tmp"}, L"--action is missing"},
+        {{L"junk", L"remove", L"--root", root, L"--mask", L"*.tmp", L"--action", L"wipe"}, L"not \"wipe\""},
+        {{L"junk", L"remove", L"--root", root, L"--mask", L"*.tmp", L"--action", L"move"}, L"needs --to DIR"},
+        {{L"junk", L"remove", L"--root", root, L"--mask", L"*.tmp", L"--action", L"move", L"--to", L"out"},
+         L"\"out\" is not a full path"},
+        {{L"junk", L"remove", L"--root", root, L"--mask", L"*.tmp", L"--action", L"move", L"--to", missing},
+         L"is not an existing folder"},
+        {{L"junk", L"remove", L"--root", root, L"--mask", L"*.tmp", L"--action", L"delete", L"--to", root},
+         L"--to goes with --action move only"},
+        {{L"--version", L"list"}, L"--version takes nothing more"},
+    };
+    for (const Case& c : cases) {
+        std::wstring shown;
+        for (const std::wstring& word : c.words) shown += word + L" ";
+        SCOPED_TRACE(ToUtf8(shown));
+        CliResult result = RunProgram(c.words, scratch.Path());
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, L"");
+        EXPECT_NE(result.err.find(L"sweepora-cli: "), std::wstring::npos) << ToUtf8(result.err);
+        EXPECT_NE(result.err.find(c.message), std::wstring::npos) << ToUtf8(result.err);
+        EXPECT_NE(result.err.find(L"--help\" for help"), std::wstring::npos) << ToUtf8(result.err);
+        ExpectNothingDone();
+    }
+}
+
+TEST_F(ProgramTest, ShredExitsWithZeroWhenAllIsDoneAndOneNamingEachFileThatFailed) {
+    // A name that is not ASCII reaches a pipe as UTF-8.
+    std::wstring first = scratch / L"Pr\u00fcfung \u0436\u2603.txt", second = scratch / L"second.txt";
+    WriteFileBytes(first, "secret one");
+    WriteFileBytes(second, "secret two");
+    CliResult done = RunProgram({L"shred", first, second, L"--passes", L"2"});
+    EXPECT_EQ(done.status, 0) << ToUtf8(done.err);
+    EXPECT_EQ(done.out, L"Shredded " + first + L"\nShredded " + second + L"\n");
+    EXPECT_EQ(done.err, L"");
+    EXPECT_FALSE(FileExists(first));
+    EXPECT_FALSE(FileExists(second));
+
+    std::wstring missing = scratch / L"missing.txt", folder = scratch / L"folder";
+    MakeFolder(folder);
+    WriteFileBytes(first, "secret again");
+    CliResult some = RunProgram({L"shred", missing, first, folder});
+    EXPECT_EQ(some.status, 1);
+    EXPECT_EQ(some.out, L"Shredded " + first + L"\n");
+    EXPECT_EQ(some.err, L"sweepora-cli: " + missing + L": no such file\nsweepora-cli: " + folder +
+                            L": is a folder, not a file\n");
+    EXPECT_FALSE(FileExists(first));
+    EXPECT_TRUE(FolderExists(folder));
+}
+
+TEST_F(ProgramTest, HelpOfTheProgramAndOfEveryCommand) {
+    for (const std::vector<std::wstring>& words : {std::vector<std::wstring>{L"--help"}, {L"help"}}) {
+        CliResult help = RunProgram(words);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out, cli::ProgramHelp());
+        for (const cli::CliCommand* command : cli::CommandTable())
+            EXPECT_NE(help.out.find(L"\n  " + std::wstring(command->name)), std::wstring::npos) << ToUtf8(std::wstring(command->name));
+    }
+    for (const cli::CliCommand* command : cli::CommandTable()) {
+        std::vector<std::wstring> words;
+        for (size_t start = 0, blank; start <= command->name.size(); start = blank + 1) {
+            blank = command->name.find(L' ', start);
+            if (blank == std::wstring_view::npos) blank = command->name.size();
+            words.emplace_back(command->name.substr(start, blank - start));
+        }
+        // --help wins over everything else on the line, wrong operands included; "help COMMAND" says the same.
+        std::vector<std::wstring> asked = words;
+        asked.insert(asked.end(), {L"--bogus", L"--help"});
+        CliResult help = RunProgram(asked);
+        EXPECT_EQ(help.status, 0) << ToUtf8(std::wstring(command->name));
+        EXPECT_EQ(help.out, cli::CommandHelp(*command));
+        EXPECT_EQ(help.out.rfind(L"Usage: sweepora-cli " + std::wstring(command->name), 0), 0u) << ToUtf8(help.out);
+        for (const cli::CliOption& option : command->options)
+            EXPECT_NE(help.out.find(L"  " + std::wstring(option.name)), std::wstring::npos) << ToUtf8(help.out);
+        words.insert(words.begin(), L"help");
+        EXPECT_EQ(RunProgram(words).out, help.out);
+    }
+    CliResult group = RunProgram({L"junk", L"--help"});
+    EXPECT_EQ(group.status, 0);
+    EXPECT_NE(group.out.find(L"junk scan"), std::wstring::npos);
+    EXPECT_NE(group.out.find(L"junk remove"), std::wstring::npos);
+}
+
+TEST_F(ProgramTest, VersionIsTheProjectVersion) {
+    CliResult version = RunProgram({L"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, L"sweepora-cli 1.9.0.0\n");
+}
+
+TEST_F(ProgramTest, JunkScanJsonOverASeededTree) {
+    MakeFolder(scratch / L"deep\\er");
+    WriteFileBytes(scratch / L"deep\\er\\cache.TMP", "12345");
+    WriteFileBytes(scratch / L"deep\\notes.txt", "kept");
+    WriteFileBytes(scratch / L"deep\\\u00e9t\u00e9.bak", "123");
+    CliResult scan = RunProgram({L"junk", L"scan", L"--root", scratch / L"deep", L"--root", scratch.Path(), L"--mask",
+                                 L"*.tmp", L"--mask=*.bak", L"--json"});
+    ASSERT_EQ(scan.status, 0) << ToUtf8(scan.err);
+    EXPECT_EQ(scan.err, L"");  // no progress line into a pipe
+    nlohmann::json document = scan.Json();
+    std::vector<std::wstring> paths;
+    for (const auto& file : document["files"]) {
+        paths.push_back(Text(file["path"]));
+        // ISO 8601 in UTC
+        EXPECT_EQ(Text(file["modified"]).size(), 20u);
+        EXPECT_EQ(Text(file["modified"]).back(), L'Z');
+    }
+    // A root inside another one: its files are listed once.
+    std::vector<std::wstring> expected = {scratch / L"deep\\\u00e9t\u00e9.bak", scratch / L"deep\\er\\cache.TMP",
+                                          scratch / L"old.tmp"};
+    std::sort(paths.begin(), paths.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(paths, expected);
+    EXPECT_EQ(document["count"], 3);
+    EXPECT_EQ(document["bytes"], 5 + 3 + 4);
+    for (const auto& file : document["files"])
+        EXPECT_EQ(file["bytes"], ReadFileBytes(Text(file["path"])).size());
+}
+
+}  // namespace
