@@ -13,7 +13,8 @@ namespace sweepora::cli {
 namespace {
 
 constexpr const CliCommand* kTable[] = {
-    &kListCommand, &kShredCommand, &kJunkScanCommand, &kJunkRemoveCommand, &kStartupListCommand,
+    &kListCommand,      &kPreviewCommand,    &kEraseCommand,       &kShredCommand,
+    &kJunkScanCommand,  &kJunkRemoveCommand, &kStartupListCommand,
 };
 
 constexpr wchar_t kVersion[] = L"" SWEEPORA_VERSION_TEXT;

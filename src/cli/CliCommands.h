@@ -9,6 +9,8 @@
 namespace sweepora::cli {
 
 extern const CliCommand kListCommand;
+extern const CliCommand kPreviewCommand;
+extern const CliCommand kEraseCommand;
 extern const CliCommand kShredCommand;
 extern const CliCommand kJunkScanCommand;
 extern const CliCommand kJunkRemoveCommand;
