@@ -68,8 +68,9 @@ void TfrmStart::LayOut() const {
     // The link to the last run's log sits under the list, at its right, once there is one.
     int listBottom = progressTop - 2;
     if (!runLog_.empty()) {
-        RECT link = lnkOpenLog.Bounds();
-        int linkWidth = ui::Unscale(link.right - link.left, Dpi()), linkHeight = ui::Unscale(link.bottom - link.top, Dpi());
+        // Measured in the font of the window's DPI, so the text fits whatever DPI the label was made at.
+        SIZE text = ui::TextExtent(Font(), lnkOpenLog.Text());
+        int linkWidth = ui::Unscale(text.cx, Dpi()) + 4, linkHeight = ui::Unscale(text.cy, Dpi()) + 2;
         listBottom -= kLinkRowHeight;
         lnkOpenLog.SetBounds(kMargin + width - linkWidth, listBottom + (kLinkRowHeight - linkHeight) / 2, linkWidth, linkHeight);
     }
