@@ -1,7 +1,9 @@
 // sweepora-cli preview / erase: the tracks given (by id or key), all of them, or the stored selection,
 // planned or erased by the same session the main window runs. A preview walks the erase's own path and
 // changes nothing; what it lists is what the erase removes.
+#include <algorithm>
 #include <cwctype>
+#include <optional>
 #include <vector>
 
 #include "app/PanelSelections.h"
@@ -139,47 +141,40 @@ TrackTargets TargetsOf(TDustvane& engine) {
             .shredRecycleBinItems = [&engine] { ShredRecycleBinItems(engine, RecycleBinItemPaths()); }};
 }
 
-ExitStatus RunPreview(CliRun& run) {
+// Plans or erases the tracks the command line names, shows the report and names what failed: in a preview
+// only a track that could not be planned (what would stay is the answer itself), in an erase also each
+// item that stays. An erase keeps the run's log.
+ExitStatus RunTracks(CliRun& run, EraseMode mode) {
+    const bool erasing = mode == EraseMode::Do;
     std::vector<int> ids = TracksOf(run.args);
+    ShredSettings shred = erasing ? ShredSettingsOf(run.args) : ShredSettings{};
     TDustvane engine;
-    ConsoleRun report(run.out, L"Previewing");
-    EraseSession session(TargetsOf(engine), {}, EraseMode::Plan);
-    RunSession(session, ids, report, report);
+    ConsoleRun report(run.out, erasing ? L"Erasing" : L"Previewing");
+    std::optional<RunLog> log;
+    if (erasing) log.emplace(L"erase");
+    std::optional<RunLogObserver> logged;
+    if (log) logged.emplace(report, *log);
+    EraseSession session(TargetsOf(engine), shred, mode);
+    RunSession(session, ids, logged ? static_cast<EraseObserver&>(*logged) : report, report);
     run.out.EndProgress();
-    if (run.args.Has(kJsonOption.name))
+    if (run.args.Has(kJsonOption.name)) {
         WriteJson(run.out, JsonReport(report));
-    else {
-        WriteLines(run.out, report, L"would stay: ");
-        run.out.OutLine(L"Would remove " + Amount(report.ItemCount(), report.Bytes()) + L". Nothing has been changed.");
+    } else {
+        WriteLines(run.out, report, erasing ? L"stays: " : L"would stay: ");
+        const std::wstring amount = Amount(report.ItemCount(), report.Bytes());
+        run.out.OutLine(erasing ? L"Removed " + amount + L". The log: " + log->Path()
+                                : L"Would remove " + amount + L". Nothing has been changed.");
     }
-    // Naming what would stay is the answer; only a track that could not be planned is a failure.
-    for (const TrackItems& track : report.Tracks())
+    for (const TrackItems& track : report.Tracks()) {
+        if (erasing)
+            for (const auto& [item, reason] : track.failures) run.Failed(ItemText(item), reason);
         if (!track.error.empty()) run.Failed(TrimText(std::wstring(track.track ? track.track->caption : L"")), track.error);
+    }
     return run.Status();
 }
 
-ExitStatus RunErase(CliRun& run) {
-    std::vector<int> ids = TracksOf(run.args);
-    ShredSettings shred = ShredSettingsOf(run.args);
-    TDustvane engine;
-    ConsoleRun report(run.out, L"Erasing");
-    RunLog log(L"erase");
-    RunLogObserver logged(report, log);
-    EraseSession session(TargetsOf(engine), shred, EraseMode::Do);
-    RunSession(session, ids, logged, report);
-    run.out.EndProgress();
-    if (run.args.Has(kJsonOption.name))
-        WriteJson(run.out, JsonReport(report));
-    else {
-        WriteLines(run.out, report, L"stays: ");
-        run.out.OutLine(L"Removed " + Amount(report.ItemCount(), report.Bytes()) + L". The log: " + log.Path());
-    }
-    for (const TrackItems& track : report.Tracks()) {
-        for (const auto& [item, reason] : track.failures) run.Failed(ItemText(item), reason);
-        if (!track.error.empty()) run.Failed(TrimText(std::wstring(track.track ? track.track->caption : L"")), track.error);
-    }
-    return run.Status();
-}
+ExitStatus RunPreview(CliRun& run) { return RunTracks(run, EraseMode::Plan); }
+ExitStatus RunErase(CliRun& run) { return RunTracks(run, EraseMode::Do); }
 
 constexpr CliOption kPreviewOptions[] = {kAllOption, kSelectedOption, kJsonOption};
 constexpr CliOption kEraseOptions[] = {kAllOption, kSelectedOption, kMethodOption, kPassesOption, kJsonOption};
