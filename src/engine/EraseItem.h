@@ -12,16 +12,16 @@ enum class EraseMode { Do, Plan };
 
 enum class EraseItemKind { File, RegistryKey, RegistryValue, IndexRecords, CookieLines, Clipboard, DatabaseRows };
 
-// File: path, and bytes that removing it releases (0 for a link, or for one name of a file that has
-// others); a folder is a File whose path ends with "\". RegistryKey: path is the key's full name
-// ("HKEY_CURRENT_USER\..."), with everything below it. RegistryValue: path is the key's full name, name the
-// value's. IndexRecords: path of an index.dat file, count of records blanked. CookieLines: path of a
-// cookie file, count of cookie lines dropped. The Recycle Bin's contents are one File named kRecycleBinItem
-// with their count. Clipboard: what the clipboard holds. DatabaseRows: path of a
-// database file, name its table, count of rows deleted.
 // The path of the File item that stands for the Recycle Bin's contents, counted as the shell counts them.
 inline constexpr wchar_t kRecycleBinItem[] = L"Recycle Bin";
 
+// File: path, and bytes that removing it releases (0 for a link, or for one name of a file that has
+// others); a folder is a File whose path ends with "\"; the Recycle Bin's contents are one File named
+// kRecycleBinItem with their count. RegistryKey: path is the key's full name ("HKEY_CURRENT_USER\..."),
+// with everything below it. RegistryValue: path is the key's full name, name the value's. IndexRecords:
+// path of an index.dat file, count of records blanked. CookieLines: path of a cookie file, count of cookie
+// lines dropped. Clipboard: what the clipboard holds. DatabaseRows: path of a database file, name its
+// table, count of rows deleted.
 struct EraseItem {
     EraseItemKind kind = EraseItemKind::File;
     std::wstring path;
