@@ -2,6 +2,7 @@
 #include <ole2.h>
 
 #include "app/Program.h"
+#include "rules/CommunityRules.h"
 #include "support/Environ.h"
 #include "ui/Application.h"
 #include "ui/ErrorReport.h"
@@ -22,6 +23,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         ProcessEnvironment();
         OleInitialize(nullptr);
         ui::InitializeCommonControls();
+        rules::ProgramRules();  // the rule tracks join the catalogue before any window reads it
         TProgram program(CommandLineHasParameters());
         if (program.ShowMainForm) program.frmMain.Show(SW_SHOWNORMAL);
         return ui::RunMessageLoop();

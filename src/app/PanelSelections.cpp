@@ -15,13 +15,18 @@ const wchar_t* PrefixOf(EraserPanelId panel) {
         case EraserPanelId::Windows: return L"windows_";
         case EraserPanelId::Office: return L"office_";
         case EraserPanelId::Applications: return L"app_";
+        case EraserPanelId::MoreApplications: return L"rules_";
     }
     return L"";
 }
 
 }  // namespace
 
-std::wstring SelectionValueName(const TrackInfo& track) { return PrefixOf(track.panel) + std::wstring(track.caption); }
+std::wstring SelectionValueName(const TrackInfo& track) {
+    // A row made at start may share its caption with another (two files, two spellings): its key is its own.
+    if (track.id > BuiltInTrackCount()) return PrefixOf(track.panel) + std::wstring(track.key);
+    return PrefixOf(track.panel) + std::wstring(track.caption);
+}
 
 void ReadStoredSelection(TrackSelection& selection) {
     TRegistry registry;

@@ -13,6 +13,7 @@
 #include "erase/ItemsByTrack.h"
 #include "erase/RecycleBin.h"
 #include "erase/RunLog.h"
+#include "rules/CommunityRules.h"
 #include "support/Error.h"
 #include "support/SizeText.h"
 #include "support/TextConvert.h"
@@ -30,6 +31,7 @@ std::vector<int> TracksOf(const CliArguments& args) {
     const bool all = args.Has(kAllOption.name), selected = args.Has(kSelectedOption.name);
     const bool named = !args.operands.empty();
     if (all + selected + named != 1) throw UsageError(L"give --all, --selected or the tracks to take (ids or keys)");
+    rules::ProgramRules();  // the rule tracks join the catalogue
     if (all) return TrackSelection::All().Ids();
     if (selected) {
         TrackSelection stored;
@@ -40,7 +42,7 @@ std::vector<int> TracksOf(const CliArguments& args) {
     for (const std::wstring& word : args.operands) {
         const TrackInfo* track = nullptr;
         if (!word.empty() && std::all_of(word.begin(), word.end(), [](wchar_t c) { return std::iswdigit(c); }))
-            track = word.size() <= 4 ? FindTrack(std::stoi(word)) : nullptr;
+            track = word.size() <= 6 ? FindTrack(std::stoi(word)) : nullptr;
         else
             track = FindTrack(std::wstring_view(word));
         if (!track) throw UsageError(L"no track \"" + word + L"\" (\"" + std::wstring(kProgramName) + L" list\" shows them)");

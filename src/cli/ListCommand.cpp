@@ -3,6 +3,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliOptions.h"
 #include "erase/Tracks.h"
+#include "rules/CommunityRules.h"
 #include "support/TextConvert.h"
 
 namespace sweepora::cli {
@@ -10,16 +11,23 @@ namespace sweepora::cli {
 namespace {
 
 ExitStatus RunList(CliRun& run) {
+    rules::ProgramRules();
     TrackSelection selected;
     ReadStoredSelection(selected);
     if (run.args.Has(kJsonOption.name)) {
         nlohmann::json tracks = nlohmann::json::array();
-        for (const TrackInfo& track : TrackCatalogue())
-            tracks.push_back({{"id", track.id},
-                              {"key", JsonText(std::wstring(track.key))},
-                              {"panel", JsonText(std::wstring(PanelName(track.panel)))},
-                              {"caption", JsonText(std::wstring(track.caption))},
-                              {"selected", selected.Contains(track.id)}});
+        for (const TrackInfo& track : TrackCatalogue()) {
+            nlohmann::json row{{"id", track.id},
+                               {"key", JsonText(std::wstring(track.key))},
+                               {"panel", JsonText(std::wstring(PanelName(track.panel)))},
+                               {"caption", JsonText(std::wstring(track.caption))},
+                               {"selected", selected.Contains(track.id)}};
+            if (track.panel == EraserPanelId::MoreApplications) {
+                row["group"] = JsonText(std::wstring(track.group));
+                row["warning"] = track.warning.empty() ? nlohmann::json() : JsonText(std::wstring(track.warning));
+            }
+            tracks.push_back(row);
+        }
         WriteJson(run.out, {{"tracks", tracks}});
         return run.Status();
     }

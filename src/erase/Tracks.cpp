@@ -123,19 +123,45 @@ constexpr bool IdsRunWithoutGaps() {
 }
 static_assert(IdsRunWithoutGaps(), "track ids must run 1, 2, 3, ... in catalogue order");
 
+// The catalogue: the built-in table, then the added rows; each added row's texts and work, by its place
+// after the table. Deques: rows keep their addresses while rows are added.
+std::deque<TrackInfo>& Rows() {
+    static std::deque<TrackInfo> rows(std::begin(kTracks), std::end(kTracks));
+    return rows;
+}
+
+std::deque<TrackRow>& AddedRows() {
+    static std::deque<TrackRow> added;
+    return added;
+}
+
 }  // namespace
 
-std::span<const TrackInfo> TrackCatalogue() { return kTracks; }
+const std::deque<TrackInfo>& TrackCatalogue() { return Rows(); }
 
-int TrackCount() { return static_cast<int>(std::size(kTracks)); }
+int TrackCount() { return static_cast<int>(Rows().size()); }
+
+int BuiltInTrackCount() { return static_cast<int>(std::size(kTracks)); }
+
+int AddTrack(TrackRow row) {
+    const TrackRow& kept = AddedRows().emplace_back(std::move(row));
+    int id = TrackCount() + 1;
+    Rows().push_back({id, kept.key, kept.panel, kept.group, kept.caption, {}, kept.warning});
+    return id;
+}
+
+void RemoveAddedTracks() {
+    Rows().resize(std::size(kTracks), kTracks[0]);
+    AddedRows().clear();
+}
 
 const TrackInfo* FindTrack(int trackId) {
-    return trackId >= 1 && trackId <= TrackCount() ? &kTracks[trackId - 1] : nullptr;
+    return trackId >= 1 && trackId <= TrackCount() ? &Rows()[trackId - 1] : nullptr;
 }
 
 const TrackInfo* FindTrack(std::wstring_view key) {
-    auto found = std::find_if(std::begin(kTracks), std::end(kTracks), [&](const TrackInfo& t) { return t.key == key; });
-    return found == std::end(kTracks) ? nullptr : &*found;
+    auto found = std::find_if(Rows().begin(), Rows().end(), [&](const TrackInfo& t) { return t.key == key; });
+    return found == Rows().end() ? nullptr : &*found;
 }
 
 std::wstring_view PanelName(EraserPanelId panel) {
@@ -144,20 +170,24 @@ std::wstring_view PanelName(EraserPanelId panel) {
         case Windows: return L"Windows";
         case Office: return L"MS Office";
         case Applications: return L"Applications";
+        case MoreApplications: return L"More Applications";
     }
     return {};
 }
 
 std::vector<TrackInfo> TracksOf(EraserPanelId panel) {
     std::vector<TrackInfo> tracks;
-    for (const auto& track : kTracks)
+    for (const auto& track : Rows())
         if (track.panel == panel) tracks.push_back(track);
     return tracks;
 }
 
 void PerformTrack(int trackId, TrackTargets& targets) {
-    if (const TrackInfo* track = FindTrack(trackId))
-        for (TrackStep step : track->steps) step(targets);
+    const TrackInfo* track = FindTrack(trackId);
+    if (!track) return;
+    for (TrackStep step : track->steps) step(targets);
+    if (trackId > BuiltInTrackCount() && AddedRows()[trackId - BuiltInTrackCount() - 1].perform)
+        AddedRows()[trackId - BuiltInTrackCount() - 1].perform(targets);
 }
 
 }  // namespace sweepora

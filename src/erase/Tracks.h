@@ -2,8 +2,11 @@
 // The catalogue of the erasable tracks: one row per track with its id, its stable key (used by the console
 // program and in logs), the eraser panel and group box that show it, its caption and the steps that erase
 // it. The captions are shown, listed and stored exactly as written (they also name the stored selection
-// values), trailing blanks and spellings included. A new track needs a row here and nothing else besides
-// its steps; the ids run from 1 without gaps, which the catalogue checks when it is compiled.
+// values), trailing blanks and spellings included. A new built-in track needs a row of the table in
+// Tracks.cpp and nothing else besides its steps; the ids run from 1 without gaps, which the catalogue checks
+// when it is compiled. Rows made at start from outside data (the community rules) follow the built-in
+// ones: every consumer sees the one list.
+#include <deque>
 #include <functional>
 #include <string>
 #include <optional>
@@ -17,7 +20,7 @@ namespace sweepora {
 
 class TDustvane;
 
-enum class EraserPanelId { Browsers, Windows, Office, Applications };
+enum class EraserPanelId { Browsers, Windows, Office, Applications, MoreApplications };
 
 // What the steps act on: the main window's engine and its Recycle Bin shredding. Without an engine no
 // track erases anything.
@@ -36,18 +39,35 @@ struct TrackInfo {
     EraserPanelId panel;
     std::wstring_view group;    // caption of the group box
     std::wstring_view caption;  // caption of the check box
-    std::span<const TrackStep> steps;  // in the order they run
+    std::span<const TrackStep> steps;  // in the order they run; empty for a row made at start
+    std::wstring_view warning = {};    // shown before the track can be ticked; empty when none
 };
 
-// All tracks in TrackId order, which is also the order of the check boxes within their panels.
-std::span<const TrackInfo> TrackCatalogue();
+// All tracks in TrackId order, which is also the order of the check boxes within their panels. A row keeps
+// its address while rows are added after it.
+const std::deque<TrackInfo>& TrackCatalogue();
 int TrackCount();
+// The rows of the built-in table, the first of the catalogue.
+int BuiltInTrackCount();
+
+// A row made at start from outside data; the catalogue keeps its texts and runs perform for its steps.
+struct TrackRow {
+    std::wstring key;
+    EraserPanelId panel = EraserPanelId::MoreApplications;
+    std::wstring group, caption, warning;
+    std::function<void(TrackTargets&)> perform;
+};
+// Appends the row after every row so far and answers its id. Rows are added at start, before any window,
+// session or command looks at the catalogue.
+int AddTrack(TrackRow row);
+// Drops every added row: the catalogue is the built-in table again.
+void RemoveAddedTracks();
 
 // The track of an id or a key; nothing for one the catalogue does not have.
 const TrackInfo* FindTrack(int trackId);
 const TrackInfo* FindTrack(std::wstring_view key);
 
-// The panel's name in the group bar ("Browsers", "Windows", "MS Office", "Applications").
+// The panel's name in the group bar ("Browsers", "Windows", "MS Office", "Applications", "More Applications").
 std::wstring_view PanelName(EraserPanelId panel);
 
 // The tracks of one panel, in order.

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <shlobj.h>
+#include <knownfolders.h>
 
 #include <map>
 #include <mutex>
@@ -37,6 +38,16 @@ std::wstring SpecialFolderPath(int folderId) {
         DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
         if (length == 0 || length > MAX_PATH) return {};
         return WithoutTrailingSeparator(std::wstring(buffer, length));
+    }
+    if (const GUID* known = folderId == kDownloadsFolder ? &FOLDERID_Downloads
+                            : folderId == kLocalLowFolder ? &FOLDERID_LocalAppDataLow
+                            : folderId == kPublicFolder   ? &FOLDERID_Public
+                                                          : nullptr) {
+        PWSTR path = nullptr;
+        HRESULT result = SHGetKnownFolderPath(*known, 0, nullptr, &path);
+        std::wstring folder = SUCCEEDED(result) && path ? WithoutTrailingSeparator(path) : std::wstring();
+        CoTaskMemFree(path);
+        return folder;
     }
     wchar_t buffer[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathW(nullptr, folderId, nullptr, SHGFP_TYPE_CURRENT, buffer))) return {};

@@ -5,8 +5,12 @@
 
 namespace sweepora::ui {
 
-// Pseudo folder id for the temporary folder (GetTempPathW); every other id is a CSIDL value.
+// Pseudo folder ids for the temporary folder (GetTempPathW) and for known folders that have no CSIDL
+// value (asked of SHGetKnownFolderPathW); every other id is a CSIDL value.
 constexpr int kTempFolder = -1;
+constexpr int kDownloadsFolder = -2;
+constexpr int kLocalLowFolder = -3;
+constexpr int kPublicFolder = -4;
 
 // The folder's path without a trailing separator; empty when the shell has none.
 std::wstring SpecialFolderPath(int folderId);

@@ -1,0 +1,74 @@
+#pragma once
+// The community rules files read, merged and detected: the machine's file beside the program and the
+// user's in %APPDATA%\Sweepora (an entry in both: the user's wins). Each entry that applies becomes a track
+// of the one catalogue, key "rules.<slug>", on the "More Applications" panel, unticked until chosen.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rules/RuleDetection.h"
+#include "rules/RuleFolders.h"
+#include "rules/RulesFile.h"
+
+namespace sweepora::rules {
+
+struct RulesFileSummary {
+    std::wstring path;
+    std::wstring version;  // the file's version line; empty when it has none
+    int entries = 0;
+    int applying = 0;
+};
+
+struct RulesError {
+    std::wstring file;
+    int line = 0;  // 0: the file as a whole
+    std::wstring entry;
+    std::wstring message;
+};
+
+// One entry of the merged list.
+struct LoadedEntry {
+    RuleEntry entry;
+    std::wstring file;
+    std::wstring key;  // "rules.<slug>"; empty for an entry whose name has no letter or digit
+    std::vector<RuleProblem> problems;  // its syntax problems (refusals are found when it runs)
+    bool applies = false;
+    int trackId = 0;  // its track, once added
+};
+
+class CommunityRules {
+public:
+    // Reads the files in order; a later file's entry replaces an earlier one of the same name (letter case
+    // ignored) in its place. A file that does not exist is passed over.
+    void Read(const std::vector<std::wstring>& paths);
+    // Decides for every entry whether it applies to this computer.
+    void Detect(const DetectionContext& context);
+    // Adds a track for each applying entry that removes something, after the catalogue's rows so far.
+    void AddTracks();
+
+    const std::vector<RulesFileSummary>& Files() const noexcept { return files_; }
+    const std::vector<std::shared_ptr<LoadedEntry>>& Entries() const noexcept { return entries_; }
+    int ApplyingCount() const;
+    // Every problem of every file read, by file and line: syntax errors and refused keys.
+    std::vector<RulesError> Errors() const;
+    // The entry of a track; nullptr for a track of no rule.
+    const LoadedEntry* EntryOfTrack(int trackId) const;
+
+private:
+    struct ReadFile {
+        RulesFileSummary summary;
+        RulesFile parsed;
+    };
+    std::vector<ReadFile> read_;
+    std::vector<RulesFileSummary> files_;
+    std::vector<std::shared_ptr<LoadedEntry>> entries_;
+};
+
+// winapp2.ini beside the program, then %APPDATA%\Sweepora\winapp2.ini.
+std::vector<std::wstring> DefaultRulesFiles();
+
+// The program's rules: the default files read and detected on this computer the first time, and their
+// tracks added to the catalogue.
+const CommunityRules& ProgramRules();
+
+}  // namespace sweepora::rules

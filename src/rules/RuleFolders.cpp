@@ -1,0 +1,163 @@
+#include "rules/RuleFolders.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <algorithm>
+
+#include "support/Handles.h"
+#include "support/MaskMatch.h"
+#include "support/Paths.h"
+#include "support/TextCase.h"
+#include "ui/SpecialFolders.h"
+
+namespace sweepora::rules {
+
+namespace {
+
+struct VariableFolders {
+    const wchar_t* variable;
+    std::vector<int> folders;
+};
+
+// Each variable and the known folders it stands for.
+const std::vector<VariableFolders>& VariableTable() {
+    static const std::vector<VariableFolders> table = {
+        {L"AppData", {CSIDL_APPDATA}},
+        {L"LocalAppData", {CSIDL_LOCAL_APPDATA}},
+        {L"LocalLowAppData", {ui::kLocalLowFolder}},
+        {L"CommonAppData", {CSIDL_COMMON_APPDATA}},
+        {L"ProgramData", {CSIDL_COMMON_APPDATA}},
+        {L"ProgramFiles", {CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86}},
+        {L"CommonProgramFiles", {CSIDL_PROGRAM_FILES_COMMON, CSIDL_PROGRAM_FILES_COMMONX86}},
+        {L"UserProfile", {CSIDL_PROFILE}},
+        {L"Documents", {CSIDL_PERSONAL}},
+        {L"Pictures", {CSIDL_MYPICTURES}},
+        {L"Music", {CSIDL_MYMUSIC}},
+        {L"Video", {CSIDL_MYVIDEO}},
+        {L"Public", {ui::kPublicFolder}},
+        {L"WinDir", {CSIDL_WINDOWS}},
+    };
+    return table;
+}
+
+// Folders that hold what the user keeps or what Windows needs: no rule empties them.
+constexpr int kGuardedFolders[] = {CSIDL_PROFILE,       CSIDL_WINDOWS,  CSIDL_SYSTEM,     CSIDL_PROGRAM_FILES,
+                                   CSIDL_PROGRAM_FILESX86, CSIDL_PERSONAL, CSIDL_DESKTOPDIRECTORY,
+                                   CSIDL_MYPICTURES,    CSIDL_MYMUSIC,  CSIDL_MYVIDEO,    ui::kDownloadsFolder};
+
+void AddOnce(std::vector<std::wstring>& list, const std::wstring& folder) {
+    if (folder.empty()) return;
+    if (std::none_of(list.begin(), list.end(), [&](const std::wstring& known) { return SameText(known, folder); }))
+        list.push_back(folder);
+}
+
+bool HasWildcards(const std::wstring& part) { return part.find_first_of(L"*?") != std::wstring::npos; }
+
+// The subfolders of a folder whose names fit the mask, links left out.
+std::vector<std::wstring> MatchingSubfolders(const std::wstring& folder, const std::wstring& mask, bool foldersOnly) {
+    std::vector<std::wstring> found;
+    WIN32_FIND_DATAW entry;
+    UniqueFind find(FindFirstFileW(LongPathForm(JoinPath(folder, L"*")).c_str(), &entry));
+    if (!find) return found;
+    TMask fits(RuleMask(mask));
+    do {
+        std::wstring name = entry.cFileName;
+        if (name == L"." || name == L".." || !fits.Matches(name)) continue;
+        bool isFolder = entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+        if (IsLinkEntry(entry) || (foldersOnly && !isFolder)) continue;
+        found.push_back(JoinPath(folder, name));
+    } while (FindNextFileW(find.get(), &entry));
+    return found;
+}
+
+// The folders below which the parts lead, part by part; the last part is taken as a folder too unless
+// lastMayBeFile, when any entry fits.
+std::vector<std::wstring> Walk(std::vector<std::wstring> current, const std::vector<std::wstring>& parts,
+                               bool lastMayBeFile) {
+    for (size_t at = 0; at < parts.size() && !current.empty(); ++at) {
+        const bool foldersOnly = !(lastMayBeFile && at + 1 == parts.size());
+        std::vector<std::wstring> next;
+        for (const auto& folder : current) {
+            if (HasWildcards(parts[at])) {
+                for (auto& match : MatchingSubfolders(folder, parts[at], foldersOnly)) next.push_back(std::move(match));
+                continue;
+            }
+            std::wstring path = JoinPath(folder, parts[at]);
+            if (IsLink(path)) continue;
+            if (foldersOnly ? IsExistingFolder(path) : PathExists(path)) next.push_back(std::move(path));
+        }
+        current = std::move(next);
+    }
+    return current;
+}
+
+}  // namespace
+
+std::wstring RuleMask(const std::wstring& mask) { return mask == L"*.*" ? L"*" : mask; }
+
+RuleFolders::RuleFolders() {
+    for (const auto& row : VariableTable()) {
+        auto& folders = variables_[row.variable];
+        for (int id : row.folders) AddOnce(folders, ui::SpecialFolderPath(id));
+    }
+    // The system drive is the drive of the Windows folder.
+    const auto& windows = variables_[L"WinDir"];
+    auto& drive = variables_[L"SystemDrive"];
+    if (!windows.empty() && windows.front().size() >= 2 && windows.front()[1] == L':')
+        drive.push_back(windows.front().substr(0, 2));
+    for (int id : kGuardedFolders) AddOnce(guarded_, FullPathOf(ui::SpecialFolderPath(id)));
+}
+
+const std::vector<std::wstring>& RuleFolders::Of(const std::wstring& variable) const {
+    static const std::vector<std::wstring> none;
+    auto found = variables_.find(variable);
+    return found == variables_.end() ? none : found->second;
+}
+
+std::vector<std::wstring> RuleFolders::Expand(const RulePath& path) const {
+    std::vector<std::wstring> bases = path.variable.empty() ? std::vector<std::wstring>{path.drive} : Of(path.variable);
+    for (auto& text : bases) {
+        if (path.parts.empty() && text.size() == 2) text += L'\\';  // "C:" alone is the root, not the current folder
+        for (const auto& part : path.parts) text = JoinPath(text, part);
+    }
+    return bases;
+}
+
+std::vector<std::wstring> RuleFolders::Resolve(const RulePath& path) const {
+    std::vector<std::wstring> bases;
+    for (const auto& base : path.variable.empty() ? std::vector<std::wstring>{path.drive} : Of(path.variable)) {
+        std::wstring folder = base.size() == 2 ? base + L"\\" : base;
+        if (IsExistingFolder(folder)) bases.push_back(folder);
+    }
+    return Walk(std::move(bases), path.parts, false);
+}
+
+bool RuleFolders::Exists(const RulePath& path) const {
+    std::vector<std::wstring> bases;
+    for (const auto& base : path.variable.empty() ? std::vector<std::wstring>{path.drive} : Of(path.variable))
+        bases.push_back(base.size() == 2 ? base + L"\\" : base);
+    if (path.parts.empty())
+        return std::any_of(bases.begin(), bases.end(), [](const std::wstring& b) { return IsExistingFolder(b); });
+    return !Walk(std::move(bases), path.parts, true).empty();
+}
+
+std::wstring RuleFolders::Refusal(const std::wstring& folder, const FileKey& key) const {
+    const bool wide = key.flag != FileKeyFlag::None ||
+                      std::any_of(key.masks.begin(), key.masks.end(), [](const std::wstring& m) { return RuleMask(m) == L"*"; });
+    if (!wide) return {};
+    std::wstring full = FullPathOf(folder);
+    // "C:\" or "\\server\share": the top of a volume.
+    bool root = full.size() <= 3;
+    if (full.rfind(L"\\\\", 0) == 0) {
+        size_t share = full.find(L'\\', 2);
+        root = share == std::wstring::npos || full.find(L'\\', share + 1) == std::wstring::npos;
+    }
+    if (root) return L"Refused: \"" + folder + L"\" is a drive's root.";
+    for (const auto& guarded : guarded_)
+        if (SameText(full, guarded))
+            return L"Refused: \"" + folder + L"\" is a folder no rule may empty or search through.";
+    return {};
+}
+
+}  // namespace sweepora::rules

@@ -1,0 +1,46 @@
+#pragma once
+// Where the paths of a rules file lead on this computer: each variable's folders from the shell's known
+// folders (never from environment variables, which a caller could set), folder parts with wildcards matched
+// one level each, and the folders a rule may never empty.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "rules/RulesFile.h"
+
+namespace sweepora::rules {
+
+class RuleFolders {
+public:
+    // Asks the known-folder provider once for every variable.
+    RuleFolders();
+
+    // The folders a variable stands for (two for the Program Files variables on 64-bit Windows), each
+    // once; none when the shell knows none.
+    const std::vector<std::wstring>& Of(const std::wstring& variable) const;
+
+    // The path with its variable (or drive) expanded and its parts joined, wildcards kept: one text per
+    // folder of the variable.
+    std::vector<std::wstring> Expand(const RulePath& path) const;
+
+    // The existing folders the path names: a part with wildcards matches every subfolder of that level
+    // whose name fits; a link (junction, symbolic link) is never passed through, nor is it one of them.
+    std::vector<std::wstring> Resolve(const RulePath& path) const;
+
+    // Any existing file or folder the path names; its last part may hold wildcards too.
+    bool Exists(const RulePath& path) const;
+
+    // Why a FileKey may not work in that folder: a drive root, the profile folder, the Windows or system
+    // folder, a Program Files root, Documents, Desktop, Pictures, Music, Videos or Downloads, when the key
+    // recurses or takes every file. Empty when it may.
+    std::wstring Refusal(const std::wstring& folder, const FileKey& key) const;
+
+private:
+    std::map<std::wstring, std::vector<std::wstring>> variables_;
+    std::vector<std::wstring> guarded_;
+};
+
+// A mask as the rules mean it: "*.*" is every file, as "*" is.
+std::wstring RuleMask(const std::wstring& mask);
+
+}  // namespace sweepora::rules

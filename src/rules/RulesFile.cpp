@@ -1,0 +1,526 @@
+#include "rules/RulesFile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cwctype>
+
+namespace sweepora::rules {
+
+namespace {
+
+void AppendCodePoint(std::wstring& text, char32_t point) {
+    if (point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) point = 0xFFFD;
+    if constexpr (sizeof(wchar_t) == 2) {
+        if (point >= 0x10000) {
+            point -= 0x10000;
+            text += static_cast<wchar_t>(0xD800 + (point >> 10));
+            text += static_cast<wchar_t>(0xDC00 + (point & 0x3FF));
+            return;
+        }
+    }
+    text += static_cast<wchar_t>(point);
+}
+
+std::wstring FromUtf8(std::string_view bytes) {
+    std::wstring text;
+    text.reserve(bytes.size());
+    for (size_t at = 0; at < bytes.size();) {
+        auto byte = static_cast<uint8_t>(bytes[at]);
+        if (byte < 0x80) {
+            text += static_cast<wchar_t>(byte);
+            ++at;
+            continue;
+        }
+        int length = byte >= 0xF0 && byte < 0xF5 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 && byte < 0xE0 ? 2 : 0;
+        if (byte >= 0xF5) length = 0;
+        char32_t point = length == 4 ? byte & 0x07u : length == 3 ? byte & 0x0Fu : byte & 0x1Fu;
+        bool whole = length > 0 && at + length <= bytes.size();
+        for (int i = 1; whole && i < length; ++i) {
+            auto next = static_cast<uint8_t>(bytes[at + i]);
+            if ((next & 0xC0) != 0x80) whole = false;
+            point = point << 6 | (next & 0x3Fu);
+        }
+        // Overlong forms and surrogates are no UTF-8 either.
+        if (whole && ((length == 3 && point < 0x800) || (length == 4 && point < 0x10000))) whole = false;
+        if (!whole) {
+            text += static_cast<wchar_t>(0xFFFD);
+            ++at;
+            continue;
+        }
+        AppendCodePoint(text, point);
+        at += length;
+    }
+    return text;
+}
+
+std::wstring FromUtf16Le(std::string_view bytes) {
+    std::wstring text;
+    text.reserve(bytes.size() / 2);
+    for (size_t at = 0; at + 1 < bytes.size(); at += 2) {
+        char32_t unit = static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8;
+        if (unit >= 0xD800 && unit < 0xDC00 && at + 3 < bytes.size()) {
+            char32_t low = static_cast<uint8_t>(bytes[at + 2]) | static_cast<uint8_t>(bytes[at + 3]) << 8;
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                AppendCodePoint(text, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                at += 2;
+                continue;
+            }
+        }
+        AppendCodePoint(text, unit);
+    }
+    return text;
+}
+
+wchar_t LowerAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+
+bool SameAscii(std::wstring_view a, std::wstring_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+bool StartsWithAscii(std::wstring_view text, std::wstring_view start) {
+    return text.size() >= start.size() && SameAscii(text.substr(0, start.size()), start);
+}
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == 0xFEFF; }
+
+std::wstring_view Trim(std::wstring_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::wstring_view> Split(std::wstring_view text, wchar_t separator) {
+    std::vector<std::wstring_view> parts;
+    for (size_t start = 0;;) {
+        size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start));
+        if (end == std::wstring_view::npos) return parts;
+        start = end + 1;
+    }
+}
+
+// LangSecRef numbers and the groups they name.
+struct LangSection {
+    int number;
+    const wchar_t* name;
+};
+constexpr LangSection kLangSections[] = {
+    {3001, L"Internet Explorer"}, {3005, L"Microsoft Edge (legacy)"}, {3006, L"Microsoft Edge"},
+    {3021, L"Applications"},      {3022, L"Internet"},                {3023, L"Multimedia"},
+    {3024, L"Utilities"},         {3025, L"Windows"},                 {3026, L"Firefox"},
+    {3027, L"Opera"},             {3028, L"Safari"},                  {3029, L"Google Chrome"},
+    {3030, L"Thunderbird"},       {3031, L"Windows Store"},           {3033, L"Vivaldi"},
+    {3034, L"Brave"},
+};
+
+const std::vector<std::wstring_view> kVariables = {
+    L"AppData",   L"LocalAppData", L"LocalLowAppData", L"CommonAppData", L"ProgramData", L"ProgramFiles",
+    L"CommonProgramFiles", L"UserProfile", L"Documents", L"Pictures", L"Music", L"Video",
+    L"Public",    L"WinDir",       L"SystemDrive",
+};
+
+// Reads the entries of one file; each method reports its problems and leaves the rest to be read.
+class Reader {
+public:
+    explicit Reader(RulesFile& file) : file_(file) {}
+
+    void Line(int number, std::wstring_view line);
+
+private:
+    void Problem(int line, std::wstring message) {
+        file_.problems.push_back({line, entry_ ? entry_->name : std::wstring(), std::move(message)});
+    }
+    void Section(int number, std::wstring_view line);
+    void Key(int number, std::wstring_view name, std::wstring_view value);
+    std::optional<RulePath> Path(int number, std::wstring_view text, bool wildcardsAllowed);
+    std::optional<RuleRegistryKey> Registry(int number, std::wstring_view text);
+    std::optional<std::vector<std::wstring>> Masks(int number, std::wstring_view text);
+    std::optional<WindowsVersion> Version(std::wstring_view text);
+    // True the first time a key name is given in the entry; a repeat is reported.
+    bool FirstUse(int number, std::wstring_view name);
+
+    RulesFile& file_;
+    RuleEntry* entry_ = nullptr;
+    bool skipping_ = false;  // the entries' bound was reached
+    bool brokenHeader_ = false;  // the lines below a header that could not be read belong to no entry
+    size_t entryLines_ = 0;
+    std::vector<std::wstring> used_;
+};
+
+void Reader::Line(int number, std::wstring_view line) {
+    line = Trim(line);
+    if (line.empty()) return;
+    if (line.front() == L';') {
+        std::wstring_view comment = Trim(line.substr(1));
+        if (file_.versionLine.empty() && StartsWithAscii(comment, L"version")) file_.versionLine = comment;
+        return;
+    }
+    if (line.front() == L'[') return Section(number, line);
+    if (skipping_ || brokenHeader_) return;
+    if (!entry_) return Problem(number, L"A line outside any entry.");
+    if (++entryLines_ == kMaxLinesPerEntry + 1)
+        return Problem(number, L"More than " + std::to_wstring(kMaxLinesPerEntry) +
+                                   L" lines in one entry: the rest of the entry is not read.");
+    if (entryLines_ > kMaxLinesPerEntry) return;
+    size_t equals = line.find(L'=');
+    if (equals == std::wstring_view::npos) return Problem(number, L"A line without \"=\".");
+    Key(number, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
+}
+
+void Reader::Section(int number, std::wstring_view line) {
+    if (skipping_) return;
+    brokenHeader_ = false;
+    if (line.back() != L']' || line.size() < 3) {
+        entry_ = nullptr;
+        brokenHeader_ = true;
+        return Problem(number, L"A section header without its closing \"]\": the lines below it are not read.");
+    }
+    if (file_.entries.size() == kMaxEntries) {
+        skipping_ = true;
+        entry_ = nullptr;
+        return Problem(number, L"More than " + std::to_wstring(kMaxEntries) +
+                                   L" entries: the rest of the file is not read.");
+    }
+    RuleEntry& entry = file_.entries.emplace_back();
+    entry.name = Trim(line.substr(1, line.size() - 2));
+    entry.line = number;
+    entry_ = &entry;
+    entryLines_ = 0;
+    used_.clear();
+    if (RuleSlug(entry.name).empty()) Problem(number, L"An entry without a name of letters or digits.");
+}
+
+bool Reader::FirstUse(int number, std::wstring_view name) {
+    for (const auto& used : used_)
+        if (SameAscii(used, name)) {
+            Problem(number, L"\"" + std::wstring(name) + L"\" is given twice.");
+            return false;
+        }
+    used_.emplace_back(name);
+    return true;
+}
+
+// "FileKey12": the stem and whether the rest is a number (or, where allowed, nothing).
+bool Numbered(std::wstring_view name, std::wstring_view stem, bool numberOptional) {
+    if (!StartsWithAscii(name, stem)) return false;
+    std::wstring_view number = name.substr(stem.size());
+    if (number.empty()) return numberOptional;
+    return number.size() <= 4 && std::all_of(number.begin(), number.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+}
+
+void Reader::Key(int number, std::wstring_view name, std::wstring_view value) {
+    RuleEntry& entry = *entry_;
+    const bool first = FirstUse(number, name);
+    if (SameAscii(name, L"LangSecRef")) {
+        if (!first) return;
+        for (const auto& section : kLangSections)
+            if (value == std::to_wstring(section.number)) {
+                entry.group = section.name;
+                return;
+            }
+        entry.group = value;
+        return Problem(number, L"LangSecRef " + std::wstring(value) + L" names no group.");
+    }
+    if (SameAscii(name, L"Section")) {
+        if (first) entry.group = value;
+        return;
+    }
+    if (SameAscii(name, L"Default")) return;  // every rule starts unticked, whatever the file says
+    if (SameAscii(name, L"Warning")) {
+        if (first) entry.warning = value;
+        return;
+    }
+    if (SameAscii(name, L"DetectOS")) {
+        if (!first) return;
+        auto bar = value.find(L'|');
+        if (bar == std::wstring_view::npos) return Problem(number, L"DetectOS needs \"min|max\".");
+        OsRange range;
+        std::wstring_view low = Trim(value.substr(0, bar)), high = Trim(value.substr(bar + 1));
+        if (!low.empty() && !(range.min = Version(low))) return Problem(number, L"DetectOS has no version before \"|\".");
+        if (!high.empty() && !(range.max = Version(high))) return Problem(number, L"DetectOS has no version after \"|\".");
+        entry.detectOs = range;
+        return;
+    }
+    if (SameAscii(name, L"SpecialDetect")) {
+        if (first) entry.specialDetects.emplace_back(value);
+        return;
+    }
+    if (Numbered(name, L"DetectFile", true)) {
+        if (!first) return;
+        if (auto path = Path(number, value, true)) entry.detectFiles.push_back(std::move(*path));
+        return;
+    }
+    if (Numbered(name, L"Detect", true)) {
+        if (!first) return;
+        if (auto key = Registry(number, value)) entry.detectKeys.push_back(std::move(*key));
+        return;
+    }
+    if (Numbered(name, L"FileKey", false)) {
+        if (!first) return;
+        auto parts = Split(value, L'|');
+        if (parts.size() < 2 || parts.size() > 3)
+            return Problem(number, L"A FileKey is \"folder|masks\" with an optional \"|RECURSE\" or \"|REMOVESELF\".");
+        FileKey key{number, {}, {}, FileKeyFlag::None, std::wstring(value)};
+        if (parts.size() == 3) {
+            std::wstring_view flag = Trim(parts[2]);
+            if (SameAscii(flag, L"RECURSE"))
+                key.flag = FileKeyFlag::Recurse;
+            else if (SameAscii(flag, L"REMOVESELF"))
+                key.flag = FileKeyFlag::RemoveSelf;
+            else
+                return Problem(number, L"Unknown FileKey flag \"" + std::wstring(flag) + L"\".");
+        }
+        auto folder = Path(number, Trim(parts[0]), true);
+        auto masks = Masks(number, parts[1]);
+        if (!folder || !masks) return;
+        if (masks->empty()) return Problem(number, L"A FileKey without masks.");
+        key.folder = std::move(*folder);
+        key.masks = std::move(*masks);
+        entry.fileKeys.push_back(std::move(key));
+        return;
+    }
+    if (Numbered(name, L"RegKey", false)) {
+        if (!first) return;
+        auto parts = Split(value, L'|');
+        if (parts.size() > 2) return Problem(number, L"A RegKey is \"key\" or \"key|value\".");
+        auto key = Registry(number, Trim(parts[0]));
+        if (!key) return;
+        RegKey row{number, std::move(*key), {}, std::wstring(value)};
+        if (parts.size() == 2) row.value = std::wstring(parts[1]);
+        entry.regKeys.push_back(std::move(row));
+        return;
+    }
+    if (Numbered(name, L"ExcludeKey", false)) {
+        // A repeated exclusion is still obeyed: it only keeps more.
+        auto parts = Split(value, L'|');
+        ExcludeKey exclude;
+        exclude.line = number;
+        std::wstring_view kind = Trim(parts[0]);
+        if (SameAscii(kind, L"REG") && (parts.size() == 2 || parts.size() == 3)) {
+            auto key = Registry(number, Trim(parts[1]));
+            if (!key) return;
+            exclude.kind = ExcludeKind::Reg;
+            exclude.key = std::move(*key);
+            if (parts.size() == 3) exclude.value = std::wstring(parts[2]);
+        } else if ((SameAscii(kind, L"FILE") || SameAscii(kind, L"PATH")) && (parts.size() == 2 || parts.size() == 3)) {
+            exclude.kind = SameAscii(kind, L"FILE") ? ExcludeKind::File : ExcludeKind::Path;
+            std::wstring_view folder = Trim(parts[1]);
+            std::optional<std::vector<std::wstring>> masks = std::vector<std::wstring>{};
+            if (parts.size() == 3) {
+                masks = Masks(number, parts[2]);
+            } else if (exclude.kind == ExcludeKind::File) {
+                // "FILE|folder\name": the name is the path's last part.
+                size_t slash = folder.find_last_of(L'\\');
+                if (slash == std::wstring_view::npos || slash + 1 == folder.size())
+                    return Problem(number, L"An ExcludeKey FILE names no file.");
+                masks = std::vector<std::wstring>{std::wstring(folder.substr(slash + 1))};
+                folder = folder.substr(0, slash);
+            }
+            auto path = Path(number, folder, true);
+            if (!path || !masks) return;
+            exclude.folder = std::move(*path);
+            exclude.masks = std::move(*masks);
+        } else {
+            return Problem(number, L"An ExcludeKey is \"FILE|folder|names\", \"PATH|folder|masks\" or \"REG|key\".");
+        }
+        entry.excludes.push_back(std::move(exclude));
+        return;
+    }
+    Problem(number, L"Unknown key \"" + std::wstring(name) + L"\".");
+}
+
+std::optional<RulePath> Reader::Path(int number, std::wstring_view text, bool wildcardsAllowed) {
+    RulePath path;
+    path.text = text;
+    std::wstring_view rest = text;
+    if (!rest.empty() && rest.front() == L'%') {
+        size_t close = rest.find(L'%', 1);
+        std::wstring_view name = close == std::wstring_view::npos ? rest.substr(1) : rest.substr(1, close - 1);
+        auto known = std::find_if(kVariables.begin(), kVariables.end(), [&](std::wstring_view v) { return SameAscii(v, name); });
+        if (close == std::wstring_view::npos || known == kVariables.end()) {
+            Problem(number, L"Unknown variable \"%" + std::wstring(name) + L"%\".");
+            return std::nullopt;
+        }
+        path.variable = *known;
+        rest = rest.substr(close + 1);
+        if (!rest.empty() && rest.front() != L'\\') {
+            Problem(number, L"A variable must be followed by \"\\\" in \"" + std::wstring(text) + L"\".");
+            return std::nullopt;
+        }
+    } else if (rest.size() >= 2 && rest[1] == L':' && std::iswalpha(rest[0]) && (rest.size() == 2 || rest[2] == L'\\')) {
+        path.drive = rest.substr(0, 2);
+        rest = rest.substr(2);
+    } else {
+        Problem(number, L"A path must begin with a variable or a drive: \"" + std::wstring(text) + L"\".");
+        return std::nullopt;
+    }
+    for (std::wstring_view part : Split(rest, L'\\')) {
+        part = Trim(part);
+        if (part.empty()) continue;  // the separator after the variable, a doubled or a trailing one
+        if (part == L"." || part == L"..") {
+            Problem(number, L"\".\" and \"..\" are not allowed in a path: \"" + std::wstring(text) + L"\".");
+            return std::nullopt;
+        }
+        if (part.find_first_of(L"%/:<>\"|") != std::wstring_view::npos) {
+            Problem(number, part.find(L'%') != std::wstring_view::npos
+                                ? L"A variable may only begin a path: \"" + std::wstring(text) + L"\"."
+                                : L"A character no folder name has in \"" + std::wstring(text) + L"\".");
+            return std::nullopt;
+        }
+        if (!wildcardsAllowed && part.find_first_of(L"*?") != std::wstring_view::npos) {
+            Problem(number, L"No wildcards are allowed here: \"" + std::wstring(text) + L"\".");
+            return std::nullopt;
+        }
+        path.parts.emplace_back(part);
+    }
+    return path;
+}
+
+std::optional<RuleRegistryKey> Reader::Registry(int number, std::wstring_view text) {
+    struct Root {
+        const wchar_t* longName;
+        const wchar_t* shortName;
+    };
+    static constexpr Root kRoots[] = {{L"HKEY_CURRENT_USER", L"HKCU"}, {L"HKEY_LOCAL_MACHINE", L"HKLM"},
+                                      {L"HKEY_USERS", L"HKU"},         {L"HKEY_CLASSES_ROOT", L"HKCR"},
+                                      {L"HKEY_CURRENT_CONFIG", L"HKCC"}};
+    size_t slash = text.find(L'\\');
+    std::wstring_view root = text.substr(0, slash);
+    for (const Root& known : kRoots) {
+        if (!SameAscii(root, known.longName) && !SameAscii(root, known.shortName)) continue;
+        RuleRegistryKey key{known.shortName, {}};
+        if (slash != std::wstring_view::npos) {
+            for (std::wstring_view part : Split(text.substr(slash + 1), L'\\')) {
+                if (part.empty()) continue;
+                if (!key.path.empty()) key.path += L'\\';
+                key.path += part;
+            }
+        }
+        return key;
+    }
+    Problem(number, L"Unknown registry root in \"" + std::wstring(text) + L"\".");
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::wstring>> Reader::Masks(int number, std::wstring_view text) {
+    std::vector<std::wstring> masks;
+    for (std::wstring_view mask : Split(text, L';')) {
+        mask = Trim(mask);
+        if (mask.empty()) continue;
+        if (mask.find_first_of(L"\\/:") != std::wstring_view::npos || mask == L"." || mask == L"..") {
+            Problem(number, L"A mask names a file, not a path: \"" + std::wstring(mask) + L"\".");
+            return std::nullopt;
+        }
+        if (masks.size() == kMaxMasksPerKey) {
+            Problem(number, L"More than " + std::to_wstring(kMaxMasksPerKey) + L" masks in one key.");
+            return std::nullopt;
+        }
+        masks.emplace_back(mask);
+    }
+    return masks;
+}
+
+std::optional<WindowsVersion> Reader::Version(std::wstring_view text) {
+    WindowsVersion version;
+    int* fields[] = {&version.major, &version.minor, &version.build};
+    auto parts = Split(text, L'.');
+    if (parts.size() > 3) return std::nullopt;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i].empty() || parts[i].size() > 6) return std::nullopt;
+        int value = 0;
+        for (wchar_t c : parts[i]) {
+            if (c < L'0' || c > L'9') return std::nullopt;
+            value = value * 10 + (c - L'0');
+        }
+        *fields[i] = value;
+    }
+    return version;
+}
+
+}  // namespace
+
+bool OsRange::Holds(const WindowsVersion& version) const {
+    // A bound written as "6.1" holds every build of 6.1.
+    auto cut = [](WindowsVersion v, const WindowsVersion& bound) {
+        if (bound.build == 0) v.build = 0;
+        return v;
+    };
+    if (min && cut(version, *min) < *min) return false;
+    if (max && cut(version, *max) > *max) return false;
+    return true;
+}
+
+std::optional<std::wstring> DecodeRulesText(std::string_view bytes) {
+    if (bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xFE) {
+        if (bytes.size() % 2) return std::nullopt;
+        return FromUtf16Le(bytes.substr(2));
+    }
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    // UTF-16 without its mark shows zero bytes, which no text of this kind holds.
+    if (bytes.find('\0') != std::string_view::npos) return std::nullopt;
+    return FromUtf8(bytes);
+}
+
+RulesFile ParseRules(std::string_view bytes) {
+    RulesFile file;
+    if (bytes.size() > kMaxFileBytes) {
+        file.problems.push_back({0, {}, L"The file is larger than " + std::to_wstring(kMaxFileBytes >> 20) +
+                                             L" MB and is not read."});
+        return file;
+    }
+    std::optional<std::wstring> text = DecodeRulesText(bytes);
+    if (!text) {
+        file.problems.push_back({0, {}, L"The file is neither UTF-8 nor UTF-16 with a byte order mark."});
+        return file;
+    }
+    Reader reader(file);
+    std::wstring_view rest = *text;
+    for (int number = 1; !rest.empty(); ++number) {
+        size_t end = rest.find(L'\n');
+        std::wstring_view line = rest.substr(0, end);
+        rest = end == std::wstring_view::npos ? std::wstring_view{} : rest.substr(end + 1);
+        if (!line.empty() && line.back() == L'\r') line.remove_suffix(1);
+        if (line.size() > kMaxLineLength) {
+            file.problems.push_back({number, file.entries.empty() ? L"" : file.entries.back().name,
+                                     L"A line longer than " + std::to_wstring(kMaxLineLength) +
+                                         L" characters is not read."});
+            continue;
+        }
+        reader.Line(number, line);
+    }
+    for (const RuleEntry& entry : file.entries) {
+        if (entry.group.empty()) file.problems.push_back({entry.line, entry.name, L"No LangSecRef or Section."});
+        if (entry.fileKeys.empty() && entry.regKeys.empty())
+            file.problems.push_back({entry.line, entry.name, L"No FileKey or RegKey: the entry removes nothing."});
+    }
+    std::stable_sort(file.problems.begin(), file.problems.end(),
+                     [](const RuleProblem& a, const RuleProblem& b) { return a.line < b.line; });
+    return file;
+}
+
+const std::vector<std::wstring_view>& RuleVariables() { return kVariables; }
+
+std::wstring RuleCaption(std::wstring_view name) {
+    name = Trim(name);
+    if (name.size() >= 2 && name.substr(name.size() - 2) == L" *") name.remove_suffix(2);
+    return std::wstring(Trim(name));
+}
+
+std::wstring RuleSlug(std::wstring_view name) {
+    std::wstring slug;
+    bool gap = false;
+    for (wchar_t c : RuleCaption(name)) {
+        c = LowerAscii(c);
+        if ((c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9')) {
+            if (gap && !slug.empty()) slug += L'-';
+            slug += c;
+            gap = false;
+        } else {
+            gap = true;
+        }
+    }
+    return slug;
+}
+
+}  // namespace sweepora::rules

@@ -1,0 +1,126 @@
+#pragma once
+// The community rules file (winapp2.ini) read into typed entries. Pure text work, no Windows calls, so the
+// reader also builds on the host for fuzzing. The file is outside input: every problem is reported by
+// line, and the rest of the entry (or of the file) is still read; bounds keep a hostile file from costing
+// more than a real one does many times over.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sweepora::rules {
+
+// A file above this size is not read at all.
+inline constexpr size_t kMaxFileBytes = 32u << 20;
+// A longer line is reported and passed over.
+inline constexpr size_t kMaxLineLength = 16384;
+// Entries after this many are reported once and not read.
+inline constexpr size_t kMaxEntries = 20000;
+// Lines of one entry after this many are reported once and not read.
+inline constexpr size_t kMaxLinesPerEntry = 1000;
+// A key with more masks is refused.
+inline constexpr size_t kMaxMasksPerKey = 100;
+
+enum class FileKeyFlag { None, Recurse, RemoveSelf };
+
+// A path as the file writes it: a leading variable ("AppData", without the percent signs; empty for a
+// full path written with its drive) and the folder names after it, each of which may hold wildcards.
+struct RulePath {
+    std::wstring variable;
+    std::wstring drive;  // "C:" when the path names its drive instead of a variable
+    std::vector<std::wstring> parts;
+    std::wstring text;   // as written
+};
+
+struct FileKey {
+    int line = 0;
+    RulePath folder;
+    std::vector<std::wstring> masks;
+    FileKeyFlag flag = FileKeyFlag::None;
+    std::wstring text;  // the key's value as written
+};
+
+// A registry key: its root in short form ("HKCU", "HKLM", "HKU", "HKCR", "HKCC") and the path below it.
+struct RuleRegistryKey {
+    std::wstring root;
+    std::wstring path;
+};
+
+struct RegKey {
+    int line = 0;
+    RuleRegistryKey key;
+    std::optional<std::wstring> value;  // one value of the key instead of the whole key
+    std::wstring text;
+};
+
+enum class ExcludeKind { File, Path, Reg };
+
+// FILE keeps the named files of one folder, PATH the matching files of a folder and all below it, REG a
+// key (or one value of it) and all below it.
+struct ExcludeKey {
+    int line = 0;
+    ExcludeKind kind = ExcludeKind::File;
+    RulePath folder;                 // FILE, PATH
+    std::vector<std::wstring> masks;  // FILE: the names; PATH: masks (none: every file)
+    RuleRegistryKey key;             // REG
+    std::optional<std::wstring> value;
+};
+
+struct WindowsVersion {
+    int major = 0, minor = 0, build = 0;
+    auto operator<=>(const WindowsVersion&) const = default;
+};
+
+// DetectOS: the entry applies from min up to and including max; a missing side is open.
+struct OsRange {
+    std::optional<WindowsVersion> min, max;
+    bool Holds(const WindowsVersion& version) const;
+};
+
+struct RuleEntry {
+    std::wstring name;  // as in its section header, "Example *"
+    int line = 0;
+    std::wstring group;  // the Section, or the name of its LangSecRef
+    std::vector<RuleRegistryKey> detectKeys;
+    std::vector<RulePath> detectFiles;
+    std::optional<OsRange> detectOs;
+    std::vector<std::wstring> specialDetects;
+    std::wstring warning;
+    std::vector<FileKey> fileKeys;
+    std::vector<RegKey> regKeys;
+    std::vector<ExcludeKey> excludes;
+    // No detect line of any kind: the entry applies everywhere.
+    bool DetectsNothing() const {
+        return detectKeys.empty() && detectFiles.empty() && !detectOs && specialDetects.empty();
+    }
+};
+
+struct RuleProblem {
+    int line = 0;        // 0: the file as a whole
+    std::wstring entry;  // the entry's name; empty outside any entry
+    std::wstring message;
+};
+
+struct RulesFile {
+    std::wstring versionLine;  // the first comment that names a version, without "; "
+    std::vector<RuleEntry> entries;
+    std::vector<RuleProblem> problems;
+};
+
+// The file's bytes as text: UTF-16 LE after its byte order mark, otherwise UTF-8 with or without one
+// (a byte that is no UTF-8 becomes U+FFFD). Nothing when the file is UTF-16 without its mark or odd.
+std::optional<std::wstring> DecodeRulesText(std::string_view bytes);
+
+// Reads a whole file's bytes; a file that cannot be decoded or is too large gives one problem and no entries.
+RulesFile ParseRules(std::string_view bytes);
+
+// The variables a rule path may begin with, in the file's spelling.
+const std::vector<std::wstring_view>& RuleVariables();
+
+// The name without its trailing " *".
+std::wstring RuleCaption(std::wstring_view name);
+// The caption in lower case letters and digits, every other run of characters one "-", none at either end.
+std::wstring RuleSlug(std::wstring_view name);
+
+}  // namespace sweepora::rules
