@@ -90,6 +90,7 @@ void TfrmMain::BuildGroupBar() {
     GBar.AddItem(panels, L"Windows", [this] { pEncryptItems1Click(); });
     GBar.AddItem(panels, L"MS Office", [this] { pEncryptItems2Click(); });
     GBar.AddItem(panels, L"Applications", [this] { pEncryptItems3Click(); });
+    GBar.AddItem(panels, L"More Applications", [this] { pEncryptItems4Click(); });
     int options = GBar.AddGroup(L"Options");
     GBar.AddItem(options, L"Options", [this] { pSettingsItems0Click(); });
     int tools = GBar.AddGroup(L"Tools");
@@ -177,6 +178,10 @@ void TfrmMain::pEncryptItems2Click() {
 
 void TfrmMain::pEncryptItems3Click() {
     if (!RefuseWhileScanning()) HostPanel(panMain, &program_.frmApp);
+}
+
+void TfrmMain::pEncryptItems4Click() {
+    if (!RefuseWhileScanning()) HostPanel(panMain, &program_.frmRules);
 }
 
 void TfrmMain::pSettingsItems0Click() {

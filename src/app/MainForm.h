@@ -78,6 +78,7 @@ public:
     void pEncryptItems1Click();  // "Windows"
     void pEncryptItems2Click();  // "MS Office"
     void pEncryptItems3Click();  // "Applications"
+    void pEncryptItems4Click();  // "More Applications"
     void pSettingsItems0Click();  // "Options"
     void RzGroup2Items0Click();  // "Junk Remover"
     void RzGroup2Items1Click();  // "Startup Manager"

@@ -24,7 +24,7 @@ const wchar_t* PrefixOf(EraserPanelId panel) {
 
 std::wstring SelectionValueName(const TrackInfo& track) {
     // A row made at start may share its caption with another (two files, two spellings): its key is its own.
-    if (track.id > BuiltInTrackCount()) return PrefixOf(track.panel) + std::wstring(track.key);
+    if (track.id > BuiltInTrackCount()) return std::wstring(track.key);
     return PrefixOf(track.panel) + std::wstring(track.caption);
 }
 
@@ -53,6 +53,7 @@ void LoadPanelSelections(const EraserPanels& panels) {
     TrackSelection selection = ChosenOn(panels);
     ReadStoredSelection(selection);
     for (TEraserPanel* panel : panels) {
+        if (!panel) continue;
         for (auto& box : panel->CheckBoxes()) {
             try {
                 box.SetChecked(selection.Contains(box.Tag));
@@ -67,12 +68,14 @@ void SavePanelSelections(const EraserPanels& panels) {
     // A destroyed box reads as unchecked: its track keeps whatever was stored before.
     TrackSelection selection;
     std::set<int> live;
-    for (TEraserPanel* panel : panels)
+    for (TEraserPanel* panel : panels) {
+        if (!panel) continue;
         for (const auto& box : panel->CheckBoxes())
             if (IsWindow(box.Handle())) {
                 live.insert(box.Tag);
                 selection.Set(box.Tag, box.Checked());
             }
+    }
     StoreSelection(selection, [&live](int trackId) { return live.contains(trackId); });
 }
 

@@ -12,10 +12,10 @@ namespace sweepora {
 
 inline constexpr wchar_t kSelectionsKey[] = L"Software\\Sweepora\\Sweepora";
 
-using EraserPanels = std::array<TEraserPanel*, 4>;  // Browsers, Windows, MS Office, Applications
+using EraserPanels = std::array<TEraserPanel*, 5>;  // Browsers, Windows, MS Office, Applications, More Applications
 
 // The value name of a track: "browser_", "windows_", "office_" or "app_" followed by the caption; for a
-// row made at start (a rule) "rules_" followed by its key.
+// row made at start (a rule) its key ("rules.example").
 std::wstring SelectionValueName(const TrackInfo& track);
 
 // Sets each track whose stored value converts; missing, unreadable and unconvertible values leave their

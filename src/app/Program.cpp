@@ -9,9 +9,10 @@ namespace sweepora {
 
 TProgram::TProgram(bool startedWithParameters)
     : frmMain(*this),
+      frmRules(rules::ProgramRules()),
       frmAbout(frmMain.Handle()),
       frmOptions(frmMain.Handle(), Settings),
-      Eraser({.panels = {&frmBrowsers, &frmWindows, &frmOffice, &frmApp},
+      Eraser({.panels = {&frmBrowsers, &frmWindows, &frmOffice, &frmApp, &frmRules},
               .list = &frmStart,
               .groupBar = &frmMain.GBar,
               .tray = &frmMain.TrayIcon1,

@@ -12,6 +12,7 @@
 #include "options/OptionsForm.h"
 #include "options/OptionsStorage.h"
 #include "options/Schedule.h"
+#include "rules/RulesPanel.h"
 #include "startup/StartupForm.h"
 
 namespace sweepora {
@@ -34,6 +35,7 @@ public:
     TfrmJunk frmJunk;
     TfrmOffice frmOffice;
     TfrmApp frmApp;
+    TfrmRules frmRules;  // the community rules' tracks, read at start
     TfrmStart frmStart;
     TfrmAbout frmAbout;
     TfrmOptions frmOptions;
@@ -42,7 +44,7 @@ public:
     TSchedule Schedule;  // what the Options turn into: autorun entry, browser watch, session end
     TfrmStartup frmStartup;
 
-    EraserPanels Panels() { return {&frmBrowsers, &frmWindows, &frmOffice, &frmApp}; }
+    EraserPanels Panels() { return {&frmBrowsers, &frmWindows, &frmOffice, &frmApp, &frmRules}; }
 };
 
 // Whether the running program's command line holds any parameter.

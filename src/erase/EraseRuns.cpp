@@ -76,7 +76,8 @@ private:
 }  // namespace
 
 TEraseRuns::TEraseRuns(TEraseRunParts parts) : parts_(std::move(parts)) {
-    for (TEraserPanel* panel : parts_.panels) panel->RebuildEraseList = [this] { RebuildEraseList(); };
+    for (TEraserPanel* panel : parts_.panels)
+        if (panel) panel->RebuildEraseList = [this] { RebuildEraseList(); };
     parts_.list->RunEraseList = [this] { RunEraseList(); };
     parts_.list->PreviewEraseList = [this] { PreviewEraseList(); };
     parts_.cancelErasing->visible = false;
@@ -85,7 +86,8 @@ TEraseRuns::TEraseRuns(TEraseRunParts parts) : parts_(std::move(parts)) {
 std::vector<ui::CheckBox*> TEraseRuns::AllBoxes() const {
     std::vector<ui::CheckBox*> boxes;
     for (TEraserPanel* panel : parts_.panels)
-        for (auto& box : panel->CheckBoxes()) boxes.push_back(&box);
+        if (panel)
+            for (auto& box : panel->CheckBoxes()) boxes.push_back(&box);
     return boxes;
 }
 

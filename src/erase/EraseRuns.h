@@ -22,7 +22,7 @@ namespace sweepora {
 
 // The parts of the program a run reads and switches; none is owned.
 struct TEraseRunParts {
-    std::array<TEraserPanel*, 4> panels{};  // Browsers, Windows, MS Office, Applications
+    std::array<TEraserPanel*, 5> panels{};  // Browsers, Windows, MS Office, Applications, More Applications
     TfrmStart* list = nullptr;
     ui::Window* groupBar = nullptr;
     ui::TrayIcon* tray = nullptr;
@@ -58,7 +58,7 @@ public:
     bool EraseRunning() const noexcept { return depth_ > 0; }
     TrackTargets& Targets() noexcept { return parts_.targets; }
 
-    // Every box of the four panels in catalogue order, checked or not.
+    // Every box of the panels in catalogue order, checked or not.
     std::vector<ui::CheckBox*> AllBoxes() const;
     // The tracks whose boxes are checked.
     TrackSelection Selection() const;

@@ -20,11 +20,11 @@ constexpr int kButtonHeight = 28;
 }  // namespace
 
 TEraserPanel::TEraserPanel(const wchar_t* className, EraserPanelId panel, const std::wstring& title,
-                           const std::wstring& subtitle, std::vector<int> groupsPerRow)
+                           const std::wstring& subtitle, std::vector<int> groupsPerRow, bool groupBoxes)
     : panelId_(panel), title_(title), subtitle_(subtitle) {
     // Not clipping its children: its group boxes need their inside painted.
     CreateFromSpec(ui::HostableWindowSpec(className, kWidth, kHeight));
-    LayOutGroups(std::move(groupsPerRow));
+    if (groupBoxes) LayOutGroups(std::move(groupsPerRow));
     bCheck.Create(Handle(), L"Check All", kWidth - kMargin - kButtonWidth, kHeight - kMargin - kButtonHeight,
                   kButtonWidth, kButtonHeight);
     bCheck.OnClick = [this] { bCheckClick(); };
@@ -51,16 +51,19 @@ void TEraserPanel::LayOutGroups(std::vector<int> groupsPerRow) {
             tallest = std::max(tallest, height);
             groups_.emplace_back().Create(Handle(), std::wstring(caption), x, y, width, height);
             int row = 0;
-            for (const auto& track : tracks) {
-                if (track.group != caption) continue;
-                auto& box = boxes_.emplace_back();
-                box.Create(Handle(), std::wstring(track.caption), x + 14, y + 22 + row++ * kRowHeight);
-                box.Tag = track.id;
-                box.OnClick = [this] { Klik(); };
-            }
+            for (const auto& track : tracks)
+                if (track.group == caption) AddBox(track, x + 14, y + 22 + row++ * kRowHeight);
         }
         y += tallest + kGroupGap;
     }
+}
+
+ui::CheckBox& TEraserPanel::AddBox(const TrackInfo& track, int x, int y) {
+    auto& box = boxes_.emplace_back();
+    box.Create(Handle(), std::wstring(track.caption), x, y);
+    box.Tag = track.id;
+    box.OnClick = [this] { Klik(); };
+    return box;
 }
 
 ui::CheckBox* TEraserPanel::BoxOf(int trackId) {
@@ -108,8 +111,9 @@ LRESULT TEraserPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
 TrackSelection ChosenOn(std::span<TEraserPanel* const> panels) {
     TrackSelection selection;
     for (const TEraserPanel* panel : panels)
-        for (const auto& box : panel->CheckBoxes())
-            if (box.Checked()) selection.Set(box.Tag, true);
+        if (panel)
+            for (const auto& box : panel->CheckBoxes())
+                if (box.Checked()) selection.Set(box.Tag, true);
     return selection;
 }
 

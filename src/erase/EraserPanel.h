@@ -34,9 +34,11 @@ public:
 
 protected:
     // groupsPerRow: how many group boxes each row of the panel holds, top to bottom; empty puts them all
-    // side by side in one row.
+    // side by side in one row. Without groupBoxes the panel lays out its tracks itself (AddBox).
     TEraserPanel(const wchar_t* className, EraserPanelId panel, const std::wstring& title,
-                 const std::wstring& subtitle, std::vector<int> groupsPerRow = {});
+                 const std::wstring& subtitle, std::vector<int> groupsPerRow = {}, bool groupBoxes = true);
+    // A check box of the track, in catalogue order, running Klik when clicked.
+    ui::CheckBox& AddBox(const TrackInfo& track, int x, int y);
     void FormShow() override;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Resized(ui::SizeChange change) override;
@@ -55,7 +57,7 @@ private:
     std::deque<ui::CheckBox> boxes_;
 };
 
-// The tracks whose boxes are checked on the given panels.
+// The tracks whose boxes are checked on the given panels (a panel not given, nullptr, counts for none).
 TrackSelection ChosenOn(std::span<TEraserPanel* const> panels);
 
 }  // namespace sweepora

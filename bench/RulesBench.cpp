@@ -1,0 +1,104 @@
+// The community rules reader and detection: writes a rules file of 4,000 generated entries shaped like
+// real ones (a group, two or three detect lines, several FileKeys with masks and flags, RegKeys, an
+// exclusion now and then), seeds a tenth of their programs (a folder below the local application data
+// and a key below HKEY_CURRENT_USER\Software), then times, each in the call: reading the file's bytes and
+// counting its lines (the yardstick), reading and parsing it, and detecting every entry. Everything seeded
+// is removed at the end. Run by bench/run-rules.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <string>
+
+#include "rules/CommunityRules.h"
+#include "support/FileContents.h"
+#include "support/Registry.h"
+#include "ui/SpecialFolders.h"
+
+using namespace sweepora;
+
+namespace {
+
+constexpr int kEntries = 4000;
+const char* const kGroups[] = {"3021", "3022", "3023", "3024", "3025"};
+
+std::string GeneratedFile() {
+    std::string text = "; Version: 260101\n; # of entries: 4,000\n;\n";
+    for (int n = 0; n < kEntries; ++n) {
+        std::string app = "BenchApp" + std::to_string(n);
+        text += "[" + app + " Cache and Logs *]\n";
+        text += "LangSecRef=" + std::string(kGroups[n % 5]) + "\n";
+        text += "Detect=HKCU\\Software\\SweeporaBench\\" + app + "\n";
+        text += "DetectFile=%LocalAppData%\\SweeporaBench\\" + app + "\n";
+        if (n % 3 == 0) text += "DetectFile2=%ProgramFiles%\\" + app + "*\\" + app + ".exe\n";
+        if (n % 7 == 0) text += "Warning=This removes the saved sessions of " + app + ".\n";
+        text += "FileKey1=%LocalAppData%\\SweeporaBench\\" + app + "\\Cache|*.*|RECURSE\n";
+        text += "FileKey2=%LocalAppData%\\SweeporaBench\\" + app + "\\Logs|*.log;*.txt;*.dmp\n";
+        text += "FileKey3=%AppData%\\" + app + "\\*\\Temp|*|REMOVESELF\n";
+        text += "RegKey1=HKCU\\Software\\SweeporaBench\\" + app + "\\Recent\n";
+        text += "RegKey2=HKCU\\Software\\SweeporaBench\\" + app + "|LastFolder\n";
+        if (n % 5 == 0) text += "ExcludeKey1=FILE|%LocalAppData%\\SweeporaBench\\" + app + "\\Logs\\|keep.log\n";
+        text += "\n";
+    }
+    return text;
+}
+
+double Seconds(LARGE_INTEGER start) {
+    LARGE_INTEGER end, frequency;
+    QueryPerformanceCounter(&end);
+    QueryPerformanceFrequency(&frequency);
+    return double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
+}
+
+}  // namespace
+
+int main() {
+    const std::wstring local = ui::SpecialFolderPath(CSIDL_LOCAL_APPDATA), root = local + L"\\SweeporaBench";
+    const std::wstring file = root + L"\\winapp2.ini";
+    CreateDirectoryW(root.c_str(), nullptr);
+    const std::string text = GeneratedFile();
+    if (HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr); out != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        CloseHandle(out);
+    }
+    for (int n = 0; n < kEntries; n += 10) {
+        std::wstring app = L"BenchApp" + std::to_wstring(n);
+        CreateDirectoryW((root + L"\\" + app).c_str(), nullptr);
+        WriteRegString(HKEY_CURRENT_USER, L"Software\\SweeporaBench\\" + app, L"LastFolder", L"C:\\");
+    }
+
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    std::string bytes = ReadWholeFile(file);
+    size_t lines = 0;
+    for (char c : bytes) lines += c == '\n';
+    double yardstick = Seconds(start);
+
+    QueryPerformanceCounter(&start);
+    rules::CommunityRules rules;
+    rules.Read({file});
+    double reading = Seconds(start);
+
+    const rules::DetectionContext computer = rules::ThisComputer();
+    QueryPerformanceCounter(&start);
+    rules.Detect(computer);
+    double detecting = Seconds(start);
+
+    std::printf("file of %zu bytes, %zu lines, %zu entries (%zu problems)\n", bytes.size(), lines,
+                rules.Entries().size(), rules.Errors().size());
+    std::printf("  %-44s %8.1f ms\n", "read the bytes and count lines (yardstick)", yardstick * 1000);
+    std::printf("  %-44s %8.1f ms   (target <= 100 ms)\n", "read and parse the rules", reading * 1000);
+    std::printf("  %-44s %8.1f ms   (target <= 1000 ms), %d of %zu apply\n", "detect every entry", detecting * 1000,
+                rules.ApplyingCount(), rules.Entries().size());
+
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\SweeporaBench");
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\SweeporaBench");
+    SHFILEOPSTRUCTW remove{};
+    std::wstring from = root + std::wstring(2, L'\0');
+    remove.wFunc = FO_DELETE;
+    remove.pFrom = from.c_str();
+    remove.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+    SHFileOperationW(&remove);
+    return reading <= 0.1 && detecting <= 1.0 && rules.ApplyingCount() == kEntries / 10 ? 0 : 1;
+}

@@ -1,0 +1,145 @@
+// Which entries apply, the machine's and the user's files merged, and entries as tracks of the one
+// catalogue that the erase session plans and erases like any built-in track.
+#include <gmock/gmock.h>
+
+#include "RulesSandbox.h"
+#include "common/Sandbox.h"
+#include "erase/EraseSession.h"
+#include "erase/Tracks.h"
+#include "rules/CommunityRules.h"
+#include "rules/RuleDetection.h"
+#include "support/Registry.h"
+
+using namespace sweepora;
+using namespace sweepora::test;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAreArray;
+
+namespace {
+
+class CommunityRulesTest : public RulesTest {
+protected:
+    ~CommunityRulesTest() override { RemoveAddedTracks(); }
+    ScratchFolder files;
+    const rules::DetectionContext windows10{{10, 0, 19045}, [](const std::wstring& name) { return name == L"DET_FOUND"; }};
+};
+
+}  // namespace
+
+TEST_F(CommunityRulesTest, AnEntryAppliesWhenOneOfItsDetectLinesHolds) {
+    SeedValues(L"Software\\Present", {L"v"});
+    MakeFolder(profile.Folder(CSIDL_LOCAL_APPDATA) + L"\\Vendor\\App 2\\bin");
+    WriteFileBytes(profile.Folder(CSIDL_LOCAL_APPDATA) + L"\\Vendor\\App 2\\bin\\app.exe", "");
+    struct Case {
+        const char* detect;
+        bool applies;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"Detect=HKCU\\Software\\Present", true},
+        {"Detect=HKCU\\Software\\Absent", false},
+        {"Detect1=HKCU\\Software\\Absent\nDetect2=HKCU\\Software\\Present", true},
+        {"DetectFile=%LocalAppData%\\Vendor\\App*\\bin\\app.exe", true},
+        {"DetectFile=%LocalAppData%\\Vendor\\App*", true},
+        {"DetectFile=%LocalAppData%\\Vendor\\*\\bin\\*.exe", true},
+        {"DetectFile=%LocalAppData%\\Vendor\\Other*", false},
+        {"DetectFile=%LocalAppData%\\Vendor\\App 2\\bin\\app.dll", false},
+        {"DetectOS=10.0|", true},
+        {"DetectOS=|6.3", false},
+        {"DetectOS=|6.3\nDetect=HKCU\\Software\\Present", false},
+        {"DetectOS=6.1|\nDetect=HKCU\\Software\\Absent", false},
+        {"SpecialDetect=DET_FOUND", true},
+        {"SpecialDetect=DET_OPERA", false},
+    };
+    for (const Case& c : cases) {
+        rules::RuleEntry entry = Entry(std::string("[A *]\nSection=S\nRegKey1=HKCU\\Software\\A\\B\n") + c.detect);
+        EXPECT_EQ(rules::Applies(entry, rules::RuleFolders(), windows10), c.applies) << c.detect;
+    }
+}
+
+TEST_F(CommunityRulesTest, TheUsersFileWinsAndEveryEntryGetsItsOwnKey) {
+    const std::wstring machine = files / L"machine.ini", user = files / L"user.ini";
+    WriteFileBytes(machine,
+                   "; Version: 1\n[Shared *]\nSection=Machine\nRegKey1=HKCU\\Software\\M\\K\n"
+                   "[Same Name *]\nLangSecRef=3024\nRegKey1=HKCU\\Software\\A\\B\n"
+                   "[same-name *]\nSection=S\nRegKey1=HKCU\\Software\\A\\C\n"
+                   "[Absent *]\nSection=S\nDetect=HKCU\\Software\\Absent\nRegKey1=HKCU\\Software\\A\\D\n");
+    WriteFileBytes(user, "\xEF\xBB\xBF; Version: 2\r\n[shared *]\r\nSection=User\r\nWarning=Careful.\r\n"
+                         "RegKey1=HKCU\\Software\\U\\K\r\n[Bad *]\r\nSection=S\r\nFileKey1=%Nope%\\x|*\r\n"
+                         "FileKey2=%UserProfile%|*|RECURSE\r\nRegKey1=HKCU\\Software\\A\\E\r\n");
+    rules::CommunityRules rules;
+    rules.Read({machine, files / L"missing.ini", user});
+    rules.Detect(windows10);
+
+    ASSERT_EQ(rules.Files().size(), 2u);
+    EXPECT_EQ(rules.Files()[0].version, L"Version: 1");
+    EXPECT_EQ(rules.Files()[0].entries, 4);
+    EXPECT_EQ(rules.Files()[0].applying, 3);
+    EXPECT_EQ(rules.Files()[1].version, L"Version: 2");
+    std::vector<std::wstring> keys;
+    for (const auto& loaded : rules.Entries()) keys.push_back(loaded->key);
+    EXPECT_THAT(keys, ElementsAre(L"rules.shared", L"rules.same-name", L"rules.same-name-2", L"rules.absent", L"rules.bad"));
+    EXPECT_EQ(rules.Entries()[0]->entry.group, L"User");
+    EXPECT_EQ(rules.Entries()[0]->file, user);
+    EXPECT_EQ(rules.ApplyingCount(), 4);
+
+    std::vector<std::pair<int, std::wstring>> errors;
+    for (const auto& error : rules.Errors()) {
+        EXPECT_EQ(error.file, user);
+        EXPECT_EQ(error.entry, L"Bad *");
+        errors.push_back({error.line, error.message.substr(0, 8)});
+    }
+    EXPECT_THAT(errors, ElementsAre(std::pair<int, std::wstring>{8, L"Unknown "}, std::pair<int, std::wstring>{9, L"Refused:"}));
+
+    rules.AddTracks();
+    const TrackInfo* shared = FindTrack(L"rules.shared");
+    ASSERT_NE(shared, nullptr);
+    EXPECT_GT(shared->id, BuiltInTrackCount());
+    EXPECT_EQ(shared->panel, EraserPanelId::MoreApplications);
+    EXPECT_EQ(shared->caption, L"shared");
+    EXPECT_EQ(shared->group, L"User");
+    EXPECT_EQ(shared->warning, L"Careful.");
+    EXPECT_EQ(FindTrack(L"rules.same-name")->group, L"Utilities");
+    EXPECT_EQ(FindTrack(L"rules.absent"), nullptr);
+    EXPECT_EQ(TrackCount(), BuiltInTrackCount() + 4);
+}
+
+// A rule track runs in the one erase session: its plan changes nothing, its erase removes what the plan
+// listed, and the entry's problems are named in the run's log.
+TEST_F(CommunityRulesTest, ARuleTrackIsPlannedAndErasedByTheSession) {
+    const std::wstring file = files / L"winapp2.ini";
+    WriteFileBytes(file, "[Example Cache *]\nLangSecRef=3021\nFileKey1=%AppData%\\Example|*.log|REMOVESELF\n"
+                         "FileKey2=%AppData%\\Example|*.bad|SOMETIMES\nRegKey1=HKCU\\Software\\Example\\Recent\n");
+    WriteFileBytes(Roaming(L"Example\\a.log"), "log");
+    WriteFileBytes(Roaming(L"Example\\sub\\b.log"), "log");
+    SeedValues(L"Software\\Example\\Recent", {L"1"});
+    rules::CommunityRules rules;
+    rules.Read({file});
+    rules.Detect(windows10);
+    rules.AddTracks();
+    const TrackInfo* track = FindTrack(L"rules.example-cache");
+    ASSERT_NE(track, nullptr);
+
+    struct Recorder : ItemsByTrack {
+        std::vector<std::wstring> lines;
+        void LogLine(const std::wstring& line) override { lines.push_back(line); }
+    };
+    const int ids[] = {track->id};
+    Snapshot before = Everything();
+    Recorder plan, erase;
+    EraseSession(TrackTargets{.engine = &engine}, {}, EraseMode::Plan).Run(ids, plan);
+    EXPECT_EQ(Everything(), before);
+    EraseSession(TrackTargets{.engine = &engine}, {}, EraseMode::Do).Run(ids, erase);
+
+    auto texts = [](const ItemsByTrack& run) {
+        std::vector<std::wstring> items;
+        for (const auto& item : run.Tracks().at(0).items) items.push_back(ItemText(item));
+        return items;
+    };
+    EXPECT_THAT(texts(erase), UnorderedElementsAreArray(texts(plan)));
+    EXPECT_EQ(texts(plan).size(), 6u);  // two files, two folders, the key and its value
+    EXPECT_FALSE(FolderExists(Roaming(L"Example")));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, L"Software\\Example\\Recent"));
+    EXPECT_THAT(erase.lines, ::testing::Contains(::testing::HasSubstr(L"[Rules] Example Cache, line 4: Unknown FileKey flag")));
+}

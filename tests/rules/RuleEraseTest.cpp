@@ -1,0 +1,222 @@
+// What an entry of the rules file removes, on real files and keys of a scratch profile: each key form and
+// flag, wildcards in folder parts, every kind of exclusion, and the keys refused because they reach too far.
+// Each case is planned first (nothing changes) and then erased (exactly what the plan listed goes).
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "RulesSandbox.h"
+#include "common/Sandbox.h"
+#include "support/Registry.h"
+
+using namespace sweepora;
+using namespace sweepora::test;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAreArray;
+
+namespace {
+
+struct FileCase {
+    const char* name;
+    std::string keys;                   // the entry's key lines
+    std::vector<std::wstring> seeded;   // files below the roaming folder; a name ending in "\" is a folder
+    std::vector<std::wstring> removed;  // what goes, as RoamingEntry names (folders ending in "\")
+};
+
+std::vector<std::wstring> Names(const std::vector<std::wstring>& relative) {
+    std::vector<std::wstring> names;
+    for (const auto& path : relative)
+        names.push_back(path.back() == L'\\' ? RoamingEntry(path.substr(0, path.size() - 1), true) : RoamingEntry(path));
+    return names;
+}
+
+class RuleEraseTest : public RulesTest {
+protected:
+    void Seed(const std::vector<std::wstring>& seeded) {
+        for (const auto& path : seeded) {
+            if (path.back() == L'\\') {
+                MakeFolder(Roaming(path.substr(0, path.size() - 1)));
+            } else {
+                MakeFolder(Roaming(path.substr(0, path.find_last_of(L'\\'))));
+                WriteFileBytes(Roaming(path), "data of " + std::string(path.begin(), path.end()));
+            }
+        }
+    }
+    // Plans, checks nothing changed, erases, and answers what went; the erase reports what the plan did.
+    std::vector<std::wstring> PlanThenErase(const rules::RuleEntry& entry) {
+        Snapshot before = Everything();
+        std::vector<std::wstring> planned = Run(entry, EraseMode::Plan);
+        EXPECT_EQ(Everything(), before) << "a plan changes nothing";
+        std::vector<std::wstring> erased = Run(entry, EraseMode::Do);
+        EXPECT_THAT(erased, UnorderedElementsAreArray(planned)) << "the erase removes what the plan listed";
+        SnapshotDifference difference = Compare(before, Everything());
+        EXPECT_THAT(difference.added, IsEmpty());
+        EXPECT_THAT(difference.changed, IsEmpty());
+        return difference.removed;
+    }
+};
+
+const FileCase kFileCases[] = {
+    {"a mask list takes matching files directly in the folder",
+     "FileKey1=%AppData%\\App|*.log;*.TMP\n",
+     {L"App\\a.log", L"App\\b.tmp", L"App\\c.txt", L"App\\sub\\d.log"},
+     {L"App\\a.log", L"App\\b.tmp"}},
+    {"*.* takes every file, with or without a dot",
+     "FileKey1=%AppData%\\App|*.*\n",
+     {L"App\\a.log", L"App\\noext", L"App\\sub\\d.log"},
+     {L"App\\a.log", L"App\\noext"}},
+    {"RECURSE takes the subfolders' files too; the folders stay",
+     "FileKey1=%AppData%\\App|*.log|RECURSE\n",
+     {L"App\\a.log", L"App\\c.txt", L"App\\sub\\d.log", L"App\\sub\\deeper\\e.log"},
+     {L"App\\a.log", L"App\\sub\\d.log", L"App\\sub\\deeper\\e.log"}},
+    {"REMOVESELF removes the emptied folders and the folder itself",
+     "FileKey1=%AppData%\\App|*|REMOVESELF\n",
+     {L"App\\a.log", L"App\\sub\\d.log", L"App\\empty\\", L"Other\\x.log"},
+     {L"App\\", L"App\\a.log", L"App\\sub\\", L"App\\sub\\d.log", L"App\\empty\\"}},
+    {"REMOVESELF keeps every folder that still holds a file, and the folders above it",
+     "FileKey1=%AppData%\\App|*.log|REMOVESELF\n",
+     {L"App\\a.log", L"App\\keep\\k.txt", L"App\\keep\\b.log", L"App\\gone\\c.log", L"App\\empty\\"},
+     {L"App\\a.log", L"App\\keep\\b.log", L"App\\gone\\", L"App\\gone\\c.log", L"App\\empty\\"}},
+    {"a wildcard in a folder part matches one folder level",
+     "FileKey1=%AppData%\\Google\\Chrome*\\User Data\\*|*.log\n",
+     {L"Google\\Chrome\\User Data\\Default\\a.log", L"Google\\Chrome Beta\\User Data\\P1\\b.log",
+      L"Google\\Chrome\\User Data\\Default\\sub\\c.log", L"Google\\Chrome\\User Data\\top.log",
+      L"Google\\Other\\User Data\\Default\\d.log", L"Google\\Chrome\\User Data\\Default\\e.txt"},
+     {L"Google\\Chrome\\User Data\\Default\\a.log", L"Google\\Chrome Beta\\User Data\\P1\\b.log"}},
+    {"ExcludeKey FILE keeps one file of its folder only",
+     "FileKey1=%AppData%\\App|*.log|RECURSE\nExcludeKey1=FILE|%AppData%\\App\\|keep.log\n",
+     {L"App\\keep.log", L"App\\a.log", L"App\\sub\\keep.log"},
+     {L"App\\a.log", L"App\\sub\\keep.log"}},
+    {"ExcludeKey PATH keeps the matching files of a folder and all below it",
+     "FileKey1=%AppData%\\App|*|REMOVESELF\nExcludeKey1=PATH|%AppData%\\App\\Keep\\|*.cfg\n",
+     {L"App\\a.log", L"App\\Keep\\s.cfg", L"App\\Keep\\deep\\t.cfg", L"App\\Keep\\deep\\u.log", L"App\\Other\\v.cfg"},
+     {L"App\\a.log", L"App\\Keep\\deep\\u.log", L"App\\Other\\", L"App\\Other\\v.cfg"}},
+    {"ExcludeKey PATH without masks keeps every file below its folder",
+     "FileKey1=%AppData%\\App|*|RECURSE\nExcludeKey1=PATH|%AppData%\\App\\Keep\n",
+     {L"App\\a.log", L"App\\Keep\\s.cfg", L"App\\Keep\\deep\\u.log"},
+     {L"App\\a.log"}},
+};
+
+}  // namespace
+
+TEST_F(RuleEraseTest, FileKeysRemoveWhatTheirFormSays) {
+    for (const FileCase& c : kFileCases) {
+        SCOPED_TRACE(c.name);
+        Seed(c.seeded);
+        rules::RuleEntry entry = Entry("[Case *]\nSection=Tests\n" + c.keys);
+        EXPECT_THAT(PlanThenErase(entry), UnorderedElementsAreArray(Names(c.removed)));
+        RemoveTree(Roaming(L"App"));
+        RemoveTree(Roaming(L"Google"));
+        RemoveTree(Roaming(L"Other"));
+    }
+}
+
+// A link inside a folder is never followed: a linked folder stays with all it holds, and keeps its parent.
+TEST_F(RuleEraseTest, LinksAreNeverFollowed) {
+    ScratchFolder outside;
+    WriteFileBytes(outside / L"precious.log", "keep");
+    Seed({L"App\\a.log"});
+    ASSERT_TRUE(MakeHostSymlink(outside.Path(), Roaming(L"App\\link")));
+    rules::RuleEntry entry = Entry("[Links *]\nSection=Tests\nFileKey1=%AppData%\\App|*|REMOVESELF\n"
+                                   "FileKey2=%AppData%\\App\\link|*|REMOVESELF\n");
+    Run(entry, EraseMode::Do);
+    EXPECT_EQ(ReadFileBytes(outside / L"precious.log"), "keep");
+    EXPECT_FALSE(FileExists(Roaming(L"App\\a.log")));
+    EXPECT_TRUE(FolderExists(Roaming(L"App")));
+    RemoveHostSymlink(Roaming(L"App\\link"));
+}
+
+TEST_F(RuleEraseTest, RegKeysRemoveKeysAndValuesExceptExcludedOnes) {
+    const std::wstring app = L"Software\\Example";
+    SeedValues(app, {L"LastFolder", L"Size"});
+    SeedValues(app + L"\\Recent", {L"1", L"2"});
+    SeedValues(app + L"\\Recent\\Pinned", {L"p"});
+    SeedValues(app + L"\\Recent\\Other", {L"o"});
+    SeedValues(app + L"\\History", {L"h", L"kept"});
+    SeedValues(app + L"\\Gone", {L"g"});
+    rules::RuleEntry entry = Entry(
+        "[Keys *]\nSection=Tests\n"
+        "RegKey1=HKCU\\Software\\Example\\Recent\n"
+        "RegKey2=HKCU\\Software\\Example|LastFolder\n"
+        "RegKey3=HKCU\\Software\\Example\\History\n"
+        "RegKey4=HKCU\\Software\\Example\\Gone\n"
+        "RegKey5=HKCU\\Software\\Example\\Missing|Value\n"
+        "ExcludeKey1=REG|HKCU\\Software\\Example\\Recent\\Pinned\n"
+        "ExcludeKey2=REG|HKCU\\Software\\Example\\History|kept\n");
+    Snapshot before = Everything();
+    std::vector<std::wstring> planned = Run(entry, EraseMode::Plan);
+    EXPECT_EQ(Everything(), before);
+    EXPECT_THAT(Run(entry, EraseMode::Do), UnorderedElementsAreArray(planned));
+    EXPECT_THAT(Compare(before, Everything()).removed,
+                UnorderedElementsAreArray({ValueEntry(app, L"LastFolder"), ValueEntry(app + L"\\Recent", L"1"),
+                                           ValueEntry(app + L"\\Recent", L"2"), KeyEntry(app + L"\\Recent\\Other"),
+                                           ValueEntry(app + L"\\Recent\\Other", L"o"),
+                                           ValueEntry(app + L"\\History", L"h"), KeyEntry(app + L"\\Gone"),
+                                           ValueEntry(app + L"\\Gone", L"g")}));
+}
+
+// Each refused key touches nothing at all, is named in the log, and the entry's other keys still run.
+TEST_F(RuleEraseTest, KeysThatReachTooFarAreRefused) {
+    ScratchDrive drive;
+    ASSERT_TRUE(drive.Ready());
+    std::string root(drive.Root().begin(), drive.Root().end());
+    WriteFileBytes(drive.Root() + L"x.log", "root");
+    const std::string keys[] = {
+        "FileKey1=" + root + "|*.log|RECURSE",
+        "FileKey1=%UserProfile%|*.*",
+        "FileKey1=%WinDir%|*.log|RECURSE",
+        "FileKey1=%WinDir%\\system32|*",
+        "FileKey1=%ProgramFiles%|*.log|REMOVESELF",
+        "FileKey1=%Documents%|*.log|RECURSE",
+        "FileKey1=%UserProfile%\\Desktop|*",
+        "FileKey1=%Pictures%|*.*",
+        "FileKey1=%Music%|*|RECURSE",
+        "FileKey1=%Video%|*",
+        "FileKey1=%UserProfile%\\Downloads|*.log|RECURSE",
+        "FileKey1=%UserProfile%\\*|*.log|RECURSE",
+        "RegKey1=HKCU\\Software",
+        "RegKey1=HKCU",
+    };
+    for (const char* folder : {"Profile", "Windows", "Windows\\system32", "Program Files", "Program Files (x86)",
+                               "Profile\\Documents", "Profile\\Desktop", "Profile\\Pictures", "Profile\\Music",
+                               "Profile\\Videos", "Profile\\Downloads", "Profile\\AppData\\Roaming\\App"}) {
+        std::wstring path = profile.Root() + L"\\" + std::wstring(folder, folder + strlen(folder));
+        WriteFileBytes(path + L"\\x.log", "user's");
+        WriteFileBytes(path + L"\\sub\\y.log", "user's");
+    }
+    SeedValues(L"Software\\Example\\Recent", {L"1"});
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(key);
+        log.written.clear();
+        rules::RuleEntry entry = Entry("[Reach *]\nSection=Tests\n" + key + "\nFileKey9=%AppData%\\Other|*.tmp\n");
+        WriteFileBytes(Roaming(L"Other\\t.tmp"), "t");
+        Snapshot before = Everything();
+        Snapshot rootBefore = SnapshotFolder(drive.Root());
+        Run(entry, EraseMode::Do);
+        SnapshotDifference difference = Compare(before, Everything());
+        EXPECT_THAT(difference.removed, UnorderedElementsAreArray({RoamingEntry(L"Other\\t.tmp")}));
+        EXPECT_EQ(SnapshotFolder(drive.Root()), rootBefore);
+        EXPECT_THAT(log.Lines(), Contains(HasSubstr(L"Refused")));
+    }
+}
+
+// The same guard holds for a folder that only a wildcard reaches.
+TEST_F(RuleEraseTest, AGuardedFolderReachedByAWildcardIsRefused) {
+    ui::OverrideSpecialFolder(CSIDL_MYMUSIC, Roaming(L"Media\\Music"));
+    Seed({L"Media\\Music\\x.log", L"Media\\Cache\\y.log"});
+    Snapshot before = Everything();
+    Run(Entry("[Wild *]\nSection=Tests\nFileKey1=%AppData%\\Media\\*|*.log|RECURSE\n"), EraseMode::Do);
+    EXPECT_THAT(Compare(before, Everything()).removed, UnorderedElementsAreArray({RoamingEntry(L"Media\\Cache\\y.log")}));
+    EXPECT_THAT(log.Lines(), Contains(HasSubstr(L"Refused")));
+}
+
+TEST_F(RuleEraseTest, RefusedKeysAreNamedByLine) {
+    rules::RuleEntry entry = Entry("[Reach *]\nSection=Tests\nFileKey1=%AppData%\\App|*\n"
+                                   "FileKey2=%UserProfile%|*|RECURSE\nRegKey1=HKLM\\Software\nRegKey2=HKCU\\Software\\A\n");
+    std::vector<int> lines;
+    for (const auto& problem : rules::RefusedKeys(entry, rules::RuleFolders())) lines.push_back(problem.line);
+    EXPECT_EQ(lines, (std::vector<int>{4, 5}));
+}

@@ -1,0 +1,101 @@
+// The "More Applications" panel: rows by group with a filter, counts and files, the selected entry's
+// warning and keys, and a warning asked before its entry can be ticked.
+#include <gmock/gmock.h>
+
+#include "common/Sandbox.h"
+#include "common/ScriptedDialogs.h"
+#include "erase/Tracks.h"
+#include "rules/RulesPanel.h"
+
+using namespace sweepora;
+using namespace sweepora::test;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+class RulesPanelTest : public SandboxTest {
+protected:
+    RulesPanelTest() {
+        WriteFileBytes(scratch / L"winapp2.ini",
+                       "; Version: 260101\n"
+                       "[Zeta Player *]\nLangSecRef=3023\nFileKey1=%AppData%\\Zeta|*.log\n"
+                       "[Alpha Tool *]\nLangSecRef=3024\nWarning=Sessions go too.\nRegKey1=HKCU\\Software\\Alpha\\Recent\n"
+                       "[Beta Player *]\nLangSecRef=3023\nRegKey1=HKCU\\Software\\Beta\\Recent\n"
+                       "[Absent *]\nSection=S\nDetect=HKCU\\Software\\Absent\nRegKey1=HKCU\\Software\\A\\B\n");
+        rules.Read({scratch / L"winapp2.ini"});
+        rules.Detect({});
+        rules.AddTracks();
+        panel = std::make_unique<TfrmRules>(rules);
+    }
+    ~RulesPanelTest() override { RemoveAddedTracks(); }
+
+    std::vector<std::wstring> Rows() const {
+        std::vector<std::wstring> rows;
+        for (int item = 0; item < panel->lvRules.Count(); ++item) rows.push_back(panel->lvRules.ItemText(item));
+        return rows;
+    }
+    int Row(const std::wstring& caption) const {
+        for (int item = 0; item < panel->lvRules.Count(); ++item)
+            if (panel->lvRules.ItemText(item) == caption) return item;
+        return -1;
+    }
+
+    rules::CommunityRules rules;
+    std::unique_ptr<TfrmRules> panel;
+    ScriptedDialogs dialogs;
+};
+
+}  // namespace
+
+TEST_F(RulesPanelTest, ShowsTheApplyingEntriesByGroupWithCountsAndFiles) {
+    EXPECT_THAT(Rows(), ElementsAre(L"Zeta Player", L"Beta Player", L"Alpha Tool"));  // Multimedia, Utilities
+    EXPECT_EQ(panel->lvRules.ItemText(0, 1), L"Multimedia");
+    EXPECT_EQ(panel->lblCount.Text(), L"3 of 4 entries apply to this computer");
+    EXPECT_THAT(panel->lblFiles.Text(), HasSubstr(L"winapp2.ini  (Version: 260101)"));
+    EXPECT_EQ(panel->CheckBoxes().size(), 3u);
+    for (int item = 0; item < panel->lvRules.Count(); ++item) EXPECT_FALSE(panel->lvRules.Checked(item));
+
+    panel->lvRulesSelect(Row(L"Alpha Tool"));
+    EXPECT_EQ(panel->lblWarning.Text(), L"Warning: Sessions go too.");
+    EXPECT_EQ(panel->lblKeys.Text(), L"Registry: HKCU\\Software\\Alpha\\Recent");
+    panel->lvRulesSelect(Row(L"Zeta Player"));
+    EXPECT_EQ(panel->lblWarning.Text(), L"");
+    EXPECT_EQ(panel->lblKeys.Text(), L"Files: %AppData%\\Zeta|*.log");
+
+    panel->edtFilter.SetText(L"player");
+    panel->edtFilterChange();
+    EXPECT_THAT(Rows(), ElementsAre(L"Zeta Player", L"Beta Player"));
+    panel->edtFilter.SetText(L"UTIL");
+    panel->edtFilterChange();
+    EXPECT_THAT(Rows(), ElementsAre(L"Alpha Tool"));
+}
+
+TEST_F(RulesPanelTest, AWarningIsAskedBeforeItsEntryIsTicked) {
+    int rebuilt = 0;
+    panel->RebuildEraseList = [&] { ++rebuilt; };
+    const int alpha = Row(L"Alpha Tool");
+    ui::CheckBox* box = panel->BoxOf(FindTrack(L"rules.alpha-tool")->id);
+    ASSERT_NE(box, nullptr);
+
+    dialogs.Answer(ui::MessageAnswer::Cancel);
+    panel->lvRules.SetChecked(alpha, true);  // as the user's click does
+    EXPECT_FALSE(panel->lvRules.Checked(alpha));
+    EXPECT_FALSE(box->Checked());
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_THAT(dialogs.Shown()[0].text, HasSubstr(L"Sessions go too."));
+
+    dialogs.Answer(ui::MessageAnswer::Ok);
+    panel->lvRules.SetChecked(alpha, true);
+    EXPECT_TRUE(box->Checked());
+    EXPECT_EQ(rebuilt, 1);
+
+    // A row without a warning is ticked at once; a box set by the stored selection shows in its row unasked.
+    panel->lvRules.SetChecked(Row(L"Beta Player"), true);
+    EXPECT_EQ(dialogs.Shown().size(), 2u);
+    panel->BoxOf(FindTrack(L"rules.zeta-player")->id)->SetChecked(true);
+    EXPECT_TRUE(panel->lvRules.Checked(Row(L"Zeta Player")));
+    EXPECT_EQ(dialogs.Shown().size(), 2u);
+    EXPECT_EQ(ChosenOn(std::array<TEraserPanel*, 1>{panel.get()}).Ids().size(), 3u);
+}
