@@ -5,6 +5,7 @@
 // counting its lines (the yardstick), reading and parsing it, and detecting every entry. Everything seeded
 // is removed at the end. Run by bench/run-rules.
 #include <windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <cstdio>
@@ -94,11 +95,11 @@ int main() {
 
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\SweeporaBench");
     RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\SweeporaBench");
-    SHFILEOPSTRUCTW remove{};
+    SHFILEOPSTRUCTW operation{};
     std::wstring from = root + std::wstring(2, L'\0');
-    remove.wFunc = FO_DELETE;
-    remove.pFrom = from.c_str();
-    remove.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
-    SHFileOperationW(&remove);
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = from.c_str();
+    operation.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+    SHFileOperationW(&operation);
     return reading <= 0.1 && detecting <= 1.0 && rules.ApplyingCount() == kEntries / 10 ? 0 : 1;
 }

@@ -91,8 +91,13 @@ int main() {
         for (auto& box : program.frmOffice.CheckBoxes()) box.SetChecked(true);
         program.frmApp.BoxOf(27)->SetChecked(true);
 
-        const wchar_t* panels[] = {L"browsers", L"windows", L"office", L"applications"};
-        for (int item = 0; item < 4; ++item) {
+        // The community rules' panel (with a rules file beside this program): one entry with a warning shown.
+        if (program.frmRules.lvRules.Count() > 3) {
+            program.frmRules.lvRules.Select(3);
+            program.frmRules.lvRulesSelect(3);
+        }
+        const wchar_t* panels[] = {L"browsers", L"windows", L"office", L"applications", L"more-applications"};
+        for (int item = 0; item < 5; ++item) {
             main.GBar.Click(1, item);  // "Eraser Panels"
             Settle();
             Save(main.Handle(), folder + L"\\" + panels[item] + L".bmp");

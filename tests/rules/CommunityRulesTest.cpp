@@ -111,6 +111,7 @@ TEST_F(CommunityRulesTest, ARuleTrackIsPlannedAndErasedByTheSession) {
     const std::wstring file = files / L"winapp2.ini";
     WriteFileBytes(file, "[Example Cache *]\nLangSecRef=3021\nFileKey1=%AppData%\\Example|*.log|REMOVESELF\n"
                          "FileKey2=%AppData%\\Example|*.bad|SOMETIMES\nRegKey1=HKCU\\Software\\Example\\Recent\n");
+    MakeFolder(Roaming(L"Example\\sub"));
     WriteFileBytes(Roaming(L"Example\\a.log"), "log");
     WriteFileBytes(Roaming(L"Example\\sub\\b.log"), "log");
     SeedValues(L"Software\\Example\\Recent", {L"1"});

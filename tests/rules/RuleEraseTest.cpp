@@ -184,6 +184,7 @@ TEST_F(RuleEraseTest, KeysThatReachTooFarAreRefused) {
                                "Profile\\Documents", "Profile\\Desktop", "Profile\\Pictures", "Profile\\Music",
                                "Profile\\Videos", "Profile\\Downloads", "Profile\\AppData\\Roaming\\App"}) {
         std::wstring path = profile.Root() + L"\\" + std::wstring(folder, folder + strlen(folder));
+        MakeFolder(path + L"\\sub");
         WriteFileBytes(path + L"\\x.log", "user's");
         WriteFileBytes(path + L"\\sub\\y.log", "user's");
     }
@@ -192,6 +193,7 @@ TEST_F(RuleEraseTest, KeysThatReachTooFarAreRefused) {
         SCOPED_TRACE(key);
         log.written.clear();
         rules::RuleEntry entry = Entry("[Reach *]\nSection=Tests\n" + key + "\nFileKey9=%AppData%\\Other|*.tmp\n");
+        MakeFolder(Roaming(L"Other"));
         WriteFileBytes(Roaming(L"Other\\t.tmp"), "t");
         Snapshot before = Everything();
         Snapshot rootBefore = SnapshotFolder(drive.Root());
