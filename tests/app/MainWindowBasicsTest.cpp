@@ -40,7 +40,8 @@ TEST_F(ProgramTest, GroupBarAndTrayMenuHoldTheirCommandsInOrder) {
         for (const auto& item : group.items) bar.push_back(item.caption);
     }
     EXPECT_EQ(bar, (std::vector<std::wstring>{L"Actions:", L"Start Erasing", L"Eraser Panels:", L"Browsers", L"Windows",
-                                              L"MS Office", L"Applications", L"Options:", L"Options", L"Tools:",
+                                              L"MS Office", L"Applications", L"More Applications", L"Options:",
+                                              L"Options", L"Tools:",
                                               L"Junk Remover", L"Startup Manager", L"Help:", L"Online Help",
                                               L"Check for updates", L"Home Page", L"About"}));
     std::vector<std::wstring> menu;
