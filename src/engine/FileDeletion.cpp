@@ -232,6 +232,15 @@ void TDustvane::RemoveFolder(const std::wstring& folder) {
     DWORD attributes = GetFileAttributesW(LongPathForm(folder).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
     EraseItem item = FolderItem(folder);
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !Planning()) {
+        // A folder link: only the link is ours to remove. Where the system will not remove a link by itself
+        // (it reaches for what the link points to), the link stays; nothing of the erase's stays with it.
+        if (RemoveDirectoryW(LongPathForm(folder).c_str()))
+            ReportItem(item);
+        else
+            WriteLog(L"[File] Link left in place: " + folder);
+        return;
+    }
     if (Planning() ? !PlannedToStayIn(folder) : ShellDeleteFolder(folder))
         ReportItem(item);
     else

@@ -29,6 +29,7 @@ struct TFileDat {
     std::wstring Path;
     uint64_t Size = 0;
     FILETIME Modified{};  // local time
+    std::wstring Root;    // the scan root it was found below
 };
 
 class TfrmJunk : public ui::Window {

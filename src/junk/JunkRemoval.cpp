@@ -40,18 +40,64 @@ std::wstring FreeNameIn(const std::wstring& folder, const std::wstring& name) {
     return candidate;
 }
 
+namespace {
+
+// A copy to the other volume, then the original deleted; when the original stays, so does nothing else.
+bool MoveAcrossVolumes(const std::wstring& source, const std::wstring& target) {
+    if (!CopyFileExW(source.c_str(), target.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS)) return false;
+    if (DeleteFileW(source.c_str())) return true;
+    DWORD error = GetLastError();
+    SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);  // the copy took a read-only mark along
+    DeleteFileW(target.c_str());
+    SetLastError(error);
+    return false;
+}
+
+}  // namespace
+
 bool MoveIntoFolder(const std::wstring& path, const std::wstring& folder) {
     // The file system's move refuses to replace what is there; a name taken meanwhile is tried anew.
+    const std::wstring source = LongPathForm(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::wstring target = FreeNameIn(folder, NameOf(path));
-        if (MoveFileExW(LongPathForm(path).c_str(), LongPathForm(target).c_str(), MOVEFILE_COPY_ALLOWED)) return true;
+        const std::wstring target = LongPathForm(FreeNameIn(folder, NameOf(path)));
+        if (MoveFileExW(source.c_str(), target.c_str(), 0)) return true;
         DWORD error = GetLastError();
+        if (error == ERROR_NOT_SAME_DEVICE) {
+            if (MoveAcrossVolumes(source, target)) return true;
+            error = GetLastError();
+        }
         if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) return false;
     }
     return false;
 }
 
-bool RemoveJunkFile(const std::wstring& path, TJunkAction action, const std::wstring& folder) {
+bool LinkOnTheWay(const std::wstring& root, const std::wstring& path) {
+    const std::wstring base = ComparableFolderPath(root);
+    const std::wstring full = ComparableFolderPath(path);
+    if (full.empty()) return true;
+    // From the first name below the root (or the drive) down to the file itself.
+    size_t at = !base.empty() && IsSameOrBelow(full, base) ? base.size() : full.find(L'\\') ;
+    while (at != std::wstring::npos && at < full.size()) {
+        size_t next = full.find(L'\\', at + 1);
+        if (next == std::wstring::npos) next = full.size();
+        if (next > at + 1 && IsLink(full.substr(0, next))) return true;
+        at = next;
+    }
+    return false;
+}
+
+bool LiesIn(const std::wstring& path, const std::wstring& folder) {
+    const std::wstring parent = ComparableFolderPath(FolderOf(path)), target = ComparableFolderPath(folder);
+    if (IsSameOrBelow(parent, target)) return true;
+    const std::wstring realParent = FinalFolderPath(parent), realTarget = FinalFolderPath(target);
+    return !realParent.empty() && IsSameOrBelow(realParent, realTarget);
+}
+
+bool RemoveJunkFile(const std::wstring& path, TJunkAction action, const std::wstring& folder,
+                    const std::wstring& root) {
+    // The path was found by a walk that entered no link; a folder on it swapped for one since then would
+    // lead the removal elsewhere. The delete actions still take the row out: nothing was removed.
+    if (LinkOnTheWay(root, path)) return action == TJunkAction::Delete || action == TJunkAction::DeleteForGood;
     switch (action) {
         case TJunkAction::Delete:
             if (IsExistingFile(path)) DeleteFileW(LongPathForm(path).c_str());
@@ -62,7 +108,7 @@ bool RemoveJunkFile(const std::wstring& path, TJunkAction action, const std::wst
         case TJunkAction::Recycle:
             return IsExistingFile(path) && RecycleFile(path);
         case TJunkAction::MoveTo:
-            return IsExistingFile(path) && IsMoveTarget(folder) && MoveIntoFolder(path, folder);
+            return IsExistingFile(path) && IsMoveTarget(folder) && !LiesIn(path, folder) && MoveIntoFolder(path, folder);
     }
     return false;
 }
