@@ -15,18 +15,34 @@ std::wstring NameOf(const std::wstring& path) {
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-// The shell's delete with undo of one file, into the Recycle Bin, with its simple progress display.
-bool RecycleFile(const std::wstring& path) {
+bool RealShellDelete(const std::wstring& path, unsigned flags) {
     std::wstring from = path + L'\0';  // the list ends with a second zero
     SHFILEOPSTRUCTW operation{};
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();
-    operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SIMPLEPROGRESS | FOF_NORECURSION |
-                       FOF_NORECURSEREPARSE;
+    operation.fFlags = static_cast<FILEOP_FLAGS>(flags);
     return SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted;
 }
 
+ShellDeleteCall shellDelete = &RealShellDelete;
+
+// The shell's delete with undo of one file, into the Recycle Bin, with its simple progress display. When the
+// Bin cannot take the file (too large, the drive's Bin switched off) the shell would delete it for good
+// without a word; the nuke warning makes it ask instead, and the file stays unless the user agrees there.
+// Whatever the shell answers, the file still being where it was is no move.
+bool RecycleFile(const std::wstring& path) {
+    constexpr unsigned flags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_WANTNUKEWARNING | FOF_SIMPLEPROGRESS |
+                               FOF_NORECURSION | FOF_NORECURSEREPARSE;
+    return shellDelete(path, flags) && !PathExists(path);
+}
+
 }  // namespace
+
+ShellDeleteCall SetShellDeleteCall(ShellDeleteCall call) {
+    ShellDeleteCall previous = shellDelete;
+    shellDelete = call ? call : &RealShellDelete;
+    return previous;
+}
 
 bool IsMoveTarget(const std::wstring& folder) { return IsFullPath(folder) && IsExistingFolder(folder); }
 
@@ -76,7 +92,7 @@ bool LinkOnTheWay(const std::wstring& root, const std::wstring& path) {
     const std::wstring full = ComparableFolderPath(path);
     if (full.empty()) return true;
     // From the first name below the root (or the drive) down to the file itself.
-    size_t at = !base.empty() && IsSameOrBelow(full, base) ? base.size() : full.find(L'\\') ;
+    size_t at = !base.empty() && IsSameOrBelow(full, base) ? base.size() : full.find(L'\\');
     while (at != std::wstring::npos && at < full.size()) {
         size_t next = full.find(L'\\', at + 1);
         if (next == std::wstring::npos) next = full.size();

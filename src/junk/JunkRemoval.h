@@ -28,6 +28,12 @@ bool LinkOnTheWay(const std::wstring& root, const std::wstring& path);
 // it out.
 bool LiesIn(const std::wstring& path, const std::wstring& folder);
 
+// The shell's delete of one file with the given flags; true when it reported success and no abort. Tests
+// stand in for a Recycle Bin that cannot take a file, which Wine cannot make.
+using ShellDeleteCall = bool (*)(const std::wstring& path, unsigned flags);
+// Replaces the shell's call (nullptr: the real one); returns the previous one.
+ShellDeleteCall SetShellDeleteCall(ShellDeleteCall call);
+
 // A folder that "Move Files to" may use: a full path of an existing folder.
 bool IsMoveTarget(const std::wstring& folder);
 

@@ -44,14 +44,14 @@ std::wstring FullPathOf(const std::wstring& path) {
 
 std::wstring ComparableFolderPath(const std::wstring& path) {
     std::wstring plain = path;
-    if (plain.rfind(L"\\?\UNC\", 0) == 0)
-        plain = L"\\" + plain.substr(8);
-    else if (plain.rfind(L"\\?\", 0) == 0)
+    if (plain.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        plain = L"\\\\" + plain.substr(8);
+    else if (plain.rfind(L"\\\\?\\", 0) == 0)
         plain = plain.substr(4);
     for (wchar_t& c : plain)
-        if (c == L'/') c = L'\';
+        if (c == L'/') c = L'\\';
     // Doubled separators after the start (which "\\server" needs) name no empty folder.
-    for (size_t at = 2; (at = plain.find(L"\\", at)) != std::wstring::npos;) plain.erase(at, 1);
+    for (size_t at = 2; (at = plain.find(L"\\\\", at)) != std::wstring::npos;) plain.erase(at, 1);
     if (!IsFullPath(plain)) return {};
     return FullPathOf(plain);
 }
@@ -59,7 +59,7 @@ std::wstring ComparableFolderPath(const std::wstring& path) {
 bool IsSameOrBelow(const std::wstring& path, const std::wstring& folder) {
     if (folder.empty() || path.size() < folder.size()) return false;
     if (!SameText(std::wstring_view(path).substr(0, folder.size()), folder)) return false;
-    return path.size() == folder.size() || folder.back() == L'\' || path[folder.size()] == L'\';
+    return path.size() == folder.size() || folder.back() == L'\\' || path[folder.size()] == L'\\';
 }
 
 std::wstring FinalFolderPath(const std::wstring& folder) {

@@ -2,6 +2,9 @@
 // do and what they print.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <algorithm>
 
 #include "CliTestSupport.h"
@@ -10,6 +13,7 @@
 #include "common/Sandbox.h"
 #include "erase/Tracks.h"
 #include "junk/JunkFilters.h"
+#include "junk/JunkRemoval.h"
 #include "support/Handles.h"
 #include "support/Paths.h"
 #include "support/ProgramFlags.h"
@@ -149,6 +153,35 @@ TEST_F(JunkCommandTest, RemoveMovesIntoAFolderUnderFreeNamesAndShredsWithTheStor
     EXPECT_EQ(ShredMethod, 1);
     EXPECT_EQ(ShredPasses, 4);
     EXPECT_TRUE(FileExists(scratch / L"tree\\d.txt"));
+}
+
+namespace {
+
+// A Recycle Bin that cannot take the file: the shell deletes it for good unless warned, and then it asks;
+// the answer is No.
+bool BinThatCannotTakeIt(const std::wstring& path, unsigned flags) {
+    if (!(flags & FOF_WANTNUKEWARNING)) return (flags & FOF_NOCONFIRMATION) && DeleteFileW(path.c_str());
+    return false;
+}
+
+}  // namespace
+
+TEST_F(JunkCommandTest, AFileTheBinCannotTakeStaysWithAnErrorLine) {
+    ShellDeleteCall previous = SetShellDeleteCall(&BinThatCannotTakeIt);
+    CliResult result = Run({L"junk", L"remove", L"--mask", L"a.tmp", L"--action", L"recycle"});
+    SetShellDeleteCall(previous);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, L"sweepora-cli: " + scratch / L"tree\\a.tmp" + L": could not be moved to the Recycle Bin\n");
+    EXPECT_EQ(ReadFileBytes(scratch / L"tree\\a.tmp"), "aaaa");
+}
+
+TEST_F(JunkCommandTest, WhatAlreadyLiesInTheMoveTargetIsNeitherMovedNorCounted) {
+    CliResult moved = Run({L"junk", L"remove", L"--mask", L"*.tmp", L"--action", L"move", L"--to", scratch / L"tree\\sub"});
+    EXPECT_EQ(moved.status, 0) << ToUtf8(moved.err);
+    EXPECT_EQ(ReadFileBytes(scratch / L"tree\\sub\\b.tmp"), "bb");
+    EXPECT_EQ(ReadFileBytes(scratch / L"tree\\sub\\a.tmp"), "aaaa");
+    EXPECT_FALSE(FileExists(scratch / L"tree\\sub\\b (2).tmp"));
+    EXPECT_NE(moved.out.find(L"Removed 1 file, 4 bytes (4 bytes)\n"), std::wstring::npos) << ToUtf8(moved.out);
 }
 
 TEST_F(JunkCommandTest, TheProgressLineGoesToAConsoleOnly) {
