@@ -60,6 +60,7 @@ public:
 
     // Page "Default".
     ui::GroupBox grpDrives;  // " Drive(s) to Scan "
+    ui::ScrollBox ScrollBox1;  // inside it: the drive boxes, scrolled when they are more than it shows
     std::array<ui::Label, kDriveSlots> DriveLabels;   // the drive's root
     std::array<ui::CheckBox, kDriveSlots> DriveBoxes;  // its volume label
     int DriveCount() const noexcept { return driveCount_; }

@@ -96,4 +96,80 @@ LRESULT Panel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+void ScrollBox::Create(HWND parent, int x, int y, int width, int height, std::optional<COLORREF> color) {
+    Panel::Create(parent, x, y, width, height, color);
+    SetWindowLongPtrW(Handle(), GWL_STYLE, GetWindowLongPtrW(Handle(), GWL_STYLE) | WS_VSCROLL | WS_TABSTOP);
+    UpdateBar();
+}
+
+void ScrollBox::SetContentHeight(int height) {
+    contentHeight_ = height;
+    UpdateBar();
+}
+
+int ScrollBox::ScrollPosition() const { return GetScrollPos(Handle(), SB_VERT); }
+
+void ScrollBox::UpdateBar() {
+    RECT client = PixelClientRect();
+    SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL};
+    info.nMin = 0;
+    info.nMax = std::max(0, Scaled(contentHeight_) - 1);
+    info.nPage = static_cast<UINT>(std::max<LONG>(client.bottom, 1));
+    bool needed = Scaled(contentHeight_) > client.bottom;
+    ShowScrollBar(Handle(), SB_VERT, needed);
+    SetScrollInfo(Handle(), SB_VERT, &info, TRUE);
+    if (!needed) ScrollTo(0);
+}
+
+void ScrollBox::ScrollTo(int pixels) {
+    SCROLLINFO info{sizeof(info), SIF_ALL};
+    GetScrollInfo(Handle(), SB_VERT, &info);
+    int last = std::max(0, info.nMax + 1 - static_cast<int>(info.nPage));
+    int target = std::clamp(pixels, 0, last);
+    int from = info.nPos;
+    if (target == from) return;
+    info.fMask = SIF_POS;
+    info.nPos = target;
+    SetScrollInfo(Handle(), SB_VERT, &info, TRUE);
+    ScrollWindowEx(Handle(), 0, from - target, nullptr, nullptr, nullptr, nullptr,
+                   SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+}
+
+void ScrollBox::DpiChanged() {
+    ScrollTo(0);  // the controls are laid out anew from the top
+    UpdateBar();
+}
+
+LRESULT ScrollBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_VSCROLL: {
+            SCROLLINFO info{sizeof(info), SIF_ALL};
+            GetScrollInfo(Handle(), SB_VERT, &info);
+            const int line = Scaled(20), page = static_cast<int>(info.nPage);
+            int target = info.nPos;
+            switch (LOWORD(wParam)) {
+                case SB_LINEUP: target -= line; break;
+                case SB_LINEDOWN: target += line; break;
+                case SB_PAGEUP: target -= page; break;
+                case SB_PAGEDOWN: target += page; break;
+                case SB_THUMBTRACK:
+                case SB_THUMBPOSITION: target = info.nTrackPos; break;
+                case SB_TOP: target = 0; break;
+                case SB_BOTTOM: target = info.nMax; break;
+                default: break;
+            }
+            ScrollTo(target);
+            return 0;
+        }
+        case WM_MOUSEWHEEL:
+            ScrollTo(ScrollPosition() - GET_WHEEL_DELTA_WPARAM(wParam) * Scaled(20) / WHEEL_DELTA);
+            return 0;
+        case WM_SIZE:
+            UpdateBar();
+            break;
+        default: break;
+    }
+    return Panel::HandleMessage(message, wParam, lParam);
+}
+
 }  // namespace sweepora::ui
