@@ -235,7 +235,9 @@ void TDustvane::RemoveFolder(const std::wstring& folder) {
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !Planning()) {
         // A folder link: only the link is ours to remove. Where the system will not remove a link by itself
         // (it reaches for what the link points to), the link stays; nothing of the erase's stays with it.
-        if (RemoveDirectoryW(LongPathForm(folder).c_str()))
+        // (Wine answers yes for a link to an empty folder and keeps the link: what is left decides.)
+        const std::wstring link = LongPathForm(folder);
+        if (RemoveDirectoryW(link.c_str()) && GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES)
             ReportItem(item);
         else
             WriteLog(L"[File] Link left in place: " + folder);

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 #include "support/Error.h"
 #include "support/Registry.h"
 #include "support/SplStr.h"

@@ -157,8 +157,8 @@ TEST_F(JunkTest, HeaderClicksSortAscendingEveryTime) {
 }
 
 TEST_F(JunkTest, AFilterBeyondTheCodePageComesBackAsTypedAndNeverBecomesAWildcard) {
-    ScratchFolder drive;
-    for (const wchar_t* name : {L"x.\u0442\u043c\u043f", L"letter.txt", L"app.js"}) WriteFileBytes(drive / name, "x");
+    test::ScratchFolder drive;
+    for (const wchar_t* name : {L"x.\u0442\u043c\u043f", L"letter.txt", L"app.js"}) test::WriteFileBytes(drive / name, "x");
     TfrmJunk& junk = OpenJunk({drive.Path()});
     for (int row = 0; row < junk.LV.Count(); ++row) junk.LV.SetChecked(row, false);
     AddThroughDialog(modal, junk, L"*.\u0442\u043c\u043f", L"\u0432\u0440\u0435\u043c\u0435\u043d\u043d\u044b\u0435");

@@ -156,7 +156,7 @@ TEST(JunkScan, ARootInsideASkippedFolderIsNotWalkedHoweverItIsSpelt) {
     WriteFileBytes(inside, "x");
     ScratchFolder scratch;
     ASSERT_TRUE(MakeHostSymlink(L"C:\\windows\\temp", scratch / L"to-temp"));
-    for (const std::wstring root : {L"C:\\Windows\\Temp", L"C:\\Windows\\..\\Windows\\Temp", L"c:\\WINDOWS\\\\temp\\",
+    for (const std::wstring& root : std::vector<std::wstring>{L"C:\\Windows\\Temp", L"C:\\Windows\\..\\Windows\\Temp", L"c:\\WINDOWS\\\\temp\\",
                                     L"\\\\?\\C:\\windows\\temp", L"C:\\Windows", scratch / L"to-temp"})
         EXPECT_TRUE(ScanPaths({root}, {marker}).empty()) << ToUtf8(root);
     RemoveHostSymlink(scratch / L"to-temp");
