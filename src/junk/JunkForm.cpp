@@ -177,7 +177,7 @@ void TfrmJunk::LVColumnClick(int column) {
 void TfrmJunk::BuildDriveBoxes() {
     std::vector<FixedDrive> drives = ListFixedDrives ? ListFixedDrives() : std::vector<FixedDrive>{};
     HWND box = ScrollBox1.Handle();
-    constexpr int kRowHeight = 20, kColumnWidth = 92;
+    constexpr int kRowHeight = 20, kColumnWidth = 84;  // two columns beside the scroll bar
     int boxLeft = 0;
     driveCount_ = 0;
     for (const FixedDrive& drive : drives) {

@@ -96,6 +96,18 @@ LRESULT Panel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+namespace {
+
+SCROLLINFO FullScrollInfo(HWND hwnd) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    GetScrollInfo(hwnd, SB_VERT, &info);
+    return info;
+}
+
+}  // namespace
+
 void ScrollBox::Create(HWND parent, int x, int y, int width, int height, std::optional<COLORREF> color) {
     Panel::Create(parent, x, y, width, height, color);
     SetWindowLongPtrW(Handle(), GWL_STYLE, GetWindowLongPtrW(Handle(), GWL_STYLE) | WS_VSCROLL | WS_TABSTOP);
@@ -111,7 +123,9 @@ int ScrollBox::ScrollPosition() const { return GetScrollPos(Handle(), SB_VERT); 
 
 void ScrollBox::UpdateBar() {
     RECT client = PixelClientRect();
-    SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL};
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL;
     info.nMin = 0;
     info.nMax = std::max(0, Scaled(contentHeight_) - 1);
     info.nPage = static_cast<UINT>(std::max<LONG>(client.bottom, 1));
@@ -122,8 +136,7 @@ void ScrollBox::UpdateBar() {
 }
 
 void ScrollBox::ScrollTo(int pixels) {
-    SCROLLINFO info{sizeof(info), SIF_ALL};
-    GetScrollInfo(Handle(), SB_VERT, &info);
+    SCROLLINFO info = FullScrollInfo(Handle());
     int last = std::max(0, info.nMax + 1 - static_cast<int>(info.nPage));
     int target = std::clamp(pixels, 0, last);
     int from = info.nPos;
@@ -131,8 +144,15 @@ void ScrollBox::ScrollTo(int pixels) {
     info.fMask = SIF_POS;
     info.nPos = target;
     SetScrollInfo(Handle(), SB_VERT, &info, TRUE);
-    ScrollWindowEx(Handle(), 0, from - target, nullptr, nullptr, nullptr, nullptr,
-                   SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+    // The controls are moved one by one: scrolling the window's pixels moves nothing while it is hidden.
+    const int delta = from - target;
+    for (HWND child = GetWindow(Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT rect{};
+        GetWindowRect(child, &rect);
+        MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&rect), 2);
+        SetWindowPos(child, nullptr, rect.left, rect.top + delta, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 void ScrollBox::DpiChanged() {
@@ -143,7 +163,7 @@ void ScrollBox::DpiChanged() {
 LRESULT ScrollBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_VSCROLL: {
-            SCROLLINFO info{sizeof(info), SIF_ALL};
+            SCROLLINFO info = FullScrollInfo(Handle());
             GetScrollInfo(Handle(), SB_VERT, &info);
             const int line = Scaled(20), page = static_cast<int>(info.nPage);
             int target = info.nPos;

@@ -345,9 +345,6 @@ TEST(CurrentUserSidText, MatchesTheSystemsTextAndWritesLargeAuthoritiesInHex) {
     for (const auto& c : cases) EXPECT_EQ(SidText(c.bytes), c.text);
 }
 
-}  // namespace
-}  // namespace sweepora
-
 TEST_F(IECleanersTest, ADailyHistoryIndexIsOverwrittenBeforeItsFolderGoes) {
     std::wstring ie5 = scratch / L"History\\History.IE5";
     std::wstring daily = ie5 + L"\\MSHist012013031020130311\\index.dat";
@@ -368,3 +365,7 @@ TEST_F(IECleanersTest, ADailyHistoryIndexIsOverwrittenBeforeItsFolderGoes) {
     EXPECT_EQ(left, std::string(left.size(), '\0'));
     EXPECT_FALSE(FileExists(daily));
 }
+
+}  // namespace
+}  // namespace sweepora
+

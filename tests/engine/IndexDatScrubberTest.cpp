@@ -220,9 +220,6 @@ TEST_F(IndexDatScrubberTest, HistoryIndexFilesAtEveryDepthLoseTheirUrlRecords) {
     EXPECT_EQ(ReadFileBytes(other), deep.bytes);
 }
 
-}  // namespace
-}  // namespace sweepora
-
 TEST_F(IndexDatScrubberTest, ACookieFileOfABlankedRecordIsOverwrittenBeforeItGoes) {
     IndexBytes index(512);
     index.Record(0, "URL ", 2, "Cookie:alice@gone.example/", "gone[1].txt");
@@ -243,3 +240,6 @@ TEST_F(IndexDatScrubberTest, ACookieFileOfABlankedRecordIsOverwrittenBeforeItGoe
     EXPECT_EQ(left, std::string(14, '\0'));
     EXPECT_FALSE(FileExists(scratch / L"gone[1].txt"));
 }
+
+}  // namespace
+}  // namespace sweepora
