@@ -123,6 +123,9 @@ int main() {
                     junk.tt.GetVolumeInfo(letter, info);
                     drives.push_back({root, info.VolumeName});
                 }
+                // Enough drives that their box scrolls.
+                for (wchar_t letter = L'D'; letter <= L'R'; ++letter)
+                    drives.push_back({std::wstring(1, letter) + L":\\", L"Data " + std::wstring(1, letter)});
                 drives.push_back({sample, L"Sample"});
                 return drives;
             };
