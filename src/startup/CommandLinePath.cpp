@@ -1,5 +1,9 @@
 #include "startup/CommandLinePath.h"
 
+#include <algorithm>
+#include <cwctype>
+#include <string_view>
+
 #include "support/Handles.h"
 #include "support/TextCase.h"
 
@@ -28,13 +32,33 @@ bool TFileSystemProbe::List(const std::wstring& folder, std::vector<WIN32_FIND_D
     return true;
 }
 
+std::wstring TFileSystemProbe::FullPath(const std::wstring& path) {
+    ++Resolutions;
+    wchar_t buffer[MAX_PATH];
+    DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, buffer, nullptr);
+    if (length < MAX_PATH) return std::wstring(buffer, length);
+    std::wstring longer(length, L'\0');  // the size it asked for, its terminating zero included
+    length = GetFullPathNameW(path.c_str(), DWORD(longer.size()), longer.data(), nullptr);
+    longer.resize(length < longer.size() ? length : 0);
+    return longer;
+}
+
 namespace {
+
+// No path is longer (the limit of the system's own path strings); no file name is longer than 255.
+constexpr size_t kLongestName = 255;
 
 // What is known of one folder: its entries by upper-cased name (long and short), or that it is missing, or
 // that it exists but cannot be listed (its files are then asked for one by one).
 struct Listing {
     enum State { Listed, Missing, Unlistable } state = Missing;
     std::map<std::wstring, DWORD> entries;
+
+    // Whether some entry's name begins with prefix (upper-cased).
+    bool HasEntryBeginningWith(const std::wstring& prefix) const {
+        auto at = entries.lower_bound(prefix);
+        return at != entries.end() && at->first.compare(0, prefix.size(), prefix) == 0;
+    }
 };
 
 // A character that no file name holds: a candidate that contains one names no file, nor does any longer
@@ -43,8 +67,25 @@ bool NeverInAPath(wchar_t c) {
     return c < 32 || c == L'"' || c == L'<' || c == L'>' || c == L'|' || c == L'*' || c == L'?';
 }
 
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
 bool IsDriveRoot(const std::wstring& folder) {
     return folder.size() == 3 && folder[1] == L':' && folder[2] == L'\\';
+}
+
+bool IsDrivePath(const std::wstring& full) { return full.size() >= 3 && full[1] == L':' && full[2] == L'\\'; }
+
+// A name the system may take for a device (NUL, CON, COM1.txt, ...), whatever folder it is in: such
+// candidates are left to the file system's own answer.
+bool MayNameADevice(std::wstring_view name) {
+    name = name.substr(0, name.find_first_of(L".:"));
+    while (!name.empty() && name.back() == L' ') name.remove_suffix(1);
+    if (name.size() < 3 || name.size() > 7) return false;
+    std::wstring upper = UpperCaseText(name);
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
+        if (upper == device) return true;
+    return upper.size() == 4 && (upper.starts_with(L"COM") || upper.starts_with(L"LPT")) &&
+           (iswdigit(upper[3]) || upper[3] == L'\u00B9' || upper[3] == L'\u00B2' || upper[3] == L'\u00B3');
 }
 
 class CandidateMatcher {
@@ -54,15 +95,13 @@ public:
     // The same answer as GetFileAttributesW(candidate) naming a file that is no folder.
     bool IsFile(const std::wstring& candidate) {
         wchar_t last = candidate.back();
-        if (last == L'\\' || last == L'/') return false;  // names a folder, if anything
+        if (IsSeparator(last)) return false;  // names a folder, if anything
         // The full path is what the file system itself resolves the candidate to (current folder, "..",
         // trailing dots and blanks); it is plain text work, no file-system call.
-        wchar_t buffer[MAX_PATH];
-        DWORD length = GetFullPathNameW(candidate.c_str(), MAX_PATH, buffer, nullptr);
-        if (length == 0 || length >= MAX_PATH - 1) return Asked(candidate);
-        std::wstring full(buffer, length);
+        std::wstring full = probe_.FullPath(candidate);
+        if (full.empty()) return Asked(candidate);
         // Only drive paths are matched in memory; devices and shares are asked.
-        if (full.size() < 3 || full[1] != L':' || full[2] != L'\\') return Asked(candidate);
+        if (!IsDrivePath(full)) return Asked(candidate);
         size_t slash = full.rfind(L'\\');
         size_t colon = full.find(L':', 2);
         if (colon < slash) return false;  // a colon inside a folder name: no such path
@@ -75,6 +114,16 @@ public:
         auto found = folder.entries.find(UpperCaseText(fileName));
         bool isFile = found != folder.entries.end() && !(found->second & FILE_ATTRIBUTE_DIRECTORY);
         return isFile && colon != std::wstring::npos ? Asked(candidate) : isFile;
+    }
+
+    // The listing of the folder that folderText (ending in a separator, or empty for the current folder)
+    // resolves to; nullptr when it is no drive folder (a share, a device), whose candidates are asked.
+    const Listing* FolderNamed(const std::wstring& folderText) {
+        std::wstring full = probe_.FullPath(folderText.empty() ? L"." : folderText);
+        if (!IsDrivePath(full)) return nullptr;
+        while (full.size() > 3 && full.back() == L'\\') full.pop_back();
+        if (full.find(L':', 2) != std::wstring::npos) return &missing_;  // a colon inside a folder name
+        return &FolderAt(full);
     }
 
 private:
@@ -119,17 +168,77 @@ private:
     TFileSystemProbe& probe_;
     std::map<std::wstring, Listing> folders_;
     std::vector<WIN32_FIND_DATAW> found_;
+    const Listing missing_;
 };
+
+// For each position of the line, where the next character of a kind lies (the line's length when none).
+std::vector<size_t> NextWhere(const std::wstring& line, bool (*is)(const std::wstring&, size_t)) {
+    std::vector<size_t> next(line.size() + 1, line.size());
+    for (size_t i = line.size(); i-- > 0;) next[i] = is(line, i) ? i : next[i + 1];
+    return next;
+}
 
 }  // namespace
 
+// From each start the candidates grow one character at a time. The text after the last separator is the
+// name, the text up to it the folder, resolved and listed once. Only a name that some entry of a listed
+// folder begins with can grow into a file there; a missing folder holds nothing until a ".." leads out of
+// it. Names with a colon, device names, and folders that are no listed drive folders are left to IsFile.
 std::wstring KorekcijaPutanje(const std::wstring& commandLine, TFileSystemProbe& probe) {
+    const std::wstring& line = commandLine;
+    const size_t n = line.size();
+    const auto nextNever = NextWhere(line, [](const std::wstring& l, size_t i) { return NeverInAPath(l[i]); });
+    const auto nextSeparator = NextWhere(line, [](const std::wstring& l, size_t i) { return IsSeparator(l[i]); });
+    const auto nextDotDot = NextWhere(line, [](const std::wstring& l, size_t i) {
+        return l[i] == L'.' && i + 1 < l.size() && l[i + 1] == L'.';
+    });
     CandidateMatcher matcher(probe);
-    for (size_t start = 0; start < commandLine.size(); ++start) {
-        for (size_t end = start; end < commandLine.size(); ++end) {
-            if (NeverInAPath(commandLine[end])) break;
-            std::wstring candidate = commandLine.substr(start, end - start + 1);
-            if (matcher.IsFile(candidate)) return candidate;
+    const Listing* currentFolder = n ? matcher.FolderNamed(L"") : nullptr;
+    for (size_t start = 0; start < n; ++start) {
+        const size_t stop = std::min({nextNever[start], n, start + kLongestPath});  // no candidate reaches it
+        size_t nameStart = start;  // the name begins after the last separator
+        const Listing* folder = currentFolder;
+        bool nameCanGrow = true;   // some entry of the folder begins with the name so far
+        for (size_t end = start; end < stop; ++end) {
+            if (IsSeparator(line[end])) {
+                folder = matcher.FolderNamed(line.substr(start, end - start + 1));
+                nameStart = end + 1;
+                nameCanGrow = true;
+                if (folder && folder->state == Listing::Missing) {
+                    // Nothing below a missing folder is a file, unless a ".." climbs out of it.
+                    size_t climb = nextDotDot[end];
+                    if (climb >= stop) break;
+                    end = climb - 1;
+                    nameCanGrow = false;
+                }
+                continue;
+            }
+            if (!nameCanGrow) {
+                size_t separator = nextSeparator[end];
+                if (separator >= stop) break;
+                end = separator - 1;
+                continue;
+            }
+            std::wstring_view name(line.data() + nameStart, end - nameStart + 1);
+            const bool driveQualified = nameStart == start && name.size() >= 2 && name[1] == L':';
+            if (!folder || folder->state == Listing::Unlistable || driveQualified || MayNameADevice(name)) {
+                std::wstring candidate = line.substr(start, end - start + 1);
+                if (matcher.IsFile(candidate)) return candidate;
+                nameCanGrow = name.size() <= kLongestName;
+                continue;
+            }
+            if (name.find(L':') != std::wstring_view::npos) {
+                // A stream of a file: the file, a shorter candidate, was no hit, so no stream of it is.
+                nameCanGrow = false;
+                continue;
+            }
+            std::wstring upper = UpperCaseText(name);
+            std::wstring trimmed = upper.substr(0, upper.find_last_not_of(L". ") + 1);
+            if (trimmed.empty() || folder->entries.count(trimmed)) {
+                std::wstring candidate = line.substr(start, end - start + 1);
+                if (matcher.IsFile(candidate)) return candidate;
+            }
+            nameCanGrow = folder->HasEntryBeginningWith(upper);
         }
     }
     return commandLine;
