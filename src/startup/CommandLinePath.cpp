@@ -88,6 +88,15 @@ bool MayNameADevice(std::wstring_view name) {
            (iswdigit(upper[3]) || upper[3] == L'\u00B9' || upper[3] == L'\u00B2' || upper[3] == L'\u00B3');
 }
 
+// A name that more characters can turn into a device name ("CO" of "CON", "LPT" of "LPT1").
+bool MayBecomeADevice(std::wstring_view upper) {
+    if (upper.find_first_of(L".:") != std::wstring_view::npos) return false;  // its device part is complete
+    while (!upper.empty() && upper.back() == L' ') upper.remove_suffix(1);
+    for (std::wstring_view device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$", L"COM", L"LPT"})
+        if (device.starts_with(upper)) return true;
+    return false;
+}
+
 class CandidateMatcher {
 public:
     explicit CandidateMatcher(TFileSystemProbe& probe) : probe_(probe) {}
@@ -96,6 +105,7 @@ public:
     bool IsFile(const std::wstring& candidate) {
         wchar_t last = candidate.back();
         if (IsSeparator(last)) return false;  // names a folder, if anything
+        if (candidate.find_first_not_of(L' ') == std::wstring::npos) return false;  // blanks name nothing
         // The full path is what the file system itself resolves the candidate to (current folder, "..",
         // trailing dots and blanks); it is plain text work, no file-system call.
         std::wstring full = probe_.FullPath(candidate);
@@ -117,13 +127,25 @@ public:
     }
 
     // The listing of the folder that folderText (ending in a separator, or empty for the current folder)
-    // resolves to; nullptr when it is no drive folder (a share, a device), whose candidates are asked.
-    const Listing* FolderNamed(const std::wstring& folderText) {
+    // resolves to; nullptr when it is no drive folder (a share, a device), whose candidates are asked. For
+    // a missing folder, missingLevels tells how many of its last names are missing (how many ".." lead
+    // back to a folder that is there).
+    const Listing* FolderNamed(const std::wstring& folderText, size_t& missingLevels) {
         std::wstring full = probe_.FullPath(folderText.empty() ? L"." : folderText);
+        missingLevels = 0;
         if (!IsDrivePath(full)) return nullptr;
         while (full.size() > 3 && full.back() == L'\\') full.pop_back();
-        if (full.find(L':', 2) != std::wstring::npos) return &missing_;  // a colon inside a folder name
-        return &FolderAt(full);
+        const Listing* listing = &FolderAt(full);
+        // A colon inside a folder name: no such folder, nor any below it.
+        const bool colon = full.find(L':', 2) != std::wstring::npos;
+        if (colon) listing = &missing_;
+        for (std::wstring up = full; (colon || FolderAt(up).state == Listing::Missing) && !IsDriveRoot(up);) {
+            ++missingLevels;
+            size_t slash = up.rfind(L'\\');
+            up.resize(slash == 2 ? 3 : slash);
+            if (up.find(L':', 2) == std::wstring::npos && FolderAt(up).state != Listing::Missing) break;
+        }
+        return listing;
     }
 
 private:
@@ -189,27 +211,78 @@ std::wstring KorekcijaPutanje(const std::wstring& commandLine, TFileSystemProbe&
     const size_t n = line.size();
     const auto nextNever = NextWhere(line, [](const std::wstring& l, size_t i) { return NeverInAPath(l[i]); });
     const auto nextSeparator = NextWhere(line, [](const std::wstring& l, size_t i) { return IsSeparator(l[i]); });
-    const auto nextDotDot = NextWhere(line, [](const std::wstring& l, size_t i) {
-        return l[i] == L'.' && i + 1 < l.size() && l[i + 1] == L'.';
+    // How many ".." lie at or after each position: a missing folder cannot be left by more.
+    std::vector<size_t> climbsFrom(n + 2, 0);
+    for (size_t i = n; i-- > 0;) climbsFrom[i] = climbsFrom[i + 1] + (line[i] == L'.' && i + 1 < n && line[i + 1] == L'.');
+    // Where a name begins that may be a device's (NUL, CON.txt): the system takes it for the device in any
+    // folder, a missing one too, so such names are always asked.
+    const auto nextDeviceName = NextWhere(line, [](const std::wstring& l, size_t i) {
+        if (i > 0 && !IsSeparator(l[i - 1])) return false;
+        size_t length = std::min<size_t>(l.find_first_of(L"\\/", i), l.size()) - i;
+        for (size_t k = 3; k <= std::min<size_t>(length, 8); ++k)
+            if (MayNameADevice(std::wstring_view(l).substr(i, k))) return true;
+        return false;
     });
     CandidateMatcher matcher(probe);
-    const Listing* currentFolder = n ? matcher.FolderNamed(L"") : nullptr;
+    // The device names among the candidates from start that end in the name beginning at from.
+    auto deviceHit = [&](size_t start, size_t from, size_t stop) -> std::wstring {
+        for (size_t end = from; end < stop && !IsSeparator(line[end]); ++end) {
+            std::wstring_view name(line.data() + from, end - from + 1);
+            if (MayNameADevice(name)) {
+                std::wstring candidate = line.substr(start, end - start + 1);
+                if (matcher.IsFile(candidate)) return candidate;
+            } else if (!MayBecomeADevice(UpperCaseText(name))) {
+                break;
+            }
+        }
+        return {};
+    };
+    size_t levels = 0;
+    const Listing* currentFolder = n ? matcher.FolderNamed(L"", levels) : nullptr;
     for (size_t start = 0; start < n; ++start) {
         const size_t stop = std::min({nextNever[start], n, start + kLongestPath});  // no candidate reaches it
         size_t nameStart = start;  // the name begins after the last separator
         const Listing* folder = currentFolder;
         bool nameCanGrow = true;   // some entry of the folder begins with the name so far
+        size_t missingLevels = 0;  // inside a missing folder: how many names down from one that is there
+        bool onlyDevices = false;  // too deep in missing folders for the ".." left: only devices remain
         for (size_t end = start; end < stop; ++end) {
+            if (onlyDevices) {
+                size_t at = nextDeviceName[end];
+                if (at >= stop) break;
+                if (std::wstring hit = deviceHit(start, at, stop); !hit.empty()) return hit;
+                end = at;
+                continue;
+            }
             if (IsSeparator(line[end])) {
-                folder = matcher.FolderNamed(line.substr(start, end - start + 1));
+                if (missingLevels > 0) {
+                    // Below a missing folder nothing is a file but a device; only ".." names lead back up.
+                    if (nextDeviceName[nameStart] == nameStart)
+                        if (std::wstring hit = deviceHit(start, nameStart, end); !hit.empty()) return hit;
+                    std::wstring_view name(line.data() + nameStart, end - nameStart);
+                    bool dotsAndBlanks = name.find_first_not_of(L". ") == std::wstring_view::npos;
+                    if (dotsAndBlanks && name.find(L"..") != std::wstring_view::npos)
+                        --missingLevels;
+                    else if (!dotsAndBlanks)
+                        ++missingLevels;
+                    nameStart = end + 1;
+                    if (missingLevels > 0) {
+                        onlyDevices = missingLevels > climbsFrom[end + 1];
+                        size_t separator = nextSeparator[end + 1];
+                        if (!onlyDevices && separator < stop) end = separator - 1;
+                        else if (!onlyDevices) onlyDevices = true;  // the last name: a device at most
+                        continue;
+                    }
+                }
+                folder = matcher.FolderNamed(line.substr(start, end - start + 1), missingLevels);
                 nameStart = end + 1;
                 nameCanGrow = true;
                 if (folder && folder->state == Listing::Missing) {
-                    // Nothing below a missing folder is a file, unless a ".." climbs out of it.
-                    size_t climb = nextDotDot[end];
-                    if (climb >= stop) break;
-                    end = climb - 1;
-                    nameCanGrow = false;
+                    if (missingLevels == 0) missingLevels = 1;
+                    onlyDevices = missingLevels > climbsFrom[end + 1];
+                    size_t separator = nextSeparator[end + 1];
+                    if (!onlyDevices && separator < stop) end = separator - 1;
+                    else if (!onlyDevices) onlyDevices = true;
                 }
                 continue;
             }
@@ -238,7 +311,7 @@ std::wstring KorekcijaPutanje(const std::wstring& commandLine, TFileSystemProbe&
                 std::wstring candidate = line.substr(start, end - start + 1);
                 if (matcher.IsFile(candidate)) return candidate;
             }
-            nameCanGrow = folder->HasEntryBeginningWith(upper);
+            nameCanGrow = folder->HasEntryBeginningWith(upper) || MayBecomeADevice(upper);
         }
     }
     return commandLine;

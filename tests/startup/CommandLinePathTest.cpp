@@ -70,6 +70,14 @@ TEST(CommandLinePathTest, ALongLineGivesTheLiteralResultWithWorkThatGrowsWithIts
     TFileSystemProbe literal;
     EXPECT_EQ(LiteralCommandLinePath(LongCommandLine(s, 200), literal), expected);
 
+    // Device names are the system's in any folder, a missing one too: the answer is the literal one,
+    // whatever the platform gives for them.
+    for (const std::wstring& line : {std::wstring(L"tool.exe /config:x /out:NUL"), std::wstring(L"copy C:\\nowhere\\deep\\nul.txt x"),
+                                     L"\"" + s + L"\\missing\\a\\b\\..\\con\" /x"}) {
+        TFileSystemProbe one, other;
+        EXPECT_EQ(KorekcijaPutanje(line, one), LiteralCommandLinePath(line, other)) << testing::PrintToString(line);
+    }
+
     unsigned long work[3] = {};
     const size_t lengths[3] = {1250, 2500, 5000};
     for (int i = 0; i < 3; ++i) {

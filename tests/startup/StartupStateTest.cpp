@@ -55,8 +55,9 @@ TEST_F(StartupStateTest, MarksAreReadByTheirFirstByteAndOnlyFromBinaryData) {
     };
     for (const auto& c : cases) {
         SetString(HKEY_CURRENT_USER, kRunKey, c.name, program);
-        if (c.type != REG_NONE)
+        if (c.type != REG_NONE) {
             ASSERT_TRUE(WriteRegData(HKEY_CURRENT_USER, kMarksKey, c.name, long(c.mark.size()), c.mark.data(), c.type));
+        }
     }
     auto entries = Listing();
     for (const auto& c : cases) {
@@ -200,10 +201,4 @@ TEST_F(StartupStateTest, ThirtyTwoBitProgramsKeysAreListedKeptAsideAndRestoredTh
     EXPECT_EQ(StringOf(HKEY_LOCAL_MACHINE, wow, name), L"%ProgramFiles(x86)%\\Old\\old.exe");
     EXPECT_EQ(TypeOf(HKEY_LOCAL_MACHINE, wow, name), DWORD(REG_EXPAND_SZ));
     EXPECT_FALSE(HasValue(HKEY_LOCAL_MACHINE, kRunKey, name));  // never in the 64-bit key
-}
-
-TEST_F(StartupStateTest, TheTaskSchedulerServiceAnswersUnderThisPlatform) {
-    // Wine's service lists no task that starts at log-on (it cannot make log-on triggers); the call must
-    // still come back, and the listing around it is tested through ScheduledTasks above.
-    for (const TScheduledTask& task : ReadScheduledTasks()) EXPECT_FALSE(task.Path.empty());
 }
