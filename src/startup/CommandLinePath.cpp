@@ -274,10 +274,21 @@ std::wstring KorekcijaPutanje(const std::wstring& commandLine, TFileSystemProbe&
                         continue;
                     }
                 }
-                folder = matcher.FolderNamed(line.substr(start, end - start + 1), missingLevels);
+                // A plain name that no entry of a listed folder begins with is a missing folder: no need to
+                // resolve the path (a name ending in a dot or a blank may be trimmed by the system).
+                std::wstring_view name(line.data() + nameStart, end - nameStart);
+                const bool plainMissingName = !nameCanGrow && folder && folder->state == Listing::Listed &&
+                                              !name.empty() && name.back() != L'.' && name.back() != L' ' &&
+                                              name.find(L':') == std::wstring_view::npos;
+                if (plainMissingName) {
+                    missingLevels = 1;
+                    folder = nullptr;
+                } else {
+                    folder = matcher.FolderNamed(line.substr(start, end - start + 1), missingLevels);
+                }
                 nameStart = end + 1;
                 nameCanGrow = true;
-                if (folder && folder->state == Listing::Missing) {
+                if (plainMissingName || (folder && folder->state == Listing::Missing)) {
                     if (missingLevels == 0) missingLevels = 1;
                     onlyDevices = missingLevels > climbsFrom[end + 1];
                     size_t separator = nextSeparator[end + 1];

@@ -37,6 +37,15 @@ private:
     BSTR text_;
 };
 
+// The collections of the service count from 1 and take the index as a VARIANT.
+VARIANT Index(LONG i) {
+    VARIANT index;
+    VariantInit(&index);
+    index.vt = VT_I4;
+    index.lVal = i;
+    return index;
+}
+
 bool StartsAtLogOn(ITaskDefinition* definition) {
     ComPtr<ITriggerCollection> triggers;
     LONG count = 0;
@@ -78,13 +87,9 @@ void ReadFolder(ITaskFolder* folder, std::vector<TScheduledTask>& tasks, int dep
     LONG count = 0;
     if (SUCCEEDED(folder->GetTasks(TASK_ENUM_HIDDEN, registered.put())) && SUCCEEDED(registered->get_Count(&count))) {
         for (LONG i = 1; i <= count; ++i) {
-            VARIANT index;
-            VariantInit(&index);
-            index.vt = VT_I4;
-            index.lVal = i;
             ComPtr<IRegisteredTask> task;
             ComPtr<ITaskDefinition> definition;
-            if (FAILED(registered->get_Item(index, task.put())) || FAILED(task->get_Definition(definition.put())))
+            if (FAILED(registered->get_Item(Index(i), task.put())) || FAILED(task->get_Definition(definition.put())))
                 continue;
             TScheduledTask found;
             OwnedBstr path;
@@ -102,12 +107,8 @@ void ReadFolder(ITaskFolder* folder, std::vector<TScheduledTask>& tasks, int dep
     ComPtr<ITaskFolderCollection> folders;
     if (FAILED(folder->GetFolders(0, folders.put())) || FAILED(folders->get_Count(&count))) return;
     for (LONG i = 1; i <= count; ++i) {
-        VARIANT index;
-        VariantInit(&index);
-        index.vt = VT_I4;
-        index.lVal = i;
         ComPtr<ITaskFolder> child;
-        if (SUCCEEDED(folders->get_Item(index, child.put()))) ReadFolder(child.get(), tasks, depth + 1);
+        if (SUCCEEDED(folders->get_Item(Index(i), child.put()))) ReadFolder(child.get(), tasks, depth + 1);
     }
 }
 

@@ -57,7 +57,11 @@ TframeStartup::TframeStartup(HWND parent, int x, int y, int width, int height)
     CreateFromSpec(layout);
 
     lv.Create(Handle(), 0, 0, 100, 100,
-              {{L"Application", 200}, {L"Path", 300}, {L"Startup Location", 230}, {L"State", 90}});
+              {{L"Application", 200}, {L"Path", 300}, {L"Startup Location", 230}, {L"State", 80}});
+    // The state is shown beside the name, where it is seen without scrolling; it stays the fourth column
+    // for the rows' texts.
+    int columnOrder[] = {0, 3, 1, 2};
+    SendMessageW(lv.Handle(), LVM_SETCOLUMNORDERARRAY, std::size(columnOrder), reinterpret_cast<LPARAM>(columnOrder));
     MakeSmallImages();
     lv.OnDblClick = [this](int) { lvDblClick(); };
 
