@@ -198,12 +198,22 @@ TEST(CliCommands, StartupListJsonOverSeededRunKeys) {
     WriteRegString(HKEY_CURRENT_USER, kRunKey, L"Tray Tool", L"\"C:\\Tools\\tray.exe\" /min");
     WriteRegString(HKEY_LOCAL_MACHINE, kRunKey, L"Agent \u00e9", L"C:\\Agent\\agent.exe");
     WriteRegString(HKEY_CURRENT_USER, L"Software\\Sweepora\\User\\Run", L"Aside", L"C:\\Aside\\aside.exe");
+    const BYTE off[12] = {3};  // switched off in Windows
+    WriteRegData(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run",
+                 L"Tray Tool", sizeof(off), off, REG_BINARY);
+    WriteRegString(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run",
+                   L"Run", L"C:\\Policy\\agent.exe");
     CliResult result = RunInProcess({L"startup", L"list", L"--json"});
     ASSERT_EQ(result.status, 0) << ToUtf8(result.err);
     nlohmann::json expected = nlohmann::json::parse(R"({"entries":[
-        {"name":"Tray Tool","path":"\"C:\\Tools\\tray.exe\" /min","location":"HKCU\\Run","enabled":true,"file":""},
-        {"name":"Agent \u00e9","path":"C:\\Agent\\agent.exe","location":"HKLM\\Run","enabled":true,"file":""},
-        {"name":"Aside","path":"C:\\Aside\\aside.exe","location":"HKCU\\Run","enabled":false,"file":""}],
+        {"name":"Tray Tool","path":"\"C:\\Tools\\tray.exe\" /min","location":"HKCU\\Run","enabled":true,
+         "state":"off","readOnly":false,"file":""},
+        {"name":"Agent \u00e9","path":"C:\\Agent\\agent.exe","location":"HKLM\\Run","enabled":true,"state":"on",
+         "readOnly":false,"file":""},
+        {"name":"Aside","path":"C:\\Aside\\aside.exe","location":"HKCU\\Run","enabled":false,
+         "state":"kept-aside","readOnly":false,"file":""},
+        {"name":"Run","path":"C:\\Policy\\agent.exe","location":"HKLM\\Policies\\Run","enabled":true,
+         "state":"on","readOnly":true,"file":""}],
         "errors":[]})");
     EXPECT_EQ(result.Json(), expected) << result.Json().dump(2);
 
@@ -212,7 +222,7 @@ TEST(CliCommands, StartupListJsonOverSeededRunKeys) {
     WriteRegData(HKEY_CURRENT_USER, kRunKey, L"Number", sizeof(number), &number, REG_DWORD);
     CliResult failed = RunInProcess({L"startup", L"list", L"--json"});
     EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.Json()["entries"].size(), 3u);
+    EXPECT_EQ(failed.Json()["entries"].size(), 4u);
     ASSERT_EQ(failed.Json()["errors"].size(), 1u);
     EXPECT_NE(Text(failed.Json()["errors"][0]).find(L"Number"), std::wstring::npos);
     EXPECT_NE(failed.err.find(L"sweepora-cli: startup list: "), std::wstring::npos) << ToUtf8(failed.err);
