@@ -14,6 +14,7 @@
 #include "support/Paths.h"
 #include "support/ProgramFlags.h"
 #include "support/Registry.h"
+#include "support/TextConvert.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -35,7 +36,8 @@ TEST(CliCommands, ListJsonGivesEveryTrackWithItsStoredSelection) {
         const nlohmann::json& row = tracks[track.id - 1];
         EXPECT_EQ(row["id"], track.id);
         EXPECT_EQ(Text(row["key"]), track.key);
-        EXPECT_EQ(Text(row["caption"]), track.caption);
+        // Trimmed, as preview and erase show it.
+        EXPECT_EQ(Text(row["caption"]), TrimText(std::wstring(track.caption)));
         EXPECT_EQ(row["selected"], track.id == 2 || track.id == 20) << track.id;
     }
     EXPECT_EQ(Text(tracks[1]["panel"]), L"Browsers");
@@ -121,7 +123,9 @@ TEST_F(JunkCommandTest, RemoveNamesEachFileItCouldNotRemoveAndExitsWithOne) {
     EXPECT_EQ(result.status, 1);
     nlohmann::json document = result.Json();
     EXPECT_EQ(Paths(document["removed"]), std::vector<std::wstring>{scratch / L"tree\\a.tmp"});
-    EXPECT_EQ(Paths(document["errors"]), std::vector<std::wstring>{scratch / L"tree\\sub\\b.tmp"});
+    const nlohmann::json error{
+        {"kind", "file"}, {"path", cli::JsonText(scratch / L"tree\\sub\\b.tmp")}, {"reason", "could not be deleted"}};
+    EXPECT_EQ(document["errors"], nlohmann::json::array({error}));
     EXPECT_EQ(document["count"], 1);
     EXPECT_EQ(document["bytes"], 4);
     EXPECT_EQ(result.err, L"sweepora-cli: " + scratch / L"tree\\sub\\b.tmp" + L": could not be deleted\n");
@@ -181,8 +185,15 @@ TEST(CliCommands, StartupListJsonOverSeededRunKeys) {
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.Json()["entries"].size(), 3u);
     ASSERT_EQ(failed.Json()["errors"].size(), 1u);
-    EXPECT_NE(Text(failed.Json()["errors"][0]).find(L"Number"), std::wstring::npos);
-    EXPECT_NE(failed.err.find(L"sweepora-cli: startup list: "), std::wstring::npos) << ToUtf8(failed.err);
+    const nlohmann::json error = failed.Json()["errors"][0];
+    EXPECT_EQ(error["kind"], "registry-value");
+    EXPECT_EQ(Text(error["key"]), L"HKEY_CURRENT_USER\\" + std::wstring(kRunKey));
+    EXPECT_EQ(error["name"], "Number");
+    EXPECT_NE(Text(error["reason"]).find(L"Number"), std::wstring::npos);
+    EXPECT_EQ(error.size(), 4u);
+    EXPECT_NE(failed.err.find(L"sweepora-cli: HKEY_CURRENT_USER\\" + std::wstring(kRunKey) + L"  value \"Number\": "),
+              std::wstring::npos)
+        << ToUtf8(failed.err);
 }
 
 TEST(CliCommands, JsonTextsAreValidUtf8EvenForALoneSurrogate) {

@@ -7,14 +7,17 @@
 
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 #include "ShreddingFixture.h"
 #include "common/Clipboard.h"
 #include "common/ProfileSandbox.h"
 #include "common/Snapshot.h"
+#include "erase/EraseLock.h"
 #include "erase/EraseSession.h"
 #include "erase/ItemsByTrack.h"
 #include "support/Error.h"
+#include "support/Handles.h"
 #include "support/Registry.h"
 #include "ui/SpecialFolders.h"
 
@@ -36,6 +39,7 @@ public:
     std::vector<std::wstring> events;
     std::vector<std::wstring> lines;
     int cancelAfter = -1;  // tracks finished before the observer asks to cancel; -1 never
+    bool wait = true;      // the answer when another erase runs
 
     void RunStarted(int count) override { events.push_back(L"run " + std::to_wstring(count)); }
     void TrackStarted(const TrackInfo& track) override { events.push_back(L"start " + std::wstring(track.key)); }
@@ -52,6 +56,12 @@ public:
     void TrackNotRun(const TrackInfo& track) override { events.push_back(L"not run " + std::wstring(track.key)); }
     void LogLine(const std::wstring& line) override { lines.push_back(line); }
     bool CancelWanted() override { return finished_ == cancelAfter; }
+    bool WaitForOtherErase() override {
+        events.push_back(L"other erase runs");
+        return wait;
+    }
+    void Pump() override { ++pumps; }
+    int pumps = 0;
 
 private:
     int finished_ = 0;
@@ -141,6 +151,45 @@ TEST_F(EraseSessionTest, AFailingTrackIsReportedAndTheRunGoesOnWithTheNextTrack)
                             L"start windows.temp", L"done windows.temp"));
     EXPECT_FALSE(FileExists(temp + L"\\secret.tmp"));
     EXPECT_THAT(Values(kRunMru), IsEmpty());
+}
+
+TEST_F(EraseSessionTest, AnEraseWaitsForAnotherOfTheSameUserOrGivesUpButAPlanDoesNot) {
+    // Another erase: a thread of its own holds the lock until told to give it back.
+    UniqueKernelHandle taken(CreateEventW(nullptr, TRUE, FALSE, nullptr)), release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::thread other([&] {
+        EraseLock lock;
+        lock.Take(INFINITE);
+        SetEvent(taken.get());
+        WaitForSingleObject(release.get(), INFINITE);
+    });
+    ASSERT_EQ(WaitForSingleObject(taken.get(), 10000), WAIT_OBJECT_0);
+    const int tracks[] = {15, 18};
+
+    EraseSession plan({.engine = &engine}, {}, EraseMode::Plan);
+    EXPECT_TRUE(plan.Run(tracks, observer));
+    EXPECT_EQ(observer.events.front(), L"run 2");
+
+    observer.events.clear();
+    observer.wait = false;
+    EraseSession erase({.engine = &engine}, {});
+    EXPECT_FALSE(erase.Run(tracks, observer));
+    EXPECT_THAT(observer.events, ElementsAre(L"other erase runs", L"not run windows.run-history", L"not run windows.temp"));
+    EXPECT_TRUE(FileExists(temp + L"\\secret.tmp"));
+
+    // Waiting, the run lets messages through until the other erase has ended.
+    observer.events.clear();
+    observer.wait = true;
+    std::thread letGo([&] {
+        Sleep(500);
+        SetEvent(release.get());
+    });
+    EXPECT_TRUE(erase.Run(tracks, observer));
+    letGo.join();
+    other.join();
+    EXPECT_EQ(observer.events.front(), L"other erase runs");
+    EXPECT_EQ(observer.events.back(), L"done windows.temp");
+    EXPECT_GT(observer.pumps, 2);
+    EXPECT_FALSE(FileExists(temp + L"\\secret.tmp"));
 }
 
 TEST_F(EraseSessionTest, APlanReportsWhatTheTracksWouldRemoveAndHandsEverythingBackAsItWas) {
