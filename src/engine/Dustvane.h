@@ -121,8 +121,7 @@ public:
     // ---- File deletion (FileDeletion.cpp) ----
 
     // Treats the file's contents by WipeMode, removes it, counts its size and logs. A file in use is
-    // marked for deletion at the next start of Windows instead. A file that was not overwritten whole keeps
-    // its name, its attributes and its place: it is reported, never removed. A link is removed, never written through,
+    // marked for deletion at the next start of Windows instead. A link is removed, never written through,
     // and so is one name of a file that has others (hard links): its content is theirs too. All of it
     // happens through one exclusive handle, so nothing can open the file in between. True when the name
     // is gone.
@@ -143,11 +142,8 @@ public:
     static bool ShellDeleteFolder(const std::wstring& folder);
     // ShellDeleteFolder by the mode, reporting the folder; nothing when there is no folder there.
     void RemoveFolder(const std::wstring& folder);
-    // Marks a file for deletion at the next start of Windows (needs administrator rights; may fail); a file
-    // already marked is not added again.
+    // Marks a file for deletion at the next start of Windows (needs administrator rights; may fail).
     static bool MarkForDeletionAtRestart(const std::wstring& path);
-    // True when the file is already on the list of deletions at the next start of Windows.
-    static bool IsPendingDeleteAtRestart(const std::wstring& path);
 
     // ---- Internet Explorer cleaners (IECleaners.cpp) ----
 

@@ -32,8 +32,48 @@ bool KeepWindowAlive() {
     return true;
 }
 
+// True when the file is already on the list of deletions at the next start of Windows.
+bool IsPendingDeleteAtRestart(const std::wstring& path) {
+    UniqueRegKey key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_QUERY_VALUE,
+                      key.put()) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        type != REG_MULTI_SZ)
+        return false;
+    std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
+    if (RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, nullptr,
+                         reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
+        return false;
+    data.resize(size / sizeof(wchar_t));
+    // Pairs of source and target: the file's name after "\??\", and an empty target for a delete.
+    const std::wstring wanted = LongPathForm(path);
+    auto nameOf = [](std::wstring_view entry) {
+        if (entry.starts_with(L"\\??\\")) entry.remove_prefix(4);
+        return std::wstring(entry);
+    };
+    bool source = true, target = false;
+    for (size_t at = 0; at < data.size();) {
+        size_t end = data.find(L'\0', at);
+        if (end == std::wstring::npos) end = data.size();
+        std::wstring_view entry(data.data() + at, end - at);
+        if (source) {
+            std::wstring name = nameOf(entry);
+            target = SameText(LongPathForm(name), wanted);
+        } else if (target && entry.empty()) {
+            return true;
+        }
+        source = !source;
+        at = end + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
+// A file that was not overwritten whole keeps its name, its attributes and its place: it is reported,
+// never removed, and nothing waits for a restart.
 bool TDustvane::EraseFile(const std::wstring& path) {
     if (Planning()) return PlanFileErase(path);
     const std::wstring longPath = LongPathForm(path);
@@ -205,43 +245,6 @@ bool TDustvane::MarkForDeletionAtRestart(const std::wstring& path) {
     // The list Windows works through at its start only grows: a path already on it is not added again.
     if (IsPendingDeleteAtRestart(path)) return true;
     return MoveFileExW(LongPathForm(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
-}
-
-bool TDustvane::IsPendingDeleteAtRestart(const std::wstring& path) {
-    UniqueRegKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_QUERY_VALUE,
-                      key.put()) != ERROR_SUCCESS)
-        return false;
-    DWORD type = 0, size = 0;
-    if (RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        type != REG_MULTI_SZ)
-        return false;
-    std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
-    if (RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, nullptr,
-                         reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
-        return false;
-    data.resize(size / sizeof(wchar_t));
-    // Pairs of source and target: the file's name after "\??\", and an empty target for a delete.
-    const std::wstring wanted = LongPathForm(path);
-    auto nameOf = [](std::wstring_view entry) {
-        if (entry.starts_with(L"\\??\\")) entry.remove_prefix(4);
-        return std::wstring(entry);
-    };
-    bool source = true, target = false;
-    for (size_t at = 0; at < data.size();) {
-        size_t end = data.find(L'\0', at);
-        if (end == std::wstring::npos) end = data.size();
-        std::wstring_view entry(data.data() + at, end - at);
-        if (source) {
-            std::wstring name = nameOf(entry);
-            target = SameText(LongPathForm(name), wanted);
-        } else if (target && entry.empty()) {
-            return true;
-        }
-        source = !source;
-        at = end + 1;
-    }
-    return false;
 }
 
 void TDustvane::DeleteFolderTree(const std::wstring& folder, bool removeFolder) {
