@@ -146,15 +146,15 @@ TrackTargets TargetsOf(TDustvane& engine) {
             .shredRecycleBinItems = [&engine] { ShredRecycleBinItems(engine, RecycleBinItemPaths()); }};
 }
 
-// The run's log; without one (its folder cannot be made) the erase goes on, and standard error says so.
-std::optional<RunLog> OpenRunLog(CliOutput& out) {
-    std::optional<RunLog> log;
+// Starts the run's log; without one (its folder cannot be made) the erase goes on, and standard error
+// says so.
+void OpenRunLog(std::optional<RunLog>& log, CliOutput& out) {
     try {
         log.emplace(L"erase");
     } catch (const std::exception& error) {
+        log.reset();
         out.ErrLine(std::wstring(kProgramName) + L": no log is kept of this run: " + ErrorText(error));
     }
-    return log;
 }
 
 // Plans or erases the tracks the command line names, shows the report and names what failed: each item
@@ -167,7 +167,7 @@ ExitStatus RunTracks(CliRun& run, EraseMode mode) {
     TDustvane engine;
     ConsoleRun report(run.out, erasing ? L"Erasing" : L"Previewing", !run.args.Has(kNoWaitOption.name));
     std::optional<RunLog> log;
-    if (erasing) log = OpenRunLog(run.out);
+    if (erasing) OpenRunLog(log, run.out);
     std::optional<RunLogObserver> logged;
     if (log) logged.emplace(report, *log);
     EraseSession session(TargetsOf(engine), shred, mode);

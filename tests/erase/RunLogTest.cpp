@@ -110,7 +110,7 @@ TEST(RunLog, OldLogsGoByTheFilesOwnTimesAndALogDatedInTheFutureCountsAsTheOldest
     for (WORD run = 0; run < 19; ++run) {
         // Names in the reverse order of the times: the times decide.
         wchar_t name[64];
-        swprintf(name, 64, L"run-2020-01-01-12%02u00-001-erase.log", unsigned{59 - run});
+        swprintf(name, 64, L"run-2020-01-01-12%02u00-001-erase.log", static_cast<unsigned>(59 - run));
         WriteFileBytes(folder + L"\\" + name, "an old run");
         SetWrittenIn(folder + L"\\" + name, 2020, run);
         past.push_back(name);
