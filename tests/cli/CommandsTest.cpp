@@ -134,6 +134,22 @@ TEST_F(JunkCommandTest, RemoveNamesEachFileItCouldNotRemoveAndExitsWithOne) {
     EXPECT_TRUE(FileExists(scratch / L"tree\\sub\\c.bak"));
 }
 
+TEST_F(JunkCommandTest, AShredThatCannotOverwriteAFileNamesItAndLeavesItUnderItsName) {
+    // Held with delete sharing but not write sharing: a rename and a delete would go through.
+    const std::wstring held = scratch / L"tree\\sub\\b.tmp";
+    {
+        UniqueFile holder(CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder);
+        CliResult result = Run({L"junk", L"remove", L"--mask", L"*.tmp", L"--action", L"shred", L"--json"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(Paths(result.Json()["removed"]), std::vector<std::wstring>{scratch / L"tree\\a.tmp"});
+        EXPECT_EQ(Paths(result.Json()["errors"]), std::vector<std::wstring>{held});
+    }
+    EXPECT_EQ(ReadFileBytes(held), "bb");
+    EXPECT_FALSE(FileExists(scratch / L"tree\\a.tmp"));
+}
+
 TEST_F(JunkCommandTest, RemoveMovesIntoAFolderUnderFreeNamesAndShredsWithTheStoredSettings) {
     MakeFolder(scratch / L"moved");
     WriteFileBytes(scratch / L"moved\\a.tmp", "already there");
