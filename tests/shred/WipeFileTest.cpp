@@ -262,8 +262,9 @@ TEST_F(WipeFileTest, AFileThatCannotBeOverwrittenWholeKeepsItsNameContentAndMark
         // The holder let go: nothing vanished, nothing was renamed, nothing was written.
         std::vector<std::wstring> names = FolderNames(scratch.Path());
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, c.linked ? std::vector<std::wstring>{L"held.lnk", L"other.lnk"}
-                                  : std::vector<std::wstring>{L"held.lnk"});
+        const std::vector<std::wstring> expected =
+            c.linked ? std::vector<std::wstring>{L"held.lnk", L"other.lnk"} : std::vector<std::wstring>{L"held.lnk"};
+        EXPECT_EQ(names, expected);
         EXPECT_EQ(ReadFileBytes(file), Pattern(300));
         for (const std::wstring& name : names) {
             SetFileAttributesW((scratch / name).c_str(), FILE_ATTRIBUTE_NORMAL);
