@@ -1,5 +1,6 @@
 // sweepora-cli preview and erase: a preview changes nothing, and the erase then removes exactly what the
 // preview listed (through the real program); the ways of naming tracks and the usage errors.
+#include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
