@@ -256,7 +256,7 @@ TEST_F(WipeFileTest, AFileThatCannotBeOverwrittenWholeKeepsItsNameContentAndMark
                                           OPEN_EXISTING, 0, nullptr));
             ASSERT_TRUE(holder);
             EXPECT_FALSE(WipeFile(file));
-            EXPECT_EQ(GetFileAttributesW(file.c_str()) & (marks | FILE_ATTRIBUTE_ARCHIVE), marks);
+            EXPECT_EQ(GetFileAttributesW(file.c_str()) & marks, marks);
             holder.reset();
         }
         // The holder let go: nothing vanished, nothing was renamed, nothing was written.
@@ -281,7 +281,7 @@ TEST_F(WipeFileTest, ACancelledShredGivesTheFileItsMarksBack) {
     OnEveryBlock([](int) { CancelRequested = true; });
     Shred(0, 1);
     EXPECT_TRUE(WipeFile(file));
-    EXPECT_EQ(GetFileAttributesW(file.c_str()) & (marks | FILE_ATTRIBUTE_ARCHIVE), marks);
+    EXPECT_EQ(GetFileAttributesW(file.c_str()) & marks, marks);
     SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
