@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "CliTestSupport.h"
 #include "cli/CliOptions.h"
+#include "cli/ConsoleCancel.h"
 #include "common/ProfileSandbox.h"
 #include "common/Sandbox.h"
 #include "erase/Tracks.h"
@@ -15,6 +17,7 @@
 #include "support/ProgramFlags.h"
 #include "support/Registry.h"
 #include "support/TextConvert.h"
+#include "ui/ProcessMessages.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -210,6 +213,28 @@ TEST(CliCommands, StartupListJsonOverSeededRunKeys) {
     EXPECT_NE(failed.err.find(L"sweepora-cli: HKEY_CURRENT_USER\\" + std::wstring(kRunKey) + L"  value \"Number\": "),
               std::wstring::npos)
         << ToUtf8(failed.err);
+}
+
+TEST(CliCommands, ABreakDuringAShredLeavesTheFileInHandWholeNamesWhatWasNotDoneAndExitsWithOne) {
+    RegistrySandbox registry;  // the default shred settings: one pass of 0xFF
+    ScratchFolder scratch;
+    const std::wstring big = scratch / L"big.bin", next = scratch / L"next.txt";
+    const std::string original(4 * 16384, 'o');
+    WriteFileBytes(big, original);
+    WriteFileBytes(next, "next content");
+    // The console's event arrives on a thread of its own while the first block is written.
+    auto previous = ui::SetProcessMessagesHook([] { std::thread([] { cli::ConsoleCancel::Handle(CTRL_BREAK_EVENT); }).join(); });
+    CliResult result = RunInProcess({L"shred", big, next, L"--json"});
+    ui::SetProcessMessagesHook(std::move(previous));
+    CancelRequested = false;
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, L"sweepora-cli: " + big + L": not shredded: canceled\nsweepora-cli: " + next +
+                              L": not shredded: canceled\n");
+    EXPECT_EQ(result.Json()["shredded"], nlohmann::json::array());
+    EXPECT_EQ(result.Json()["errors"].size(), 2u);
+    // The file in hand keeps its name and length; the next one was not touched.
+    EXPECT_EQ(ReadFileBytes(big).size(), original.size());
+    EXPECT_EQ(ReadFileBytes(next), "next content");
 }
 
 TEST(CliCommands, JsonTextsAreValidUtf8EvenForALoneSurrogate) {

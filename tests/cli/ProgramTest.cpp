@@ -1,8 +1,6 @@
 // The real sweepora-cli.exe, started as a process of its own: what a script that runs it sees.
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "CliTestSupport.h"
 #include "cli/CliCommands.h"
 #include "common/Sandbox.h"
@@ -11,18 +9,6 @@ using namespace sweepora;
 using namespace sweepora::test;
 
 namespace {
-
-std::set<std::wstring> FolderNames(const std::wstring& folder) {
-    std::set<std::wstring> names;
-    WIN32_FIND_DATAW entry{};
-    UniqueFind find(FindFirstFileW((folder + L"\\*").c_str(), &entry));
-    if (!find) return names;
-    do {
-        std::wstring name = entry.cFileName;
-        if (name != L"." && name != L"..") names.insert(name);
-    } while (FindNextFileW(find.get(), &entry));
-    return names;
-}
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -148,66 +134,9 @@ TEST_F(ProgramTest, AFileThatCannotBeOverwrittenKeepsItsNameAndIsNamedAsNotShred
 
     CliResult shredded = RunProgram({L"shred", held, L"--json"});
     EXPECT_EQ(shredded.status, 0) << ToUtf8(shredded.err);
-    EXPECT_EQ(shredded.Json(), nlohmann::json::parse(R"({"shredded": [{"kind": "file", "path": ")" +
-                                                     ToUtf8(held) + R"("}], "errors": []})"));
+    const nlohmann::json entry{{"kind", "file"}, {"path", ToUtf8(held)}};
+    EXPECT_EQ(shredded.Json(), (nlohmann::json{{"shredded", nlohmann::json::array({entry})}, {"errors", nlohmann::json::array()}}));
     EXPECT_FALSE(FileExists(held));
-}
-
-TEST_F(ProgramTest, CtrlBreakLeavesTheFileInHandWholeNamesWhatWasNotDoneAndExitsWithOne) {
-    // The program shares this process's console and gets the event in a process group of its own.
-    if (!GetConsoleWindow()) AllocConsole();
-    const std::wstring big = scratch / L"big.bin", next = scratch / L"next.txt";
-    const std::string pattern(1 << 20, 'p');
-    {
-        UniqueFile file(CreateFileW(big.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        ASSERT_TRUE(file);
-        DWORD written = 0;
-        for (int mebibyte = 0; mebibyte < 64; ++mebibyte)
-            ASSERT_TRUE(WriteFile(file.get(), pattern.data(), static_cast<DWORD>(pattern.size()), &written, nullptr));
-    }
-    WriteFileBytes(next, "next content");
-    std::wstring command = L"\"" + ProgramsFolder() + L"sweepora-cli.exe\" shred \"" + big + L"\" \"" + next +
-                           L"\" --method 2 --passes 5";
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE errRead = nullptr, errWrite = nullptr;
-    ASSERT_TRUE(CreatePipe(&errRead, &errWrite, &inherit, 0));
-    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdError = errWrite;
-    startup.hStdOutput = errWrite;
-    PROCESS_INFORMATION info{};
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP, nullptr,
-                               scratch.Path().c_str(), &startup, &info));
-    CloseHandle(errWrite);
-    UniqueKernelHandle process(info.hProcess), thread(info.hThread);
-    std::pair<HANDLE, std::string> err{errRead, {}};
-    UniqueKernelHandle reader(CreateThread(nullptr, 0, DrainPipe, &err, 0, nullptr));
-    // Once the first pass has reached the file, the event is sent.
-    auto head = [&] {
-        std::string bytes(16, '\0');
-        UniqueFile file(CreateFileW(big.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr));
-        DWORD read = 0;
-        if (file) ReadFile(file.get(), bytes.data(), 16, &read, nullptr);
-        return bytes;
-    };
-    for (int wait = 0; wait < 200 && head() == pattern.substr(0, 16); ++wait) Sleep(50);
-    ASSERT_EQ(WaitForSingleObject(process.get(), 0), WAIT_TIMEOUT) << "the shred ended before the event";
-    ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, info.dwProcessId));
-    ASSERT_EQ(WaitForSingleObject(process.get(), 60000), WAIT_OBJECT_0);
-    WaitForSingleObject(reader.get(), 10000);
-    CloseHandle(errRead);
-    DWORD code = 0;
-    GetExitCodeProcess(process.get(), &code);
-    EXPECT_EQ(code, 1u);
-    std::wstring text = FromUtf8(err.second);
-    EXPECT_NE(text.find(L"sweepora-cli: " + big + L": not shredded: canceled"), std::wstring::npos) << ToUtf8(text);
-    EXPECT_NE(text.find(L"sweepora-cli: " + next + L": not shredded: canceled"), std::wstring::npos) << ToUtf8(text);
-    // Both files stay under their names; the second one was not touched.
-    EXPECT_EQ(FolderNames(scratch.Path()), (std::set<std::wstring>{L"big.bin", L"keep.txt", L"next.txt", L"old.tmp", L"relative.txt"}));
-    EXPECT_EQ(ReadFileBytes(next), "next content");
 }
 
 TEST_F(ProgramTest, HelpOfTheProgramAndOfEveryCommand) {
