@@ -6,14 +6,13 @@
 
 #include <algorithm>
 #include <set>
-#include <thread>
 
 #include "cli/CliTestSupport.h"
 #include "common/Clipboard.h"
+#include "common/OtherErase.h"
 #include "common/ProfileSandbox.h"
 #include "common/Sandbox.h"
 #include "common/Snapshot.h"
-#include "erase/EraseLock.h"
 #include "support/Registry.h"
 #include "ui/SpecialFolders.h"
 
@@ -230,15 +229,8 @@ TEST(EraseCommands, OneEraseAtATimeTheSecondWaitsOrWithNoWaitGivesUp) {
         TRegistry registry;
         return registry.OpenKeyReadOnly(kRunMru) ? registry.GetValueNames().size() : 0u;
     };
-    // Another erase of this user: a thread that holds the lock until told to give it back.
-    UniqueKernelHandle taken(CreateEventW(nullptr, TRUE, FALSE, nullptr)), release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    std::thread other([&] {
-        EraseLock lock;
-        lock.Take(INFINITE);
-        SetEvent(taken.get());
-        WaitForSingleObject(release.get(), INFINITE);
-    });
-    ASSERT_EQ(WaitForSingleObject(taken.get(), 10000), WAIT_OBJECT_0);
+    OtherErase other;
+    ASSERT_TRUE(other.Holds());
 
     CliResult refused = RunProgram({L"erase", L"windows.run-history", L"--no-wait", L"--json"});
     EXPECT_EQ(refused.status, 1);
@@ -247,13 +239,8 @@ TEST(EraseCommands, OneEraseAtATimeTheSecondWaitsOrWithNoWaitGivesUp) {
     EXPECT_EQ(valuesLeft(), 2u);
 
     // Without --no-wait it says that it waits, and runs once the other erase has ended.
-    std::thread letGo([&] {
-        Sleep(1500);
-        SetEvent(release.get());
-    });
+    other.ReleaseAfter(1500);
     CliResult waited = RunProgram({L"erase", L"windows.run-history"});
-    letGo.join();
-    other.join();
     EXPECT_EQ(waited.status, 0) << ToUtf8(waited.err);
     EXPECT_NE(waited.err.find(L"another erase is running; waiting for it to end"), std::wstring::npos) << ToUtf8(waited.err);
     EXPECT_EQ(valuesLeft(), 0u);

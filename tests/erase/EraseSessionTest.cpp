@@ -7,17 +7,15 @@
 
 #include <set>
 #include <stdexcept>
-#include <thread>
 
 #include "ShreddingFixture.h"
 #include "common/Clipboard.h"
+#include "common/OtherErase.h"
 #include "common/ProfileSandbox.h"
 #include "common/Snapshot.h"
-#include "erase/EraseLock.h"
 #include "erase/EraseSession.h"
 #include "erase/ItemsByTrack.h"
 #include "support/Error.h"
-#include "support/Handles.h"
 #include "support/Registry.h"
 #include "ui/SpecialFolders.h"
 
@@ -154,15 +152,8 @@ TEST_F(EraseSessionTest, AFailingTrackIsReportedAndTheRunGoesOnWithTheNextTrack)
 }
 
 TEST_F(EraseSessionTest, AnEraseWaitsForAnotherOfTheSameUserOrGivesUpButAPlanDoesNot) {
-    // Another erase: a thread of its own holds the lock until told to give it back.
-    UniqueKernelHandle taken(CreateEventW(nullptr, TRUE, FALSE, nullptr)), release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    std::thread other([&] {
-        EraseLock lock;
-        lock.Take(INFINITE);
-        SetEvent(taken.get());
-        WaitForSingleObject(release.get(), INFINITE);
-    });
-    ASSERT_EQ(WaitForSingleObject(taken.get(), 10000), WAIT_OBJECT_0);
+    OtherErase other;
+    ASSERT_TRUE(other.Holds());
     const int tracks[] = {15, 18};
 
     EraseSession plan({.engine = &engine}, {}, EraseMode::Plan);
@@ -179,13 +170,8 @@ TEST_F(EraseSessionTest, AnEraseWaitsForAnotherOfTheSameUserOrGivesUpButAPlanDoe
     // Waiting, the run lets messages through until the other erase has ended.
     observer.events.clear();
     observer.wait = true;
-    std::thread letGo([&] {
-        Sleep(500);
-        SetEvent(release.get());
-    });
+    other.ReleaseAfter(500);
     EXPECT_TRUE(erase.Run(tracks, observer));
-    letGo.join();
-    other.join();
     EXPECT_EQ(observer.events.front(), L"other erase runs");
     EXPECT_EQ(observer.events.back(), L"done windows.temp");
     EXPECT_GT(observer.pumps, 2);
