@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/CliCommands.h"
+#include "cli/ConsoleCancel.h"
 #include "support/Environ.h"
 
 int wmain(int argc, wchar_t** argv) {
@@ -14,7 +15,11 @@ int wmain(int argc, wchar_t** argv) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     std::vector<std::wstring> words(argv + 1, argv + argc);
     cli::StdOutput output;
-    int status = cli::RunCli(words, output);
+    int status = 0;
+    {
+        cli::ConsoleCancel cancel;
+        status = cli::RunCli(words, output);
+    }
     CoUninitialize();
     return status;
 }

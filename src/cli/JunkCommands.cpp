@@ -133,7 +133,7 @@ ExitStatus RunJunkRemove(CliRun& run) {
         bool deleting = action->action == TJunkAction::Delete || action->action == TJunkAction::DeleteForGood;
         if (!answered || (deleting && PathExists(file.Path))) {
             run.Failed(file.Path, action->failed);
-            errors.push_back({{"path", JsonText(file.Path)}, {"message", JsonText(action->failed)}});
+            errors.push_back(JsonFailure("file", "path", file.Path, action->failed));
             continue;
         }
         ++count;

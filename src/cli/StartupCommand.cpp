@@ -20,7 +20,7 @@ const char* StateName(TStartupState state) {
 ExitStatus RunStartupList(CliRun& run) {
     TStartupList list;
     list.Refresh();
-    for (const std::wstring& problem : list.Problems) run.Failed(L"startup list", problem);
+    for (const auto& problem : list.Problems) run.Failed(problem.key + L"  value \"" + problem.name + L"\"", problem.text);
     if (run.args.Has(kJsonOption.name)) {
         nlohmann::json entries = nlohmann::json::array(), errors = nlohmann::json::array();
         for (const TStartupObj& entry : list.Entries)
@@ -31,7 +31,11 @@ ExitStatus RunStartupList(CliRun& run) {
                                {"state", StateName(entry.State)},
                                {"readOnly", entry.ReadOnly},
                                {"file", JsonText(entry.LinkFile)}});
-        for (const std::wstring& problem : list.Problems) errors.push_back(JsonText(problem));
+        for (const auto& problem : list.Problems) {
+            nlohmann::json error = JsonFailure("registry-value", "key", problem.key, problem.text);
+            error["name"] = JsonText(problem.name);
+            errors.push_back(error);
+        }
         WriteJson(run.out, {{"entries", entries}, {"errors", errors}});
         return run.Status();
     }

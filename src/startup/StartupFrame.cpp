@@ -175,7 +175,7 @@ void TframeStartup::RefreshList(int selectRow) {
     FillListView();
     if (!List.Problems.empty()) {
         std::wstring text;
-        for (const std::wstring& problem : List.Problems) text += (text.empty() ? L"" : L"\n") + problem;
+        for (const auto& problem : List.Problems) text += (text.empty() ? L"" : L"\n") + problem.text;
         ui::ReportError(AppError(text));
     }
 }

@@ -140,7 +140,10 @@ void TStartupList::ListKey(int locationIndex, bool live) {
             text = registry.ReadString(name);
             return true;
         } catch (const AppError& error) {
-            Problems.push_back(error.Text());
+            const HKEY root = live ? location.LiveRoot : HKEY_CURRENT_USER;
+            Problems.push_back({std::wstring(root == HKEY_LOCAL_MACHINE ? L"HKEY_LOCAL_MACHINE\\" : L"HKEY_CURRENT_USER\\") +
+                                    (live ? location.LiveKey : location.StoredKey),
+                                name, error.Text()});
             return false;
         }
     };

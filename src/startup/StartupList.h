@@ -60,8 +60,13 @@ public:
 
     // The entries in listing order.
     std::vector<TStartupObj> Entries;
-    // What could not be read (a value that holds no text), one text per value; the rest is listed.
-    std::vector<std::wstring> Problems;
+    // What could not be read (a value that holds no text), one per value; the rest is listed.
+    struct Problem {
+        std::wstring key;   // the key's full name ("HKEY_CURRENT_USER\...")
+        std::wstring name;  // the value's
+        std::wstring text;  // what is wrong with it
+    };
+    std::vector<Problem> Problems;
 
     // Empties the list, then lists the Startup folders and the registry.
     void Refresh();

@@ -6,9 +6,11 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "CliTestSupport.h"
 #include "cli/CliOptions.h"
+#include "cli/ConsoleCancel.h"
 #include "common/ProfileSandbox.h"
 #include "common/Sandbox.h"
 #include "erase/Tracks.h"
@@ -18,6 +20,8 @@
 #include "support/Paths.h"
 #include "support/ProgramFlags.h"
 #include "support/Registry.h"
+#include "support/TextConvert.h"
+#include "ui/ProcessMessages.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -39,7 +43,8 @@ TEST(CliCommands, ListJsonGivesEveryTrackWithItsStoredSelection) {
         const nlohmann::json& row = tracks[track.id - 1];
         EXPECT_EQ(row["id"], track.id);
         EXPECT_EQ(Text(row["key"]), track.key);
-        EXPECT_EQ(Text(row["caption"]), track.caption);
+        // Trimmed, as preview and erase show it.
+        EXPECT_EQ(Text(row["caption"]), TrimText(std::wstring(track.caption)));
         EXPECT_EQ(row["selected"], track.id == 2 || track.id == 20) << track.id;
     }
     EXPECT_EQ(Text(tracks[1]["panel"]), L"Browsers");
@@ -125,13 +130,31 @@ TEST_F(JunkCommandTest, RemoveNamesEachFileItCouldNotRemoveAndExitsWithOne) {
     EXPECT_EQ(result.status, 1);
     nlohmann::json document = result.Json();
     EXPECT_EQ(Paths(document["removed"]), std::vector<std::wstring>{scratch / L"tree\\a.tmp"});
-    EXPECT_EQ(Paths(document["errors"]), std::vector<std::wstring>{scratch / L"tree\\sub\\b.tmp"});
+    const nlohmann::json error{
+        {"kind", "file"}, {"path", cli::JsonText(scratch / L"tree\\sub\\b.tmp")}, {"reason", "could not be deleted"}};
+    EXPECT_EQ(document["errors"], nlohmann::json::array({error}));
     EXPECT_EQ(document["count"], 1);
     EXPECT_EQ(document["bytes"], 4);
     EXPECT_EQ(result.err, L"sweepora-cli: " + scratch / L"tree\\sub\\b.tmp" + L": could not be deleted\n");
     EXPECT_FALSE(FileExists(scratch / L"tree\\a.tmp"));
     EXPECT_TRUE(FileExists(scratch / L"tree\\sub\\b.tmp"));
     EXPECT_TRUE(FileExists(scratch / L"tree\\sub\\c.bak"));
+}
+
+TEST_F(JunkCommandTest, AShredThatCannotOverwriteAFileNamesItAndLeavesItUnderItsName) {
+    // Held with delete sharing but not write sharing: a rename and a delete would go through.
+    const std::wstring held = scratch / L"tree\\sub\\b.tmp";
+    {
+        UniqueFile holder(CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder);
+        CliResult result = Run({L"junk", L"remove", L"--mask", L"*.tmp", L"--action", L"shred", L"--json"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(Paths(result.Json()["removed"]), std::vector<std::wstring>{scratch / L"tree\\a.tmp"});
+        EXPECT_EQ(Paths(result.Json()["errors"]), std::vector<std::wstring>{held});
+    }
+    EXPECT_EQ(ReadFileBytes(held), "bb");
+    EXPECT_FALSE(FileExists(scratch / L"tree\\a.tmp"));
 }
 
 TEST_F(JunkCommandTest, RemoveMovesIntoAFolderUnderFreeNamesAndShredsWithTheStoredSettings) {
@@ -224,8 +247,37 @@ TEST(CliCommands, StartupListJsonOverSeededRunKeys) {
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.Json()["entries"].size(), 4u);
     ASSERT_EQ(failed.Json()["errors"].size(), 1u);
-    EXPECT_NE(Text(failed.Json()["errors"][0]).find(L"Number"), std::wstring::npos);
-    EXPECT_NE(failed.err.find(L"sweepora-cli: startup list: "), std::wstring::npos) << ToUtf8(failed.err);
+    const nlohmann::json error = failed.Json()["errors"][0];
+    EXPECT_EQ(error["kind"], "registry-value");
+    EXPECT_EQ(Text(error["key"]), L"HKEY_CURRENT_USER\\" + std::wstring(kRunKey));
+    EXPECT_EQ(error["name"], "Number");
+    EXPECT_NE(Text(error["reason"]).find(L"Number"), std::wstring::npos);
+    EXPECT_EQ(error.size(), 4u);
+    EXPECT_NE(failed.err.find(L"sweepora-cli: HKEY_CURRENT_USER\\" + std::wstring(kRunKey) + L"  value \"Number\": "),
+              std::wstring::npos)
+        << ToUtf8(failed.err);
+}
+
+TEST(CliCommands, ABreakDuringAShredLeavesTheFileInHandWholeNamesWhatWasNotDoneAndExitsWithOne) {
+    RegistrySandbox registry;  // the default shred settings: one pass of 0xFF
+    ScratchFolder scratch;
+    const std::wstring big = scratch / L"big.bin", next = scratch / L"next.txt";
+    const std::string original(4 * 16384, 'o');
+    WriteFileBytes(big, original);
+    WriteFileBytes(next, "next content");
+    // The console's event arrives on a thread of its own while the first block is written.
+    auto previous = ui::SetProcessMessagesHook([] { std::thread([] { cli::ConsoleCancel::Handle(CTRL_BREAK_EVENT); }).join(); });
+    CliResult result = RunInProcess({L"shred", big, next, L"--json"});
+    ui::SetProcessMessagesHook(std::move(previous));
+    CancelRequested = false;
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, L"sweepora-cli: " + big + L": not shredded: canceled\nsweepora-cli: " + next +
+                              L": not shredded: canceled\n");
+    EXPECT_EQ(result.Json()["shredded"], nlohmann::json::array());
+    EXPECT_EQ(result.Json()["errors"].size(), 2u);
+    // The file in hand keeps its name and length; the next one was not touched.
+    EXPECT_EQ(ReadFileBytes(big).size(), original.size());
+    EXPECT_EQ(ReadFileBytes(next), "next content");
 }
 
 TEST(CliCommands, JsonTextsAreValidUtf8EvenForALoneSurrogate) {

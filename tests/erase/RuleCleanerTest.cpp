@@ -9,6 +9,7 @@
 #include "engine/Dustvane.h"
 #include "erase/RuleCleaner.h"
 #include "erase/RuleSets.h"
+#include "support/Handles.h"
 #include "support/Registry.h"
 #include "ui/ProcessMessages.h"
 
@@ -175,6 +176,34 @@ TEST_F(RuleCleanerTest, FilesAreShreddedNotJustDeleted) {
     ui::SetProcessMessagesHook(std::move(previous));
     EXPECT_FALSE(FileExists(folder + L"\\secret.doc"));
     EXPECT_EQ(seen.substr(0, 16384), std::string(16384, '\xFF'));
+}
+
+TEST_F(RuleCleanerTest, AFileAnotherProgramHoldsStaysInThePlanAsInTheEraseAndEveryShredIsLogged) {
+    const std::wstring folder = profile.Folder(CSIDL_APPDATA) + L"\\Rules";
+    MakeFolder(folder);
+    const std::wstring held = folder + L"\\held.doc", gone = folder + L"\\gone.doc";
+    WriteFileBytes(held, "held");
+    WriteFileBytes(gone, "gone");
+    UniqueFile holder(CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  0, nullptr));
+    ASSERT_TRUE(holder);
+    std::vector<std::wstring> items, stays;
+    engine.OnItem = [&](const EraseItem& item) { items.push_back(item.path); };
+    engine.OnItemFailed = [&](const EraseItem& item, const std::wstring& reason) { stays.push_back(item.path + L": " + reason); };
+    for (EraseMode mode : {EraseMode::Plan, EraseMode::Do}) {
+        SCOPED_TRACE(mode == EraseMode::Plan ? "plan" : "erase");
+        engine.Mode = mode;
+        engine.StartPlan();
+        items.clear();
+        stays.clear();
+        log.written.clear();
+        ApplyFolderRule(DeleteUnderFolderMask, engine, L"%APPDATA%\\Rules", L"*.doc");
+        EXPECT_THAT(items, ElementsAre(gone));
+        EXPECT_THAT(stays, ElementsAre(held + L": " + kHeldFileReason));
+        EXPECT_EQ(ReadFileBytes(held), "held");
+    }
+    EXPECT_FALSE(FileExists(gone));
+    EXPECT_THAT(log.Lines(), UnorderedElementsAreArray({L"[File] Shredded: " + gone, L"[File] Can't shred (in use): " + held}));
 }
 
 TEST_F(RuleCleanerTest, APlaceHolderInTheWrongCaseFindsNoFolderEvenInTheCurrentFolder) {
