@@ -210,19 +210,27 @@ TEST_F(FirefoxStoresTest, AProfilePathNamingTheUsersFolderIsRefused) {
     EXPECT_EQ(SnapshotFolder(home), before);
 }
 
-TEST_F(FirefoxStoresTest, PasswordsStayWhileFirefoxHoldsItsKeyStore) {
-    WriteFileBytes(profile + L"\\logins.json", "encrypted-login-data");
-    MakeDatabase(profile + L"\\key4.db", "CREATE TABLE metaData (id PRIMARY KEY UNIQUE ON CONFLICT REPLACE, item1, item2);",
-                 "INSERT INTO metaData VALUES ('password', X'00', X'01');");
-    TDustvane& engine = Engine();
-    {
-        TSqliteDatabase firefox(profile + L"\\key4.db");
-        firefox.Execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;");
-        engine.EraseFirefoxPasswords(Firefox());
+TEST_F(FirefoxStoresTest, PasswordsStayWhileFirefoxHoldsItsKeyStoreOrItsLoginsDatabase) {
+    for (const wchar_t* held : {L"\\key4.db", L"\\logins.db"}) {
+        SCOPED_TRACE(held);
+        WriteFileBytes(profile + L"\\logins.json", "encrypted-login-data");
+        MakeDatabase(profile + L"\\key4.db", "CREATE TABLE metaData (id PRIMARY KEY UNIQUE ON CONFLICT REPLACE, item1, item2);",
+                     "INSERT INTO metaData VALUES ('password', X'00', X'01');");
+        MakeDatabase(profile + L"\\logins.db", kFirefoxLoginsDbSchema,
+                     "INSERT INTO loginsL (origin, timeCreated, timePasswordChanged, passwordEnc, guid) VALUES"
+                     " ('https://bank.example', 1, 1, 'enc', '{g1}');");
+        TDustvane& engine = Engine();
+        {
+            TSqliteDatabase firefox(profile + held);
+            firefox.Execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;");
+            engine.EraseFirefoxPasswords(Firefox());
+        }
+        EXPECT_TRUE(FileExists(profile + L"\\logins.json"));
+        EXPECT_TRUE(FileExists(profile + L"\\key4.db"));
+        EXPECT_EQ(Rows(profile + L"\\logins.db", "SELECT COUNT(*) FROM loginsL"), std::vector<std::wstring>{L"1"});
+        EXPECT_THAT(engine.BrowsersToClose, ElementsAre(L"Firefox"));
+        for (const wchar_t* file : {L"\\key4.db", L"\\logins.db"}) DeleteFileW((profile + file).c_str());
     }
-    EXPECT_TRUE(FileExists(profile + L"\\logins.json"));
-    EXPECT_TRUE(FileExists(profile + L"\\key4.db"));
-    EXPECT_THAT(engine.BrowsersToClose, ElementsAre(L"Firefox"));
 }
 
 // A preview opens no database through SQLite (a write-ahead log would gain its shared-memory file) and finds

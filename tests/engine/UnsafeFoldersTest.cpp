@@ -88,14 +88,14 @@ TEST_F(UnsafeFoldersTest, SpecialFoldersReportedEmptyLeaveTheCurrentDriveAlone) 
     Bait(L"Content.IE5\\X1Y2Z3\\page[1].htm", "page");
     BaitFixture(L"History.IE5\\index.dat", L"shared", L"indexdat\\History.IE5_index.dat");
     Bait(L"History.IE5\\MSHist01\\index.dat", "history");
-    const std::wstring firefox = L"Mozilla\\Firefox\\Profiles\\p.default\\";
+    const std::wstring firefoxProfile = L"Mozilla\\Firefox\\Profiles\\p.default\\";
     for (const wchar_t* name : {L"prefs.js", L"user.js", L"history.dat", L"formhistory.dat", L"signons.txt",
                                 L"downloads.rdf", L"Cache\\c1"})
-        Bait(firefox + name, "profile");
-    Bait(firefox + L"cookies.txt", ".site.example\tTRUE\t/\tFALSE\t0\tn\tv\n");
+        Bait(firefoxProfile + name, "profile");
+    Bait(firefoxProfile + L"cookies.txt", ".site.example\tTRUE\t/\tFALSE\t0\tn\tv\n");
     for (const wchar_t* name : {L"logins.json", L"key4.db", L"cache2\\entries\\E1", L"sessionstore.jsonlz4",
                                 L"sessionstore-backups\\recovery.jsonlz4"})
-        Bait(firefox + name, "profile");
+        Bait(firefoxProfile + name, "profile");
     for (const wchar_t* name : {L"Visited Links", L"Top Sites", L"Cache\\Cache_Data\\data_0", L"GPUCache\\data_1",
                                 L"Sessions\\Session_1", L"Current Session"})
         Bait(L"Google\\Chrome\\User Data\\Default\\" + std::wstring(name), "profile");
