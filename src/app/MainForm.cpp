@@ -87,6 +87,7 @@ void TfrmMain::BuildGroupBar() {
     GBar.AddItem(actions, L"Start Erasing", [this] { RzGroup1Items0Click(); });
     int panels = GBar.AddGroup(L"Eraser Panels");
     GBar.AddItem(panels, L"Browsers", [this] { pEncryptItems0Click(); });
+    GBar.AddItem(panels, L"More Browsers", [this] { MoreBrowsersClick(); });
     GBar.AddItem(panels, L"Windows", [this] { pEncryptItems1Click(); });
     GBar.AddItem(panels, L"MS Office", [this] { pEncryptItems2Click(); });
     GBar.AddItem(panels, L"Applications", [this] { pEncryptItems3Click(); });
@@ -165,6 +166,10 @@ void TfrmMain::RzGroup1Items0Click() {
 
 void TfrmMain::pEncryptItems0Click() {
     if (!RefuseWhileScanning()) HostPanel(panMain, &program_.frmBrowsers);
+}
+
+void TfrmMain::MoreBrowsersClick() {
+    if (!RefuseWhileScanning()) HostPanel(panMain, &program_.frmMoreBrowsers);
 }
 
 void TfrmMain::pEncryptItems1Click() {

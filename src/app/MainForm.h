@@ -75,6 +75,7 @@ public:
     // Group bar.
     void RzGroup1Items0Click();  // "Start Erasing"
     void pEncryptItems0Click();  // "Browsers"
+    void MoreBrowsersClick();    // "More Browsers"
     void pEncryptItems1Click();  // "Windows"
     void pEncryptItems2Click();  // "MS Office"
     void pEncryptItems3Click();  // "Applications"

@@ -15,6 +15,7 @@ const wchar_t* PrefixOf(EraserPanelId panel) {
         case EraserPanelId::Windows: return L"windows_";
         case EraserPanelId::Office: return L"office_";
         case EraserPanelId::Applications: return L"app_";
+        case EraserPanelId::MoreBrowsers: return L"browser_";
     }
     return L"";
 }

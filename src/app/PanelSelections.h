@@ -12,7 +12,7 @@ namespace sweepora {
 
 inline constexpr wchar_t kSelectionsKey[] = L"Software\\Sweepora\\Sweepora";
 
-using EraserPanels = std::array<TEraserPanel*, 4>;  // Browsers, Windows, MS Office, Applications
+using EraserPanels = std::array<TEraserPanel*, 5>;  // Browsers, More Browsers, Windows, MS Office, Applications
 
 // The value name of a track: "browser_", "windows_", "office_" or "app_" followed by its stored name (the
 // caption, unless the row gives the name earlier versions stored).

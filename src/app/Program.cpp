@@ -11,7 +11,7 @@ TProgram::TProgram(bool startedWithParameters)
     : frmMain(*this),
       frmAbout(frmMain.Handle()),
       frmOptions(frmMain.Handle(), Settings),
-      Eraser({.panels = {&frmBrowsers, &frmWindows, &frmOffice, &frmApp},
+      Eraser({.panels = {&frmBrowsers, &frmMoreBrowsers, &frmWindows, &frmOffice, &frmApp},
               .list = &frmStart,
               .groupBar = &frmMain.GBar,
               .tray = &frmMain.TrayIcon1,

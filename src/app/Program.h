@@ -30,6 +30,7 @@ public:
     Options Settings;  // the Options, shown and stored by frmOptions
     TfrmMain frmMain;
     TfrmBrowsers frmBrowsers;
+    TfrmMoreBrowsers frmMoreBrowsers;
     TfrmWindows frmWindows;
     TfrmJunk frmJunk;
     TfrmOffice frmOffice;
@@ -42,7 +43,7 @@ public:
     TSchedule Schedule;  // what the Options turn into: autorun entry, browser watch, session end
     TfrmStartup frmStartup;
 
-    EraserPanels Panels() { return {&frmBrowsers, &frmWindows, &frmOffice, &frmApp}; }
+    EraserPanels Panels() { return {&frmBrowsers, &frmMoreBrowsers, &frmWindows, &frmOffice, &frmApp}; }
 };
 
 // Whether the running program's command line holds any parameter.

@@ -8,10 +8,12 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ChromiumProfiles.h"
 #include "engine/EraseItem.h"
+#include "engine/FirefoxProfiles.h"
 #include "engine/WindowList.h"
 #include "support/Handles.h"
 #include "support/TextCase.h"
@@ -167,27 +169,36 @@ public:
     void ScrubCacheIndex();
     void ScrubHistoryIndex();
 
-    // ---- Firefox cleaners (FirefoxCleaners.cpp) ----
-    // They work on the profile list taken when the engine was created; a profile made later is cleaned
-    // after the next start of the program.
+    // ---- Firefox-family cleaners (FirefoxCleaners.cpp) ----
+    // Firefox, LibreWolf and Waterfox keep the same stores. The cleaners work on the profile lists taken
+    // when the engine was created; a profile made later is cleaned after the next start of the program.
 
     // A fresh list of the current user's Firefox profile folders (profiles.ini and the Profiles folder),
     // sorted, each once; the caller owns it.
     static std::vector<std::wstring> FindFirefoxProfiles();
     // A folder holding "Cache", cookies.txt, history.dat, prefs.js and user.js.
     static bool IsFirefoxProfile(const std::wstring& folder);
-    const std::vector<std::wstring>& FirefoxProfiles() const noexcept { return firefoxProfiles_; }
+    // Firefox's profile list; that of any browser of the family (empty for one the family lacks).
+    const std::vector<std::wstring>& FirefoxProfiles() const { return ProfilesOf(Firefox()); }
+    const std::vector<std::wstring>& ProfilesOf(const TFirefoxBrowser& browser) const;
 
     // Rewrites each profile's cookies.txt keeping non-cookie lines and the cookies of the domains in the
     // keep list "cookies_firefox". A file that cannot be read or rewritten ends the operation with an error
     // and stays as it was; profiles treated before keep their changes. Then the rows of each cookies.sqlite
     // whose host the keep list lacks.
-    void EraseFirefoxCookies();
-    void EraseFirefoxCache();        // every file below each profile's "Cache" and its local "cache2"; the folders stay
-    void EraseFirefoxHistory();      // history.dat; the visits and unbookmarked pages of places.sqlite
-    void EraseFirefoxFormHistory();  // formhistory.dat, formhistory.sqlite
-    void EraseFirefoxPasswords();    // signons.txt; logins.json with its key store
-    void EraseFirefoxDownloads();    // downloads.rdf; the downloads of places.sqlite and downloads.sqlite
+    void EraseFirefoxCookies(const TFirefoxBrowser& browser);
+    // Every file below each profile's "Cache" and its local "cache2"; the folders stay.
+    void EraseFirefoxCache(const TFirefoxBrowser& browser);
+    // history.dat; the visits and unbookmarked pages of places.sqlite, and the icons only they had.
+    void EraseFirefoxHistory(const TFirefoxBrowser& browser);
+    void EraseFirefoxFormHistory(const TFirefoxBrowser& browser);  // formhistory.dat, formhistory.sqlite
+    // signons.txt; logins.json and the logins of logins.db, with the key store.
+    void EraseFirefoxPasswords(const TFirefoxBrowser& browser);
+    // downloads.rdf; the downloads of places.sqlite and downloads.sqlite
+    void EraseFirefoxDownloads(const TFirefoxBrowser& browser);
+    // The open windows and tabs a restart would bring back: sessionstore.jsonlz4 and the files of
+    // "sessionstore-backups", each erased as a whole file.
+    void EraseFirefoxSessions(const TFirefoxBrowser& browser);
 
     // ---- Browser databases and stores (BrowserStores.cpp) ----
     // A database is changed in one transaction with secure_delete on, then vacuumed, and its write-ahead
@@ -207,6 +218,9 @@ public:
                              const std::function<void(TSqliteDatabase&)>& edit);
     // EraseFile on a browser's file, unless the browser holds it (then it is logged and recorded).
     void EraseBrowserFile(const std::wstring& path, const std::wstring& browser);
+    // EraseBrowserFile on each file directly in the folder whose name matches one of the masks ("a*;b*");
+    // subfolders are not entered, and a folder that is a link is passed by.
+    void EraseBrowserFilesIn(const std::wstring& folder, std::wstring_view masks, const std::wstring& browser);
     // EraseFile on every file below the folder, subfolders included; the folders stay.
     void EraseFilesBelow(const std::wstring& folder);
 
@@ -215,14 +229,21 @@ public:
 
     // Rows of "Network\Cookies" and "Cookies" whose host is not in the keep list "cookies_chromium".
     void EraseChromiumCookies(const TChromiumBrowser& browser);
-    // Every file below the profile's "Cache", "Code Cache" and "GPUCache".
+    // Every file below the profile's "Cache", "Code Cache" and "GPUCache", in its own folder and, for a
+    // browser whose user data roams, in the same place below the local application data folder.
     void EraseChromiumCache(const TChromiumBrowser& browser);
-    // Visits, addresses, search terms and downloads of "History"; "Visited Links", "Top Sites", "Shortcuts".
+    // Visits, addresses, search terms and downloads of "History"; "Visited Links", "Top Sites", "Shortcuts";
+    // the icons of "Favicons" but those of bookmarked pages; the page metrics of the user data folder's
+    // "segmentation_platform\ukm_db".
     void EraseChromiumHistory(const TChromiumBrowser& browser);
     // Autocomplete entries of "Web Data".
     void EraseChromiumForms(const TChromiumBrowser& browser);
     // Saved logins of "Login Data" and "Login Data For Account".
     void EraseChromiumPasswords(const TChromiumBrowser& browser);
+    // The open tabs a restart would bring back, with their addresses and typed form values: the files
+    // "Session_*" and "Tabs_*" of "Sessions", and the older "Current Session", "Current Tabs", "Last Session"
+    // and "Last Tabs", each erased as a whole file.
+    void EraseChromiumSessions(const TChromiumBrowser& browser);
 
     // ---- Windows cleaners (WindowsCleaners.cpp) ----
     // Registry keys below HKEY_CURRENT_USER; folders from ui::SpecialFolderPath.
@@ -247,20 +268,23 @@ public:
     void EraseOpenSaveHistory();
 
 private:
-    using FirefoxStoreStep = void (TDustvane::*)(const std::wstring& profile);
+    using FirefoxStoreStep = void (TDustvane::*)(const TFirefoxBrowser& browser, const std::wstring& profile);
     // EraseFile on fileName in every profile that has it, then the profile's current store, between the
-    // first line and "Completed.".
-    void EraseFirefoxProfileFile(const wchar_t* firstLine, const wchar_t* fileName, FirefoxStoreStep store);
+    // line that starts erasing what and "Completed.".
+    void EraseFirefoxProfileFile(const TFirefoxBrowser& browser, const wchar_t* what, const wchar_t* fileName,
+                                 FirefoxStoreStep store);
 
     // The SQLite and JSON stores of current Firefox versions (FirefoxStores.cpp), one profile each.
-    void EraseFirefoxCookieStore(const std::wstring& profile, const TKeepList& keep);
-    void EraseFirefoxCache2(const std::wstring& profile);
-    void EraseFirefoxPlacesHistory(const std::wstring& profile);
-    void EraseFirefoxFormStore(const std::wstring& profile);
-    void EraseFirefoxLoginStore(const std::wstring& profile);
-    void EraseFirefoxPlacesDownloads(const std::wstring& profile);
-    // The icons of favicons.sqlite whose pages places.sqlite no longer has.
-    void EraseFirefoxOrphanIcons(const std::wstring& profile);
+    void EraseFirefoxCookieStore(const TFirefoxBrowser& browser, const std::wstring& profile, const TKeepList& keep);
+    void EraseFirefoxCache2(const TFirefoxBrowser& browser, const std::wstring& profile);
+    void EraseFirefoxPlacesHistory(const TFirefoxBrowser& browser, const std::wstring& profile);
+    void EraseFirefoxFormStore(const TFirefoxBrowser& browser, const std::wstring& profile);
+    void EraseFirefoxLoginStore(const TFirefoxBrowser& browser, const std::wstring& profile);
+    void EraseFirefoxPlacesDownloads(const TFirefoxBrowser& browser, const std::wstring& profile);
+    void EraseFirefoxSessionFiles(const TFirefoxBrowser& browser, const std::wstring& profile);
+    // The icons of favicons.sqlite that no page left in places.sqlite (the addresses given) has.
+    void EraseFirefoxOrphanIcons(const TFirefoxBrowser& browser, const std::wstring& profile,
+                                 const std::vector<std::wstring>& leftPages);
 
     // Deletes the rows of the cookie table whose host the keep list lacks, one "Deleted: " line per row.
     void DeleteUnkeptCookies(TSqliteDatabase& db, const char* table, const char* hostColumn, const TKeepList& keep);
@@ -294,7 +318,9 @@ private:
     std::vector<std::wstring> plannedToStay_;
     // Snapshot of the top-level windows, taken at creation and retaken after each browser-closing step.
     TWindowList windows_;
-    std::vector<std::wstring> firefoxProfiles_ = FindFirefoxProfiles();  // taken once, at creation
+    // The profile lists of the Firefox family by browser key, taken once, at creation.
+    std::map<std::wstring, std::vector<std::wstring>> firefoxProfiles_ = FindFirefoxFamilyProfiles();
+    static std::map<std::wstring, std::vector<std::wstring>> FindFirefoxFamilyProfiles();
 };
 
 }  // namespace sweepora

@@ -36,6 +36,12 @@ void Chromium(TrackTargets& targets) {
     if (targets.engine) (targets.engine->*Operation)(ChromiumBrowsers()[Browser]);
 }
 
+// One cleaner of a Firefox-family browser, by its place in FirefoxBrowsers().
+template <void (TDustvane::*Operation)(const TFirefoxBrowser&), size_t Browser>
+void FirefoxFamily(TrackTargets& targets) {
+    if (targets.engine) (targets.engine->*Operation)(FirefoxBrowsers()[Browser]);
+}
+
 using D = TDustvane;
 
 // The steps of each track that has more or other than one engine operation.
@@ -50,6 +56,8 @@ template <const RuleSet& Set>
 constexpr TrackStep kRules[] = {Rules<Set>};
 template <void (TDustvane::*Operation)(const TChromiumBrowser&), size_t Browser>
 constexpr TrackStep kChromium[] = {Chromium<Operation, Browser>};
+template <void (TDustvane::*Operation)(const TFirefoxBrowser&), size_t Browser>
+constexpr TrackStep kFirefoxFamily[] = {FirefoxFamily<Operation, Browser>};
 
 constexpr std::wstring_view kIE = L"  Internet Explorer  ";
 constexpr std::wstring_view kFirefox = L"  Firefox  ";
@@ -59,6 +67,11 @@ constexpr std::wstring_view kApplications = L"  Applications Tracks to Erase  ";
 constexpr std::wstring_view kChrome = L"  Google Chrome  ";
 constexpr std::wstring_view kEdge = L"  Microsoft Edge  ";
 constexpr std::wstring_view kBrave = L"  Brave  ";
+constexpr std::wstring_view kOpera = L"  Opera  ";
+constexpr std::wstring_view kOperaGX = L"  Opera GX  ";
+constexpr std::wstring_view kVivaldi = L"  Vivaldi  ";
+constexpr std::wstring_view kLibreWolf = L"  LibreWolf  ";
+constexpr std::wstring_view kWaterfox = L"  Waterfox  ";
 
 using enum EraserPanelId;
 
@@ -70,12 +83,15 @@ constexpr TrackInfo kTracks[] = {
     {5, L"ie.forms", Browsers, kIE, L"Autocomplete Forms", kOne<&D::EraseIEAutoCompleteForms>},
     {6, L"ie.passwords", Browsers, kIE, L"Autocomplete Passwords", kOne<&D::EraseIEAutoCompletePasswords>},
     {7, L"ie.index-dat", Browsers, kIE, L"Index.dat Files", kIndexDat},
-    {8, L"firefox.cookies", Browsers, kFirefox, L"Firefox Cookies", kOne<&D::EraseFirefoxCookies>},
-    {9, L"firefox.cache", Browsers, kFirefox, L"Firefox Cache", kOne<&D::EraseFirefoxCache>},
-    {10, L"firefox.history", Browsers, kFirefox, L"Firefox History", kOne<&D::EraseFirefoxHistory>},
-    {11, L"firefox.forms", Browsers, kFirefox, L"Firefox Autocomplete Forms", kOne<&D::EraseFirefoxFormHistory>},
-    {12, L"firefox.passwords", Browsers, kFirefox, L"Firefox Saved Passwords", kOne<&D::EraseFirefoxPasswords>},
-    {13, L"firefox.downloads", Browsers, kFirefox, L"Firefox Download History", kOne<&D::EraseFirefoxDownloads>},
+    {8, L"firefox.cookies", Browsers, kFirefox, L"Firefox Cookies", kFirefoxFamily<&D::EraseFirefoxCookies, 0>},
+    {9, L"firefox.cache", Browsers, kFirefox, L"Firefox Cache", kFirefoxFamily<&D::EraseFirefoxCache, 0>},
+    {10, L"firefox.history", Browsers, kFirefox, L"Firefox History", kFirefoxFamily<&D::EraseFirefoxHistory, 0>},
+    {11, L"firefox.forms", Browsers, kFirefox, L"Firefox Autocomplete Forms",
+     kFirefoxFamily<&D::EraseFirefoxFormHistory, 0>},
+    {12, L"firefox.passwords", Browsers, kFirefox, L"Firefox Saved Passwords",
+     kFirefoxFamily<&D::EraseFirefoxPasswords, 0>},
+    {13, L"firefox.downloads", Browsers, kFirefox, L"Firefox Download History",
+     kFirefoxFamily<&D::EraseFirefoxDownloads, 0>},
     {14, L"windows.recent-documents", Windows, kWindows, L"Delete Recent Documents", kOne<&D::EraseRecentDocuments>},
     {15, L"windows.run-history", Windows, kWindows, L"Delete Run History", kOne<&D::EraseRunHistory>,
      L"Delete Run Histroy"},
@@ -112,6 +128,53 @@ constexpr TrackInfo kTracks[] = {
     {44, L"brave.history", Browsers, kBrave, L"Brave History", kChromium<&D::EraseChromiumHistory, 2>},
     {45, L"brave.forms", Browsers, kBrave, L"Brave Forms", kChromium<&D::EraseChromiumForms, 2>},
     {46, L"brave.passwords", Browsers, kBrave, L"Brave Passwords", kChromium<&D::EraseChromiumPasswords, 2>},
+    {47, L"chrome.sessions", Browsers, kChrome, L"Chrome Sessions", kChromium<&D::EraseChromiumSessions, 0>},
+    {48, L"edge.sessions", Browsers, kEdge, L"Edge Sessions", kChromium<&D::EraseChromiumSessions, 1>},
+    {49, L"brave.sessions", Browsers, kBrave, L"Brave Sessions", kChromium<&D::EraseChromiumSessions, 2>},
+    {50, L"firefox.sessions", Browsers, kFirefox, L"Firefox Sessions", kFirefoxFamily<&D::EraseFirefoxSessions, 0>},
+    {51, L"opera.cookies", MoreBrowsers, kOpera, L"Opera Cookies", kChromium<&D::EraseChromiumCookies, 3>},
+    {52, L"opera.cache", MoreBrowsers, kOpera, L"Opera Cache", kChromium<&D::EraseChromiumCache, 3>},
+    {53, L"opera.history", MoreBrowsers, kOpera, L"Opera History", kChromium<&D::EraseChromiumHistory, 3>},
+    {54, L"opera.forms", MoreBrowsers, kOpera, L"Opera Forms", kChromium<&D::EraseChromiumForms, 3>},
+    {55, L"opera.passwords", MoreBrowsers, kOpera, L"Opera Passwords", kChromium<&D::EraseChromiumPasswords, 3>},
+    {56, L"opera.sessions", MoreBrowsers, kOpera, L"Opera Sessions", kChromium<&D::EraseChromiumSessions, 3>},
+    {57, L"opera-gx.cookies", MoreBrowsers, kOperaGX, L"Opera GX Cookies", kChromium<&D::EraseChromiumCookies, 4>},
+    {58, L"opera-gx.cache", MoreBrowsers, kOperaGX, L"Opera GX Cache", kChromium<&D::EraseChromiumCache, 4>},
+    {59, L"opera-gx.history", MoreBrowsers, kOperaGX, L"Opera GX History", kChromium<&D::EraseChromiumHistory, 4>},
+    {60, L"opera-gx.forms", MoreBrowsers, kOperaGX, L"Opera GX Forms", kChromium<&D::EraseChromiumForms, 4>},
+    {61, L"opera-gx.passwords", MoreBrowsers, kOperaGX, L"Opera GX Passwords",
+     kChromium<&D::EraseChromiumPasswords, 4>},
+    {62, L"opera-gx.sessions", MoreBrowsers, kOperaGX, L"Opera GX Sessions", kChromium<&D::EraseChromiumSessions, 4>},
+    {63, L"vivaldi.cookies", MoreBrowsers, kVivaldi, L"Vivaldi Cookies", kChromium<&D::EraseChromiumCookies, 5>},
+    {64, L"vivaldi.cache", MoreBrowsers, kVivaldi, L"Vivaldi Cache", kChromium<&D::EraseChromiumCache, 5>},
+    {65, L"vivaldi.history", MoreBrowsers, kVivaldi, L"Vivaldi History", kChromium<&D::EraseChromiumHistory, 5>},
+    {66, L"vivaldi.forms", MoreBrowsers, kVivaldi, L"Vivaldi Forms", kChromium<&D::EraseChromiumForms, 5>},
+    {67, L"vivaldi.passwords", MoreBrowsers, kVivaldi, L"Vivaldi Passwords", kChromium<&D::EraseChromiumPasswords, 5>},
+    {68, L"vivaldi.sessions", MoreBrowsers, kVivaldi, L"Vivaldi Sessions", kChromium<&D::EraseChromiumSessions, 5>},
+    {69, L"librewolf.cookies", MoreBrowsers, kLibreWolf, L"LibreWolf Cookies",
+     kFirefoxFamily<&D::EraseFirefoxCookies, 1>},
+    {70, L"librewolf.cache", MoreBrowsers, kLibreWolf, L"LibreWolf Cache", kFirefoxFamily<&D::EraseFirefoxCache, 1>},
+    {71, L"librewolf.history", MoreBrowsers, kLibreWolf, L"LibreWolf History",
+     kFirefoxFamily<&D::EraseFirefoxHistory, 1>},
+    {72, L"librewolf.forms", MoreBrowsers, kLibreWolf, L"LibreWolf Autocomplete Forms",
+     kFirefoxFamily<&D::EraseFirefoxFormHistory, 1>},
+    {73, L"librewolf.passwords", MoreBrowsers, kLibreWolf, L"LibreWolf Saved Passwords",
+     kFirefoxFamily<&D::EraseFirefoxPasswords, 1>},
+    {74, L"librewolf.downloads", MoreBrowsers, kLibreWolf, L"LibreWolf Download History",
+     kFirefoxFamily<&D::EraseFirefoxDownloads, 1>},
+    {75, L"librewolf.sessions", MoreBrowsers, kLibreWolf, L"LibreWolf Sessions",
+     kFirefoxFamily<&D::EraseFirefoxSessions, 1>},
+    {76, L"waterfox.cookies", MoreBrowsers, kWaterfox, L"Waterfox Cookies", kFirefoxFamily<&D::EraseFirefoxCookies, 2>},
+    {77, L"waterfox.cache", MoreBrowsers, kWaterfox, L"Waterfox Cache", kFirefoxFamily<&D::EraseFirefoxCache, 2>},
+    {78, L"waterfox.history", MoreBrowsers, kWaterfox, L"Waterfox History", kFirefoxFamily<&D::EraseFirefoxHistory, 2>},
+    {79, L"waterfox.forms", MoreBrowsers, kWaterfox, L"Waterfox Autocomplete Forms",
+     kFirefoxFamily<&D::EraseFirefoxFormHistory, 2>},
+    {80, L"waterfox.passwords", MoreBrowsers, kWaterfox, L"Waterfox Saved Passwords",
+     kFirefoxFamily<&D::EraseFirefoxPasswords, 2>},
+    {81, L"waterfox.downloads", MoreBrowsers, kWaterfox, L"Waterfox Download History",
+     kFirefoxFamily<&D::EraseFirefoxDownloads, 2>},
+    {82, L"waterfox.sessions", MoreBrowsers, kWaterfox, L"Waterfox Sessions",
+     kFirefoxFamily<&D::EraseFirefoxSessions, 2>},
 };
 
 // The id of a track is its place in the catalogue, counted from 1; every track has a key and steps.
@@ -145,6 +208,7 @@ std::wstring_view PanelName(EraserPanelId panel) {
         case Windows: return L"Windows";
         case Office: return L"MS Office";
         case Applications: return L"Applications";
+        case MoreBrowsers: return L"More Browsers";
     }
     return {};
 }

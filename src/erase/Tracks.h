@@ -17,7 +17,7 @@ namespace sweepora {
 
 class TDustvane;
 
-enum class EraserPanelId { Browsers, Windows, Office, Applications };
+enum class EraserPanelId { Browsers, Windows, Office, Applications, MoreBrowsers };
 
 // What the steps act on: the main window's engine and its Recycle Bin shredding. Without an engine no
 // track erases anything.
@@ -50,7 +50,7 @@ int TrackCount();
 const TrackInfo* FindTrack(int trackId);
 const TrackInfo* FindTrack(std::wstring_view key);
 
-// The panel's name in the group bar ("Browsers", "Windows", "MS Office", "Applications").
+// The panel's name in the group bar ("Browsers", "Windows", "MS Office", "Applications", "More Browsers").
 std::wstring_view PanelName(EraserPanelId panel);
 
 // The tracks of one panel, in order.

@@ -215,7 +215,7 @@ TEST(TrackCatalogue, EveryTrackHasAUniqueKeyAndIsFoundByIt) {
         EXPECT_TRUE(keys.insert(track.key).second) << ToUtf8(std::wstring(track.key));
         ASSERT_EQ(FindTrack(track.key), FindTrack(track.id));
     }
-    EXPECT_EQ(keys.size(), 46u);
+    EXPECT_EQ(keys.size(), static_cast<size_t>(TrackCount()));
     EXPECT_EQ(FindTrack(L"ie.cookies")->caption, L"Cookies");
     EXPECT_EQ(FindTrack(L"apps.media-player-classic")->id, 31);
     // The Chromium-family browsers follow, five tracks each, in the Browsers panel.
@@ -229,7 +229,23 @@ TEST(TrackCatalogue, EveryTrackHasAUniqueKeyAndIsFoundByIt) {
             EXPECT_EQ(track->id, id++);
             EXPECT_EQ(track->panel, EraserPanelId::Browsers);
         }
-    EXPECT_EQ(FindTrack(L"opera.cookies"), nullptr);
+    // Every browser of both families has its sessions, and the later ones all their tracks, on a browser panel.
+    struct Family {
+        std::vector<const wchar_t*> browsers, kinds;
+    } families[] = {
+        {{L"chrome", L"edge", L"brave", L"opera", L"opera-gx", L"vivaldi"},
+         {L"cookies", L"cache", L"history", L"forms", L"passwords", L"sessions"}},
+        {{L"firefox", L"librewolf", L"waterfox"},
+         {L"cookies", L"cache", L"history", L"forms", L"passwords", L"downloads", L"sessions"}},
+    };
+    for (const Family& family : families)
+        for (const wchar_t* browser : family.browsers)
+            for (const wchar_t* kind : family.kinds) {
+                const TrackInfo* track = FindTrack(std::wstring(browser) + L"." + kind);
+                ASSERT_NE(track, nullptr) << ToUtf8(std::wstring(browser) + L"." + kind);
+                EXPECT_TRUE(track->panel == EraserPanelId::Browsers || track->panel == EraserPanelId::MoreBrowsers);
+            }
+    EXPECT_EQ(FindTrack(L"opera.downloads"), nullptr);
     EXPECT_EQ(FindTrack(0), nullptr);
-    EXPECT_EQ(FindTrack(47), nullptr);
+    EXPECT_EQ(FindTrack(TrackCount() + 1), nullptr);
 }

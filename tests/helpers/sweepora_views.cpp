@@ -87,12 +87,14 @@ int main() {
             Settle();
         }
         for (int id : {1, 2, 5, 8, 10, 32, 34, 44}) program.frmBrowsers.BoxOf(id)->SetChecked(true);
+        for (const wchar_t* key : {L"opera.history", L"vivaldi.sessions", L"librewolf.cookies", L"waterfox.cache"})
+            program.frmMoreBrowsers.BoxOf(FindTrack(key)->id)->SetChecked(true);
         for (int id : {14, 18, 19}) program.frmWindows.BoxOf(id)->SetChecked(true);
         for (auto& box : program.frmOffice.CheckBoxes()) box.SetChecked(true);
         program.frmApp.BoxOf(27)->SetChecked(true);
 
-        const wchar_t* panels[] = {L"browsers", L"windows", L"office", L"applications"};
-        for (int item = 0; item < 4; ++item) {
+        const wchar_t* panels[] = {L"browsers", L"more-browsers", L"windows", L"office", L"applications"};
+        for (int item = 0; item < 5; ++item) {
             main.GBar.Click(1, item);  // "Eraser Panels"
             Settle();
             Save(main.Handle(), folder + L"\\" + panels[item] + L".bmp");
