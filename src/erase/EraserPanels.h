@@ -39,6 +39,9 @@ private:
 class TfrmWindows : public TEraserPanel {
 public:
     TfrmWindows();
+
+    // Below the groups: what erasing the folder history costs.
+    ui::Label FolderViewsNote;
 };
 
 class TfrmOffice : public TEraserPanel {

@@ -59,6 +59,7 @@ constexpr std::wstring_view kApplications = L"  Applications Tracks to Erase  ";
 constexpr std::wstring_view kChrome = L"  Google Chrome  ";
 constexpr std::wstring_view kEdge = L"  Microsoft Edge  ";
 constexpr std::wstring_view kBrave = L"  Brave  ";
+constexpr std::wstring_view kWindows10 = L"  Windows 10 and 11  ";
 
 using enum EraserPanelId;
 
@@ -111,6 +112,21 @@ constexpr TrackInfo kTracks[] = {
     {44, L"brave.history", Browsers, kBrave, L"Brave History", kChromium<&D::EraseChromiumHistory, 2>},
     {45, L"brave.forms", Browsers, kBrave, L"Brave Forms", kChromium<&D::EraseChromiumForms, 2>},
     {46, L"brave.passwords", Browsers, kBrave, L"Brave Passwords", kChromium<&D::EraseChromiumPasswords, 2>},
+    {47, L"windows.jump-lists", Windows, kWindows10, L"Jump Lists and Quick Access", kOne<&D::EraseJumpLists>},
+    {48, L"windows.thumbnails", Windows, kWindows10, L"Thumbnail Cache", kOne<&D::EraseThumbnailCache>},
+    {49, L"windows.typed-paths", Windows, kWindows10, L"Explorer Address Bar", kRules<kTypedPathsRules>},
+    {50, L"windows.explorer-search", Windows, kWindows10, L"Explorer Search Box", kRules<kExplorerSearchRules>},
+    {51, L"windows.program-usage", Windows, kWindows10, L"Program Usage Records", kRules<kProgramUsageRules>},
+    {52, L"windows.folder-history", Windows, kWindows10, L"Folder History and Views", kRules<kFolderHistoryRules>},
+    {53, L"windows.error-reports", Windows, kWindows10, L"Error Reports", kOne<&D::EraseErrorReports>},
+    {54, L"windows.activity-history", Windows, kWindows10, L"Activity History", kOne<&D::EraseActivityHistory>},
+    {55, L"windows.dns-cache", Windows, kWindows10, L"DNS Cache", kOne<&D::EraseDnsCache>},
+    {56, L"office.publisher", Office, kOffice, L"Microsoft Publisher", kRules<kPublisherRules>},
+    {57, L"office.visio", Office, kOffice, L"Microsoft Visio", kRules<kVisioRules>},
+    {58, L"office.onenote", Office, kOffice, L"Microsoft OneNote", kRules<kOneNoteRules>},
+    {59, L"office.project", Office, kOffice, L"Microsoft Project", kRules<kProjectRules>},
+    {60, L"apps.paint", Applications, kApplications, L"Microsoft Paint", kRules<kPaintRules>},
+    {61, L"apps.vlc", Applications, kApplications, L"VLC Media Player", kOne<&D::EraseVlcRecentMedia>},
 };
 
 // The id of a track is its place in the catalogue, counted from 1; every track has a key and steps.
