@@ -95,6 +95,10 @@ nlohmann::json JsonItem(const EraseItem& item) {
         case EraseItemKind::DatabaseRows:
             return {{"kind", "database-rows"}, {"path", JsonText(item.path)}, {"table", JsonText(item.name)},
                     {"count", item.count}};
+        case EraseItemKind::IniSection:
+            return {{"kind", "ini-section"}, {"path", JsonText(item.path)}, {"section", JsonText(item.name)},
+                    {"count", item.count}};
+        case EraseItemKind::DnsCache: return {{"kind", "dns-cache"}};
     }
     return {};
 }

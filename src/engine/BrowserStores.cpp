@@ -19,6 +19,7 @@ namespace sweepora {
 void TDustvane::ClearStoreReport() {
     BrowsersToClose.clear();
     StoreFailed = false;
+    FilesLeftForRestart = 0;
 }
 
 void TDustvane::LeaveHeldStore(const std::wstring& path, const std::wstring& browser) {

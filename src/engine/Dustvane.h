@@ -210,6 +210,8 @@ public:
     std::vector<std::wstring> BrowsersToClose;
     // True when an error left a store as it was since ClearStoreReport.
     bool StoreFailed = false;
+    // Files another program held, left for the next start of Windows since ClearStoreReport.
+    int FilesLeftForRestart = 0;
     void ClearStoreReport();
 
     // Runs edit on the database inside the transaction; a missing file (or a link) is passed by. True when
@@ -264,8 +266,29 @@ public:
     void EmptyRecycleBin();
     // Empties the clipboard; raises AppError "Cannot open clipboard" when another program holds it.
     void EraseClipboard();
-    // The recent-file and recent-folder lists of the common open and save dialogs.
+    // The recent-file and recent-folder lists of the common open and save dialogs, the sizes and first
+    // folders they remember per program.
     void EraseOpenSaveHistory();
+
+    // ---- Windows 10 and 11 cleaners (CurrentWindowsCleaners.cpp) ----
+    // Files of the user's folders, each through EraseFile; a folder that is a link is passed by.
+
+    // The jump lists of the taskbar, Start and Quick Access: *.automaticDestinations-ms and
+    // *.customDestinations-ms in Recent\AutomaticDestinations and Recent\CustomDestinations.
+    void EraseJumpLists();
+    // Explorer's thumbcache_*.db; one Explorer holds is marked for the next start of Windows.
+    void EraseThumbnailCache();
+    // Everything in WER\ReportArchive and WER\ReportQueue; the two folders stay.
+    void EraseErrorReports();
+    // The rows of Activity, ActivityOperation and Activity_PackageId in ActivitiesCache.db of every
+    // ConnectedDevicesPlatform account folder, as a browser database is changed; other tables stay.
+    void EraseActivityHistory();
+    // Flushes the system resolver's cache of host names.
+    void EraseDnsCache();
+    // The [RecentsMRU] section of VLC's vlc-qt-interface.ini; the rest of the file stays.
+    void EraseVlcRecentMedia();
+    // Rewrites a settings file without the section (all or nothing); a file that has none stays untouched.
+    void RemoveIniSection(const std::wstring& path, const std::wstring& section, const std::wstring& program);
 
 private:
     using FirefoxStoreStep = void (TDustvane::*)(const TFirefoxBrowser& browser, const std::wstring& profile);

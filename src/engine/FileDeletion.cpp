@@ -189,6 +189,7 @@ bool TDustvane::ScheduleIfInUse(const std::wstring& path) {
 
 void TDustvane::ReportInUse(const std::wstring& path) {
     MarkForDeletionAtRestart(path);
+    ++FilesLeftForRestart;
     WriteLog(L"[File] Can't Delete File" + path);
 }
 

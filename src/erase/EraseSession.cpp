@@ -63,7 +63,13 @@ private:
 bool EraseObserver::CancelWanted() { return CancelRequested; }
 
 std::wstring IncompleteTrackStatus(const TDustvane& engine) {
-    if (engine.BrowsersToClose.empty()) return engine.StoreFailed ? L"Not completed: see the log" : L"";
+    if (engine.BrowsersToClose.empty()) {
+        if (engine.StoreFailed) return L"Not completed: see the log";
+        if (engine.FilesLeftForRestart == 1) return L"Not completed: 1 file in use goes at restart";
+        if (engine.FilesLeftForRestart > 1)
+            return L"Not completed: " + std::to_wstring(engine.FilesLeftForRestart) + L" files in use go at restart";
+        return L"";
+    }
     std::wstring status = L"Not completed: close ";
     for (size_t at = 0; at < engine.BrowsersToClose.size(); ++at)
         status += (at ? L", " : L"") + engine.BrowsersToClose[at];

@@ -15,8 +15,8 @@
 namespace sweepora {
 
 // Incomplete: the track ran, but left a browser store as it was (the browser holds it, or changing it
-// failed); IncompleteTrackStatus says why. Failed: an error ended the track (TrackFailed says which).
-// NotRun: the run was cancelled before the track's turn.
+// failed, or a file in use waits for the next start of Windows); IncompleteTrackStatus says why. Failed: an
+// error ended the track (TrackFailed says which). NotRun: the run was cancelled before the track's turn.
 enum class TrackStatus { Completed, Incomplete, Failed, NotRun };
 
 class EraseObserver {
@@ -48,7 +48,8 @@ public:
 };
 
 // Why the engine's last track is not complete: "Not completed: close " and the browsers that hold their
-// stores, or "Not completed: see the log" after an error; empty when it is complete.
+// stores, "Not completed: see the log" after an error, or how many files in use wait for the next start
+// of Windows; empty when it is complete.
 std::wstring IncompleteTrackStatus(const TDustvane& engine);
 
 class EraseSession {

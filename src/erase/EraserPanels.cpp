@@ -53,7 +53,12 @@ TfrmMoreBrowsers::TfrmMoreBrowsers()
 
 TfrmWindows::TfrmWindows()
     : TEraserPanel(L"TfrmWindows", EraserPanelId::Windows, L"Windows",
-                   L"Recent lists, temporary files, Recycle Bin and clipboard") {}
+                   L"Recent lists, temporary files, Recycle Bin and clipboard") {
+    // Below the taller of the two groups, whose last box is the DNS cache's.
+    RECT lastBox = BoxOf(FindTrack(L"windows.dns-cache")->id)->Bounds();
+    FolderViewsNote.Create(Handle(), L"Folder History and Views: every folder opens again in its default view.",
+                           12, lastBox.bottom + 20);
+}
 
 TfrmOffice::TfrmOffice()
     : TEraserPanel(L"TfrmOffice", EraserPanelId::Office, L"MS Office",

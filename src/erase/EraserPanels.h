@@ -46,6 +46,9 @@ public:
 class TfrmWindows : public TEraserPanel {
 public:
     TfrmWindows();
+
+    // Below the groups: what erasing the folder history costs.
+    ui::Label FolderViewsNote;
 };
 
 class TfrmOffice : public TEraserPanel {

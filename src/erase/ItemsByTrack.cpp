@@ -84,6 +84,9 @@ std::wstring ItemText(const EraseItem& item) {
         case EraseItemKind::Clipboard: return L"Clipboard contents";
         case EraseItemKind::DatabaseRows:
             return item.path + L"  table \"" + item.name + L"\" (" + Counted(item.count, L"row", L"rows") + L")";
+        case EraseItemKind::IniSection:
+            return item.path + L"  section [" + item.name + L"] (" + Counted(item.count, L"line", L"lines") + L")";
+        case EraseItemKind::DnsCache: return L"Cached host names of the DNS resolver";
     }
     return item.path;
 }

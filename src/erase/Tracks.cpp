@@ -72,6 +72,7 @@ constexpr std::wstring_view kOperaGX = L"  Opera GX  ";
 constexpr std::wstring_view kVivaldi = L"  Vivaldi  ";
 constexpr std::wstring_view kLibreWolf = L"  LibreWolf  ";
 constexpr std::wstring_view kWaterfox = L"  Waterfox  ";
+constexpr std::wstring_view kWindows10 = L"  Windows 10 and 11  ";
 
 using enum EraserPanelId;
 
@@ -175,6 +176,21 @@ constexpr TrackInfo kTracks[] = {
      kFirefoxFamily<&D::EraseFirefoxDownloads, 2>},
     {82, L"waterfox.sessions", MoreBrowsers, kWaterfox, L"Waterfox Sessions",
      kFirefoxFamily<&D::EraseFirefoxSessions, 2>},
+    {83, L"windows.jump-lists", Windows, kWindows10, L"Jump Lists and Quick Access", kOne<&D::EraseJumpLists>},
+    {84, L"windows.thumbnails", Windows, kWindows10, L"Thumbnail Cache", kOne<&D::EraseThumbnailCache>},
+    {85, L"windows.typed-paths", Windows, kWindows10, L"Explorer Address Bar", kRules<kTypedPathsRules>},
+    {86, L"windows.explorer-search", Windows, kWindows10, L"Explorer Search Box", kRules<kExplorerSearchRules>},
+    {87, L"windows.program-usage", Windows, kWindows10, L"Program Usage Records", kRules<kProgramUsageRules>},
+    {88, L"windows.folder-history", Windows, kWindows10, L"Folder History and Views", kRules<kFolderHistoryRules>},
+    {89, L"windows.error-reports", Windows, kWindows10, L"Error Reports", kOne<&D::EraseErrorReports>},
+    {90, L"windows.activity-history", Windows, kWindows10, L"Activity History", kOne<&D::EraseActivityHistory>},
+    {91, L"windows.dns-cache", Windows, kWindows10, L"DNS Cache", kOne<&D::EraseDnsCache>},
+    {92, L"office.publisher", Office, kOffice, L"Microsoft Publisher", kRules<kPublisherRules>},
+    {93, L"office.visio", Office, kOffice, L"Microsoft Visio", kRules<kVisioRules>},
+    {94, L"office.onenote", Office, kOffice, L"Microsoft OneNote", kRules<kOneNoteRules>},
+    {95, L"office.project", Office, kOffice, L"Microsoft Project", kRules<kProjectRules>},
+    {96, L"apps.paint", Applications, kApplications, L"Microsoft Paint", kRules<kPaintRules>},
+    {97, L"apps.vlc", Applications, kApplications, L"VLC Media Player", kOne<&D::EraseVlcRecentMedia>},
 };
 
 // The id of a track is its place in the catalogue, counted from 1; every track has a key and steps.

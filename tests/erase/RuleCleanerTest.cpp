@@ -3,12 +3,15 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "ShreddingFixture.h"
 #include "common/ProfileSandbox.h"
 #include "common/Snapshot.h"
 #include "engine/Dustvane.h"
 #include "erase/RuleCleaner.h"
 #include "erase/RuleSets.h"
+#include "support/Error.h"
 #include "support/Handles.h"
 #include "support/Registry.h"
 #include "ui/ProcessMessages.h"
@@ -265,4 +268,24 @@ TEST_F(RuleCleanerTest, ATracksRulesRunInTableOrder) {
     EXPECT_THAT(log.Lines(), ElementsAre(L"[Registry] Deleted: filemenu1", L"[Registry] Deleted: " + winZip + L"filemenu",
                                    L"[Registry] Deleted: ExtractTo", L"[Registry] Deleted: " + winZip + L"directories"));
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, winZip + L"WinZip"));
+}
+
+TEST_F(RuleCleanerTest, AWildPartOfAKeyPathNamesEachMatchingSubKeyOneLevelDown) {
+    const std::wstring office = L"Software\\Microsoft\\Office\\";
+    for (const wchar_t* key : {L"14.0\\Word\\User MRU\\LiveId_1\\File MRU", L"16.0\\Word\\User MRU\\AD_2\\File MRU",
+                               L"16.0\\Word\\User MRU\\AD_2\\Deeper\\File MRU", L"9.0\\Word\\User MRU\\X\\File MRU",
+                               L"Common\\Word\\User MRU\\Y\\File MRU", L"16.0\\Excel\\User MRU\\Z\\File MRU"})
+        Seed(office + key, {L"Item 1"});
+    const std::pair<std::wstring, std::vector<std::wstring>> cases[] = {
+        {office + L"1?.0\\Word\\User MRU\\*\\File MRU",
+         {office + L"14.0\\Word\\User MRU\\LiveId_1\\File MRU", office + L"16.0\\Word\\User MRU\\AD_2\\File MRU"}},
+        {office + L"16.0\\Word\\User MRU\\*", {office + L"16.0\\Word\\User MRU\\AD_2"}},
+        {office + L"1?.0\\Visio\\File MRU", {}},  // no program there: nothing, not the pattern itself
+        {office + L"16.0\\Word\\Missing", {office + L"16.0\\Word\\Missing"}},  // a plain path names itself
+    };
+    for (const auto& [pattern, keys] : cases) {
+        std::vector<std::wstring> found = KeysMatching(HKEY_CURRENT_USER, pattern);
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, keys) << ToUtf8(pattern);
+    }
 }
