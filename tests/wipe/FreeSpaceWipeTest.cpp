@@ -185,8 +185,14 @@ TEST_F(FreeSpaceWipeTest, AKilledWipeLeavesNoFullDriveAndItsFolderGoesAtTheNextS
     TerminateProcess(processHandle.get(), 9);
     ASSERT_EQ(WaitForSingleObject(processHandle.get(), 20000), WAIT_OBJECT_0);
 
-    // The fill files went with the process; the folder may wait for the next start.
-    EXPECT_NEAR(static_cast<double>(FreeBytes(root)), static_cast<double>(freeBefore), static_cast<double>(kMiB));
+    // The fill files go with the process: the system closes its handles once the process is gone, which
+    // Wine does a moment after the process counts as ended. The folder may wait for the next start.
+    bool spaceBack = false;
+    for (int waited = 0; waited < 20000 && !spaceBack; waited += 20) {
+        spaceBack = FreeBytes(root) + kMiB >= freeBefore;
+        if (!spaceBack) Sleep(20);
+    }
+    EXPECT_TRUE(spaceBack) << FreeBytes(root) << " bytes free of " << freeBefore;
     CliResult next = RunProgram({L"--version"});
     EXPECT_EQ(next.status, 0);
     EXPECT_TRUE(WipeFoldersAt(root).empty());
