@@ -29,6 +29,7 @@ constexpr DWORD kSmallFileBytes = 640;
 // Small files that took no byte at all: the file system keeps small files in its blocks, not its table.
 constexpr int kMaxEmptySmallFiles = 16;
 constexpr double kSpeedWindowSeconds = 3;
+constexpr int kMaxLateRounds = 4;
 
 constexpr DWORD kBulkFlags = FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_NO_BUFFERING | FILE_FLAG_WRITE_THROUGH;
 constexpr DWORD kSmallFlags = FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_WRITE_THROUGH;
@@ -149,6 +150,7 @@ public:
         if (tail && !run_.Stopping()) WriteTail(tail.get());
         files_.push_back(std::move(tail));
         if (!run_.Stopping()) MakeSmallFiles();
+        TakeLateSpace();
         run_.Written(0, true);
     }
 
@@ -189,6 +191,22 @@ private:
             // Full: this file takes no more (a short unbuffered write leaves it at an unaligned end).
             EndCurrentFile();
             return true;
+        }
+    }
+
+    // Space that the file system gives back only once what is written is on the disk (blocks of files
+    // deleted just before, blocks it kept in reserve for files it was growing) goes to further files for
+    // the end, until a round finds none.
+    void TakeLateSpace() {
+        for (int round = 0; round < kMaxLateRounds && !run_.Stopping(); ++round) {
+            for (const UniqueFile& file : files_) FlushFileBuffers(file.get());
+            DWORD error = 0;
+            UniqueFile late = run_.NewFile(L'f', kSmallFlags, error);
+            if (!late) return;
+            const uint64_t before = run_.progress.written;
+            WriteTail(late.get());
+            files_.push_back(std::move(late));
+            if (run_.progress.written == before) return;
         }
     }
 

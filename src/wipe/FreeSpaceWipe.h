@@ -6,6 +6,10 @@
 //
 // The fill never leaves a volume full: every fill file is deleted by the system when its handle closes
 // (also when the process dies), and until the last step a reserve stays free for other programs.
+//
+// What it cannot reach: the few blocks that its own folder and the file system's records of its files
+// take. A journaling file system writes those to its journal first and, when the folder is gone before
+// the journal is written home, never to their own place, which keeps what it held before.
 #include <atomic>
 #include <cstdint>
 #include <functional>

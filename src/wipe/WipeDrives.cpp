@@ -94,8 +94,10 @@ std::vector<WipeableDrive> WipeableDrives() {
         std::wstring root = std::wstring(1, letter) + L":\\";
         UINT type = GetDriveTypeW(root.c_str());
         if (!DriveTypeRefusal(root, type).empty()) continue;
+        if (!GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0)) continue;  // not ready
+        // A volume may answer without a label it can read.
         wchar_t label[MAX_PATH + 1] = {};
-        if (!GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0)) continue;
+        if (!GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0)) label[0] = 0;
         drives.push_back({root, TrimText(label), type == DRIVE_REMOVABLE});
     }
     return drives;
