@@ -96,6 +96,7 @@ void TfrmMain::BuildGroupBar() {
     int tools = GBar.AddGroup(L"Tools");
     GBar.AddItem(tools, L"Junk Remover", [this] { RzGroup2Items0Click(); });
     GBar.AddItem(tools, L"Startup Manager", [this] { RzGroup2Items1Click(); });
+    GBar.AddItem(tools, L"Wipe Free Space", [this] { RzGroup2Items2Click(); });
     int help = GBar.AddGroup(L"Help");
     GBar.AddItem(help, L"Online Help", [this] { pHelpItems0Click(); });
     GBar.AddItem(help, L"Check for updates", [this] { pHelpItems1Click(); });
@@ -196,6 +197,10 @@ void TfrmMain::RzGroup2Items1Click() {
     if (RefuseWhileScanning()) return;
     HostPanel(panMain, &program_.frmStartup);
     program_.frmStartup.frameStartup1->RefreshList(0);
+}
+
+void TfrmMain::RzGroup2Items2Click() {
+    if (!RefuseWhileScanning()) HostPanel(panMain, &program_.frmWipe);
 }
 
 void TfrmMain::pHelpItems0Click() { ui::ShellOpen(WebPage(L"onlinehelp.php")); }

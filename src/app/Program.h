@@ -13,6 +13,7 @@
 #include "options/OptionsStorage.h"
 #include "options/Schedule.h"
 #include "startup/StartupForm.h"
+#include "wipe/WipeForm.h"
 
 namespace sweepora {
 
@@ -41,6 +42,7 @@ public:
     TEraseRuns Eraser;  // the erase list and runs of the main window
     THomePageGuard HomeGuard;  // the main window's home page guard
     TSchedule Schedule;  // what the Options turn into: autorun entry, browser watch, session end
+    TfrmWipe frmWipe;
     TfrmStartup frmStartup;
 
     EraserPanels Panels() { return {&frmBrowsers, &frmMoreBrowsers, &frmWindows, &frmOffice, &frmApp}; }

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const CliCommand* kTable[] = {
     &kListCommand,      &kPreviewCommand,    &kEraseCommand,       &kShredCommand,
-    &kJunkScanCommand,  &kJunkRemoveCommand, &kStartupListCommand,
+    &kJunkScanCommand,  &kJunkRemoveCommand, &kStartupListCommand, &kWipeFreeCommand,
 };
 
 constexpr wchar_t kVersion[] = L"" SWEEPORA_VERSION_TEXT;

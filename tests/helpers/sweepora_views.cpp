@@ -18,6 +18,7 @@
 #include "startup/AddEditForm.h"
 #include "ui/Application.h"
 #include "ui/ProcessMessages.h"
+#include "wipe/WipeForm.h"
 
 using namespace sweepora;
 
@@ -155,6 +156,34 @@ int main() {
             junk.FV.Clear();
             for (const wchar_t* name : names) DeleteFileW((sample + L"\\" + name).c_str());
             RemoveDirectoryW(sample.c_str());
+        }
+
+        // Wipe Free Space: drives of this machine and two more, one of them a flash drive, checked, with
+        // the progress of a run as it shows it.
+        {
+            TfrmWipe& wipe = program.frmWipe;
+            wipe.ListDrives = [] {
+                std::vector<WipeableDrive> drives = WipeableDrives();
+                drives.push_back({L"E:\\", L"Data"});
+                drives.push_back({L"F:\\", L"USB STICK", true});
+                return drives;
+            };
+            wipe.QueryStorage = [](const std::wstring& root) {
+                StorageFacts facts;
+                if (root == L"F:\\") facts.trim = true;
+                return facts;
+            };
+            main.RzGroup2Items2Click();
+            Settle();
+            Save(main.Handle(), folder + L"\\wipe.bmp");
+            wipe.DriveBoxes[0].Click();
+            wipe.DriveBoxes[wipe.DriveCount() - 1].Click();
+            WipeProgress progress{.drive = L"C:\\", .pass = 1, .passes = 2, .written = 3'400'000'000,
+                                  .total = 9'800'000'000, .bytesPerSecond = 143'000'000};
+            wipe.ProgressBar1.SetPosition(static_cast<int>(progress.written * 1000 / progress.total));
+            wipe.labStatus.SetText(L"Wiping C:\\, pass 1 of 2: " + ProgressText(progress));
+            Settle();
+            Save(main.Handle(), folder + L"\\wipe-running.bmp");
         }
 
         main.RzGroup1Items0Click();
