@@ -28,13 +28,19 @@ TEST_F(EraseTest, PanelsShowEveryTrackOnceInTrackIdOrderWithItsCaption) {
             EXPECT_FALSE(box.Checked());  // all start unchecked
         }
     }
-    // The Browsers panel shows the Chromium-family tracks (32 to 46) after its first thirteen.
+    // Each panel shows its first tracks (1 to 13, 14 to 21, 22 to 26, 27 to 31), then the tracks added
+    // later on it (the Chromium-family browsers, Windows 10 and 11, more Office and application tracks).
     std::vector<int> expected;
-    for (int id = 1; id <= 13; ++id) expected.push_back(id);
-    for (int id = 32; id <= TrackCount(); ++id) expected.push_back(id);
-    for (int id = 14; id <= 31; ++id) expected.push_back(id);
+    const std::pair<int, int> firstTracks[] = {{1, 13}, {14, 21}, {22, 26}, {27, 31}};
+    for (EraserPanelId panel : {EraserPanelId::Browsers, EraserPanelId::Windows, EraserPanelId::Office,
+                                EraserPanelId::Applications}) {
+        const auto [first, last] = firstTracks[static_cast<int>(panel)];
+        for (int id = first; id <= last; ++id) expected.push_back(id);
+        for (int id = 32; id <= TrackCount(); ++id)
+            if (FindTrack(id)->panel == panel) expected.push_back(id);
+    }
     EXPECT_EQ(ids, expected);
-    EXPECT_EQ(counts, (std::vector<size_t>{28, 8, 5, 5}));
+    EXPECT_EQ(counts, (std::vector<size_t>{28, 17, 9, 7}));
     // Captions are data: blanks and spellings reach the controls as written.
     EXPECT_EQ(Box(18).Text(), L"Delete Windows Temporary Files ");
     EXPECT_EQ(Box(15).Text(), L"Delete Run Histroy");
@@ -45,7 +51,8 @@ TEST_F(EraseTest, PanelsShowEveryTrackOnceInTrackIdOrderWithItsCaption) {
     EXPECT_EQ(Box(32).Text(), L"Chrome Cookies");
     EXPECT_EQ(Box(41).Text(), L"Edge Passwords");
     EXPECT_EQ(Box(44).Text(), L"Brave History");
-    EXPECT_EQ(GroupCaptions(windows.Handle()), std::vector<std::wstring>{L"  Windows Tracks to Erase  "});
+    EXPECT_EQ(GroupCaptions(windows.Handle()),
+              (std::vector<std::wstring>{L"  Windows 10 and 11  ", L"  Windows Tracks to Erase  "}));
     EXPECT_EQ(GroupCaptions(office.Handle()), std::vector<std::wstring>{L"  MS Office Tracks to Erase  "});
     EXPECT_EQ(GroupCaptions(app.Handle()), std::vector<std::wstring>{L"  Applications Tracks to Erase  "});
 }
