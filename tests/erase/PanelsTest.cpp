@@ -50,7 +50,7 @@ TEST_F(EraseTest, PanelsShowEveryTrackOnceGroupedByBrowserWithItsCaption) {
     // Each browser's boxes stay together, the sessions boxes appended last to their groups.
     EXPECT_EQ(keys[0], KeysOfBrowsers({L"ie", L"firefox", L"chrome", L"edge", L"brave"}));
     EXPECT_EQ(keys[1], KeysOfBrowsers({L"opera", L"opera-gx", L"vivaldi", L"librewolf", L"waterfox"}));
-    EXPECT_EQ(counts, (std::vector<size_t>{32, 32, 8, 5, 5}));
+    EXPECT_EQ(counts, (std::vector<size_t>{32, 32, 17, 9, 7}));
     // Captions are data: blanks and spellings reach the controls as written.
     EXPECT_EQ(Box(18).Text(), L"Delete Windows Temporary Files ");
     EXPECT_EQ(Box(15).Text(), L"Delete Run History");
@@ -66,7 +66,8 @@ TEST_F(EraseTest, PanelsShowEveryTrackOnceGroupedByBrowserWithItsCaption) {
     EXPECT_EQ(Box(L"firefox.sessions").Text(), L"Firefox Sessions");
     EXPECT_EQ(Box(L"opera-gx.history").Text(), L"Opera GX History");
     EXPECT_EQ(Box(L"waterfox.forms").Text(), L"Waterfox Autocomplete Forms");
-    EXPECT_EQ(GroupCaptions(windows.Handle()), std::vector<std::wstring>{L"  Windows Tracks to Erase  "});
+    EXPECT_EQ(GroupCaptions(windows.Handle()),
+              (std::vector<std::wstring>{L"  Windows 10 and 11  ", L"  Windows Tracks to Erase  "}));
     EXPECT_EQ(GroupCaptions(office.Handle()), std::vector<std::wstring>{L"  MS Office Tracks to Erase  "});
     EXPECT_EQ(GroupCaptions(app.Handle()), std::vector<std::wstring>{L"  Applications Tracks to Erase  "});
 }
