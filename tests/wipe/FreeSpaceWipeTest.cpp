@@ -193,6 +193,8 @@ TEST_F(FreeSpaceWipeTest, AKilledWipeLeavesNoFullDriveAndItsFolderGoesAtTheNextS
         if (!spaceBack) Sleep(20);
     }
     EXPECT_TRUE(spaceBack) << FreeBytes(root) << " bytes free of " << freeBefore;
+    // The next start comes once the process is wholly gone (its hold on the volume with it).
+    for (int waited = 0; waited < 20000 && WipeLock::IsTaken(root); waited += 20) Sleep(20);
     CliResult next = RunProgram({L"--version"});
     EXPECT_EQ(next.status, 0);
     EXPECT_TRUE(WipeFoldersAt(root).empty());
