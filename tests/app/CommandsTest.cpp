@@ -121,7 +121,7 @@ TEST_F(ProgramTest, ClearSelectedErasesTheListFromTheTrayWithTheMainWindowHidden
     EXPECT_TRUE(CancelRequested);
     EXPECT_FALSE(Main().Visible());
     EXPECT_EQ(program->frmStart.JLV.ItemText(0, 1), L"Completed.");
-    EXPECT_EQ(program->frmStart.JLV.ItemText(1, 1), L"Waiting");
+    EXPECT_EQ(program->frmStart.JLV.ItemText(1, 1), L"Not run: canceled");
     EXPECT_TRUE(Main().GBar.Enabled());
     EXPECT_TRUE(Main().ClearSelected2.visible);
     EXPECT_FALSE(Main().CancelErasing1.visible);
