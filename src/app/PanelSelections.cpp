@@ -15,6 +15,7 @@ const wchar_t* PrefixOf(EraserPanelId panel) {
         case EraserPanelId::Windows: return L"windows_";
         case EraserPanelId::Office: return L"office_";
         case EraserPanelId::Applications: return L"app_";
+        case EraserPanelId::MoreBrowsers: return L"browser_";
         case EraserPanelId::MoreApplications: return L"rules_";
     }
     return L"";
@@ -25,7 +26,7 @@ const wchar_t* PrefixOf(EraserPanelId panel) {
 std::wstring SelectionValueName(const TrackInfo& track) {
     // A row made at start may share its caption with another (two files, two spellings): its key is its own.
     if (track.id > BuiltInTrackCount()) return std::wstring(track.key);
-    return PrefixOf(track.panel) + std::wstring(track.caption);
+    return PrefixOf(track.panel) + std::wstring(track.storedName.empty() ? track.caption : track.storedName);
 }
 
 void ReadStoredSelection(TrackSelection& selection) {

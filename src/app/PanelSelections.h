@@ -12,10 +12,12 @@ namespace sweepora {
 
 inline constexpr wchar_t kSelectionsKey[] = L"Software\\Sweepora\\Sweepora";
 
-using EraserPanels = std::array<TEraserPanel*, 5>;  // Browsers, Windows, MS Office, Applications, More Applications
+using EraserPanels = std::array<TEraserPanel*, 6>;  // Browsers, More Browsers, Windows, MS Office, Applications,
+                                                    // More Applications
 
-// The value name of a track: "browser_", "windows_", "office_" or "app_" followed by the caption; for a
-// row made at start (a rule) its key ("rules.example").
+// The value name of a track: "browser_", "windows_", "office_" or "app_" followed by its stored name (the
+// caption, unless the row gives the name earlier versions stored); for a row made at start (a rule) its key
+// ("rules.example").
 std::wstring SelectionValueName(const TrackInfo& track);
 
 // Sets each track whose stored value converts; missing, unreadable and unconvertible values leave their

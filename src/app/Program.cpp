@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "erase/RunLog.h"
 #include "keeper/CookiesForm.h"
 #include "shred/ShredSettings.h"
 
@@ -12,7 +13,7 @@ TProgram::TProgram(bool startedWithParameters)
       frmRules(rules::ProgramRules()),
       frmAbout(frmMain.Handle()),
       frmOptions(frmMain.Handle(), Settings),
-      Eraser({.panels = {&frmBrowsers, &frmWindows, &frmOffice, &frmApp, &frmRules},
+      Eraser({.panels = {&frmBrowsers, &frmMoreBrowsers, &frmWindows, &frmOffice, &frmApp, &frmRules},
               .list = &frmStart,
               .groupBar = &frmMain.GBar,
               .tray = &frmMain.TrayIcon1,
@@ -34,6 +35,11 @@ TProgram::TProgram(bool startedWithParameters)
     frmJunk.SetJunkScanRunning = [this](bool running) { frmMain.JunkScanRunning = running; };
     // The junk removal shreds with the stored Options, as an erase run does.
     frmJunk.CopyShredSettings = [this] { ApplyShredSettings(Settings.Shred()); };
+    frmWipe.OptionsPasses = [this] { return Settings.Shred().passes; };
+    frmWipe.StartRunLog = [] {
+        auto log = std::make_shared<RunLog>(L"wipe");
+        return [log](const std::wstring& line) { log->Write(line); };
+    };
     frmMain.OpenKeepListEditor = [this](int startSource) {
         OpenKeepListEditor(frmMain.Handle(), frmMain.Dustvane1, startSource);
     };

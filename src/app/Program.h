@@ -14,6 +14,7 @@
 #include "options/Schedule.h"
 #include "rules/RulesPanel.h"
 #include "startup/StartupForm.h"
+#include "wipe/WipeForm.h"
 
 namespace sweepora {
 
@@ -31,6 +32,7 @@ public:
     Options Settings;  // the Options, shown and stored by frmOptions
     TfrmMain frmMain;
     TfrmBrowsers frmBrowsers;
+    TfrmMoreBrowsers frmMoreBrowsers;
     TfrmWindows frmWindows;
     TfrmJunk frmJunk;
     TfrmOffice frmOffice;
@@ -42,9 +44,10 @@ public:
     TEraseRuns Eraser;  // the erase list and runs of the main window
     THomePageGuard HomeGuard;  // the main window's home page guard
     TSchedule Schedule;  // what the Options turn into: autorun entry, browser watch, session end
+    TfrmWipe frmWipe;
     TfrmStartup frmStartup;
 
-    EraserPanels Panels() { return {&frmBrowsers, &frmWindows, &frmOffice, &frmApp, &frmRules}; }
+    EraserPanels Panels() { return {&frmBrowsers, &frmMoreBrowsers, &frmWindows, &frmOffice, &frmApp, &frmRules}; }
 };
 
 // Whether the running program's command line holds any parameter.

@@ -20,7 +20,7 @@ ExitStatus RunList(CliRun& run) {
             nlohmann::json row{{"id", track.id},
                                {"key", JsonText(std::wstring(track.key))},
                                {"panel", JsonText(std::wstring(PanelName(track.panel)))},
-                               {"caption", JsonText(std::wstring(track.caption))},
+                               {"caption", JsonText(TrimText(std::wstring(track.caption)))},
                                {"selected", selected.Contains(track.id)}};
             if (track.panel == EraserPanelId::MoreApplications) {
                 row["group"] = JsonText(std::wstring(track.group));

@@ -2,10 +2,10 @@
 // The catalogue of the erasable tracks: one row per track with its id, its stable key (used by the console
 // program and in logs), the eraser panel and group box that show it, its caption and the steps that erase
 // it. The captions are shown, listed and stored exactly as written (they also name the stored selection
-// values), trailing blanks and spellings included. A new built-in track needs a row of the table in
-// Tracks.cpp and nothing else besides its steps; the ids run from 1 without gaps, which the catalogue checks
-// when it is compiled. Rows made at start from outside data (the community rules) follow the built-in
-// ones: every consumer sees the one list.
+// values unless a row gives its stored name), trailing blanks and spellings included. A new built-in track
+// needs a row of the table in Tracks.cpp and nothing else besides its steps; the ids run from 1 without gaps,
+// which the catalogue checks when it is compiled. Rows made at start from outside data (the community rules)
+// follow the built-in ones: every consumer sees the one list.
 #include <deque>
 #include <functional>
 #include <string>
@@ -20,7 +20,7 @@ namespace sweepora {
 
 class TDustvane;
 
-enum class EraserPanelId { Browsers, Windows, Office, Applications, MoreApplications };
+enum class EraserPanelId { Browsers, Windows, Office, Applications, MoreBrowsers, MoreApplications };
 
 // What the steps act on: the main window's engine and its Recycle Bin shredding. Without an engine no
 // track erases anything.
@@ -40,7 +40,10 @@ struct TrackInfo {
     std::wstring_view group;    // caption of the group box
     std::wstring_view caption;  // caption of the check box
     std::span<const TrackStep> steps;  // in the order they run; empty for a row made at start
-    std::wstring_view warning = {};    // shown before the track can be ticked; empty when none
+    // The name the track's stored selection goes by when it is not the caption: a caption whose spelling
+    // was mended keeps the name earlier versions stored, so existing settings keep working.
+    std::wstring_view storedName = {};
+    std::wstring_view warning = {};  // shown before the track can be ticked; empty when none
 };
 
 // All tracks in TrackId order, which is also the order of the check boxes within their panels. A row keeps
@@ -67,7 +70,8 @@ void RemoveAddedTracks();
 const TrackInfo* FindTrack(int trackId);
 const TrackInfo* FindTrack(std::wstring_view key);
 
-// The panel's name in the group bar ("Browsers", "Windows", "MS Office", "Applications", "More Applications").
+// The panel's name in the group bar ("Browsers", "Windows", "MS Office", "Applications", "More Browsers",
+// "More Applications").
 std::wstring_view PanelName(EraserPanelId panel);
 
 // The tracks of one panel, in order.

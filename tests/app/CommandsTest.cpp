@@ -16,10 +16,9 @@ TEST_F(ProgramTest, GroupBarItemsBringTheirWindowsToTheFront) {
     struct Case {
         int group, item;
         ui::Window* window;
-    } cases[] = {{1, 0, &program->frmBrowsers}, {1, 1, &program->frmWindows}, {1, 2, &program->frmOffice},
-                 {1, 3, &program->frmApp},      {1, 4, &program->frmRules},   {3, 0, &program->frmJunk},
-                 {3, 1, &program->frmStartup},
-                 {0, 0, &program->frmStart}};
+    } cases[] = {{1, 0, &program->frmBrowsers}, {1, 1, &program->frmMoreBrowsers}, {1, 2, &program->frmWindows},
+                 {1, 3, &program->frmOffice},   {1, 4, &program->frmApp},          {1, 5, &program->frmRules},
+                 {3, 0, &program->frmJunk},     {3, 1, &program->frmStartup},      {0, 0, &program->frmStart}};
     for (const auto& c : cases) {
         Main().GBar.Click(c.group, c.item);
         EXPECT_EQ(Main().HostedWindow(), c.window);
@@ -122,7 +121,7 @@ TEST_F(ProgramTest, ClearSelectedErasesTheListFromTheTrayWithTheMainWindowHidden
     EXPECT_TRUE(CancelRequested);
     EXPECT_FALSE(Main().Visible());
     EXPECT_EQ(program->frmStart.JLV.ItemText(0, 1), L"Completed.");
-    EXPECT_EQ(program->frmStart.JLV.ItemText(1, 1), L"Waiting");
+    EXPECT_EQ(program->frmStart.JLV.ItemText(1, 1), L"Not run: canceled");
     EXPECT_TRUE(Main().GBar.Enabled());
     EXPECT_TRUE(Main().ClearSelected2.visible);
     EXPECT_FALSE(Main().CancelErasing1.visible);
