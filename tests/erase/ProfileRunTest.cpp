@@ -2,6 +2,7 @@
 // special folders, a sandboxed registry, a stand-in for the Recycle Bin's storage, the clipboard and
 // Media Player Classic's settings file. Every seeded trace must be gone and nothing else changed.
 #include <windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <gmock/gmock.h>
@@ -110,7 +111,7 @@ TEST_F(ProfileRunTest, ARunOverTracks14To31LeavesNoTraceAndChangesNothingElse) {
     seed.TraceKey(explorer + L"ComDlg32\\OpenSaveMRU\\doc", {L"a", L"MRUList"});
     seed.TraceValues(explorer + L"ComDlg32\\LastVisitedPidlMRU", {L"0"});
     seed.TraceKey(explorer + L"ComDlg32\\OpenSavePidlMRU\\*", {L"0"});
-    seed.KeepValues(explorer + L"ComDlg32\\CIDSizeMRU", {L"0"});
+    seed.TraceValues(explorer + L"ComDlg32\\CIDSizeMRU", {L"0"});  // the dialogs' sizes go with their lists
     seed.KeepValues(explorer + L"Advanced", {L"Hidden"});
 
     // The temporary folder (track 18).
@@ -188,6 +189,13 @@ TEST_F(ProfileRunTest, ARunOverTracks14To31LeavesNoTraceAndChangesNothingElse) {
     });
 
     ASSERT_TRUE(PutTextOnClipboard(L"copied secret"));
+    // The shell's folder removal makes the folder keys every profile has when they are missing (once in a
+    // process): it makes them before the comparison, not during the run.
+    const std::wstring shellWarmUp = profile.Root() + L"\\shell-warm-up";
+    MakeFolder(shellWarmUp);
+    std::wstring from = shellWarmUp + std::wstring(2, L'\0');
+    SHFILEOPSTRUCTW removal{.wFunc = FO_DELETE, .pFrom = from.c_str(), .fFlags = FOF_NO_UI};
+    ASSERT_EQ(SHFileOperationW(&removal), 0);
     Snapshot before = Everything();
 
     runs.Targets().engine = &engine;
