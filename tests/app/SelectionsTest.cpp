@@ -52,12 +52,14 @@ TEST_F(ProgramTest, ClosingAfterYesStoresEveryBoxUnderItsPanelPrefixAndCaption) 
     TRegistry stored;
     ASSERT_TRUE(stored.OpenKeyReadOnly(kSelectionsKey));
     EXPECT_EQ(stored.GetValueNames().size(), TrackCount() + 1u);  // one per box and the form's version mark
-    const wchar_t* prefixes[] = {L"browser_", L"windows_", L"office_", L"app_"};
+    // By panel; the second browser panel stores as the first. (No rules file here: no rule tracks.)
+    const wchar_t* prefixes[] = {L"browser_", L"windows_", L"office_", L"app_", L"browser_"};
     for (const auto& track : TrackCatalogue()) {
         // Mended captions keep the names earlier versions stored.
         std::wstring_view caption = track.key == L"windows.run-history" ? L"Delete Run Histroy"
                                     : track.key == L"windows.clipboard" ? L"Delete Clipbpard"
                                                                         : track.caption;
+        ASSERT_LT(static_cast<size_t>(track.panel), std::size(prefixes));
         std::wstring name = prefixes[static_cast<int>(track.panel)] + std::wstring(caption);
         EXPECT_EQ(stored.ReadString(name), track.id == 18 || track.id == 31 ? L"-1" : L"0") << ToUtf8(name);
     }
