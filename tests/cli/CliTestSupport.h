@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CliCommands.h"
+#include "common/HelperProcess.h"
 #include "support/Error.h"
 #include "support/Handles.h"
 
@@ -55,21 +56,11 @@ inline DWORD WINAPI DrainPipe(void* context) noexcept {
     return 0;
 }
 
-inline std::wstring ProgramsFolder() {
-    // The test programs lie in build\tests, the programs in build\bin. Wine may name a program outside
-    // the prefix "unix\..." without the "\\?\" that makes the name usable.
-    wchar_t self[MAX_PATH] = {};
-    std::wstring folder(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
-    folder.resize(folder.find_last_of(L'\\'));
-    folder.resize(folder.find_last_of(L'\\') + 1);
-    if (folder.rfind(L"unix\\", 0) == 0) folder = L"\\\\?\\" + folder;
-    return folder + L"bin\\";
-}
 
 // Runs sweepora-cli.exe with the words as its arguments (each quoted) in folder; standard output and error
 // come back as text (UTF-8 decoded, CR LF made LF).
 inline CliResult RunProgram(const std::vector<std::wstring>& words, const std::wstring& folder = L"C:\\") {
-    std::wstring command = L"\"" + ProgramsFolder() + L"sweepora-cli.exe\"";
+    std::wstring command = L"\"" + BuiltProgramFolder() + L"sweepora-cli.exe\"";
     for (const std::wstring& word : words) command += L" \"" + word + L"\"";
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;

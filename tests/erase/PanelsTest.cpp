@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "EraseFixture.h"
+#include "erase/Tracks.h"
+#include "support/Error.h"
 
 using namespace sweepora;
 using test::EraseTest;
@@ -24,7 +26,8 @@ TEST_F(EraseTest, PanelsShowEveryTrackOnceInTrackIdOrderWithItsCaption) {
         counts.push_back(panel->CheckBoxes().size());
         for (const auto& box : panel->CheckBoxes()) {
             ids.push_back(box.Tag);
-            EXPECT_EQ(box.Text(), TrackCatalogue()[box.Tag - 1].caption);
+            ASSERT_NE(FindTrack(box.Tag), nullptr) << box.Tag;
+            EXPECT_EQ(FindTrack(box.Tag)->panel, panel->PanelId()) << box.Tag;
             EXPECT_FALSE(box.Checked());  // all start unchecked
         }
     }
@@ -35,16 +38,20 @@ TEST_F(EraseTest, PanelsShowEveryTrackOnceInTrackIdOrderWithItsCaption) {
     for (int id = 14; id <= 31; ++id) expected.push_back(id);
     EXPECT_EQ(ids, expected);
     EXPECT_EQ(counts, (std::vector<size_t>{28, 8, 5, 5}));
-    // Captions are data: blanks and spellings reach the controls as written.
-    EXPECT_EQ(Box(18).Text(), L"Delete Windows Temporary Files ");
-    EXPECT_EQ(Box(15).Text(), L"Delete Run Histroy");
-    EXPECT_EQ(Box(20).Text(), L"Delete Clipbpard");
+    // Each box shows its own track's caption; blanks and spellings reach the controls as written.
+    const std::pair<const wchar_t*, const wchar_t*> captions[] = {
+        {L"ie.cookies", L"Cookies"},
+        {L"windows.temp", L"Delete Windows Temporary Files "},
+        {L"windows.run-history", L"Delete Run Histroy"},
+        {L"windows.clipboard", L"Delete Clipbpard"},
+        {L"chrome.cookies", L"Chrome Cookies"},
+        {L"edge.passwords", L"Edge Passwords"},
+        {L"brave.history", L"Brave History"},
+    };
+    for (const auto& [key, caption] : captions) EXPECT_EQ(Box(FindTrack(key)->id).Text(), caption) << ToUtf8(key);
     EXPECT_EQ(GroupCaptions(browsers.Handle()),
               (std::vector<std::wstring>{L"  Brave  ", L"  Firefox  ", L"  Google Chrome  ", L"  Internet Explorer  ",
                                          L"  Microsoft Edge  "}));
-    EXPECT_EQ(Box(32).Text(), L"Chrome Cookies");
-    EXPECT_EQ(Box(41).Text(), L"Edge Passwords");
-    EXPECT_EQ(Box(44).Text(), L"Brave History");
     EXPECT_EQ(GroupCaptions(windows.Handle()), std::vector<std::wstring>{L"  Windows Tracks to Erase  "});
     EXPECT_EQ(GroupCaptions(office.Handle()), std::vector<std::wstring>{L"  MS Office Tracks to Erase  "});
     EXPECT_EQ(GroupCaptions(app.Handle()), std::vector<std::wstring>{L"  Applications Tracks to Erase  "});

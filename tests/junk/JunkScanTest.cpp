@@ -1,12 +1,16 @@
 // The junk scan without a window: which files it finds, where it never goes, and how it stops.
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
+#include <algorithm>
 #include <thread>
 
 #include "common/Sandbox.h"
 #include "junk/JunkFilters.h"
 #include "junk/JunkScan.h"
 #include "support/Paths.h"
+#include "ui/SpecialFolders.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -82,31 +86,28 @@ TEST(JunkScan, AFolderLinkIsNeverEnteredNorListed) {
 }
 
 TEST(JunkScan, TheSystemFoldersAtADrivesRootAndTheWindowsFolderAreLeftAlone) {
-    // The real drive C: of the test machine, with the real Windows folder; the folders made here are removed.
-    std::wstring own = L"C:\\sweepora-junk-" + std::to_wstring(GetCurrentProcessId());
-    std::wstring marker = L"sweepora-junk-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
-    std::vector<std::wstring> made;
-    for (const wchar_t* name : {L"System Volume Information", L"$Recycle.Bin", L"Recovery", L"Boot"}) {
-        std::wstring folder = std::wstring(L"C:\\") + name;
-        if (!FolderExists(folder)) {
-            MakeFolder(folder);
-            made.push_back(folder);
-        }
-        WriteFileBytes(folder + L"\\" + marker, "x");
+    // A drive of its own, with the Windows, Program Files and ProgramData folders of the shell on it.
+    ScratchDrive drive;
+    ASSERT_TRUE(drive.Ready());
+    const std::wstring root = drive.Root();
+    ui::OverrideSpecialFolder(CSIDL_WINDOWS, root + L"Windows");
+    ui::OverrideSpecialFolder(CSIDL_PROGRAM_FILES, root + L"Program Files");
+    ui::OverrideSpecialFolder(CSIDL_PROGRAM_FILESX86, root + L"Program Files (x86)");
+    ui::OverrideSpecialFolder(CSIDL_COMMON_APPDATA, root + L"ProgramData");
+    const std::wstring marker = L"junk.tmp";
+    for (const wchar_t* folder : {L"System Volume Information", L"$Recycle.Bin", L"Recovery", L"Boot", L"Windows",
+                                  L"Program Files", L"Program Files (x86)", L"ProgramData\\Microsoft",
+                                  L"Users\\Recovery", L"ProgramData\\Vendor"}) {
+        MakeFolder(root + folder);
+        WriteFileBytes(root + folder + L"\\" + marker, "x");
     }
-    MakeFolder(own + L"\\Recovery");
-    WriteFileBytes(own + L"\\Recovery\\" + marker, "x");  // only the drive's own Recovery is skipped
-    std::wstring windows = L"C:\\windows\\" + marker;
-    WriteFileBytes(windows, "x");
 
-    std::vector<std::wstring> found = ScanPaths({L"C:\\"}, {marker});
-    EXPECT_EQ(found, std::vector<std::wstring>{own + L"\\Recovery\\" + marker});
-
-    DeleteFileW(windows.c_str());
-    RemoveTree(own);
-    for (const wchar_t* name : {L"System Volume Information", L"$Recycle.Bin", L"Recovery", L"Boot"})
-        DeleteFileW((std::wstring(L"C:\\") + name + L"\\" + marker).c_str());
-    for (const std::wstring& folder : made) RemoveTree(folder);
+    std::vector<std::wstring> found = ScanPaths({root}, {marker});
+    ui::ClearSpecialFolderOverrides();
+    std::sort(found.begin(), found.end());
+    // Only the drive's own Recovery is skipped, and only Microsoft's part of ProgramData.
+    EXPECT_EQ(found, (std::vector<std::wstring>{root + L"ProgramData\\Vendor\\" + marker,
+                                                root + L"Users\\Recovery\\" + marker}));
 }
 
 TEST(JunkScan, StopEndsTheWalkAtOnceAndLeavesTheRemainingRoots) {
