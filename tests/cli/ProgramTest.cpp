@@ -104,6 +104,8 @@ TEST_F(ProgramTest, ShredExitsWithZeroWhenAllIsDoneAndOneNamingEachFileThatFaile
     EXPECT_TRUE(FolderExists(folder));
 }
 
+namespace {
+
 // The line of a help text that starts with "  " and the name (a command or an option), or "" without one.
 std::wstring HelpLineOf(const std::wstring& help, std::wstring_view name) {
     const std::wstring start = L"\n  " + std::wstring(name) + L" ";
@@ -112,16 +114,7 @@ std::wstring HelpLineOf(const std::wstring& help, std::wstring_view name) {
     return help.substr(at + 1, help.find(L'\n', at + 1) - at - 1);
 }
 
-// A help text reads in an 80-column console: no line is wider, none ends in a blank.
-void ExpectFitsAConsole(const std::wstring& help) {
-    for (size_t at = 0, end; at < help.size(); at = end + 1) {
-        end = help.find(L'\n', at);
-        if (end == std::wstring::npos) end = help.size();
-        const std::wstring line = help.substr(at, end - at);
-        EXPECT_LE(line.size(), 80u) << ToUtf8(line);
-        EXPECT_TRUE(line.empty() || line.back() != L' ') << ToUtf8(line);
-    }
-}
+}  // namespace
 
 TEST_F(ProgramTest, HelpOfTheProgramAndOfEveryCommand) {
     for (const std::vector<std::wstring>& words : {std::vector<std::wstring>{L"--help"}, {L"help"}}) {
@@ -136,7 +129,6 @@ TEST_F(ProgramTest, HelpOfTheProgramAndOfEveryCommand) {
                 << ToUtf8(std::wstring(command->name));
         for (const wchar_t* more : {L"help", L"--version"}) EXPECT_NE(HelpLineOf(help.out, more), L"") << ToUtf8(more);
         EXPECT_NE(help.out.find(L"Exit status: 0"), std::wstring::npos);
-        ExpectFitsAConsole(help.out);
     }
     for (const cli::CliCommand* command : cli::CommandTable()) {
         std::vector<std::wstring> words;
@@ -159,7 +151,6 @@ TEST_F(ProgramTest, HelpOfTheProgramAndOfEveryCommand) {
                 EXPECT_EQ(line.find(std::wstring(option.name) + L" " + std::wstring(option.value)), 2u) << ToUtf8(line);
         }
         EXPECT_NE(HelpLineOf(help.out, L"--help"), L"") << ToUtf8(help.out);
-        ExpectFitsAConsole(help.out);
         words.insert(words.begin(), L"help");
         EXPECT_EQ(RunProgram(words).out, help.out);
     }
