@@ -6,6 +6,7 @@
 #include "ui/Application.h"
 #include "ui/ErrorReport.h"
 #include "ui/SingleInstance.h"
+#include "wipe/WipeFolders.h"
 
 namespace {
 constexpr unsigned long kInstanceIdentity = 11246565;
@@ -20,6 +21,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         // The environment snapshot is taken before any window exists. The debug privilege is not enabled:
         // nothing the program does needs it.
         ProcessEnvironment();
+        // What a wipe cut short (power loss) left at a drive's root goes before anything else is done.
+        RemoveLeftoverWipeFolders();
         OleInitialize(nullptr);
         ui::InitializeCommonControls();
         TProgram program(CommandLineHasParameters());

@@ -89,6 +89,7 @@ void TfrmMain::BuildGroupBar() {
     GBar.AddItem(actions, L"Start Erasing", [this] { RzGroup1Items0Click(); });
     int panels = GBar.AddGroup(L"Eraser Panels");
     GBar.AddItem(panels, L"Browsers", [this] { pEncryptItems0Click(); });
+    GBar.AddItem(panels, L"More Browsers", [this] { MoreBrowsersClick(); });
     GBar.AddItem(panels, L"Windows", [this] { pEncryptItems1Click(); });
     GBar.AddItem(panels, L"MS Office", [this] { pEncryptItems2Click(); });
     GBar.AddItem(panels, L"Applications", [this] { pEncryptItems3Click(); });
@@ -97,6 +98,7 @@ void TfrmMain::BuildGroupBar() {
     int tools = GBar.AddGroup(L"Tools");
     GBar.AddItem(tools, L"Junk Remover", [this] { RzGroup2Items0Click(); });
     GBar.AddItem(tools, L"Startup Manager", [this] { RzGroup2Items1Click(); });
+    GBar.AddItem(tools, L"Wipe Free Space", [this] { RzGroup2Items2Click(); });
     int help = GBar.AddGroup(L"Help");
     GBar.AddItem(help, L"Online Help", [this] { pHelpItems0Click(); });
     GBar.AddItem(help, L"Check for updates", [this] { pHelpItems1Click(); });
@@ -169,6 +171,10 @@ void TfrmMain::pEncryptItems0Click() {
     if (!RefuseWhileScanning()) HostPanel(panMain, &program_.frmBrowsers);
 }
 
+void TfrmMain::MoreBrowsersClick() {
+    if (!RefuseWhileScanning()) HostPanel(panMain, &program_.frmMoreBrowsers);
+}
+
 void TfrmMain::pEncryptItems1Click() {
     if (!RefuseWhileScanning()) HostPanel(panMain, &program_.frmWindows);
 }
@@ -193,6 +199,10 @@ void TfrmMain::RzGroup2Items1Click() {
     if (RefuseWhileScanning()) return;
     HostPanel(panMain, &program_.frmStartup);
     program_.frmStartup.frameStartup1->RefreshList(0);
+}
+
+void TfrmMain::RzGroup2Items2Click() {
+    if (!RefuseWhileScanning()) HostPanel(panMain, &program_.frmWipe);
 }
 
 void TfrmMain::pHelpItems0Click() { ui::ShellOpen(WebPage(L"onlinehelp.php")); }

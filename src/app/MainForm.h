@@ -26,7 +26,7 @@ public:
 
     ui::Panel panTop;  // banner
     ui::GroupBar GBar;
-    ui::Panel panMain;  // hosts the panels, the erase list, the junk remover and the startup manager
+    ui::Panel panMain;  // hosts the panels, the erase list and the tools
     ui::StatusBar StatusBar1;
     ui::TrayIcon TrayIcon1;
     ui::PopupMenu PopupMenu1;  // the tray menu
@@ -75,12 +75,14 @@ public:
     // Group bar.
     void RzGroup1Items0Click();  // "Start Erasing"
     void pEncryptItems0Click();  // "Browsers"
+    void MoreBrowsersClick();    // "More Browsers"
     void pEncryptItems1Click();  // "Windows"
     void pEncryptItems2Click();  // "MS Office"
     void pEncryptItems3Click();  // "Applications"
     void pSettingsItems0Click();  // "Options"
     void RzGroup2Items0Click();  // "Junk Remover"
     void RzGroup2Items1Click();  // "Startup Manager"
+    void RzGroup2Items2Click();  // "Wipe Free Space"
     void pHelpItems0Click();  // "Online Help"
     void pHelpItems1Click();  // "Check for updates"
     void pHelpItems2Click();  // "Home Page"

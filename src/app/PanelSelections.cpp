@@ -15,13 +15,16 @@ const wchar_t* PrefixOf(EraserPanelId panel) {
         case EraserPanelId::Windows: return L"windows_";
         case EraserPanelId::Office: return L"office_";
         case EraserPanelId::Applications: return L"app_";
+        case EraserPanelId::MoreBrowsers: return L"browser_";
     }
     return L"";
 }
 
 }  // namespace
 
-std::wstring SelectionValueName(const TrackInfo& track) { return PrefixOf(track.panel) + std::wstring(track.caption); }
+std::wstring SelectionValueName(const TrackInfo& track) {
+    return PrefixOf(track.panel) + std::wstring(track.storedName.empty() ? track.caption : track.storedName);
+}
 
 void ReadStoredSelection(TrackSelection& selection) {
     TRegistry registry;

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "erase/RunLog.h"
 #include "keeper/CookiesForm.h"
 #include "shred/ShredSettings.h"
 
@@ -11,7 +12,7 @@ TProgram::TProgram(bool startedWithParameters)
     : frmMain(*this),
       frmAbout(frmMain.Handle()),
       frmOptions(frmMain.Handle(), Settings),
-      Eraser({.panels = {&frmBrowsers, &frmWindows, &frmOffice, &frmApp},
+      Eraser({.panels = {&frmBrowsers, &frmMoreBrowsers, &frmWindows, &frmOffice, &frmApp},
               .list = &frmStart,
               .groupBar = &frmMain.GBar,
               .tray = &frmMain.TrayIcon1,
@@ -33,6 +34,11 @@ TProgram::TProgram(bool startedWithParameters)
     frmJunk.SetJunkScanRunning = [this](bool running) { frmMain.JunkScanRunning = running; };
     // The junk removal shreds with the stored Options, as an erase run does.
     frmJunk.CopyShredSettings = [this] { ApplyShredSettings(Settings.Shred()); };
+    frmWipe.OptionsPasses = [this] { return Settings.Shred().passes; };
+    frmWipe.StartRunLog = [] {
+        auto log = std::make_shared<RunLog>(L"wipe");
+        return [log](const std::wstring& line) { log->Write(line); };
+    };
     frmMain.OpenKeepListEditor = [this](int startSource) {
         OpenKeepListEditor(frmMain.Handle(), frmMain.Dustvane1, startSource);
     };

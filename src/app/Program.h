@@ -13,6 +13,7 @@
 #include "options/OptionsStorage.h"
 #include "options/Schedule.h"
 #include "startup/StartupForm.h"
+#include "wipe/WipeForm.h"
 
 namespace sweepora {
 
@@ -30,6 +31,7 @@ public:
     Options Settings;  // the Options, shown and stored by frmOptions
     TfrmMain frmMain;
     TfrmBrowsers frmBrowsers;
+    TfrmMoreBrowsers frmMoreBrowsers;
     TfrmWindows frmWindows;
     TfrmJunk frmJunk;
     TfrmOffice frmOffice;
@@ -40,9 +42,10 @@ public:
     TEraseRuns Eraser;  // the erase list and runs of the main window
     THomePageGuard HomeGuard;  // the main window's home page guard
     TSchedule Schedule;  // what the Options turn into: autorun entry, browser watch, session end
+    TfrmWipe frmWipe;
     TfrmStartup frmStartup;
 
-    EraserPanels Panels() { return {&frmBrowsers, &frmWindows, &frmOffice, &frmApp}; }
+    EraserPanels Panels() { return {&frmBrowsers, &frmMoreBrowsers, &frmWindows, &frmOffice, &frmApp}; }
 };
 
 // Whether the running program's command line holds any parameter.

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const CliCommand* kTable[] = {
     &kListCommand,      &kPreviewCommand,    &kEraseCommand,       &kShredCommand,
-    &kJunkScanCommand,  &kJunkRemoveCommand, &kStartupListCommand,
+    &kJunkScanCommand,  &kJunkRemoveCommand, &kStartupListCommand, &kWipeFreeCommand,
 };
 
 constexpr wchar_t kVersion[] = L"" SWEEPORA_VERSION_TEXT;
@@ -167,7 +167,10 @@ int RunCli(std::span<const std::wstring> words, CliOutput& out) {
         } else if (rest.size() == 1 && !CommandsOfGroup(rest[0]).empty()) {
             out.Out(GroupHelp(rest[0]));
         } else {
-            return Usage(out, L"no command named \"" + rest[0] + L"\"", {});
+            // Named as far as the words go: "junk bogus", not just "junk".
+            std::wstring asked;
+            for (const std::wstring& word : rest) asked += (asked.empty() ? L"" : L" ") + word;
+            return Usage(out, L"no command named \"" + asked + L"\"", {});
         }
         return static_cast<int>(ExitStatus::Done);
     }

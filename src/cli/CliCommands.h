@@ -15,6 +15,7 @@ extern const CliCommand kShredCommand;
 extern const CliCommand kJunkScanCommand;
 extern const CliCommand kJunkRemoveCommand;
 extern const CliCommand kStartupListCommand;
+extern const CliCommand kWipeFreeCommand;
 
 // Every command, in the order the help lists them.
 std::span<const CliCommand* const> CommandTable();

@@ -60,6 +60,10 @@ std::wstring LocalTimeText(const FILETIME& utc) {
     return TimeText(time, L"%04u-%02u-%02u %02u:%02u");
 }
 
+nlohmann::json JsonFailure(const char* kind, const char* place, const std::wstring& where, const std::wstring& reason) {
+    return {{"kind", kind}, {place, JsonText(where)}, {"reason", JsonText(reason)}};
+}
+
 void WriteJson(CliOutput& out, const nlohmann::json& document) {
     out.EndProgress();
     out.OutLine(FromUtf8(document.dump(2)));

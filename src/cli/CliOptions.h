@@ -15,10 +15,14 @@ namespace sweepora::cli {
 inline constexpr CliOption kJsonOption{L"--json", L"", false, L"one JSON document on standard output"};
 inline constexpr CliOption kMethodOption{
     L"--method", L"0|1|2", false,
-    L"the shred algorithm: 0 random data, 1 random data twice, 2 a three-pass pattern\n"
+    L"what the shred writes over each file: 0 bytes 0xFF; 1 bytes 0x00, then bytes 0xFF;\n"
+    L"2 random bytes, their complement, then new random bytes\n"
     L"(default: the Options' \"Shred Algorithm to use\")"};
 inline constexpr CliOption kPassesOption{L"--passes", L"1-5", false,
                                          L"how many times the algorithm runs (default: the Options')"};
+inline constexpr CliOption kNoWaitOption{L"--no-wait", L"", false,
+                                         L"when another erase of this user runs, exit with 1 at once\n"
+                                         L"instead of waiting for its end"};
 
 // The Options' shred settings as stored by Sweepora, with --method and --passes put over them; a value
 // outside their ranges is a UsageError.
@@ -37,6 +41,9 @@ nlohmann::json JsonText(const std::wstring& text);
 std::wstring IsoTime(const FILETIME& utc);
 // A file time (UTC) as the local time in readable lines ("2026-12-15 14:05").
 std::wstring LocalTimeText(const FILETIME& utc);
+
+// The one shape of an item that failed, in every command: {"kind", place ("path" or "key"): where, "reason"}.
+nlohmann::json JsonFailure(const char* kind, const char* place, const std::wstring& where, const std::wstring& reason);
 
 // The one writer of JSON documents: indented, UTF-8, ended by a line end.
 void WriteJson(CliOutput& out, const nlohmann::json& document);

@@ -2,7 +2,6 @@
 // planned or erased by the same session the main window runs. A preview walks the erase's own path and
 // changes nothing; what it lists is what the erase removes.
 #include <algorithm>
-#include <cwctype>
 #include <optional>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "erase/RecycleBin.h"
 #include "erase/RunLog.h"
 #include "support/Error.h"
+#include "support/ProgramFlags.h"
 #include "support/SizeText.h"
 #include "support/TextConvert.h"
 
@@ -38,9 +38,12 @@ std::vector<int> TracksOf(const CliArguments& args) {
     }
     std::vector<int> ids;
     for (const std::wstring& word : args.operands) {
+        // An id is written as "list" shows it: ASCII digits without a leading zero.
+        const bool digits =
+            !word.empty() && std::all_of(word.begin(), word.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
         const TrackInfo* track = nullptr;
-        if (!word.empty() && std::all_of(word.begin(), word.end(), [](wchar_t c) { return std::iswdigit(c); }))
-            track = word.size() <= 4 ? FindTrack(std::stoi(word)) : nullptr;
+        if (digits)
+            track = word.size() <= 4 && word[0] != L'0' ? FindTrack(std::stoi(word)) : nullptr;
         else
             track = FindTrack(std::wstring_view(word));
         if (!track) throw UsageError(L"no track \"" + word + L"\" (\"" + std::wstring(kProgramName) + L" list\" shows them)");
@@ -49,10 +52,11 @@ std::vector<int> TracksOf(const CliArguments& args) {
     return ids;
 }
 
-// Collects the run's items and shows which track runs on standard error.
+// Collects the run's items and shows which track runs on standard error. Ctrl+C (the cancel request)
+// ends the run after the current track; with --no-wait it does not wait for another erase.
 class ConsoleRun : public ItemsByTrack {
 public:
-    ConsoleRun(CliOutput& out, const wchar_t* doing) : out_(out), doing_(doing) {}
+    ConsoleRun(CliOutput& out, const wchar_t* doing, bool wait) : out_(out), doing_(doing), wait_(wait) {}
     void RunStarted(int trackCount) override { count_ = trackCount; }
     void TrackStarted(const TrackInfo& track) override {
         ItemsByTrack::TrackStarted(track);
@@ -60,21 +64,26 @@ public:
                           L": " + TrimText(std::wstring(track.caption)),
                       true);
     }
-    bool CancelWanted() override { return false; }
+    bool CancelWanted() override { return CancelRequested; }
+    bool WaitForOtherErase() override {
+        out_.ErrLine(std::wstring(kProgramName) +
+                     (wait_ ? L": another erase is running; waiting for it to end (Ctrl+C gives up)"
+                            : L": another erase is running"));
+        return wait_;
+    }
 
 private:
     CliOutput& out_;
     const wchar_t* doing_;
+    bool wait_;
     int count_ = 0, done_ = 0;
 };
 
 nlohmann::json JsonItem(const EraseItem& item) {
     switch (item.kind) {
-        case EraseItemKind::File: {
-            nlohmann::json file{{"kind", "file"}, {"path", JsonText(item.path)}, {"bytes", item.bytes}};
-            if (item.path == kRecycleBinItem) file["count"] = item.count;
-            return file;
-        }
+        case EraseItemKind::File:
+            if (item.path == kRecycleBinItem) return {{"kind", "recycle-bin"}, {"count", item.count}, {"bytes", item.bytes}};
+            return {{"kind", "file"}, {"path", JsonText(item.path)}, {"bytes", item.bytes}};
         case EraseItemKind::RegistryKey: return {{"kind", "registry-key"}, {"key", JsonText(item.path)}};
         case EraseItemKind::RegistryValue:
             return {{"kind", "registry-value"}, {"key", JsonText(item.path)}, {"name", JsonText(item.name)}};
@@ -86,11 +95,15 @@ nlohmann::json JsonItem(const EraseItem& item) {
         case EraseItemKind::DatabaseRows:
             return {{"kind", "database-rows"}, {"path", JsonText(item.path)}, {"table", JsonText(item.name)},
                     {"count", item.count}};
+        case EraseItemKind::IniSection:
+            return {{"kind", "ini-section"}, {"path", JsonText(item.path)}, {"section", JsonText(item.name)},
+                    {"count", item.count}};
+        case EraseItemKind::DnsCache: return {{"kind", "dns-cache"}};
     }
     return {};
 }
 
-nlohmann::json JsonReport(const ItemsByTrack& report) {
+nlohmann::json JsonReport(const ItemsByTrack& report, const std::optional<RunLog>& log) {
     nlohmann::json tracks = nlohmann::json::array();
     for (const TrackItems& track : report.Tracks()) {
         if (!track.track) continue;
@@ -101,14 +114,18 @@ nlohmann::json JsonReport(const ItemsByTrack& report) {
             error["reason"] = JsonText(reason);
             errors.push_back(error);
         }
-        if (!track.error.empty()) errors.push_back({{"kind", "track"}, {"reason", JsonText(track.error)}});
+        if (!track.error.empty())
+            errors.push_back(JsonFailure("track", "key", std::wstring(track.track->key), track.error));
         tracks.push_back({{"id", track.track->id},
                           {"key", JsonText(std::wstring(track.track->key))},
                           {"caption", JsonText(TrimText(std::wstring(track.track->caption)))},
+                          {"status", TrackStatusWord(track.status)},
                           {"items", items},
                           {"errors", errors}});
     }
-    return {{"tracks", tracks}, {"bytes", report.Bytes()}};
+    nlohmann::json document{{"tracks", tracks}, {"count", report.ItemCount()}, {"bytes", report.Bytes()}};
+    if (log) document["log"] = JsonText(log->Path());
+    return document;
 }
 
 std::wstring Amount(int64_t count, int64_t bytes) {
@@ -122,16 +139,8 @@ void WriteLines(CliOutput& out, const ItemsByTrack& report, const wchar_t* stays
                     Amount(static_cast<int64_t>(track.items.size()), track.Bytes()));
         for (const EraseItem& item : track.items) out.OutLine(L"  " + ItemText(item));
         for (const auto& [item, reason] : track.failures) out.OutLine(L"  " + std::wstring(stays) + ItemText(item) + L": " + reason);
-        if (!track.error.empty()) out.OutLine(L"  stopped: " + track.error);
-    }
-}
-
-// Runs the session; an error that ends a track (and the run) goes to that track.
-void RunSession(EraseSession& session, const std::vector<int>& ids, EraseObserver& observer, ItemsByTrack& report) {
-    try {
-        session.Run(ids, observer);
-    } catch (const std::exception& error) {
-        report.TrackError(ErrorText(error));
+        if (!track.error.empty()) out.OutLine(L"  failed: " + track.error);
+        if (track.status == TrackStatus::NotRun) out.OutLine(L"  not run: canceled");
     }
 }
 
@@ -141,34 +150,47 @@ TrackTargets TargetsOf(TDustvane& engine) {
             .shredRecycleBinItems = [&engine] { ShredRecycleBinItems(engine, RecycleBinItemPaths()); }};
 }
 
-// Plans or erases the tracks the command line names, shows the report and names what failed: in a preview
-// only a track that could not be planned (what would stay is the answer itself), in an erase also each
-// item that stays. An erase keeps the run's log.
+// Starts the run's log; without one (its folder cannot be made) the erase goes on, and standard error
+// says so.
+void OpenRunLog(std::optional<RunLog>& log, CliOutput& out) {
+    try {
+        log.emplace(L"erase");
+    } catch (const std::exception& error) {
+        log.reset();
+        out.ErrLine(std::wstring(kProgramName) + L": no log is kept of this run: " + ErrorText(error));
+    }
+}
+
+// Plans or erases the tracks the command line names, shows the report and names what failed: each item
+// that stays (or would stay), each track that failed, and, after Ctrl+C or when the run gave way to
+// another erase, each track that did not run. An erase keeps the run's log.
 ExitStatus RunTracks(CliRun& run, EraseMode mode) {
     const bool erasing = mode == EraseMode::Do;
     std::vector<int> ids = TracksOf(run.args);
     ShredSettings shred = erasing ? ShredSettingsOf(run.args) : ShredSettings{};
     TDustvane engine;
-    ConsoleRun report(run.out, erasing ? L"Erasing" : L"Previewing");
+    ConsoleRun report(run.out, erasing ? L"Erasing" : L"Previewing", !run.args.Has(kNoWaitOption.name));
     std::optional<RunLog> log;
-    if (erasing) log.emplace(L"erase");
+    if (erasing) OpenRunLog(log, run.out);
     std::optional<RunLogObserver> logged;
     if (log) logged.emplace(report, *log);
     EraseSession session(TargetsOf(engine), shred, mode);
-    RunSession(session, ids, logged ? static_cast<EraseObserver&>(*logged) : report, report);
+    const bool ran = session.Run(ids, logged ? static_cast<EraseObserver&>(*logged) : report);
+    if (logged) logged->Finish(!ran || CancelRequested);
     run.out.EndProgress();
     if (run.args.Has(kJsonOption.name)) {
-        WriteJson(run.out, JsonReport(report));
+        WriteJson(run.out, JsonReport(report, log));
     } else {
         WriteLines(run.out, report, erasing ? L"stays: " : L"would stay: ");
         const std::wstring amount = Amount(report.ItemCount(), report.Bytes());
-        run.out.OutLine(erasing ? L"Removed " + amount + L". The log: " + log->Path()
+        run.out.OutLine(erasing ? L"Removed " + amount + L". " + (log ? L"The log: " + log->Path() : L"No log was kept.")
                                 : L"Would remove " + amount + L". Nothing has been changed.");
     }
     for (const TrackItems& track : report.Tracks()) {
-        if (erasing)
-            for (const auto& [item, reason] : track.failures) run.Failed(ItemText(item), reason);
-        if (!track.error.empty()) run.Failed(TrimText(std::wstring(track.track ? track.track->caption : L"")), track.error);
+        const std::wstring caption = TrimText(std::wstring(track.track ? track.track->caption : L""));
+        for (const auto& [item, reason] : track.failures) run.Failed(ItemText(item), reason);
+        if (!track.error.empty()) run.Failed(caption, track.error);
+        if (track.status == TrackStatus::NotRun) run.Failed(caption, ran ? L"not run: canceled" : L"not run: another erase is running");
     }
     return run.Status();
 }
@@ -177,7 +199,8 @@ ExitStatus RunPreview(CliRun& run) { return RunTracks(run, EraseMode::Plan); }
 ExitStatus RunErase(CliRun& run) { return RunTracks(run, EraseMode::Do); }
 
 constexpr CliOption kPreviewOptions[] = {kAllOption, kSelectedOption, kJsonOption};
-constexpr CliOption kEraseOptions[] = {kAllOption, kSelectedOption, kMethodOption, kPassesOption, kJsonOption};
+constexpr CliOption kEraseOptions[] = {kAllOption, kSelectedOption, kMethodOption, kPassesOption, kNoWaitOption,
+                                       kJsonOption};
 
 }  // namespace
 
@@ -192,7 +215,9 @@ const CliCommand kEraseCommand{
     L"erase", L"[TRACK...]", 0, -1,
     L"erase the tracks beyond recovery",
     L"TRACK is a track id or key (\"2\" or \"ie.cookies\"); or --all, or --selected. Open browsers whose\n"
-    L"traces are erased are closed first. The run's log is kept under the local application data.",
+    L"traces are erased are closed first. The run's log is kept under the local application data.\n"
+    L"One erase runs at a time for each user: another one waits for it, unless --no-wait is given.\n"
+    L"Ctrl+C ends the erase after the track that runs; the tracks left are named.",
     kEraseOptions, RunErase};
 
 }  // namespace sweepora::cli

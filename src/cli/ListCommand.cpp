@@ -18,7 +18,7 @@ ExitStatus RunList(CliRun& run) {
             tracks.push_back({{"id", track.id},
                               {"key", JsonText(std::wstring(track.key))},
                               {"panel", JsonText(std::wstring(PanelName(track.panel)))},
-                              {"caption", JsonText(std::wstring(track.caption))},
+                              {"caption", JsonText(TrimText(std::wstring(track.caption)))},
                               {"selected", selected.Contains(track.id)}});
         WriteJson(run.out, {{"tracks", tracks}});
         return run.Status();

@@ -14,38 +14,59 @@ ExitStatus RunShred(CliRun& run) {
     for (const std::wstring& file : run.args.operands) RequireFullPath(file, L"FILE");
     ApplyShredSettings(ShredSettingsOf(run.args));
     CancelRequested = false;
+    const bool json = run.args.Has(kJsonOption.name);
+    nlohmann::json shredded = nlohmann::json::array(), errors = nlohmann::json::array();
+    auto failed = [&](const std::wstring& file, const std::wstring& reason) {
+        run.Failed(file, reason);
+        errors.push_back(JsonFailure("file", "path", file, reason));
+    };
     int done = 0, count = static_cast<int>(run.args.operands.size());
     for (const std::wstring& file : run.args.operands) {
+        // After Ctrl+C the file being shredded was left whole; it and those after it are named.
+        if (CancelRequested) {
+            failed(file, L"not shredded: canceled");
+            continue;
+        }
         run.out.Progress(L"Shredding " + std::to_wstring(++done) + L" of " + std::to_wstring(count) + L": " + file, true);
         if (IsExistingFolder(file)) {
-            run.Failed(file, L"is a folder, not a file");
+            failed(file, L"is a folder, not a file");
             continue;
         }
         if (!IsExistingFile(file)) {
-            run.Failed(file, L"no such file");
+            failed(file, L"no such file");
             continue;
         }
         // A file with other names loses only this one; WipeFile's line says so in place of ours.
         std::wstring note;
-        if (WipeFile(file, [&note](const std::wstring& line) { note = line; }) && !PathExists(file)) {
-            run.out.EndProgress();
-            run.out.OutLine(note.empty() ? L"Shredded " + file : note);
+        const bool answered = WipeFile(file, [&note](const std::wstring& line) { note = line; });
+        if (answered && !PathExists(file)) {
+            if (json) {
+                nlohmann::json entry{{"kind", "file"}, {"path", JsonText(file)}};
+                if (!note.empty()) entry["other-names-kept"] = true;
+                shredded.push_back(entry);
+            } else {
+                run.out.EndProgress();
+                run.out.OutLine(note.empty() ? L"Shredded " + file : note);
+            }
         } else {
-            run.Failed(file, L"could not be shredded");
+            failed(file, CancelRequested ? L"not shredded: canceled" : L"could not be shredded");
         }
     }
     run.out.EndProgress();
+    if (json) WriteJson(run.out, {{"shredded", shredded}, {"errors", errors}});
     return run.Status();
 }
 
-constexpr CliOption kOptions[] = {kMethodOption, kPassesOption};
+constexpr CliOption kOptions[] = {kMethodOption, kPassesOption, kJsonOption};
 
 }  // namespace
 
 const CliCommand kShredCommand{
     L"shred", L"FILE...", 1, -1,
     L"overwrite files and delete them beyond recovery",
-    L"A file that has other names (hard links) only loses the name given; its content stays theirs.",
+    L"A file that has other names (hard links) only loses the name given; its content stays theirs.\n"
+    L"A file that cannot be overwritten whole (another program holds it) keeps its name and content.\n"
+    L"Ctrl+C leaves the file being shredded whole; it and the files after it are named.",
     kOptions, RunShred};
 
 }  // namespace sweepora::cli

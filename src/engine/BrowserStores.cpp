@@ -9,6 +9,7 @@
 #include "support/Error.h"
 #include "support/FileContents.h"
 #include "support/FileFinder.h"
+#include "support/MaskMatch.h"
 #include "support/Paths.h"
 #include "support/Sqlite.h"
 #include "ui/ProcessMessages.h"
@@ -18,6 +19,7 @@ namespace sweepora {
 void TDustvane::ClearStoreReport() {
     BrowsersToClose.clear();
     StoreFailed = false;
+    FilesLeftForRestart = 0;
 }
 
 void TDustvane::LeaveHeldStore(const std::wstring& path, const std::wstring& browser) {
@@ -200,6 +202,16 @@ void TDustvane::EraseBrowserFile(const std::wstring& path, const std::wstring& b
         StoreFailed = true;
         ReportFailure(FileItem(path), ErrorText(error));
     }
+}
+
+void TDustvane::EraseBrowserFilesIn(const std::wstring& folder, std::wstring_view masks, const std::wstring& browser) {
+    if (!IsExistingFolder(folder) || IsLink(folder)) return;
+    TFileFinder finder;
+    finder.RootPath = folder;
+    finder.IncludeSubfolders = false;
+    finder.ListFolders = false;
+    finder.FileMasks = SplitMasks(masks);
+    for (const TFoundItem& file : finder.FindAll()) EraseBrowserFile(file.Path, browser);
 }
 
 void TDustvane::EraseFilesBelow(const std::wstring& folder) {

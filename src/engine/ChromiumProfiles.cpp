@@ -18,10 +18,13 @@ namespace sweepora {
 
 namespace {
 
-constexpr std::array<TChromiumBrowser, 3> kBrowsers{{
+constexpr std::array<TChromiumBrowser, 6> kBrowsers{{
     {L"chrome", L"Google Chrome", L"Google\\Chrome\\User Data"},
     {L"edge", L"Microsoft Edge", L"Microsoft\\Edge\\User Data"},
     {L"brave", L"Brave", L"BraveSoftware\\Brave-Browser\\User Data"},
+    {L"opera", L"Opera", L"Opera Software\\Opera Stable", true, true},
+    {L"opera-gx", L"Opera GX", L"Opera Software\\Opera GX Stable", true, true},
+    {L"vivaldi", L"Vivaldi", L"Vivaldi\\User Data"},
 }};
 
 // "Local State" is JSON written by the browser; a bigger file is not one of its.
@@ -69,17 +72,34 @@ void AddIfProfileFolder(const std::wstring& folder, SortedTextList& profiles) {
 
 }  // namespace
 
-const std::array<TChromiumBrowser, 3>& ChromiumBrowsers() { return kBrowsers; }
+const std::array<TChromiumBrowser, 6>& ChromiumBrowsers() { return kBrowsers; }
 
 std::wstring ChromiumUserDataFolder(const TChromiumBrowser& browser) {
-    std::wstring local = ui::SpecialFolderPath(CSIDL_LOCAL_APPDATA);
-    return local.empty() ? std::wstring() : local + L"\\" + browser.userData;
+    std::wstring appData = ui::SpecialFolderPath(browser.roaming ? CSIDL_APPDATA : CSIDL_LOCAL_APPDATA);
+    return appData.empty() ? std::wstring() : appData + L"\\" + browser.userData;
+}
+
+std::wstring ChromiumLocalProfileFolder(const TChromiumBrowser& browser, const std::wstring& profile) {
+    if (!browser.roaming) return {};
+    const std::wstring roaming = ChromiumUserDataFolder(browser);
+    const std::wstring localAppData = ui::SpecialFolderPath(CSIDL_LOCAL_APPDATA);
+    if (roaming.empty() || localAppData.empty() || profile.size() < roaming.size() ||
+        !SameText(profile.substr(0, roaming.size()), roaming) ||
+        (profile.size() > roaming.size() && profile[roaming.size()] != L'\\'))
+        return {};
+    // Neither the local user data folder nor the profile's folder below it may lead elsewhere.
+    const std::wstring localUserData = localAppData + L"\\" + browser.userData;
+    const std::wstring local = localUserData + profile.substr(roaming.size());
+    for (const std::wstring& folder : {localUserData, local})
+        if (!IsFolderToWorkIn(folder) || IsLink(folder)) return {};
+    return local;
 }
 
 std::vector<std::wstring> FindChromiumProfiles(const TChromiumBrowser& browser) {
     SortedTextList profiles;
     const std::wstring userData = ChromiumUserDataFolder(browser);
     if (userData.empty() || !IsFullPath(userData) || !IsExistingFolder(userData) || IsLink(userData)) return {};
+    if (browser.profileInUserData && IsExistingFile(userData + L"\\Preferences")) AddIfProfileFolder(userData, profiles);
     for (const std::wstring& name : LocalStateProfileNames(userData))
         if (IsPlainFolderName(name)) AddIfProfileFolder(userData + L"\\" + name, profiles);
 

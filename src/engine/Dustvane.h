@@ -8,10 +8,12 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ChromiumProfiles.h"
 #include "engine/EraseItem.h"
+#include "engine/FirefoxProfiles.h"
 #include "engine/WindowList.h"
 #include "support/Handles.h"
 #include "support/TextCase.h"
@@ -167,27 +169,36 @@ public:
     void ScrubCacheIndex();
     void ScrubHistoryIndex();
 
-    // ---- Firefox cleaners (FirefoxCleaners.cpp) ----
-    // They work on the profile list taken when the engine was created; a profile made later is cleaned
-    // after the next start of the program.
+    // ---- Firefox-family cleaners (FirefoxCleaners.cpp) ----
+    // Firefox, LibreWolf and Waterfox keep the same stores. The cleaners work on the profile lists taken
+    // when the engine was created; a profile made later is cleaned after the next start of the program.
 
     // A fresh list of the current user's Firefox profile folders (profiles.ini and the Profiles folder),
     // sorted, each once; the caller owns it.
     static std::vector<std::wstring> FindFirefoxProfiles();
     // A folder holding "Cache", cookies.txt, history.dat, prefs.js and user.js.
     static bool IsFirefoxProfile(const std::wstring& folder);
-    const std::vector<std::wstring>& FirefoxProfiles() const noexcept { return firefoxProfiles_; }
+    // Firefox's profile list; that of any browser of the family (empty for one the family lacks).
+    const std::vector<std::wstring>& FirefoxProfiles() const { return ProfilesOf(Firefox()); }
+    const std::vector<std::wstring>& ProfilesOf(const TFirefoxBrowser& browser) const;
 
     // Rewrites each profile's cookies.txt keeping non-cookie lines and the cookies of the domains in the
     // keep list "cookies_firefox". A file that cannot be read or rewritten ends the operation with an error
     // and stays as it was; profiles treated before keep their changes. Then the rows of each cookies.sqlite
     // whose host the keep list lacks.
-    void EraseFirefoxCookies();
-    void EraseFirefoxCache();        // every file below each profile's "Cache" and its local "cache2"; the folders stay
-    void EraseFirefoxHistory();      // history.dat; the visits and unbookmarked pages of places.sqlite
-    void EraseFirefoxFormHistory();  // formhistory.dat, formhistory.sqlite
-    void EraseFirefoxPasswords();    // signons.txt; logins.json with its key store
-    void EraseFirefoxDownloads();    // downloads.rdf; the downloads of places.sqlite and downloads.sqlite
+    void EraseFirefoxCookies(const TFirefoxBrowser& browser);
+    // Every file below each profile's "Cache" and its local "cache2"; the folders stay.
+    void EraseFirefoxCache(const TFirefoxBrowser& browser);
+    // history.dat; the visits and unbookmarked pages of places.sqlite, and the icons only they had.
+    void EraseFirefoxHistory(const TFirefoxBrowser& browser);
+    void EraseFirefoxFormHistory(const TFirefoxBrowser& browser);  // formhistory.dat, formhistory.sqlite
+    // signons.txt; logins.json and the logins of logins.db, with the key store.
+    void EraseFirefoxPasswords(const TFirefoxBrowser& browser);
+    // downloads.rdf; the downloads of places.sqlite and downloads.sqlite
+    void EraseFirefoxDownloads(const TFirefoxBrowser& browser);
+    // The open windows and tabs a restart would bring back: sessionstore.jsonlz4 and the files of
+    // "sessionstore-backups", each erased as a whole file.
+    void EraseFirefoxSessions(const TFirefoxBrowser& browser);
 
     // ---- Browser databases and stores (BrowserStores.cpp) ----
     // A database is changed in one transaction with secure_delete on, then vacuumed, and its write-ahead
@@ -199,6 +210,8 @@ public:
     std::vector<std::wstring> BrowsersToClose;
     // True when an error left a store as it was since ClearStoreReport.
     bool StoreFailed = false;
+    // Files another program held, left for the next start of Windows since ClearStoreReport.
+    int FilesLeftForRestart = 0;
     void ClearStoreReport();
 
     // Runs edit on the database inside the transaction; a missing file (or a link) is passed by. True when
@@ -207,6 +220,9 @@ public:
                              const std::function<void(TSqliteDatabase&)>& edit);
     // EraseFile on a browser's file, unless the browser holds it (then it is logged and recorded).
     void EraseBrowserFile(const std::wstring& path, const std::wstring& browser);
+    // EraseBrowserFile on each file directly in the folder whose name matches one of the masks ("a*;b*");
+    // subfolders are not entered, and a folder that is a link is passed by.
+    void EraseBrowserFilesIn(const std::wstring& folder, std::wstring_view masks, const std::wstring& browser);
     // EraseFile on every file below the folder, subfolders included; the folders stay.
     void EraseFilesBelow(const std::wstring& folder);
 
@@ -215,14 +231,21 @@ public:
 
     // Rows of "Network\Cookies" and "Cookies" whose host is not in the keep list "cookies_chromium".
     void EraseChromiumCookies(const TChromiumBrowser& browser);
-    // Every file below the profile's "Cache", "Code Cache" and "GPUCache".
+    // Every file below the profile's "Cache", "Code Cache" and "GPUCache", in its own folder and, for a
+    // browser whose user data roams, in the same place below the local application data folder.
     void EraseChromiumCache(const TChromiumBrowser& browser);
-    // Visits, addresses, search terms and downloads of "History"; "Visited Links", "Top Sites", "Shortcuts".
+    // Visits, addresses, search terms and downloads of "History"; "Visited Links", "Top Sites", "Shortcuts";
+    // the icons of "Favicons" but those of bookmarked pages; the page metrics of the user data folder's
+    // "segmentation_platform\ukm_db".
     void EraseChromiumHistory(const TChromiumBrowser& browser);
     // Autocomplete entries of "Web Data".
     void EraseChromiumForms(const TChromiumBrowser& browser);
     // Saved logins of "Login Data" and "Login Data For Account".
     void EraseChromiumPasswords(const TChromiumBrowser& browser);
+    // The open tabs a restart would bring back, with their addresses and typed form values: the files
+    // "Session_*" and "Tabs_*" of "Sessions", and the older "Current Session", "Current Tabs", "Last Session"
+    // and "Last Tabs", each erased as a whole file.
+    void EraseChromiumSessions(const TChromiumBrowser& browser);
 
     // ---- Windows cleaners (WindowsCleaners.cpp) ----
     // Registry keys below HKEY_CURRENT_USER; folders from ui::SpecialFolderPath.
@@ -243,24 +266,48 @@ public:
     void EmptyRecycleBin();
     // Empties the clipboard; raises AppError "Cannot open clipboard" when another program holds it.
     void EraseClipboard();
-    // The recent-file and recent-folder lists of the common open and save dialogs.
+    // The recent-file and recent-folder lists of the common open and save dialogs, the sizes and first
+    // folders they remember per program.
     void EraseOpenSaveHistory();
 
+    // ---- Windows 10 and 11 cleaners (CurrentWindowsCleaners.cpp) ----
+    // Files of the user's folders, each through EraseFile; a folder that is a link is passed by.
+
+    // The jump lists of the taskbar, Start and Quick Access: *.automaticDestinations-ms and
+    // *.customDestinations-ms in Recent\AutomaticDestinations and Recent\CustomDestinations.
+    void EraseJumpLists();
+    // Explorer's thumbcache_*.db; one Explorer holds is marked for the next start of Windows.
+    void EraseThumbnailCache();
+    // Everything in WER\ReportArchive and WER\ReportQueue; the two folders stay.
+    void EraseErrorReports();
+    // The rows of Activity, ActivityOperation and Activity_PackageId in ActivitiesCache.db of every
+    // ConnectedDevicesPlatform account folder, as a browser database is changed; other tables stay.
+    void EraseActivityHistory();
+    // Flushes the system resolver's cache of host names.
+    void EraseDnsCache();
+    // The [RecentsMRU] section of VLC's vlc-qt-interface.ini; the rest of the file stays.
+    void EraseVlcRecentMedia();
+    // Rewrites a settings file without the section (all or nothing); a file that has none stays untouched.
+    void RemoveIniSection(const std::wstring& path, const std::wstring& section, const std::wstring& program);
+
 private:
-    using FirefoxStoreStep = void (TDustvane::*)(const std::wstring& profile);
+    using FirefoxStoreStep = void (TDustvane::*)(const TFirefoxBrowser& browser, const std::wstring& profile);
     // EraseFile on fileName in every profile that has it, then the profile's current store, between the
-    // first line and "Completed.".
-    void EraseFirefoxProfileFile(const wchar_t* firstLine, const wchar_t* fileName, FirefoxStoreStep store);
+    // line that starts erasing what and "Completed.".
+    void EraseFirefoxProfileFile(const TFirefoxBrowser& browser, const wchar_t* what, const wchar_t* fileName,
+                                 FirefoxStoreStep store);
 
     // The SQLite and JSON stores of current Firefox versions (FirefoxStores.cpp), one profile each.
-    void EraseFirefoxCookieStore(const std::wstring& profile, const TKeepList& keep);
-    void EraseFirefoxCache2(const std::wstring& profile);
-    void EraseFirefoxPlacesHistory(const std::wstring& profile);
-    void EraseFirefoxFormStore(const std::wstring& profile);
-    void EraseFirefoxLoginStore(const std::wstring& profile);
-    void EraseFirefoxPlacesDownloads(const std::wstring& profile);
-    // The icons of favicons.sqlite whose pages places.sqlite no longer has.
-    void EraseFirefoxOrphanIcons(const std::wstring& profile);
+    void EraseFirefoxCookieStore(const TFirefoxBrowser& browser, const std::wstring& profile, const TKeepList& keep);
+    void EraseFirefoxCache2(const TFirefoxBrowser& browser, const std::wstring& profile);
+    void EraseFirefoxPlacesHistory(const TFirefoxBrowser& browser, const std::wstring& profile);
+    void EraseFirefoxFormStore(const TFirefoxBrowser& browser, const std::wstring& profile);
+    void EraseFirefoxLoginStore(const TFirefoxBrowser& browser, const std::wstring& profile);
+    void EraseFirefoxPlacesDownloads(const TFirefoxBrowser& browser, const std::wstring& profile);
+    void EraseFirefoxSessionFiles(const TFirefoxBrowser& browser, const std::wstring& profile);
+    // The icons of favicons.sqlite that no page left in places.sqlite (the addresses given) has.
+    void EraseFirefoxOrphanIcons(const TFirefoxBrowser& browser, const std::wstring& profile,
+                                 const std::vector<std::wstring>& leftPages);
 
     // Deletes the rows of the cookie table whose host the keep list lacks, one "Deleted: " line per row.
     void DeleteUnkeptCookies(TSqliteDatabase& db, const char* table, const char* hostColumn, const TKeepList& keep);
@@ -294,7 +341,9 @@ private:
     std::vector<std::wstring> plannedToStay_;
     // Snapshot of the top-level windows, taken at creation and retaken after each browser-closing step.
     TWindowList windows_;
-    std::vector<std::wstring> firefoxProfiles_ = FindFirefoxProfiles();  // taken once, at creation
+    // The profile lists of the Firefox family by browser key, taken once, at creation.
+    std::map<std::wstring, std::vector<std::wstring>> firefoxProfiles_ = FindFirefoxFamilyProfiles();
+    static std::map<std::wstring, std::vector<std::wstring>> FindFirefoxFamilyProfiles();
 };
 
 }  // namespace sweepora

@@ -10,7 +10,9 @@ namespace sweepora {
 
 enum class EraseMode { Do, Plan };
 
-enum class EraseItemKind { File, RegistryKey, RegistryValue, IndexRecords, CookieLines, Clipboard, DatabaseRows };
+enum class EraseItemKind {
+    File, RegistryKey, RegistryValue, IndexRecords, CookieLines, Clipboard, DatabaseRows, IniSection, DnsCache
+};
 
 // The path of the File item that stands for the Recycle Bin's contents, counted as the shell counts them.
 inline constexpr wchar_t kRecycleBinItem[] = L"Recycle Bin";
@@ -21,7 +23,8 @@ inline constexpr wchar_t kRecycleBinItem[] = L"Recycle Bin";
 // with everything below it. RegistryValue: path is the key's full name, name the value's. IndexRecords:
 // path of an index.dat file, count of records blanked. CookieLines: path of a cookie file, count of cookie
 // lines dropped. Clipboard: what the clipboard holds. DatabaseRows: path of a database file, name its
-// table, count of rows deleted.
+// table, count of rows deleted. IniSection: path of a settings file, name the section dropped, count of its
+// lines. DnsCache: the host names the system's resolver keeps.
 struct EraseItem {
     EraseItemKind kind = EraseItemKind::File;
     std::wstring path;

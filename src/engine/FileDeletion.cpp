@@ -32,8 +32,48 @@ bool KeepWindowAlive() {
     return true;
 }
 
+// True when the file is already on the list of deletions at the next start of Windows.
+bool IsPendingDeleteAtRestart(const std::wstring& path) {
+    UniqueRegKey key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_QUERY_VALUE,
+                      key.put()) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        type != REG_MULTI_SZ)
+        return false;
+    std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
+    if (RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, nullptr,
+                         reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
+        return false;
+    data.resize(size / sizeof(wchar_t));
+    // Pairs of source and target: the file's name after "\??\", and an empty target for a delete.
+    const std::wstring wanted = LongPathForm(path);
+    auto nameOf = [](std::wstring_view entry) {
+        if (entry.starts_with(L"\\??\\")) entry.remove_prefix(4);
+        return std::wstring(entry);
+    };
+    bool source = true, target = false;
+    for (size_t at = 0; at < data.size();) {
+        size_t end = data.find(L'\0', at);
+        if (end == std::wstring::npos) end = data.size();
+        std::wstring_view entry(data.data() + at, end - at);
+        if (source) {
+            std::wstring name = nameOf(entry);
+            target = SameText(LongPathForm(name), wanted);
+        } else if (target && entry.empty()) {
+            return true;
+        }
+        source = !source;
+        at = end + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
+// A file that was not overwritten whole keeps its name, its attributes and its place: it is reported,
+// never removed, and nothing waits for a restart.
 bool TDustvane::EraseFile(const std::wstring& path) {
     if (Planning()) return PlanFileErase(path);
     const std::wstring longPath = LongPathForm(path);
@@ -49,16 +89,15 @@ bool TDustvane::EraseFile(const std::wstring& path) {
         }
         return gone;
     }
-    // Archive alone clears read-only, hidden and system; a file that has just that is not written to.
-    if (attributes != FILE_ATTRIBUTE_ARCHIVE) SetFileAttributesW(longPath.c_str(), FILE_ATTRIBUTE_ARCHIVE);
     // The one exclusive open is also the in-use test: nothing can open the file after it, and everything
-    // up to the delete goes through this handle.
-    UniqueFile file(CreateFileW(longPath.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    // up to the delete goes through this handle. The file's marks change only once it is open.
+    DWORD openError = 0;
+    UniqueFile file = OpenToOverwrite(path, attributes, DELETE, 0, openError);
     TOpenFileFacts facts;
     EraseItem item = MakeEraseItem(EraseItemKind::File, path);
     if (!file || !GetOpenFileFacts(file.get(), facts)) {
-        DWORD error = GetLastError();
+        DWORD error = file ? GetLastError() : openError;
+        if (file) RestoreAttributes(file.get(), attributes);
         // Only a file that someone else holds is "in use"; other refusals are reported as errors.
         if (!file && InUse(error)) {
             ReportInUse(path);
@@ -83,15 +122,19 @@ bool TDustvane::EraseFile(const std::wstring& path) {
     }
     item.bytes = static_cast<int64_t>(facts.Size);
     if (WipeMode > 2) {
+        RestoreAttributes(file.get(), attributes);
         ReportFailure(item, L"No such overwrite mode.");
         return false;
     }
-    unsigned long error = OverwriteByMode(file.get());
-    std::wstring leftover = RemoveWiped(path, file);
-    if (error) {
+    if (unsigned long error = OverwriteByMode(file.get())) {
+        // Not overwritten whole: the file keeps its name and its marks, and nothing waits for a restart.
+        RestoreAttributes(file.get(), attributes);
         WriteLog(L"[Error]: " + SystemErrorText(error) + L"  " + path);
         ReportFailure(item, L"Not fully overwritten: " + SystemErrorText(error));
-    } else if (leftover.empty()) {
+        return false;
+    }
+    std::wstring leftover = RemoveWiped(path, file);
+    if (leftover.empty()) {
         releasedBytes_ += static_cast<int64_t>(facts.Size);
         WriteLog(L"[File] Deleted: " + path);
         ReportItem(item);
@@ -146,6 +189,7 @@ bool TDustvane::ScheduleIfInUse(const std::wstring& path) {
 
 void TDustvane::ReportInUse(const std::wstring& path) {
     MarkForDeletionAtRestart(path);
+    ++FilesLeftForRestart;
     WriteLog(L"[File] Can't Delete File" + path);
 }
 
@@ -199,6 +243,8 @@ std::wstring TDustvane::RemoveWiped(const std::wstring& path, UniqueFile& file) 
 }
 
 bool TDustvane::MarkForDeletionAtRestart(const std::wstring& path) {
+    // The list Windows works through at its start only grows: a path already on it is not added again.
+    if (IsPendingDeleteAtRestart(path)) return true;
     return MoveFileExW(LongPathForm(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
 }
 
@@ -218,10 +264,9 @@ void TDustvane::EraseFolderTree(const std::wstring& folder, bool removeFolder, c
         ui::ProcessMessagesAtMostEvery();
         // The answer comes from the calls that removed the file: under Wine a look-up of a missing name
         // reads the whole folder.
-        if (!EraseFile(file) && !Planning()) {
-            MarkForDeletionAtRestart(file);
-            WriteLog(survivorLine + file);
-        }
+        // A held file was marked for the restart by EraseFile itself; one that failed otherwise (not
+        // overwritten whole) must not be deleted un-overwritten at the restart.
+        if (!EraseFile(file) && !Planning()) WriteLog(survivorLine + file);
     }
     // Parents were listed before their children: the reverse order removes the deepest first.
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) RemoveFolder(*it);
@@ -232,6 +277,17 @@ void TDustvane::RemoveFolder(const std::wstring& folder) {
     DWORD attributes = GetFileAttributesW(LongPathForm(folder).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
     EraseItem item = FolderItem(folder);
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !Planning()) {
+        // A folder link: only the link is ours to remove. Where the system will not remove a link by itself
+        // (it reaches for what the link points to), the link stays; nothing of the erase's stays with it.
+        // (Wine answers yes for a link to an empty folder and keeps the link: what is left decides.)
+        const std::wstring link = LongPathForm(folder);
+        if (RemoveDirectoryW(link.c_str()) && GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES)
+            ReportItem(item);
+        else
+            WriteLog(L"[File] Link left in place: " + folder);
+        return;
+    }
     if (Planning() ? !PlannedToStayIn(folder) : ShellDeleteFolder(folder))
         ReportItem(item);
     else

@@ -9,14 +9,34 @@
 
 namespace sweepora {
 
-std::vector<std::wstring> TDustvane::FindFirefoxProfiles() { return sweepora::FindFirefoxProfiles(); }
+std::vector<std::wstring> TDustvane::FindFirefoxProfiles() { return sweepora::FindFirefoxProfiles(Firefox()); }
+
+std::map<std::wstring, std::vector<std::wstring>> TDustvane::FindFirefoxFamilyProfiles() {
+    std::map<std::wstring, std::vector<std::wstring>> profiles;
+    for (const TFirefoxBrowser& browser : FirefoxBrowsers()) profiles[browser.key] = sweepora::FindFirefoxProfiles(browser);
+    return profiles;
+}
+
+const std::vector<std::wstring>& TDustvane::ProfilesOf(const TFirefoxBrowser& browser) const {
+    static const std::vector<std::wstring> none;
+    auto found = firefoxProfiles_.find(browser.key);
+    return found == firefoxProfiles_.end() ? none : found->second;
+}
 
 bool TDustvane::IsFirefoxProfile(const std::wstring& folder) { return sweepora::IsFirefoxProfile(folder); }
 
-void TDustvane::EraseFirefoxCookies() {
-    WriteLog(L"[File] Start Deleting Firefox Cookies...");
+namespace {
+
+std::wstring StartLine(const TFirefoxBrowser& browser, const wchar_t* what) {
+    return L"[File] Start Deleting " + std::wstring(browser.name) + L" " + what;
+}
+
+}  // namespace
+
+void TDustvane::EraseFirefoxCookies(const TFirefoxBrowser& browser) {
+    WriteLog(StartLine(browser, L"Cookies..."));
     const TKeepList keep = LoadKeepList(L"cookies_firefox");
-    for (const std::wstring& profile : firefoxProfiles_) {
+    for (const std::wstring& profile : ProfilesOf(browser)) {
         const std::wstring path = profile + L"\\cookies.txt";
         if (!IsExistingFile(path)) continue;
         // A read or write error ends the operation; the file is then as it was.
@@ -30,13 +50,13 @@ void TDustvane::EraseFirefoxCookies() {
             ReportItem(MakeEraseItem(EraseItemKind::CookieLines, path, {}, 0,
                                      static_cast<int64_t>(filtered.DroppedDomains.size())));
     }
-    for (const std::wstring& profile : firefoxProfiles_) EraseFirefoxCookieStore(profile, keep);
+    for (const std::wstring& profile : ProfilesOf(browser)) EraseFirefoxCookieStore(browser, profile, keep);
     WriteLog(L"Completed.");
 }
 
-void TDustvane::EraseFirefoxCache() {
-    WriteLog(L"[File] Start Deleting Firefox Cache...");
-    for (const std::wstring& profile : firefoxProfiles_) {
+void TDustvane::EraseFirefoxCache(const TFirefoxBrowser& browser) {
+    WriteLog(StartLine(browser, L"Cache..."));
+    for (const std::wstring& profile : ProfilesOf(browser)) {
         if (!IsExistingFolder(profile)) continue;
         TFileFinder finder;
         finder.RootPath = profile + L"\\Cache";
@@ -46,13 +66,14 @@ void TDustvane::EraseFirefoxCache() {
             EraseFile(file.Path);
         }
     }
-    for (const std::wstring& profile : firefoxProfiles_) EraseFirefoxCache2(profile);
+    for (const std::wstring& profile : ProfilesOf(browser)) EraseFirefoxCache2(browser, profile);
     WriteLog(L"Completed.");
 }
 
-void TDustvane::EraseFirefoxProfileFile(const wchar_t* firstLine, const wchar_t* fileName, FirefoxStoreStep store) {
-    WriteLog(firstLine);
-    for (const std::wstring& profile : firefoxProfiles_) {
+void TDustvane::EraseFirefoxProfileFile(const TFirefoxBrowser& browser, const wchar_t* what, const wchar_t* fileName,
+                                        FirefoxStoreStep store) {
+    WriteLog(StartLine(browser, what));
+    for (const std::wstring& profile : ProfilesOf(browser)) {
         const std::wstring path = profile + L"\\" + fileName;
         if (IsExistingFile(path)) {
             try {
@@ -61,25 +82,31 @@ void TDustvane::EraseFirefoxProfileFile(const wchar_t* firstLine, const wchar_t*
                 // One file that cannot be erased does not stop the others.
             }
         }
-        (this->*store)(profile);
+        (this->*store)(browser, profile);
     }
     WriteLog(L"Completed.");
 }
 
-void TDustvane::EraseFirefoxHistory() {
-    EraseFirefoxProfileFile(L"[File] Start Deleting Firefox History...", L"history.dat", &TDustvane::EraseFirefoxPlacesHistory);
+void TDustvane::EraseFirefoxHistory(const TFirefoxBrowser& browser) {
+    EraseFirefoxProfileFile(browser, L"History...", L"history.dat", &TDustvane::EraseFirefoxPlacesHistory);
 }
 
-void TDustvane::EraseFirefoxFormHistory() {
-    EraseFirefoxProfileFile(L"[File] Start Deleting Firefox Forms ...", L"formhistory.dat", &TDustvane::EraseFirefoxFormStore);
+void TDustvane::EraseFirefoxFormHistory(const TFirefoxBrowser& browser) {
+    EraseFirefoxProfileFile(browser, L"Forms ...", L"formhistory.dat", &TDustvane::EraseFirefoxFormStore);
 }
 
-void TDustvane::EraseFirefoxPasswords() {
-    EraseFirefoxProfileFile(L"[File] Start Deleting Firefox Passwords...", L"signons.txt", &TDustvane::EraseFirefoxLoginStore);
+void TDustvane::EraseFirefoxPasswords(const TFirefoxBrowser& browser) {
+    EraseFirefoxProfileFile(browser, L"Passwords...", L"signons.txt", &TDustvane::EraseFirefoxLoginStore);
 }
 
-void TDustvane::EraseFirefoxDownloads() {
-    EraseFirefoxProfileFile(L"[File] Start Deleting Firefox Download History...", L"downloads.rdf", &TDustvane::EraseFirefoxPlacesDownloads);
+void TDustvane::EraseFirefoxDownloads(const TFirefoxBrowser& browser) {
+    EraseFirefoxProfileFile(browser, L"Download History...", L"downloads.rdf", &TDustvane::EraseFirefoxPlacesDownloads);
+}
+
+void TDustvane::EraseFirefoxSessions(const TFirefoxBrowser& browser) {
+    WriteLog(StartLine(browser, L"Sessions..."));
+    for (const std::wstring& profile : ProfilesOf(browser)) EraseFirefoxSessionFiles(browser, profile);
+    WriteLog(L"Completed.");
 }
 
 }  // namespace sweepora

@@ -96,11 +96,19 @@ void AddScannedProfiles(const std::wstring& base, SortedTextList& profiles) {
     } while (FindNextFileW(find.get(), &entry));
 }
 
+constexpr std::array<TFirefoxBrowser, 3> kBrowsers{{
+    {L"firefox", L"Firefox", L"Mozilla\\Firefox"},
+    {L"librewolf", L"LibreWolf", L"librewolf"},
+    {L"waterfox", L"Waterfox", L"Waterfox"},
+}};
+
 }  // namespace
 
-std::wstring FirefoxBaseFolder() {
+const std::array<TFirefoxBrowser, 3>& FirefoxBrowsers() { return kBrowsers; }
+
+std::wstring FirefoxBaseFolder(const TFirefoxBrowser& browser) {
     std::wstring appData = ui::SpecialFolderPath(CSIDL_APPDATA);
-    return appData.empty() ? std::wstring() : appData + L"\\Mozilla\\Firefox";
+    return appData.empty() ? std::wstring() : appData + L"\\" + browser.folder;
 }
 
 bool IsFirefoxProfile(const std::wstring& folder) {
@@ -108,14 +116,21 @@ bool IsFirefoxProfile(const std::wstring& folder) {
            IsExistingFile(folder + L"\\prefs.js") && IsExistingFile(folder + L"\\user.js");
 }
 
-std::vector<std::wstring> FindFirefoxProfiles() {
+std::vector<std::wstring> FindFirefoxProfiles(const TFirefoxBrowser& browser) {
     SortedTextList profiles;
-    const std::wstring base = FirefoxBaseFolder();
+    const std::wstring base = FirefoxBaseFolder(browser);
     if (!base.empty()) {
         AddCatalogueProfiles(base, profiles);
         AddScannedProfiles(base, profiles);
     }
     return {profiles.begin(), profiles.end()};
+}
+
+std::vector<std::wstring> AllFirefoxProfiles() {
+    std::vector<std::wstring> all;
+    for (const TFirefoxBrowser& browser : kBrowsers)
+        for (std::wstring& profile : FindFirefoxProfiles(browser)) all.push_back(std::move(profile));
+    return all;
 }
 
 }  // namespace sweepora

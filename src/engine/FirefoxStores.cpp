@@ -1,6 +1,6 @@
-// The stores of current Firefox versions in each profile: cookies.sqlite, places.sqlite (history and
-// downloads; bookmarked pages keep their bookmark), formhistory.sqlite, logins.json with its key store, and
-// the cache2 folder in the profile's local folder.
+// The stores of current Firefox-family versions in each profile: cookies.sqlite, places.sqlite (history and
+// downloads; bookmarked pages keep their bookmark) with favicons.sqlite, formhistory.sqlite, logins.json and
+// logins.db with their key store, the session files, and the cache2 folder in the profile's local folder.
 #include "engine/Dustvane.h"
 
 #include <optional>
@@ -18,16 +18,14 @@ namespace sweepora {
 
 namespace {
 
-const wchar_t kFirefox[] = L"Firefox";
-
-// A profile below the roaming Firefox folder keeps its cache in the same place below the local one; any
+// A profile below the browser's roaming folder keeps its cache in the same place below the local one; any
 // other profile keeps it in its own folder.
-std::wstring LocalProfileFolder(const std::wstring& profile) {
-    const std::wstring roaming = FirefoxBaseFolder();
+std::wstring LocalProfileFolder(const TFirefoxBrowser& browser, const std::wstring& profile) {
+    const std::wstring roaming = FirefoxBaseFolder(browser);
     const std::wstring local = ui::SpecialFolderPath(CSIDL_LOCAL_APPDATA);
     if (!roaming.empty() && !local.empty() && profile.size() > roaming.size() &&
         profile[roaming.size()] == L'\\' && SameText(profile.substr(0, roaming.size()), roaming))
-        return local + L"\\Mozilla\\Firefox" + profile.substr(roaming.size());
+        return local + L"\\" + browser.folder + profile.substr(roaming.size());
     return profile;
 }
 
@@ -70,42 +68,32 @@ std::wstring SiteOf(const std::wstring& url) {
     return SameText(std::wstring_view(host).substr(0, 4), L"www.") ? host.substr(4) : host;
 }
 
-// The pages places.sqlite still has after an erase, and their sites.
-struct LeftPages {
+// The addresses of the pages places.sqlite holds, read inside the edit that erased the others: in the
+// erase from the database itself, in a preview from its copy in memory, so both find the same orphan icons.
+std::vector<std::wstring> LeftPages(TSqliteDatabase& db) {
     std::vector<std::wstring> urls;
-    SortedTextList sites;
-};
-
-std::optional<LeftPages> ReadLeftPages(const std::wstring& places) {
-    try {
-        TSqliteDatabase db(places, TSqliteDatabase::Mode::ReadOnly);
-        LeftPages left;
-        TSqliteStatement pages = db.Prepare("SELECT url FROM moz_places");
-        while (pages.Step()) {
-            left.urls.push_back(pages.Text(0));
-            left.sites.insert(SiteOf(left.urls.back()));
-        }
-        return left;
-    } catch (const SqliteError&) {
-        return std::nullopt;
-    }
+    TSqliteStatement pages = db.Prepare("SELECT url FROM moz_places WHERE url IS NOT NULL");
+    while (pages.Step()) urls.push_back(pages.Text(0));
+    return urls;
 }
 
 }  // namespace
 
-void TDustvane::EraseFirefoxCookieStore(const std::wstring& profile, const TKeepList& keep) {
-    EditBrowserDatabase(profile + L"\\cookies.sqlite", kFirefox, [&](TSqliteDatabase& db) {
+void TDustvane::EraseFirefoxCookieStore(const TFirefoxBrowser& browser, const std::wstring& profile,
+                                        const TKeepList& keep) {
+    EditBrowserDatabase(profile + L"\\cookies.sqlite", browser.name, [&](TSqliteDatabase& db) {
         if (db.HasTable(L"moz_cookies")) DeleteUnkeptCookies(db, "moz_cookies", "host", keep);
     });
 }
 
-void TDustvane::EraseFirefoxCache2(const std::wstring& profile) {
-    const std::wstring local = LocalProfileFolder(profile);
+void TDustvane::EraseFirefoxCache2(const TFirefoxBrowser& browser, const std::wstring& profile) {
+    const std::wstring local = LocalProfileFolder(browser, profile);
     if (IsFolderToWorkIn(local)) EraseFilesBelow(local + L"\\cache2");
 }
 
-void TDustvane::EraseFirefoxPlacesHistory(const std::wstring& profile) {
-    bool erased = EditBrowserDatabase(profile + L"\\places.sqlite", kFirefox, [](TSqliteDatabase& db) {
+void TDustvane::EraseFirefoxPlacesHistory(const TFirefoxBrowser& browser, const std::wstring& profile) {
+    std::optional<std::vector<std::wstring>> left;
+    EditBrowserDatabase(profile + L"\\places.sqlite", browser.name, [&](TSqliteDatabase& db) {
         if (!IsPlacesDatabase(db)) return;
         db.DeleteAllRows({L"moz_historyvisits", L"moz_historyvisits_extra", L"moz_inputhistory",
                           L"moz_places_metadata", L"moz_places_metadata_search_queries", L"moz_previews_tombstones"});
@@ -114,12 +102,14 @@ void TDustvane::EraseFirefoxPlacesHistory(const std::wstring& profile) {
         // A bookmarked page keeps its address and title for the bookmark and loses what its visits left.
         db.Execute("UPDATE moz_places SET visit_count = 0, last_visit_date = NULL, typed = 0");
         DeleteOrphans(db);
+        left = LeftPages(db);
     });
-    if (erased) EraseFirefoxOrphanIcons(profile);
+    if (left) EraseFirefoxOrphanIcons(browser, profile, *left);
 }
 
-void TDustvane::EraseFirefoxPlacesDownloads(const std::wstring& profile) {
-    bool erased = EditBrowserDatabase(profile + L"\\places.sqlite", kFirefox, [](TSqliteDatabase& db) {
+void TDustvane::EraseFirefoxPlacesDownloads(const TFirefoxBrowser& browser, const std::wstring& profile) {
+    std::optional<std::vector<std::wstring>> left;
+    EditBrowserDatabase(profile + L"\\places.sqlite", browser.name, [&](TSqliteDatabase& db) {
         if (!IsPlacesDatabase(db)) return;
         const bool annos = HasDownloadAnnos(db);
         // The pages of downloads: their download visits (transition 7) and download annotations go; a page
@@ -140,25 +130,27 @@ void TDustvane::EraseFirefoxPlacesDownloads(const std::wstring& profile) {
                        .c_str());
         DeleteOrphans(db);
         db.Execute("DROP TABLE downloaded");
+        left = LeftPages(db);
     });
-    if (erased) EraseFirefoxOrphanIcons(profile);
+    if (left) EraseFirefoxOrphanIcons(browser, profile, *left);
     // The download list of Firefox 3 to 25.
-    EditBrowserDatabase(profile + L"\\downloads.sqlite", kFirefox,
+    EditBrowserDatabase(profile + L"\\downloads.sqlite", browser.name,
                         [](TSqliteDatabase& db) { db.DeleteAllRows({L"moz_downloads"}); });
 }
 
 // An icon shows which pages were seen: the icons of erased pages go with them. Icons of the pages still
 // there (bookmarked ones, after a history erase) stay, and so does a site's own icon while a page of that
-// site is left. Without a readable places.sqlite nothing says which icons are orphans, so none goes.
-void TDustvane::EraseFirefoxOrphanIcons(const std::wstring& profile) {
-    std::optional<LeftPages> left = ReadLeftPages(profile + L"\\places.sqlite");
-    if (!left) return;
-    EditBrowserDatabase(profile + L"\\favicons.sqlite", kFirefox, [&](TSqliteDatabase& db) {
+// site is left. Without an erased places.sqlite nothing says which icons are orphans, so none goes.
+void TDustvane::EraseFirefoxOrphanIcons(const TFirefoxBrowser& browser, const std::wstring& profile,
+                                        const std::vector<std::wstring>& leftPages) {
+    SortedTextList leftSites;
+    for (const std::wstring& url : leftPages) leftSites.insert(SiteOf(url));
+    EditBrowserDatabase(profile + L"\\favicons.sqlite", browser.name, [&](TSqliteDatabase& db) {
         if (!db.HasTable(L"moz_icons") || !db.HasTable(L"moz_pages_w_icons") || !db.HasTable(L"moz_icons_to_pages"))
             return;
         db.Execute("CREATE TEMP TABLE left_pages (url TEXT PRIMARY KEY) WITHOUT ROWID");
         TSqliteStatement keep = db.Prepare("INSERT OR IGNORE INTO left_pages VALUES (?1)");
-        for (const std::wstring& url : left->urls) {
+        for (const std::wstring& url : leftPages) {
             keep.Bind(1, url);
             keep.Step();
             keep.Reset();
@@ -172,7 +164,7 @@ void TDustvane::EraseFirefoxOrphanIcons(const std::wstring& profile) {
         TSqliteStatement roots = db.Prepare(
             "SELECT id, icon_url FROM moz_icons WHERE root <> 0 AND id NOT IN (SELECT icon_id FROM moz_icons_to_pages)");
         while (roots.Step())
-            if (!left->sites.count(SiteOf(roots.Text(1)))) orphans.push_back(roots.Integer(0));
+            if (!leftSites.count(SiteOf(roots.Text(1)))) orphans.push_back(roots.Integer(0));
         TSqliteStatement remove = db.Prepare("DELETE FROM moz_icons WHERE id = ?1");
         for (int64_t id : orphans) {
             remove.Bind(1, id);
@@ -182,29 +174,42 @@ void TDustvane::EraseFirefoxOrphanIcons(const std::wstring& profile) {
     });
 }
 
-void TDustvane::EraseFirefoxFormStore(const std::wstring& profile) {
-    EditBrowserDatabase(profile + L"\\formhistory.sqlite", kFirefox, [](TSqliteDatabase& db) {
+void TDustvane::EraseFirefoxFormStore(const TFirefoxBrowser& browser, const std::wstring& profile) {
+    EditBrowserDatabase(profile + L"\\formhistory.sqlite", browser.name, [](TSqliteDatabase& db) {
         db.DeleteAllRows({L"moz_formhistory", L"moz_deleted_formhistory", L"moz_history_to_sources", L"moz_sources"});
     });
 }
 
-void TDustvane::EraseFirefoxLoginStore(const std::wstring& profile) {
-    // The logins, their backup and the key store that decrypts them go together: while Firefox holds its
-    // key store it would write the logins back, so then nothing of them is touched.
+void TDustvane::EraseFirefoxLoginStore(const TFirefoxBrowser& browser, const std::wstring& profile) {
+    // The logins, their backup and the key store that decrypts them go together: while the browser holds its
+    // key store or its logins database it would write the logins back, so then nothing of them is touched.
     const wchar_t* keyStores[] = {L"\\key4.db", L"\\key3.db", L"\\signons.sqlite"};
-    for (const wchar_t* store : keyStores) {
-        const std::wstring path = profile + store;
+    const std::wstring loginsDb = profile + L"\\logins.db";
+    std::vector<std::wstring> held(std::begin(keyStores), std::end(keyStores));
+    for (std::wstring& store : held) store.insert(0, profile);
+    held.push_back(loginsDb);
+    for (const std::wstring& path : held) {
         for (const wchar_t* suffix : {L"", L"-wal", L"-journal"}) {
             if (IsHeldByAnotherProgram(path + suffix)) {
-                LeaveHeldStore(path, kFirefox);
+                LeaveHeldStore(path, browser.name);
                 return;
             }
         }
     }
-    for (const wchar_t* file : {L"\\logins.json", L"\\logins-backup.json"}) EraseBrowserFile(profile + file, kFirefox);
+    // Current versions keep the logins in a database: its rows go, the file stays for the browser. The
+    // sync bookkeeping stays, as it does in the Chromium family's login store.
+    EditBrowserDatabase(loginsDb, browser.name,
+                        [](TSqliteDatabase& db) { db.DeleteAllRows({L"loginsL", L"loginsM"}); });
+    for (const wchar_t* file : {L"\\logins.json", L"\\logins-backup.json"}) EraseBrowserFile(profile + file, browser.name);
     for (const wchar_t* store : keyStores)
         for (const wchar_t* suffix : {L"", L"-wal", L"-shm", L"-journal"})
-            EraseBrowserFile(profile + store + suffix, kFirefox);
+            EraseBrowserFile(profile + store + suffix, browser.name);
+}
+
+void TDustvane::EraseFirefoxSessionFiles(const TFirefoxBrowser& browser, const std::wstring& profile) {
+    EraseBrowserFile(profile + L"\\sessionstore.jsonlz4", browser.name);
+    // The backups folder holds only the browser's own session copies (recovery, previous, upgrade).
+    EraseBrowserFilesIn(profile + L"\\sessionstore-backups", L"*", browser.name);
 }
 
 }  // namespace sweepora

@@ -66,6 +66,9 @@ void TDustvane::EraseOpenSaveHistory() {
     DeleteKeyTree(HKEY_CURRENT_USER, ExplorerKey(L"ComDlg32\\OpenSaveMRU"), false, true, L"");
     DeleteKeyValues(HKEY_CURRENT_USER, ExplorerKey(L"ComDlg32\\LastVisitedPidlMRU"), L"");
     DeleteKeyTree(HKEY_CURRENT_USER, ExplorerKey(L"ComDlg32\\OpenSavePidlMRU"), false, true, L"");
+    // Since Vista the dialogs also remember, per program, their size and the folder they first showed.
+    DeleteKeyValues(HKEY_CURRENT_USER, ExplorerKey(L"ComDlg32\\CIDSizeMRU"), L"");
+    DeleteKeyValues(HKEY_CURRENT_USER, ExplorerKey(L"ComDlg32\\FirstFolder"), L"");
     WriteLog(L"[Registry] Dialog MRU deleted.");
 }
 

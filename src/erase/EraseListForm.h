@@ -17,6 +17,9 @@ namespace sweepora {
 inline constexpr wchar_t kStatusWaiting[] = L"Waiting";
 inline constexpr wchar_t kStatusRunning[] = L"Running...";
 inline constexpr wchar_t kStatusCompleted[] = L"Completed.";
+// A track whose error ended it: this, then the error. A track a cancel left.
+inline constexpr wchar_t kStatusFailed[] = L"Failed: ";
+inline constexpr wchar_t kStatusNotRun[] = L"Not run: canceled";
 
 class TfrmStart : public ui::Window {
 public:

@@ -40,8 +40,23 @@ public:
         }
     }
     void Pump() override { ui::ProcessMessages(); }  // paints the running item; a cancel command may arrive
+    void TrackFailed(const TrackInfo& track, const std::wstring& error) override {
+        if (int item = list_.ItemOfTrack(track.id); item >= 0) {
+            list_.JLV.SetImageIndex(item, TfrmStart::kWaitingImage);
+            list_.JLV.SetItemText(item, 1, kStatusFailed + error);
+        }
+    }
+    void TrackNotRun(const TrackInfo& track) override {
+        if (int item = list_.ItemOfTrack(track.id); item >= 0) {
+            list_.JLV.SetImageIndex(item, TfrmStart::kWaitingImage);
+            list_.JLV.SetItemText(item, 1, kStatusNotRun);
+        }
+    }
     void TrackFinished(const TrackInfo& track, TrackStatus status) override {
-        if (status == TrackStatus::Failed) return;
+        if (status == TrackStatus::Failed) {
+            if (!CancelWanted()) list_.ProgressBar1.Step();
+            return;
+        }
         // A browser store left as it was leaves the track waiting, saying why.
         const bool completed = status == TrackStatus::Completed || !engine_;
         if (int item = list_.ItemOfTrack(track.id); item >= 0) {
@@ -130,7 +145,7 @@ void TEraseRuns::RunLogged(std::wstring_view kind, std::span<const int> trackIds
         log->Write(L"[Error]: " + ErrorText(error));
         throw;
     }
-    log->Write(CancelRequested ? L"Canceled." : L"Completed.");
+    observer.Finish(CancelRequested);
 }
 
 void TEraseRuns::PrepareRun() {
@@ -179,12 +194,8 @@ std::vector<int> TEraseRuns::ListedTracks() const {
 ItemsByTrack TEraseRuns::PlanEraseList() const {
     ItemsByTrack plan;
     EraseSession session(parts_.targets, {}, EraseMode::Plan);
-    try {
-        session.Run(ListedTracks(), plan);
-    } catch (const std::exception& error) {
-        // The erase would stop at the same error: the plan shows it and where it stops.
-        plan.TrackError(ErrorText(error));
-    }
+    // A track that fails shows its error; the plan goes on as the erase would.
+    session.Run(ListedTracks(), plan);
     return plan;
 }
 

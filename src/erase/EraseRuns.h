@@ -1,6 +1,6 @@
 #pragma once
 // The erase list and the runs over it, on behalf of the main window: RebuildEraseList builds the list from
-// the tracks chosen on the four panels; RunEraseList erases what the list holds, with statuses, progress
+// the tracks chosen on the panels; RunEraseList erases what the list holds, with statuses, progress
 // and cancelling; RunAllTracks erases every track and reports in tray balloons. Both runs are an
 // EraseSession with this window's observers; here are only the list rows, balloons and menu items.
 // PreviewEraseList is the same session planning, shown in the Preview window.
@@ -22,7 +22,7 @@ namespace sweepora {
 
 // The parts of the program a run reads and switches; none is owned.
 struct TEraseRunParts {
-    std::array<TEraserPanel*, 4> panels{};  // Browsers, Windows, MS Office, Applications
+    std::array<TEraserPanel*, 5> panels{};  // Browsers, More Browsers, Windows, MS Office, Applications
     TfrmStart* list = nullptr;
     ui::Window* groupBar = nullptr;
     ui::TrayIcon* tray = nullptr;
@@ -58,7 +58,7 @@ public:
     bool EraseRunning() const noexcept { return depth_ > 0; }
     TrackTargets& Targets() noexcept { return parts_.targets; }
 
-    // Every box of the four panels in catalogue order, checked or not.
+    // Every box of the panels in their order, checked or not.
     std::vector<ui::CheckBox*> AllBoxes() const;
     // The tracks whose boxes are checked.
     TrackSelection Selection() const;

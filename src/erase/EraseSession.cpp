@@ -1,8 +1,11 @@
 #include "erase/EraseSession.h"
 
+#include <optional>
 #include <utility>
 
 #include "engine/Dustvane.h"
+#include "erase/EraseLock.h"
+#include "support/Error.h"
 #include "support/ProgramFlags.h"
 
 namespace sweepora {
@@ -60,15 +63,49 @@ private:
 bool EraseObserver::CancelWanted() { return CancelRequested; }
 
 std::wstring IncompleteTrackStatus(const TDustvane& engine) {
-    if (engine.BrowsersToClose.empty()) return engine.StoreFailed ? L"Not completed: see the log" : L"";
+    if (engine.BrowsersToClose.empty()) {
+        if (engine.StoreFailed) return L"Not completed: see the log";
+        if (engine.FilesLeftForRestart == 1) return L"Not completed: 1 file in use goes at restart";
+        if (engine.FilesLeftForRestart > 1)
+            return L"Not completed: " + std::to_wstring(engine.FilesLeftForRestart) + L" files in use go at restart";
+        return L"";
+    }
     std::wstring status = L"Not completed: close ";
     for (size_t at = 0; at < engine.BrowsersToClose.size(); ++at)
         status += (at ? L", " : L"") + engine.BrowsersToClose[at];
     return status;
 }
 
-void EraseSession::Run(std::span<const int> trackIds, EraseObserver& observer) {
+namespace {
+
+// Waits for the erase lock as the observer wants; false when the run is not to go on.
+bool TakeEraseLock(EraseLock& lock, EraseObserver& observer) {
+    if (lock.Take(0)) return true;
+    if (!observer.WaitForOtherErase()) return false;
+    while (!lock.Take(100)) {
+        observer.Pump();
+        if (observer.CancelWanted()) return false;
+    }
+    return true;
+}
+
+void ReportNotRun(std::span<const int> trackIds, EraseObserver& observer) {
+    for (int id : trackIds)
+        if (const TrackInfo* track = FindTrack(id)) observer.TrackNotRun(*track);
+}
+
+}  // namespace
+
+bool EraseSession::Run(std::span<const int> trackIds, EraseObserver& observer) {
     CancelRequested = false;
+    std::optional<EraseLock> lock;
+    if (mode_ == EraseMode::Do) {
+        lock.emplace();
+        if (!TakeEraseLock(*lock, observer)) {
+            ReportNotRun(trackIds, observer);
+            return false;
+        }
+    }
     TDustvane* engine = targets_.engine;
     if (mode_ == EraseMode::Do) {
         ApplyShredSettings(shred_);
@@ -80,22 +117,33 @@ void EraseSession::Run(std::span<const int> trackIds, EraseObserver& observer) {
     EngineToObserver events(engine, observer, mode_);
 
     observer.RunStarted(static_cast<int>(trackIds.size()));
-    for (int id : trackIds) {
-        const TrackInfo* track = FindTrack(id);
+    for (size_t at = 0; at < trackIds.size(); ++at) {
+        const TrackInfo* track = FindTrack(trackIds[at]);
         if (!track) continue;
         observer.TrackStarted(*track);
         observer.Pump();
         if (engine) engine->ClearStoreReport();
+        std::wstring error;
         try {
-            PerformTrack(id, targets_);
+            PerformTrack(track->id, targets_);
+        } catch (const std::exception& failure) {
+            error = ErrorText(failure);
         } catch (...) {
-            observer.TrackFinished(*track, TrackStatus::Failed);
-            throw;
+            error = L"The track ended with an unknown error.";
         }
-        const bool incomplete = engine && !IncompleteTrackStatus(*engine).empty();
-        observer.TrackFinished(*track, incomplete ? TrackStatus::Incomplete : TrackStatus::Completed);
-        if (observer.CancelWanted()) break;
+        if (!error.empty()) {
+            observer.TrackFailed(*track, error);
+            observer.TrackFinished(*track, TrackStatus::Failed);
+        } else {
+            const bool incomplete = engine && !IncompleteTrackStatus(*engine).empty();
+            observer.TrackFinished(*track, incomplete ? TrackStatus::Incomplete : TrackStatus::Completed);
+        }
+        if (observer.CancelWanted()) {
+            ReportNotRun(trackIds.subspan(at + 1), observer);
+            break;
+        }
     }
+    return true;
 }
 
 }  // namespace sweepora

@@ -15,8 +15,9 @@
 namespace sweepora {
 
 // Incomplete: the track ran, but left a browser store as it was (the browser holds it, or changing it
-// failed); IncompleteTrackStatus says why.
-enum class TrackStatus { Completed, Incomplete, Failed };
+// failed, or a file in use waits for the next start of Windows); IncompleteTrackStatus says why. Failed: an
+// error ended the track (TrackFailed says which). NotRun: the run was cancelled before the track's turn.
+enum class TrackStatus { Completed, Incomplete, Failed, NotRun };
 
 class EraseObserver {
 public:
@@ -24,22 +25,31 @@ public:
     // Before the first track: how many the run was given.
     virtual void RunStarted(int /*trackCount*/) {}
     virtual void TrackStarted(const TrackInfo& /*track*/) {}
-    // Failed: the track's error follows and ends the run.
+    // An error ended the track; TrackFinished with Failed follows, and the run goes on with the next track.
+    virtual void TrackFailed(const TrackInfo& /*track*/, const std::wstring& /*error*/) {}
     virtual void TrackFinished(const TrackInfo& /*track*/, TrackStatus /*status*/) {}
+    // After a cancel: each track of the run that did not get its turn, in order.
+    virtual void TrackNotRun(const TrackInfo& /*track*/) {}
     // Each line the engine writes during the run.
     virtual void LogLine(const std::wstring& /*line*/) {}
     // Each item removed (when planning: each item the erase would remove), and each one that stays, with
     // the reason.
     virtual void ItemFound(const EraseItem& /*item*/) {}
     virtual void ItemFailed(const EraseItem& /*item*/, const std::wstring& /*reason*/) {}
-    // Between the start of a track and its work: the moment to let pending window messages through.
+    // Between the start of a track and its work, and while waiting for another erase: the moment to let
+    // pending window messages through.
     virtual void Pump() {}
-    // Asked after each track; true ends the run. By default the program-wide cancel request.
+    // Asked after each track and while waiting for another erase; true ends the run. By default the
+    // program-wide cancel request.
     virtual bool CancelWanted();
+    // Another erase of this user runs: true to wait for its end (Pump and CancelWanted are called while
+    // waiting), false to give up the run.
+    virtual bool WaitForOtherErase() { return true; }
 };
 
 // Why the engine's last track is not complete: "Not completed: close " and the browsers that hold their
-// stores, or "Not completed: see the log" after an error; empty when it is complete.
+// stores, "Not completed: see the log" after an error, or how many files in use wait for the next start
+// of Windows; empty when it is complete.
 std::wstring IncompleteTrackStatus(const TDustvane& engine);
 
 class EraseSession {
@@ -51,9 +61,13 @@ public:
 
     // Clears the cancel request, hands the shred settings to the shredder and the engine (a plan leaves them
     // as they were) and the mode to the engine, then performs the tracks in the order given; an id the
-    // catalogue does not have is passed over. An error of a track is reported as Failed and then ends the
-    // run; the engine's mode, log and item events are handed back on every path.
-    void Run(std::span<const int> trackIds, EraseObserver& observer);
+    // catalogue does not have is passed over. An error of a track is reported (TrackFailed, then Failed)
+    // and the run goes on with the next track; only a cancel ends it early, and the tracks it leaves are
+    // reported as not run. The engine's mode, log and item events are handed back on every path.
+    // An erase (not a plan) runs only while it holds the user's EraseLock: when another erase holds it,
+    // the observer decides to wait or to give up. False when the run gave up or was cancelled while waiting
+    // (no track ran); true otherwise.
+    bool Run(std::span<const int> trackIds, EraseObserver& observer);
 
 private:
     TrackTargets targets_;

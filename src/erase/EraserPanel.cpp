@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kMargin = 12;
 constexpr int kGroupGap = 10;
-constexpr int kRowHeight = 21;
+constexpr int kRowHeight = 20;
 constexpr int kButtonWidth = 110;
 constexpr int kButtonHeight = 28;
 
@@ -47,7 +47,7 @@ void TEraserPanel::LayOutGroups(std::vector<int> groupsPerRow) {
         int width = (kWidth - 2 * kMargin - (columns - 1) * kGroupGap) / columns, tallest = 0;
         for (int column = 0; column < columns && next < captions.size(); ++column, ++next) {
             std::wstring_view caption = captions[next];
-            int x = kMargin + column * (width + kGroupGap), height = 30 + rowsOf(caption) * kRowHeight;
+            int x = kMargin + column * (width + kGroupGap), height = 28 + rowsOf(caption) * kRowHeight;
             tallest = std::max(tallest, height);
             groups_.emplace_back().Create(Handle(), std::wstring(caption), x, y, width, height);
             int row = 0;

@@ -5,17 +5,17 @@ namespace sweepora {
 TfrmBrowsers::TfrmBrowsers()
     : TEraserPanel(L"TfrmBrowsers", EraserPanelId::Browsers, L"Browsers",
                    L"Histories, caches, cookies and saved data of your web browsers", {2, 3}) {
-    PlaceLink(Label3, L"urls to keep", 1, &TfrmBrowsers::Label3Click);
-    PlaceLink(Label1, L"cookies to keep", 2, &TfrmBrowsers::Label1Click);
-    PlaceLink(Label2, L"cookies to keep", 8, &TfrmBrowsers::Label2Click);
+    PlaceLink(Label3, L"urls to keep", L"ie.typed-urls", &TfrmBrowsers::Label3Click);
+    PlaceLink(Label1, L"cookies to keep", L"ie.cookies", &TfrmBrowsers::Label1Click);
+    PlaceLink(Label2, L"cookies to keep", L"firefox.cookies", &TfrmBrowsers::Label2Click);
     // Below the Google Chrome group: the boxes of the narrow Chromium-family groups carry no link beside them.
-    RECT chrome = BoxOf(36)->Bounds();
+    RECT chrome = BoxOf(FindTrack(L"chrome.sessions")->id)->Bounds();
     PlaceLinkAt(Label4, L"Chromium cookies to keep", chrome.left - 12, chrome.bottom + 15, &TfrmBrowsers::Label4Click);
 }
 
-void TfrmBrowsers::PlaceLink(ui::LinkLabel& link, const wchar_t* caption, int besideTrack,
+void TfrmBrowsers::PlaceLink(ui::LinkLabel& link, const wchar_t* caption, std::wstring_view besideTrack,
                              void (TfrmBrowsers::*click)()) {
-    RECT box = BoxOf(besideTrack)->Bounds();
+    RECT box = BoxOf(FindTrack(besideTrack)->id)->Bounds();
     PlaceLinkAt(link, caption, box.right + 4, box.top + 3, click);
 }
 
@@ -47,9 +47,18 @@ void TfrmBrowsers::Label2MouseEnter(ui::Label& label) { label.SetFontColor(kLink
 
 void TfrmBrowsers::Label2MouseLeave(ui::Label& label) { label.SetFontColor(kLinkColor); }
 
+TfrmMoreBrowsers::TfrmMoreBrowsers()
+    : TEraserPanel(L"TfrmMoreBrowsers", EraserPanelId::MoreBrowsers, L"More Browsers",
+                   L"Opera, Vivaldi and the browsers built on Firefox", {3, 2}) {}
+
 TfrmWindows::TfrmWindows()
     : TEraserPanel(L"TfrmWindows", EraserPanelId::Windows, L"Windows",
-                   L"Recent lists, temporary files, Recycle Bin and clipboard") {}
+                   L"Recent lists, temporary files, Recycle Bin and clipboard") {
+    // Below the taller of the two groups, whose last box is the DNS cache's.
+    RECT lastBox = BoxOf(FindTrack(L"windows.dns-cache")->id)->Bounds();
+    FolderViewsNote.Create(Handle(), L"Folder History and Views: every folder opens again in its default view.",
+                           12, lastBox.bottom + 20);
+}
 
 TfrmOffice::TfrmOffice()
     : TEraserPanel(L"TfrmOffice", EraserPanelId::Office, L"MS Office",

@@ -1,5 +1,5 @@
 #pragma once
-// The four eraser panels. The Browsers panel also carries the three keep-list links.
+// The five eraser panels. The two browser panels also carry links to the keep lists.
 #include <functional>
 
 #include "erase/EraserPanel.h"
@@ -32,13 +32,23 @@ public:
     static constexpr COLORREF kLinkHotColor = RGB(0xFF, 0x00, 0x00);
 
 private:
-    void PlaceLink(ui::LinkLabel& link, const wchar_t* caption, int besideTrack, void (TfrmBrowsers::*click)());
+    void PlaceLink(ui::LinkLabel& link, const wchar_t* caption, std::wstring_view besideTrack,
+                   void (TfrmBrowsers::*click)());
     void PlaceLinkAt(ui::LinkLabel& link, const wchar_t* caption, int x, int y, void (TfrmBrowsers::*click)());
+};
+
+// The browsers beyond the first panel: Opera, Opera GX and Vivaldi, LibreWolf and Waterfox.
+class TfrmMoreBrowsers : public TEraserPanel {
+public:
+    TfrmMoreBrowsers();
 };
 
 class TfrmWindows : public TEraserPanel {
 public:
     TfrmWindows();
+
+    // Below the groups: what erasing the folder history costs.
+    ui::Label FolderViewsNote;
 };
 
 class TfrmOffice : public TEraserPanel {

@@ -33,7 +33,25 @@ void ItemsByTrack::ItemFailed(const EraseItem& item, const std::wstring& reason)
     Current().failures.emplace_back(item, reason);
 }
 
-void ItemsByTrack::TrackError(const std::wstring& error) { Current().error = error; }
+void ItemsByTrack::TrackFailed(const TrackInfo& /*track*/, const std::wstring& error) { Current().error = error; }
+
+void ItemsByTrack::TrackFinished(const TrackInfo& /*track*/, TrackStatus status) { Current().status = status; }
+
+void ItemsByTrack::TrackNotRun(const TrackInfo& track) {
+    tracks_.emplace_back();
+    tracks_.back().track = &track;
+    tracks_.back().status = TrackStatus::NotRun;
+}
+
+const char* TrackStatusWord(TrackStatus status) {
+    switch (status) {
+        case TrackStatus::Completed: return "completed";
+        case TrackStatus::Incomplete: return "incomplete";
+        case TrackStatus::Failed: return "failed";
+        case TrackStatus::NotRun: return "not-run";
+    }
+    return "completed";
+}
 
 const TrackItems* ItemsByTrack::Find(int trackId) const {
     for (const TrackItems& track : tracks_)
@@ -66,6 +84,9 @@ std::wstring ItemText(const EraseItem& item) {
         case EraseItemKind::Clipboard: return L"Clipboard contents";
         case EraseItemKind::DatabaseRows:
             return item.path + L"  table \"" + item.name + L"\" (" + Counted(item.count, L"row", L"rows") + L")";
+        case EraseItemKind::IniSection:
+            return item.path + L"  section [" + item.name + L"] (" + Counted(item.count, L"line", L"lines") + L")";
+        case EraseItemKind::DnsCache: return L"Cached host names of the DNS resolver";
     }
     return item.path;
 }

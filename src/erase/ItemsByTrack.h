@@ -16,7 +16,8 @@ struct TrackItems {
     const TrackInfo* track = nullptr;
     std::vector<EraseItem> items;
     std::vector<std::pair<EraseItem, std::wstring>> failures;  // the item and why it stays
-    std::wstring error;  // the error that ended the track (and the run); empty when it ended well
+    std::wstring error;  // the error that ended the track; empty when it ended well
+    TrackStatus status = TrackStatus::Completed;
     // The bytes of its items.
     int64_t Bytes() const;
 };
@@ -26,13 +27,13 @@ public:
     void TrackStarted(const TrackInfo& track) override;
     void ItemFound(const EraseItem& item) override;
     void ItemFailed(const EraseItem& item, const std::wstring& reason) override;
+    void TrackFailed(const TrackInfo& track, const std::wstring& error) override;
+    void TrackFinished(const TrackInfo& track, TrackStatus status) override;
+    void TrackNotRun(const TrackInfo& track) override;
 
-    // The error that the run raised, given to the track it ended.
-    void TrackError(const std::wstring& error);
-
-    // The tracks the run reached, in order.
+    // The tracks of the run in order: those it reached, then those a cancel left (status NotRun).
     const std::vector<TrackItems>& Tracks() const noexcept { return tracks_; }
-    // The run's track of an id; nullptr when the run did not reach it.
+    // The run's track of an id; nullptr when the run was not given it.
     const TrackItems* Find(int trackId) const;
     int64_t Bytes() const;
     int64_t ItemCount() const;
@@ -41,6 +42,9 @@ private:
     TrackItems& Current();
     std::vector<TrackItems> tracks_;
 };
+
+// The status as one word for the console program: "completed", "incomplete", "failed", "not-run".
+const char* TrackStatusWord(TrackStatus status);
 
 // An item as one line for the user: the path of a file or folder, a key, a key's value, an index file
 // with its records, a cookie file with its cookies, the clipboard, a table of a database with its rows.

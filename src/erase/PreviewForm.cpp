@@ -44,7 +44,6 @@ void TfrmPreview::Fill(const std::vector<int>& listed, const ItemsByTrack& plan)
     plan_ = plan;
     lvTracks.BeginUpdate();
     lvTracks.Clear();
-    bool stopped = false;
     for (int id : listed_) {
         const TrackInfo* info = FindTrack(id);
         if (!info) continue;
@@ -53,9 +52,8 @@ void TfrmPreview::Fill(const std::vector<int>& listed, const ItemsByTrack& plan)
             lvTracks.SetItemText(row, 1, std::to_wstring(track->items.size()));
             lvTracks.SetItemText(row, 2, SizeText(track->Bytes()));
             lvTracks.SetItemText(row, 3, std::to_wstring(track->failures.size() + (track->error.empty() ? 0 : 1)));
-            stopped = stopped || !track->error.empty();
         } else {
-            lvTracks.SetItemText(row, 1, stopped ? L"-" : L"0");
+            lvTracks.SetItemText(row, 1, L"0");
         }
     }
     lvTracks.EndUpdate();
@@ -79,7 +77,7 @@ void TfrmPreview::lvTracksSelect(int item) {
             caption = L"Items of \"" + TrimText(std::wstring(info->caption)) + L"\":";
             const TrackItems* track = plan_.Find(id);
             if (!track) {
-                lvItems.SetItemText(lvItems.AddItem(L"(none listed)"), 2, kNotReachedText);
+                lvItems.AddItem(L"(none listed)");
                 break;
             }
             for (const EraseItem& found : track->items)
@@ -89,7 +87,7 @@ void TfrmPreview::lvTracksSelect(int item) {
                 lvItems.SetItemText(added, 1, SizeText(stays.bytes));
                 lvItems.SetItemText(added, 2, L"Stays: " + reason);
             }
-            if (!track->error.empty()) lvItems.SetItemText(lvItems.AddItem(L"(the erase stops here)"), 2, track->error);
+            if (!track->error.empty()) lvItems.SetItemText(lvItems.AddItem(L"(the track stops here)"), 2, track->error);
             break;
         }
     }

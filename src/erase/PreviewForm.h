@@ -12,8 +12,6 @@
 
 namespace sweepora {
 
-inline constexpr wchar_t kNotReachedText[] = L"Not reached: the erase stops at the error before";
-
 class TfrmPreview : public ui::ModalWindow {
 public:
     // owner: the window the Preview is shown over.

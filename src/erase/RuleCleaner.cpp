@@ -56,18 +56,33 @@ const std::vector<PathToken>& PathTokens() {
 void ShredRunFile(TDustvane& engine, const std::wstring& path) {
     EraseItem item = TDustvane::FileItem(path);
     if (engine.PlannedAway(item)) return;
+    // A file another program holds cannot be shredded: the plan says so as the erase will.
+    if (TDustvane::IsHeldByAnotherProgram(path)) {
+        if (!engine.Planning()) engine.WriteLog(L"[File] Can't shred (in use): " + path);
+        engine.ReportFailure(item, kHeldFileReason);
+        return;
+    }
     if (engine.Planning()) {
         engine.ReportItem(item);
         return;
     }
+    bool nameOnly = false;
+    bool shredded = false;
     try {
-        if (WipeFile(path, [&engine](const std::wstring& line) { engine.WriteLog(line); })) {
-            engine.ReportItem(item);
-            return;
-        }
+        shredded = WipeFile(path, [&](const std::wstring& line) {
+            nameOnly = true;
+            engine.WriteLog(line);
+        });
     } catch (const std::exception&) {
     }
+    // A cancelled shred answers true and leaves the file where it was.
+    if (shredded && !PathExists(path)) {
+        if (!nameOnly) engine.WriteLog(L"[File] Shredded: " + path);
+        engine.ReportItem(item);
+        return;
+    }
     // A file that cannot be shredded stays; a folder removal that follows may try it once more.
+    engine.WriteLog(L"[File] Can't shred: " + path);
     engine.ReportFailure(item, L"The file could not be shredded.");
 }
 

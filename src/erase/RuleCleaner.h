@@ -32,7 +32,9 @@ constexpr bool IsFolderAction(RuleAction action) { return action >= RuleAction::
 std::wstring ExpandPathTokens(const std::wstring& path);
 
 // Shreds one file of a run with WipeFile by the engine's mode (planning only reports it), reporting it to
-// the engine, or why it stays; log lines go to the engine's log. Errors are swallowed.
+// the engine, or why it stays (kHeldFileReason for a file another program holds, in both modes); each
+// removal and failure is logged in the engine's log. Errors are swallowed.
+inline constexpr wchar_t kHeldFileReason[] = L"In use by another program.";
 void ShredRunFile(TDustvane& engine, const std::wstring& path);
 
 // DeleteAll, DeleteMainKeyValuesAndSubKeys, DeleteMainKeySubKeys and DeleteMainKeyValues act on keyPath

@@ -4,13 +4,15 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "erase/RuleCleaner.h"
 
 namespace sweepora {
 
 // One rule: an action, and for a registry action a key below HKEY_CURRENT_USER with a value name (or name
-// filter), for a folder action a folder with place holders and its masks.
+// filter), for a folder action a folder with place holders and its masks. A part of a key's path with
+// "*" or "?" stands for each sub-key there whose name it matches (a program's versions, the accounts).
 struct RuleRow {
     RuleAction action;
     std::wstring_view path;
@@ -20,7 +22,13 @@ struct RuleRow {
 using RuleSet = std::span<const RuleRow>;
 
 extern const RuleSet kWordRules, kExcelRules, kAccessRules, kPowerPointRules, kFrontPageRules;
-extern const RuleSet kWinZipRules, kWinRarRules, kMediaPlayerRules, kWordPadRules;
+extern const RuleSet kPublisherRules, kVisioRules, kOneNoteRules, kProjectRules;
+extern const RuleSet kWinZipRules, kWinRarRules, kMediaPlayerRules, kWordPadRules, kPaintRules;
+extern const RuleSet kTypedPathsRules, kExplorerSearchRules, kProgramUsageRules, kFolderHistoryRules;
+
+// The keys below root that a path with "*" and "?" parts names, in the order the registry lists them; a
+// path without them names itself, whether or not it exists.
+std::vector<std::wstring> KeysMatching(HKEY root, const std::wstring& pattern);
 
 // Applies the rows one after the other, each with its interpreter.
 void ApplyRuleSet(RuleSet rules, TDustvane& engine);

@@ -7,8 +7,10 @@
 #include <regex>
 #include <vector>
 
+#include "erase/ItemsByTrack.h"
 #include "support/Error.h"
 #include "support/Paths.h"
+#include "support/SizeText.h"
 #include "ui/SpecialFolders.h"
 
 namespace sweepora {
@@ -18,17 +20,26 @@ namespace {
 // "run-" + local date and time + "-" + number within the second + "-" + kind + ".log"
 const std::wregex kLogName(LR"(run-\d{4}-\d{2}-\d{2}-\d{6}-(\d{3})-[a-z]+\.log)");
 
-// The names of the run logs in folder, oldest first.
+uint64_t Ticks(const FILETIME& time) { return (uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime; }
+
+// The names of the run logs in folder, oldest first by the files' own times. A log written later than now
+// (under a clock that was wrong then) counts as the oldest: it says nothing about the order of the runs.
 std::vector<std::wstring> RunLogNames(const std::wstring& folder) {
-    std::vector<std::wstring> names;
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    std::vector<std::pair<uint64_t, std::wstring>> logs;
     WIN32_FIND_DATAW entry{};
     UniqueFind find(FindFirstFileW(LongPathForm(JoinPath(folder, L"run-*.log")).c_str(), &entry));
-    if (!find) return names;
+    if (!find) return {};
     do {
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && std::regex_match(entry.cFileName, kLogName))
-            names.push_back(entry.cFileName);
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && std::regex_match(entry.cFileName, kLogName)) {
+            uint64_t written = Ticks(entry.ftLastWriteTime);
+            logs.emplace_back(written > Ticks(now) ? 0 : written, entry.cFileName);
+        }
     } while (FindNextFileW(find.get(), &entry));
-    std::sort(names.begin(), names.end());
+    std::sort(logs.begin(), logs.end());
+    std::vector<std::wstring> names;
+    for (auto& log : logs) names.push_back(std::move(log.second));
     return names;
 }
 
@@ -73,8 +84,10 @@ RunLog::RunLog(std::wstring_view kind) {
     }
     if (!file_) throw AppError(L"Cannot create a run log in " + folder + L": too many runs in one second.");
 
+    // The log just made is kept whatever the others' times say.
     std::vector<std::wstring> names = RunLogNames(folder);
-    for (size_t old = 0; old + kKeptRuns < names.size(); ++old)
+    std::erase(names, path_.substr(path_.find_last_of(L'\\') + 1));
+    for (size_t old = 0; old + kKeptRuns < names.size() + 1; ++old)
         DeleteFileW(LongPathForm(JoinPath(folder, names[old])).c_str());
 
     // A byte order mark tells editors that the text is UTF-8.
@@ -92,13 +105,53 @@ void RunLog::Write(const std::wstring& line) {
     WriteFile(file_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
+RunLogObserver::RunLogObserver(EraseObserver& display, RunLog& log)
+    : display_(display), log_(log), started_(GetTickCount64()) {}
+
+void RunLogObserver::ItemFound(const EraseItem& item) {
+    ++removed_;
+    bytes_ += item.bytes;
+    display_.ItemFound(item);
+}
+
+void RunLogObserver::ItemFailed(const EraseItem& item, const std::wstring& reason) {
+    ++stayed_;
+    log_.Write(L"[Stays] " + ItemText(item) + L": " + reason);
+    display_.ItemFailed(item, reason);
+}
+
+void RunLogObserver::TrackFailed(const TrackInfo& track, const std::wstring& error) {
+    ++failedTracks_;
+    log_.Write(L"Track " + std::to_wstring(track.id) + L" failed: " + error);
+    display_.TrackFailed(track, error);
+}
+
+void RunLogObserver::TrackNotRun(const TrackInfo& track) {
+    ++notRunTracks_;
+    log_.Write(L"Track " + std::to_wstring(track.id) + L" (" + std::wstring(track.key) + L") not run: canceled.");
+    display_.TrackNotRun(track);
+}
+
+void RunLogObserver::Finish(bool canceled) {
+    auto counted = [](int64_t count, const wchar_t* one, const wchar_t* many) {
+        return std::to_wstring(count) + L" " + (count == 1 ? one : many);
+    };
+    std::wstring line = canceled ? L"Canceled. " : L"Completed. ";
+    line += L"Removed " + counted(removed_, L"item", L"items") + L" (" + ByteSizeText(static_cast<uint64_t>(bytes_)) +
+            L"), " + std::to_wstring(stayed_) + L" stayed";
+    if (failedTracks_) line += L", " + counted(failedTracks_, L"track", L"tracks") + L" failed";
+    if (notRunTracks_) line += L", " + counted(notRunTracks_, L"track", L"tracks") + L" not run";
+    wchar_t seconds[32];
+    swprintf(seconds, 32, L"%.1f", static_cast<double>(GetTickCount64() - started_) / 1000.0);
+    log_.Write(line + L"; took " + seconds + L" s.");
+}
+
 void RunLogObserver::TrackStarted(const TrackInfo& track) {
     log_.Write(L"Track " + std::to_wstring(track.id) + L" (" + std::wstring(track.key) + L"): " + std::wstring(track.caption));
     display_.TrackStarted(track);
 }
 
 void RunLogObserver::TrackFinished(const TrackInfo& track, TrackStatus status) {
-    if (status == TrackStatus::Failed) log_.Write(L"Track " + std::to_wstring(track.id) + L" failed.");
     display_.TrackFinished(track, status);
 }
 

@@ -36,6 +36,12 @@ void Chromium(TrackTargets& targets) {
     if (targets.engine) (targets.engine->*Operation)(ChromiumBrowsers()[Browser]);
 }
 
+// One cleaner of a Firefox-family browser, by its place in FirefoxBrowsers().
+template <void (TDustvane::*Operation)(const TFirefoxBrowser&), size_t Browser>
+void FirefoxFamily(TrackTargets& targets) {
+    if (targets.engine) (targets.engine->*Operation)(FirefoxBrowsers()[Browser]);
+}
+
 using D = TDustvane;
 
 // The steps of each track that has more or other than one engine operation.
@@ -50,6 +56,8 @@ template <const RuleSet& Set>
 constexpr TrackStep kRules[] = {Rules<Set>};
 template <void (TDustvane::*Operation)(const TChromiumBrowser&), size_t Browser>
 constexpr TrackStep kChromium[] = {Chromium<Operation, Browser>};
+template <void (TDustvane::*Operation)(const TFirefoxBrowser&), size_t Browser>
+constexpr TrackStep kFirefoxFamily[] = {FirefoxFamily<Operation, Browser>};
 
 constexpr std::wstring_view kIE = L"  Internet Explorer  ";
 constexpr std::wstring_view kFirefox = L"  Firefox  ";
@@ -59,6 +67,12 @@ constexpr std::wstring_view kApplications = L"  Applications Tracks to Erase  ";
 constexpr std::wstring_view kChrome = L"  Google Chrome  ";
 constexpr std::wstring_view kEdge = L"  Microsoft Edge  ";
 constexpr std::wstring_view kBrave = L"  Brave  ";
+constexpr std::wstring_view kOpera = L"  Opera  ";
+constexpr std::wstring_view kOperaGX = L"  Opera GX  ";
+constexpr std::wstring_view kVivaldi = L"  Vivaldi  ";
+constexpr std::wstring_view kLibreWolf = L"  LibreWolf  ";
+constexpr std::wstring_view kWaterfox = L"  Waterfox  ";
+constexpr std::wstring_view kWindows10 = L"  Windows 10 and 11  ";
 
 using enum EraserPanelId;
 
@@ -70,20 +84,24 @@ constexpr TrackInfo kTracks[] = {
     {5, L"ie.forms", Browsers, kIE, L"Autocomplete Forms", kOne<&D::EraseIEAutoCompleteForms>},
     {6, L"ie.passwords", Browsers, kIE, L"Autocomplete Passwords", kOne<&D::EraseIEAutoCompletePasswords>},
     {7, L"ie.index-dat", Browsers, kIE, L"Index.dat Files", kIndexDat},
-    {8, L"firefox.cookies", Browsers, kFirefox, L"Firefox Cookies", kOne<&D::EraseFirefoxCookies>},
-    {9, L"firefox.cache", Browsers, kFirefox, L"Firefox Cache", kOne<&D::EraseFirefoxCache>},
-    {10, L"firefox.history", Browsers, kFirefox, L"Firefox History", kOne<&D::EraseFirefoxHistory>},
-    {11, L"firefox.forms", Browsers, kFirefox, L"Firefox Autocomplete Forms", kOne<&D::EraseFirefoxFormHistory>},
-    {12, L"firefox.passwords", Browsers, kFirefox, L"Firefox Saved Passwords", kOne<&D::EraseFirefoxPasswords>},
-    {13, L"firefox.downloads", Browsers, kFirefox, L"Firefox Download History", kOne<&D::EraseFirefoxDownloads>},
+    {8, L"firefox.cookies", Browsers, kFirefox, L"Firefox Cookies", kFirefoxFamily<&D::EraseFirefoxCookies, 0>},
+    {9, L"firefox.cache", Browsers, kFirefox, L"Firefox Cache", kFirefoxFamily<&D::EraseFirefoxCache, 0>},
+    {10, L"firefox.history", Browsers, kFirefox, L"Firefox History", kFirefoxFamily<&D::EraseFirefoxHistory, 0>},
+    {11, L"firefox.forms", Browsers, kFirefox, L"Firefox Autocomplete Forms",
+     kFirefoxFamily<&D::EraseFirefoxFormHistory, 0>},
+    {12, L"firefox.passwords", Browsers, kFirefox, L"Firefox Saved Passwords",
+     kFirefoxFamily<&D::EraseFirefoxPasswords, 0>},
+    {13, L"firefox.downloads", Browsers, kFirefox, L"Firefox Download History",
+     kFirefoxFamily<&D::EraseFirefoxDownloads, 0>},
     {14, L"windows.recent-documents", Windows, kWindows, L"Delete Recent Documents", kOne<&D::EraseRecentDocuments>},
-    {15, L"windows.run-history", Windows, kWindows, L"Delete Run Histroy", kOne<&D::EraseRunHistory>},
+    {15, L"windows.run-history", Windows, kWindows, L"Delete Run History", kOne<&D::EraseRunHistory>,
+     L"Delete Run Histroy"},
     {16, L"windows.search-history", Windows, kWindows, L"Delete Find/Search History", kOne<&D::EraseSearchHistory>},
     {17, L"windows.find-computer-history", Windows, kWindows, L"Delete Find Computers History",
      kOne<&D::EraseFindComputerHistory>},
     {18, L"windows.temp", Windows, kWindows, L"Delete Windows Temporary Files ", kOne<&D::EraseTempFiles>},
     {19, L"windows.recycle-bin", Windows, kWindows, L"Delete Recycle Bin without Recovery", kRecycleBin},
-    {20, L"windows.clipboard", Windows, kWindows, L"Delete Clipbpard", kOne<&D::EraseClipboard>},
+    {20, L"windows.clipboard", Windows, kWindows, L"Delete Clipboard", kOne<&D::EraseClipboard>, L"Delete Clipbpard"},
     {21, L"windows.open-save-history", Windows, kWindows, L"Delete Windows Open-Save Dialog History",
      kOne<&D::EraseOpenSaveHistory>},
     {22, L"office.word", Office, kOffice, L"Microsoft Word", kRules<kWordRules>},
@@ -111,6 +129,68 @@ constexpr TrackInfo kTracks[] = {
     {44, L"brave.history", Browsers, kBrave, L"Brave History", kChromium<&D::EraseChromiumHistory, 2>},
     {45, L"brave.forms", Browsers, kBrave, L"Brave Forms", kChromium<&D::EraseChromiumForms, 2>},
     {46, L"brave.passwords", Browsers, kBrave, L"Brave Passwords", kChromium<&D::EraseChromiumPasswords, 2>},
+    {47, L"chrome.sessions", Browsers, kChrome, L"Chrome Sessions", kChromium<&D::EraseChromiumSessions, 0>},
+    {48, L"edge.sessions", Browsers, kEdge, L"Edge Sessions", kChromium<&D::EraseChromiumSessions, 1>},
+    {49, L"brave.sessions", Browsers, kBrave, L"Brave Sessions", kChromium<&D::EraseChromiumSessions, 2>},
+    {50, L"firefox.sessions", Browsers, kFirefox, L"Firefox Sessions", kFirefoxFamily<&D::EraseFirefoxSessions, 0>},
+    {51, L"opera.cookies", MoreBrowsers, kOpera, L"Opera Cookies", kChromium<&D::EraseChromiumCookies, 3>},
+    {52, L"opera.cache", MoreBrowsers, kOpera, L"Opera Cache", kChromium<&D::EraseChromiumCache, 3>},
+    {53, L"opera.history", MoreBrowsers, kOpera, L"Opera History", kChromium<&D::EraseChromiumHistory, 3>},
+    {54, L"opera.forms", MoreBrowsers, kOpera, L"Opera Forms", kChromium<&D::EraseChromiumForms, 3>},
+    {55, L"opera.passwords", MoreBrowsers, kOpera, L"Opera Passwords", kChromium<&D::EraseChromiumPasswords, 3>},
+    {56, L"opera.sessions", MoreBrowsers, kOpera, L"Opera Sessions", kChromium<&D::EraseChromiumSessions, 3>},
+    {57, L"opera-gx.cookies", MoreBrowsers, kOperaGX, L"Opera GX Cookies", kChromium<&D::EraseChromiumCookies, 4>},
+    {58, L"opera-gx.cache", MoreBrowsers, kOperaGX, L"Opera GX Cache", kChromium<&D::EraseChromiumCache, 4>},
+    {59, L"opera-gx.history", MoreBrowsers, kOperaGX, L"Opera GX History", kChromium<&D::EraseChromiumHistory, 4>},
+    {60, L"opera-gx.forms", MoreBrowsers, kOperaGX, L"Opera GX Forms", kChromium<&D::EraseChromiumForms, 4>},
+    {61, L"opera-gx.passwords", MoreBrowsers, kOperaGX, L"Opera GX Passwords",
+     kChromium<&D::EraseChromiumPasswords, 4>},
+    {62, L"opera-gx.sessions", MoreBrowsers, kOperaGX, L"Opera GX Sessions", kChromium<&D::EraseChromiumSessions, 4>},
+    {63, L"vivaldi.cookies", MoreBrowsers, kVivaldi, L"Vivaldi Cookies", kChromium<&D::EraseChromiumCookies, 5>},
+    {64, L"vivaldi.cache", MoreBrowsers, kVivaldi, L"Vivaldi Cache", kChromium<&D::EraseChromiumCache, 5>},
+    {65, L"vivaldi.history", MoreBrowsers, kVivaldi, L"Vivaldi History", kChromium<&D::EraseChromiumHistory, 5>},
+    {66, L"vivaldi.forms", MoreBrowsers, kVivaldi, L"Vivaldi Forms", kChromium<&D::EraseChromiumForms, 5>},
+    {67, L"vivaldi.passwords", MoreBrowsers, kVivaldi, L"Vivaldi Passwords", kChromium<&D::EraseChromiumPasswords, 5>},
+    {68, L"vivaldi.sessions", MoreBrowsers, kVivaldi, L"Vivaldi Sessions", kChromium<&D::EraseChromiumSessions, 5>},
+    {69, L"librewolf.cookies", MoreBrowsers, kLibreWolf, L"LibreWolf Cookies",
+     kFirefoxFamily<&D::EraseFirefoxCookies, 1>},
+    {70, L"librewolf.cache", MoreBrowsers, kLibreWolf, L"LibreWolf Cache", kFirefoxFamily<&D::EraseFirefoxCache, 1>},
+    {71, L"librewolf.history", MoreBrowsers, kLibreWolf, L"LibreWolf History",
+     kFirefoxFamily<&D::EraseFirefoxHistory, 1>},
+    {72, L"librewolf.forms", MoreBrowsers, kLibreWolf, L"LibreWolf Autocomplete Forms",
+     kFirefoxFamily<&D::EraseFirefoxFormHistory, 1>},
+    {73, L"librewolf.passwords", MoreBrowsers, kLibreWolf, L"LibreWolf Saved Passwords",
+     kFirefoxFamily<&D::EraseFirefoxPasswords, 1>},
+    {74, L"librewolf.downloads", MoreBrowsers, kLibreWolf, L"LibreWolf Download History",
+     kFirefoxFamily<&D::EraseFirefoxDownloads, 1>},
+    {75, L"librewolf.sessions", MoreBrowsers, kLibreWolf, L"LibreWolf Sessions",
+     kFirefoxFamily<&D::EraseFirefoxSessions, 1>},
+    {76, L"waterfox.cookies", MoreBrowsers, kWaterfox, L"Waterfox Cookies", kFirefoxFamily<&D::EraseFirefoxCookies, 2>},
+    {77, L"waterfox.cache", MoreBrowsers, kWaterfox, L"Waterfox Cache", kFirefoxFamily<&D::EraseFirefoxCache, 2>},
+    {78, L"waterfox.history", MoreBrowsers, kWaterfox, L"Waterfox History", kFirefoxFamily<&D::EraseFirefoxHistory, 2>},
+    {79, L"waterfox.forms", MoreBrowsers, kWaterfox, L"Waterfox Autocomplete Forms",
+     kFirefoxFamily<&D::EraseFirefoxFormHistory, 2>},
+    {80, L"waterfox.passwords", MoreBrowsers, kWaterfox, L"Waterfox Saved Passwords",
+     kFirefoxFamily<&D::EraseFirefoxPasswords, 2>},
+    {81, L"waterfox.downloads", MoreBrowsers, kWaterfox, L"Waterfox Download History",
+     kFirefoxFamily<&D::EraseFirefoxDownloads, 2>},
+    {82, L"waterfox.sessions", MoreBrowsers, kWaterfox, L"Waterfox Sessions",
+     kFirefoxFamily<&D::EraseFirefoxSessions, 2>},
+    {83, L"windows.jump-lists", Windows, kWindows10, L"Jump Lists and Quick Access", kOne<&D::EraseJumpLists>},
+    {84, L"windows.thumbnails", Windows, kWindows10, L"Thumbnail Cache", kOne<&D::EraseThumbnailCache>},
+    {85, L"windows.typed-paths", Windows, kWindows10, L"Explorer Address Bar", kRules<kTypedPathsRules>},
+    {86, L"windows.explorer-search", Windows, kWindows10, L"Explorer Search Box", kRules<kExplorerSearchRules>},
+    {87, L"windows.program-usage", Windows, kWindows10, L"Program Usage Records", kRules<kProgramUsageRules>},
+    {88, L"windows.folder-history", Windows, kWindows10, L"Folder History and Views", kRules<kFolderHistoryRules>},
+    {89, L"windows.error-reports", Windows, kWindows10, L"Error Reports", kOne<&D::EraseErrorReports>},
+    {90, L"windows.activity-history", Windows, kWindows10, L"Activity History", kOne<&D::EraseActivityHistory>},
+    {91, L"windows.dns-cache", Windows, kWindows10, L"DNS Cache", kOne<&D::EraseDnsCache>},
+    {92, L"office.publisher", Office, kOffice, L"Microsoft Publisher", kRules<kPublisherRules>},
+    {93, L"office.visio", Office, kOffice, L"Microsoft Visio", kRules<kVisioRules>},
+    {94, L"office.onenote", Office, kOffice, L"Microsoft OneNote", kRules<kOneNoteRules>},
+    {95, L"office.project", Office, kOffice, L"Microsoft Project", kRules<kProjectRules>},
+    {96, L"apps.paint", Applications, kApplications, L"Microsoft Paint", kRules<kPaintRules>},
+    {97, L"apps.vlc", Applications, kApplications, L"VLC Media Player", kOne<&D::EraseVlcRecentMedia>},
 };
 
 // The id of a track is its place in the catalogue, counted from 1; every track has a key and steps.
@@ -144,6 +224,7 @@ std::wstring_view PanelName(EraserPanelId panel) {
         case Windows: return L"Windows";
         case Office: return L"MS Office";
         case Applications: return L"Applications";
+        case MoreBrowsers: return L"More Browsers";
     }
     return {};
 }

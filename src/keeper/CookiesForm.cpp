@@ -135,7 +135,7 @@ void TfrmCookies::LoadIECookies() {
 
 void TfrmCookies::LoadFirefoxCookies() {
     StartLoading(L"cookies_firefox");
-    SortedTextList domains = FirefoxCookieDomains(engine_.FindFirefoxProfiles());
+    SortedTextList domains = FirefoxCookieDomains(AllFirefoxProfiles());
     lb1.BeginUpdate();
     for (const std::wstring& domain : domains) lb1.AddItem(domain);
     lb1.EndUpdate();

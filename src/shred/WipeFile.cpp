@@ -52,34 +52,33 @@ bool WriteStep(HANDLE file, const Block& block) {
 // names still show, is not written.
 bool RemoveOnlyThisName(const std::wstring& path, DWORD attributes, UniqueFile& file, const WipeLog& log) {
     TOpenFileFacts facts;
-    if (!file || !GetOpenFileFacts(file.get(), facts) || facts.Links <= 1) return false;
+    if (!GetOpenFileFacts(file.get(), facts) || facts.Links <= 1) return false;
     file.reset();
     if (!RemoveThisNameOnly(path, attributes)) throw AppError(L"The file could not be deleted: " + path);
     if (log) log(OtherNamesKeptLine(path));
     return true;
 }
 
-// attributes: the file's own before WipeFile cleared them (INVALID_FILE_ATTRIBUTES when unknown).
+// attributes: the file's own (INVALID_FILE_ATTRIBUTES when unknown). Nothing of the file changes unless it
+// can be opened for writing; a file that is not overwritten whole keeps its name, its content and its marks.
 void Shred(const std::wstring& path, DWORD attributes, int passes, PrepareBlocks prepare, const WipeLog& log) {
-    UniqueFile file(CreateFileW(LongPathForm(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                nullptr));
-    DWORD openError = file ? 0 : GetLastError();
+    DWORD openError = 0;
+    UniqueFile file = OpenToOverwrite(path, attributes, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, openError);
+    if (!file) throw AppError(SystemErrorText(openError) + L": " + path);
     if (RemoveOnlyThisName(path, attributes, file, log)) return;
     bool complete = true;
-    if (file) {
-        Block blocks[3];
-        for (int repetition = 0; repetition < passes; ++repetition) {
-            int steps = prepare(blocks);
-            for (int step = 0; step < steps; ++step)
-                if (!WriteStep(file.get(), blocks[step])) complete = false;
-        }
+    Block blocks[3];
+    for (int repetition = 0; repetition < passes; ++repetition) {
+        int steps = prepare(blocks);
+        for (int step = 0; step < steps; ++step)
+            if (!WriteStep(file.get(), blocks[step])) complete = false;
     }
-    bool gone = FinishShred(path, file);
-    if (openError) throw AppError(SystemErrorText(openError));
-    if (CancelRequested) return;
-    if (!complete) throw AppError(L"The file was not fully overwritten: " + path);
-    if (!gone) throw AppError(L"The file could not be deleted: " + path);
+    if (CancelRequested || !complete) {
+        RestoreAttributes(file.get(), attributes);
+        if (CancelRequested) return;
+        throw AppError(L"The file was not fully overwritten: " + path);
+    }
+    if (!FinishShred(path, file)) throw AppError(L"The file could not be deleted: " + path);
 }
 
 }  // namespace
@@ -109,8 +108,6 @@ bool WipeFile(const std::wstring& path, const WipeLog& log) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsLink(path))
         return DeleteFileW(longPath.c_str()) && !PathExists(path);
-    // Archive alone clears read-only, hidden and system; a file that has just that is not written to.
-    if (attributes != FILE_ATTRIBUTE_ARCHIVE) SetFileAttributesW(longPath.c_str(), FILE_ATTRIBUTE_ARCHIVE);
     static const PrepareBlocks methods[] = {PrepareOnePass, PrepareTwoPass, PrepareDoD};
     if (ShredMethod < 0 || ShredMethod > 2) return false;
     try {

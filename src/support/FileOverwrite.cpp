@@ -31,6 +31,34 @@ DWORD OverwriteStep(HANDLE file, const uint8_t* block, DWORD blockSize, const st
     return error;
 }
 
+UniqueFile OpenToOverwrite(const std::wstring& path, DWORD attributes, DWORD extraAccess, DWORD share, DWORD& error) {
+    const std::wstring longPath = LongPathForm(path);
+    const bool known = attributes != INVALID_FILE_ATTRIBUTES;
+    const bool readOnly = known && (attributes & FILE_ATTRIBUTE_READONLY);
+    if (readOnly) SetFileAttributesW(longPath.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    UniqueFile file(CreateFileW(longPath.c_str(), GENERIC_READ | GENERIC_WRITE | extraAccess, share, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    error = file ? 0 : GetLastError();
+    if (!file) {
+        if (readOnly) SetFileAttributesW(longPath.c_str(), attributes);
+        return file;
+    }
+    // Archive alone clears read-only, hidden and system; a file that has just that is not written to.
+    if (known && attributes != FILE_ATTRIBUTE_ARCHIVE) {
+        FILE_BASIC_INFO basic{};  // zero times: left as they are
+        basic.FileAttributes = FILE_ATTRIBUTE_ARCHIVE;
+        SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof(basic));
+    }
+    return file;
+}
+
+void RestoreAttributes(HANDLE file, DWORD attributes) {
+    if (attributes == INVALID_FILE_ATTRIBUTES || attributes == FILE_ATTRIBUTE_ARCHIVE) return;
+    FILE_BASIC_INFO basic{};  // zero times: left as they are
+    basic.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+    SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof(basic));
+}
+
 bool GetOpenFileFacts(HANDLE file, TOpenFileFacts& facts) {
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(file, &info)) return false;
@@ -59,14 +87,19 @@ bool RemoveThisNameOnly(const std::wstring& path, DWORD originalAttributes) {
     UniqueFile file(CreateFileW(LongPathForm(path).c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!file || !DeleteOpenFile(file.get())) return false;
+    if (!file) {
+        if (originalAttributes != INVALID_FILE_ATTRIBUTES)
+            SetFileAttributesW(LongPathForm(path).c_str(), originalAttributes ? originalAttributes : FILE_ATTRIBUTE_NORMAL);
+        return false;
+    }
+    const bool removed = DeleteOpenFile(file.get());
     // Read-only had to go for the delete; the other names keep the marks they had.
     if (originalAttributes != INVALID_FILE_ATTRIBUTES) {
         FILE_BASIC_INFO basic{};  // zero times: left as they are
         basic.FileAttributes = originalAttributes ? originalAttributes : FILE_ATTRIBUTE_NORMAL;
         SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof(basic));
     }
-    return true;
+    return removed;
 }
 
 std::wstring OtherNamesKeptLine(const std::wstring& path) {

@@ -17,9 +17,9 @@ TEST_F(ProgramTest, GroupBarItemsBringTheirWindowsToTheFront) {
     struct Case {
         int group, item;
         ui::Window* window;
-    } cases[] = {{1, 0, &program->frmBrowsers}, {1, 1, &program->frmWindows}, {1, 2, &program->frmOffice},
-                 {1, 3, &program->frmApp},      {3, 0, &program->frmJunk},    {3, 1, &program->frmStartup},
-                 {0, 0, &program->frmStart}};
+    } cases[] = {{1, 0, &program->frmBrowsers}, {1, 1, &program->frmMoreBrowsers}, {1, 2, &program->frmWindows},
+                 {1, 3, &program->frmOffice},   {1, 4, &program->frmApp},          {3, 0, &program->frmJunk},
+                 {3, 1, &program->frmStartup},  {0, 0, &program->frmStart}};
     for (const auto& c : cases) {
         Main().GBar.Click(c.group, c.item);
         EXPECT_EQ(Main().HostedWindow(), c.window);
@@ -68,7 +68,7 @@ TEST_F(ProgramTest, WhileTheJunkRemoverScansOnlyTheHelpCommandsWork) {
             Main().GBar.Click(group, static_cast<int>(item));
     Main().ClearSelected2Click();
 
-    ASSERT_EQ(dialogs.Shown().size(), 9u);  // eight group bar items and "Clear Selected"
+    ASSERT_EQ(dialogs.Shown().size(), 10u);  // nine group bar items and "Clear Selected"
     for (const auto& shown : dialogs.Shown()) {
         EXPECT_EQ(shown.text, L"Stop scaning files before continue!");
         EXPECT_EQ(shown.icon, ui::MessageIcon::Information);

@@ -57,10 +57,11 @@ inline DWORD WINAPI DrainPipe(void* context) noexcept {
 }
 
 
-// Runs sweepora-cli.exe with the words as its arguments (each quoted) in folder; standard output and error
-// come back as text (UTF-8 decoded, CR LF made LF).
-inline CliResult RunProgram(const std::vector<std::wstring>& words, const std::wstring& folder = L"C:\\") {
-    std::wstring command = L"\"" + BuiltProgramFolder() + L"sweepora-cli.exe\"";
+// Runs sweepora-cli.exe (or the copy of it that program names) with the words as its arguments (each
+// quoted) in folder; standard output and error come back as text (UTF-8 decoded, CR LF made LF).
+inline CliResult RunProgram(const std::vector<std::wstring>& words, const std::wstring& folder = L"C:\\",
+                            const std::wstring& program = {}) {
+    std::wstring command = L"\"" + (program.empty() ? BuiltProgramFolder() + L"sweepora-cli.exe" : program) + L"\"";
     for (const std::wstring& word : words) command += L" \"" + word + L"\"";
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;

@@ -2,18 +2,26 @@
 // do and what they print.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <algorithm>
+#include <thread>
 
 #include "CliTestSupport.h"
 #include "cli/CliOptions.h"
+#include "cli/ConsoleCancel.h"
 #include "common/ProfileSandbox.h"
 #include "common/Sandbox.h"
 #include "erase/Tracks.h"
 #include "junk/JunkFilters.h"
+#include "junk/JunkRemoval.h"
 #include "support/Handles.h"
 #include "support/Paths.h"
 #include "support/ProgramFlags.h"
 #include "support/Registry.h"
+#include "support/TextConvert.h"
+#include "ui/ProcessMessages.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -35,7 +43,8 @@ TEST(CliCommands, ListJsonGivesEveryTrackWithItsStoredSelection) {
         const nlohmann::json& row = tracks[track.id - 1];
         EXPECT_EQ(row["id"], track.id);
         EXPECT_EQ(Text(row["key"]), track.key);
-        EXPECT_EQ(Text(row["caption"]), track.caption);
+        // Trimmed, as preview and erase show it.
+        EXPECT_EQ(Text(row["caption"]), TrimText(std::wstring(track.caption)));
         EXPECT_EQ(row["selected"], track.id == 2 || track.id == 20) << track.id;
     }
     EXPECT_EQ(Text(tracks[1]["panel"]), L"Browsers");
@@ -121,13 +130,31 @@ TEST_F(JunkCommandTest, RemoveNamesEachFileItCouldNotRemoveAndExitsWithOne) {
     EXPECT_EQ(result.status, 1);
     nlohmann::json document = result.Json();
     EXPECT_EQ(Paths(document["removed"]), std::vector<std::wstring>{scratch / L"tree\\a.tmp"});
-    EXPECT_EQ(Paths(document["errors"]), std::vector<std::wstring>{scratch / L"tree\\sub\\b.tmp"});
+    const nlohmann::json error{
+        {"kind", "file"}, {"path", cli::JsonText(scratch / L"tree\\sub\\b.tmp")}, {"reason", "could not be deleted"}};
+    EXPECT_EQ(document["errors"], nlohmann::json::array({error}));
     EXPECT_EQ(document["count"], 1);
     EXPECT_EQ(document["bytes"], 4);
     EXPECT_EQ(result.err, L"sweepora-cli: " + scratch / L"tree\\sub\\b.tmp" + L": could not be deleted\n");
     EXPECT_FALSE(FileExists(scratch / L"tree\\a.tmp"));
     EXPECT_TRUE(FileExists(scratch / L"tree\\sub\\b.tmp"));
     EXPECT_TRUE(FileExists(scratch / L"tree\\sub\\c.bak"));
+}
+
+TEST_F(JunkCommandTest, AShredThatCannotOverwriteAFileNamesItAndLeavesItUnderItsName) {
+    // Held with delete sharing but not write sharing: a rename and a delete would go through.
+    const std::wstring held = scratch / L"tree\\sub\\b.tmp";
+    {
+        UniqueFile holder(CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder);
+        CliResult result = Run({L"junk", L"remove", L"--mask", L"*.tmp", L"--action", L"shred", L"--json"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(Paths(result.Json()["removed"]), std::vector<std::wstring>{scratch / L"tree\\a.tmp"});
+        EXPECT_EQ(Paths(result.Json()["errors"]), std::vector<std::wstring>{held});
+    }
+    EXPECT_EQ(ReadFileBytes(held), "bb");
+    EXPECT_FALSE(FileExists(scratch / L"tree\\a.tmp"));
 }
 
 TEST_F(JunkCommandTest, RemoveMovesIntoAFolderUnderFreeNamesAndShredsWithTheStoredSettings) {
@@ -151,6 +178,35 @@ TEST_F(JunkCommandTest, RemoveMovesIntoAFolderUnderFreeNamesAndShredsWithTheStor
     EXPECT_TRUE(FileExists(scratch / L"tree\\d.txt"));
 }
 
+namespace {
+
+// A Recycle Bin that cannot take the file: the shell deletes it for good unless warned, and then it asks;
+// the answer is No.
+bool BinThatCannotTakeIt(const std::wstring& path, unsigned flags) {
+    if (!(flags & FOF_WANTNUKEWARNING)) return (flags & FOF_NOCONFIRMATION) && DeleteFileW(path.c_str());
+    return false;
+}
+
+}  // namespace
+
+TEST_F(JunkCommandTest, AFileTheBinCannotTakeStaysWithAnErrorLine) {
+    ShellDeleteCall previous = SetShellDeleteCall(&BinThatCannotTakeIt);
+    CliResult result = Run({L"junk", L"remove", L"--mask", L"a.tmp", L"--action", L"recycle"});
+    SetShellDeleteCall(previous);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, L"sweepora-cli: " + scratch / L"tree\\a.tmp" + L": could not be moved to the Recycle Bin\n");
+    EXPECT_EQ(ReadFileBytes(scratch / L"tree\\a.tmp"), "aaaa");
+}
+
+TEST_F(JunkCommandTest, WhatAlreadyLiesInTheMoveTargetIsNeitherMovedNorCounted) {
+    CliResult moved = Run({L"junk", L"remove", L"--mask", L"*.tmp", L"--action", L"move", L"--to", scratch / L"tree\\sub"});
+    EXPECT_EQ(moved.status, 0) << ToUtf8(moved.err);
+    EXPECT_EQ(ReadFileBytes(scratch / L"tree\\sub\\b.tmp"), "bb");
+    EXPECT_EQ(ReadFileBytes(scratch / L"tree\\sub\\a.tmp"), "aaaa");
+    EXPECT_FALSE(FileExists(scratch / L"tree\\sub\\b (2).tmp"));
+    EXPECT_NE(moved.out.find(L"Removed 1 file, 4 bytes (4 bytes)\n"), std::wstring::npos) << ToUtf8(moved.out);
+}
+
 TEST_F(JunkCommandTest, TheProgressLineGoesToAConsoleOnly) {
     CliResult piped = RunInProcess({L"junk", L"scan", L"--root", scratch / L"tree", L"--json"}, false);
     EXPECT_EQ(piped.err, L"");
@@ -165,12 +221,22 @@ TEST(CliCommands, StartupListJsonOverSeededRunKeys) {
     WriteRegString(HKEY_CURRENT_USER, kRunKey, L"Tray Tool", L"\"C:\\Tools\\tray.exe\" /min");
     WriteRegString(HKEY_LOCAL_MACHINE, kRunKey, L"Agent \u00e9", L"C:\\Agent\\agent.exe");
     WriteRegString(HKEY_CURRENT_USER, L"Software\\Sweepora\\User\\Run", L"Aside", L"C:\\Aside\\aside.exe");
+    const BYTE off[12] = {3};  // switched off in Windows
+    WriteRegData(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run",
+                 L"Tray Tool", sizeof(off), off, REG_BINARY);
+    WriteRegString(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run",
+                   L"Run", L"C:\\Policy\\agent.exe");
     CliResult result = RunInProcess({L"startup", L"list", L"--json"});
     ASSERT_EQ(result.status, 0) << ToUtf8(result.err);
     nlohmann::json expected = nlohmann::json::parse(R"({"entries":[
-        {"name":"Tray Tool","path":"\"C:\\Tools\\tray.exe\" /min","location":"HKCU\\Run","enabled":true,"file":""},
-        {"name":"Agent \u00e9","path":"C:\\Agent\\agent.exe","location":"HKLM\\Run","enabled":true,"file":""},
-        {"name":"Aside","path":"C:\\Aside\\aside.exe","location":"HKCU\\Run","enabled":false,"file":""}],
+        {"name":"Tray Tool","path":"\"C:\\Tools\\tray.exe\" /min","location":"HKCU\\Run","enabled":true,
+         "state":"off","readOnly":false,"file":""},
+        {"name":"Agent \u00e9","path":"C:\\Agent\\agent.exe","location":"HKLM\\Run","enabled":true,"state":"on",
+         "readOnly":false,"file":""},
+        {"name":"Aside","path":"C:\\Aside\\aside.exe","location":"HKCU\\Run","enabled":false,
+         "state":"kept-aside","readOnly":false,"file":""},
+        {"name":"Run","path":"C:\\Policy\\agent.exe","location":"HKLM\\Policies\\Run","enabled":true,
+         "state":"on","readOnly":true,"file":""}],
         "errors":[]})");
     EXPECT_EQ(result.Json(), expected) << result.Json().dump(2);
 
@@ -179,10 +245,39 @@ TEST(CliCommands, StartupListJsonOverSeededRunKeys) {
     WriteRegData(HKEY_CURRENT_USER, kRunKey, L"Number", sizeof(number), &number, REG_DWORD);
     CliResult failed = RunInProcess({L"startup", L"list", L"--json"});
     EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.Json()["entries"].size(), 3u);
+    EXPECT_EQ(failed.Json()["entries"].size(), 4u);
     ASSERT_EQ(failed.Json()["errors"].size(), 1u);
-    EXPECT_NE(Text(failed.Json()["errors"][0]).find(L"Number"), std::wstring::npos);
-    EXPECT_NE(failed.err.find(L"sweepora-cli: startup list: "), std::wstring::npos) << ToUtf8(failed.err);
+    const nlohmann::json error = failed.Json()["errors"][0];
+    EXPECT_EQ(error["kind"], "registry-value");
+    EXPECT_EQ(Text(error["key"]), L"HKEY_CURRENT_USER\\" + std::wstring(kRunKey));
+    EXPECT_EQ(error["name"], "Number");
+    EXPECT_NE(Text(error["reason"]).find(L"Number"), std::wstring::npos);
+    EXPECT_EQ(error.size(), 4u);
+    EXPECT_NE(failed.err.find(L"sweepora-cli: HKEY_CURRENT_USER\\" + std::wstring(kRunKey) + L"  value \"Number\": "),
+              std::wstring::npos)
+        << ToUtf8(failed.err);
+}
+
+TEST(CliCommands, ABreakDuringAShredLeavesTheFileInHandWholeNamesWhatWasNotDoneAndExitsWithOne) {
+    RegistrySandbox registry;  // the default shred settings: one pass of 0xFF
+    ScratchFolder scratch;
+    const std::wstring big = scratch / L"big.bin", next = scratch / L"next.txt";
+    const std::string original(4 * 16384, 'o');
+    WriteFileBytes(big, original);
+    WriteFileBytes(next, "next content");
+    // The console's event arrives on a thread of its own while the first block is written.
+    auto previous = ui::SetProcessMessagesHook([] { std::thread([] { cli::ConsoleCancel::Handle(CTRL_BREAK_EVENT); }).join(); });
+    CliResult result = RunInProcess({L"shred", big, next, L"--json"});
+    ui::SetProcessMessagesHook(std::move(previous));
+    CancelRequested = false;
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, L"sweepora-cli: " + big + L": not shredded: canceled\nsweepora-cli: " + next +
+                              L": not shredded: canceled\n");
+    EXPECT_EQ(result.Json()["shredded"], nlohmann::json::array());
+    EXPECT_EQ(result.Json()["errors"].size(), 2u);
+    // The file in hand keeps its name and length; the next one was not touched.
+    EXPECT_EQ(ReadFileBytes(big).size(), original.size());
+    EXPECT_EQ(ReadFileBytes(next), "next content");
 }
 
 TEST(CliCommands, JsonTextsAreValidUtf8EvenForALoneSurrogate) {

@@ -1,9 +1,15 @@
 // sweepora-cli preview and erase: a preview changes nothing, and the erase then removes exactly what the
 // preview listed (through the real program); the ways of naming tracks and the usage errors.
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
 #include <algorithm>
 #include <set>
 
 #include "cli/CliTestSupport.h"
+#include "common/Clipboard.h"
+#include "common/OtherErase.h"
 #include "common/ProfileSandbox.h"
 #include "common/Sandbox.h"
 #include "common/Snapshot.h"
@@ -201,9 +207,11 @@ TEST(EraseCommands, AFileThatStaysIsNamedAndTheEraseAnswersOne) {
     UniqueFile held(CreateFileW((temp + L"\\held.tmp").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held);
 
+    // A preview that finds an item that would stay answers one too, and names it.
     CliResult preview = RunInProcess({L"preview", L"18"});
-    EXPECT_EQ(preview.status, 0) << ToUtf8(preview.err);
+    EXPECT_EQ(preview.status, 1) << ToUtf8(preview.err);
     EXPECT_NE(preview.out.find(L"would stay: " + temp + L"\\held.tmp"), std::wstring::npos) << ToUtf8(preview.out);
+    EXPECT_NE(preview.err.find(L"sweepora-cli: " + temp + L"\\held.tmp: "), std::wstring::npos) << ToUtf8(preview.err);
     EXPECT_TRUE(FileExists(temp + L"\\gone.tmp"));
 
     CliResult erase = RunInProcess({L"erase", L"18", L"--json"});
@@ -213,5 +221,114 @@ TEST(EraseCommands, AFileThatStaysIsNamedAndTheEraseAnswersOne) {
     EXPECT_EQ(track["key"], "windows.temp");
     ASSERT_EQ(track["errors"].size(), 1u);
     EXPECT_EQ(Text(track["errors"][0]["path"]), temp + L"\\held.tmp");
+    EXPECT_EQ(track["errors"][0]["kind"], "file");
+    EXPECT_FALSE(Text(track["errors"][0]["reason"]).empty());
     EXPECT_FALSE(FileExists(temp + L"\\gone.tmp"));
+}
+
+TEST(EraseCommands, AFolderLinkInTheTempFolderGoesAloneAndTheEraseAnswersZero) {
+    ProfileSandbox profile;
+    ScratchFolder elsewhere;
+    MakeFolder(elsewhere / L"inner");
+    WriteFileBytes(elsewhere / L"precious.doc", "keep me");
+    WriteFileBytes(elsewhere / L"inner\\also.doc", "and me");
+    const std::wstring temp = profile.Folder(ui::kTempFolder);
+    WriteFileBytes(temp + L"\\gone.tmp", "x");
+    ASSERT_TRUE(MakeHostSymlink(elsewhere.Path(), temp + L"\\link"));
+
+    CliResult erase = RunInProcess({L"erase", L"windows.temp"});
+    RemoveHostSymlink(temp + L"\\link");  // where the system could not remove it
+    EXPECT_EQ(erase.status, 0) << ToUtf8(erase.err);
+    EXPECT_TRUE(erase.err.empty()) << ToUtf8(erase.err);
+    EXPECT_FALSE(FileExists(temp + L"\\gone.tmp"));
+    EXPECT_EQ(ReadFileBytes(elsewhere / L"precious.doc"), "keep me");
+    EXPECT_EQ(ReadFileBytes(elsewhere / L"inner\\also.doc"), "and me");
+}
+
+TEST(EraseCommands, ATrackThatFailsIsNamedAndTheTracksAfterItStillRun) {
+    // Another program holds the clipboard through the whole erase.
+    SeededUserKey runMru(kRunMru);
+    SeedValues(kRunMru, {L"a", L"MRUList"});
+    ClipboardHolder holder;
+    ASSERT_TRUE(holder.Holds());
+    CliResult erase = RunProgram({L"erase", L"windows.clipboard", L"windows.run-history", L"--json"});
+    EXPECT_EQ(erase.status, 1);
+    const nlohmann::json tracks = erase.Json()["tracks"];
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_EQ(tracks[0]["status"], "failed");
+    EXPECT_EQ(tracks[0]["errors"], nlohmann::json::parse(
+                                       R"([{"kind": "track", "key": "windows.clipboard", "reason": "Cannot open clipboard"}])"));
+    EXPECT_EQ(tracks[1]["status"], "completed");
+    EXPECT_EQ(tracks[1]["items"].size(), 2u);
+    EXPECT_NE(erase.err.find(L"Cannot open clipboard"), std::wstring::npos) << ToUtf8(erase.err);
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(kRunMru));
+    EXPECT_TRUE(registry.GetValueNames().empty());
+    // The run's log says so too, and ends with its summary.
+    const std::string log = ReadFileBytes(Text(erase.Json()["log"]));
+    EXPECT_NE(log.find("failed: Cannot open clipboard"), std::string::npos) << log;
+    EXPECT_NE(log.find("Completed. Removed 2 items"), std::string::npos) << log;
+}
+
+TEST(EraseCommands, OneEraseAtATimeTheSecondWaitsOrWithNoWaitGivesUp) {
+    SeededUserKey runMru(kRunMru);
+    SeedValues(kRunMru, {L"a", L"MRUList"});
+    auto valuesLeft = [] {
+        TRegistry registry;
+        return registry.OpenKeyReadOnly(kRunMru) ? registry.GetValueNames().size() : 0u;
+    };
+    OtherErase other;
+    ASSERT_TRUE(other.Holds());
+
+    CliResult refused = RunProgram({L"erase", L"windows.run-history", L"--no-wait", L"--json"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find(L"sweepora-cli: another erase is running\n"), std::wstring::npos) << ToUtf8(refused.err);
+    EXPECT_EQ(refused.Json()["tracks"][0]["status"], "not-run");
+    EXPECT_EQ(valuesLeft(), 2u);
+
+    // Without --no-wait it says that it waits, and runs once the other erase has ended.
+    other.ReleaseAfter(1500);
+    CliResult waited = RunProgram({L"erase", L"windows.run-history"});
+    EXPECT_EQ(waited.status, 0) << ToUtf8(waited.err);
+    EXPECT_NE(waited.err.find(L"another erase is running; waiting for it to end"), std::wstring::npos) << ToUtf8(waited.err);
+    EXPECT_EQ(valuesLeft(), 0u);
+}
+
+TEST(EraseCommands, WithoutARunLogTheEraseGoesOnAndSaysSo) {
+    ProfileSandbox profile;
+    // The log folder's place is taken by a file.
+    const std::wstring sweepora = profile.Folder(CSIDL_LOCAL_APPDATA) + L"\\Sweepora";
+    MakeFolder(sweepora);
+    WriteFileBytes(sweepora + L"\\Logs", "not a folder");
+    const std::wstring temp = profile.Folder(ui::kTempFolder);
+    WriteFileBytes(temp + L"\\gone.tmp", "x");
+    CliResult erase = RunInProcess({L"erase", L"18", L"--json"});
+    EXPECT_EQ(erase.status, 0) << ToUtf8(erase.err);
+    EXPECT_NE(erase.err.find(L"sweepora-cli: no log is kept of this run: "), std::wstring::npos) << ToUtf8(erase.err);
+    const nlohmann::json document = erase.Json();
+    EXPECT_FALSE(document.contains("log"));
+    EXPECT_EQ(document["tracks"][0]["status"], "completed");
+    EXPECT_FALSE(FileExists(temp + L"\\gone.tmp"));
+    EXPECT_EQ(ReadFileBytes(sweepora + L"\\Logs"), "not a folder");
+}
+
+TEST(EraseCommands, TheRecycleBinIsAnItemOfItsOwnKind) {
+    ScratchFolder scratch;
+    WriteFileBytes(scratch / L"recycled.txt", "12345");
+    std::wstring from = scratch / L"recycled.txt";
+    from.append(2, L'\0');
+    SHFILEOPSTRUCTW operation{};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = from.c_str();
+    operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+    ASSERT_EQ(SHFileOperationW(&operation), 0);
+    CliResult preview = RunInProcess({L"preview", L"windows.recycle-bin", L"--json"});
+    const nlohmann::json items = preview.Json()["tracks"][0]["items"];
+    auto bin = std::find_if(items.begin(), items.end(), [](const nlohmann::json& item) { return item["kind"] == "recycle-bin"; });
+    ASSERT_NE(bin, items.end()) << items.dump(2);
+    EXPECT_GE((*bin)["count"].get<int>(), 1);
+    EXPECT_TRUE(bin->contains("bytes"));
+    EXPECT_FALSE(bin->contains("path"));
+    // The bin is left as empty as the prefix had it.
+    EXPECT_EQ(RunInProcess({L"erase", L"windows.recycle-bin"}).status, 0);
 }

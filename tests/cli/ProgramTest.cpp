@@ -65,6 +65,11 @@ TEST_F(ProgramTest, UsageErrorsExitWithTwoNameTheFaultAndDoNothing) {
         {{L"junk", L"remove", L"--root", root, L"--mask", L"*.tmp", L"--action", L"delete", L"--to", root},
          L"--to goes with --action move only"},
         {{L"--version", L"list"}, L"--version takes nothing more"},
+        {{L"help", L"junk", L"bogus"}, L"no command named \"junk bogus\""},
+        // Track ids are ASCII digits as "list" shows them: no other script's digits, no leading zero.
+        {{L"erase", L"\u0668"}, L"no track \"\u0668\""},
+        {{L"erase", L"\uFF10\uFF18"}, L"no track \"\uFF10\uFF18\""},
+        {{L"preview", L"08"}, L"no track \"08\""},
     };
     for (const Case& c : cases) {
         std::wstring shown;
@@ -102,6 +107,41 @@ TEST_F(ProgramTest, ShredExitsWithZeroWhenAllIsDoneAndOneNamingEachFileThatFaile
                             L": is a folder, not a file\n");
     EXPECT_FALSE(FileExists(first));
     EXPECT_TRUE(FolderExists(folder));
+}
+
+TEST_F(ProgramTest, AFileThatCannotBeOverwrittenKeepsItsNameAndIsNamedAsNotShredded) {
+    // Another program holds the file with delete sharing but not write sharing; and a running program
+    // asked to shred its own file.
+    const std::wstring held = scratch / L"held.doc", program = scratch / L"copy of sweepora-cli.exe";
+    WriteFileBytes(held, "held content");
+    ASSERT_TRUE(CopyFileW((BuiltProgramFolder() + L"sweepora-cli.exe").c_str(), program.c_str(), TRUE));
+    const std::string programBytes = ReadFileBytes(program);
+    {
+        UniqueFile holder(CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder);
+        CliResult result = RunProgram({L"shred", held, program, L"--json"}, scratch.Path(), program);
+        EXPECT_EQ(result.status, 1);
+        const nlohmann::json document = result.Json();
+        EXPECT_EQ(document["shredded"], nlohmann::json::array());
+        ASSERT_EQ(document["errors"].size(), 2u);
+        EXPECT_EQ(document["errors"][0]["kind"], "file");
+        EXPECT_EQ(Text(document["errors"][0]["path"]), held);
+        EXPECT_EQ(document["errors"][0]["reason"], "could not be shredded");
+        EXPECT_EQ(Text(document["errors"][1]["path"]), program);
+        EXPECT_EQ(result.err, L"sweepora-cli: " + held + L": could not be shredded\nsweepora-cli: " + program +
+                                  L": could not be shredded\n");
+    }
+    // The holder let go: both are there under their names, as they were.
+    EXPECT_EQ(ReadFileBytes(held), "held content");
+    EXPECT_EQ(ReadFileBytes(program), programBytes);
+    EXPECT_EQ(ReadFileBytes(Keep()), "content that must stay");
+
+    CliResult shredded = RunProgram({L"shred", held, L"--json"});
+    EXPECT_EQ(shredded.status, 0) << ToUtf8(shredded.err);
+    const nlohmann::json entry{{"kind", "file"}, {"path", ToUtf8(held)}};
+    EXPECT_EQ(shredded.Json(), (nlohmann::json{{"shredded", nlohmann::json::array({entry})}, {"errors", nlohmann::json::array()}}));
+    EXPECT_FALSE(FileExists(held));
 }
 
 namespace {

@@ -68,6 +68,31 @@ inline constexpr char kChromiumLoginSchema[] =
     "date_last_used INTEGER,moving_blocked_for BLOB,"
     "UNIQUE (origin_url, username_element, username_value, password_element, signon_realm));";
 
+// Chromium: "Favicons" (favicon database version 8).
+inline constexpr char kChromiumFaviconsSchema[] =
+    "CREATE TABLE meta(key LONGVARCHAR NOT NULL UNIQUE PRIMARY KEY, value LONGVARCHAR);"
+    "CREATE TABLE icon_mapping(id INTEGER PRIMARY KEY,page_url LONGVARCHAR NOT NULL,icon_id INTEGER);"
+    "CREATE TABLE favicons(id INTEGER PRIMARY KEY,url LONGVARCHAR NOT NULL,icon_type INTEGER DEFAULT 1);"
+    "CREATE TABLE favicon_bitmaps(id INTEGER PRIMARY KEY,icon_id INTEGER NOT NULL,last_updated INTEGER DEFAULT 0,"
+    "image_data BLOB,width INTEGER DEFAULT 0,height INTEGER DEFAULT 0,last_requested INTEGER DEFAULT 0);"
+    "CREATE INDEX icon_mapping_page_url_idx ON icon_mapping(page_url);"
+    "CREATE INDEX icon_mapping_icon_id_idx ON icon_mapping(icon_id);"
+    "CREATE INDEX favicons_url ON favicons(url);"
+    "CREATE INDEX favicon_bitmaps_icon_id ON favicon_bitmaps(icon_id);";
+
+// Chromium: "segmentation_platform\ukm_db" beside the profiles (page metrics, their pages, and metrics
+// without pages).
+inline constexpr char kChromiumUkmSchema[] =
+    "CREATE TABLE metrics(id INTEGER PRIMARY KEY NOT NULL,event_timestamp INTEGER NOT NULL,"
+    "ukm_source_id INTEGER NOT NULL,url_id INTEGER NOT NULL,event_id INTEGER NOT NULL,event_hash TEXT NOT NULL,"
+    "metric_hash TEXT NOT NULL,metric_value INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS event_timestamp_index ON metrics(event_timestamp);"
+    "CREATE INDEX IF NOT EXISTS url_id_index ON metrics(url_id);"
+    "CREATE TABLE urls(url_id INTEGER PRIMARY KEY NOT NULL,url TEXT NOT NULL,last_timestamp INTEGER NOT NULL,"
+    "counter INTEGER,title TEXT);"
+    "CREATE TABLE IF NOT EXISTS uma_metrics(id INTEGER PRIMARY KEY NOT NULL,event_timestamp INTEGER NOT NULL,"
+    "profile_id INTEGER NOT NULL,type INTEGER NOT NULL,metric_hash TEXT NOT NULL,metric_value INTEGER NOT NULL);";
+
 // Firefox: places.sqlite (the tables the history and download tracks work on).
 inline constexpr char kFirefoxPlacesSchema[] =
     "CREATE TABLE moz_origins ( id INTEGER PRIMARY KEY, prefix TEXT NOT NULL, host TEXT NOT NULL, "
@@ -127,5 +152,22 @@ inline constexpr char kFirefoxFormHistorySchema[] =
     "CREATE TABLE moz_history_to_sources (history_id INTEGER, source_id INTEGER, "
     "PRIMARY KEY (history_id, source_id), FOREIGN KEY (history_id) REFERENCES moz_formhistory(id) ON DELETE CASCADE, "
     "FOREIGN KEY (source_id) REFERENCES moz_sources(id) ON DELETE CASCADE) WITHOUT ROWID;";
+
+// Firefox: logins.db, the logins store of current versions (local logins, their synced mirror, sync state).
+inline constexpr char kFirefoxLoginsDbSchema[] =
+    "CREATE TABLE IF NOT EXISTS loginsL (id INTEGER PRIMARY KEY AUTOINCREMENT, origin TEXT NOT NULL, "
+    "httpRealm TEXT, formActionOrigin TEXT, usernameField TEXT, passwordField TEXT, "
+    "timesUsed INTEGER NOT NULL DEFAULT 0, timeCreated INTEGER NOT NULL, timeLastUsed INTEGER, "
+    "timePasswordChanged INTEGER NOT NULL, usernameEnc TEXT, passwordEnc TEXT NOT NULL, guid TEXT NOT NULL UNIQUE, "
+    "local_modified INTEGER, is_deleted TINYINT NOT NULL DEFAULT 0, sync_status TINYINT NOT NULL DEFAULT 0);"
+    "CREATE TABLE IF NOT EXISTS loginsM (id INTEGER PRIMARY KEY AUTOINCREMENT, origin TEXT NOT NULL, "
+    "httpRealm TEXT, formActionOrigin TEXT, usernameField TEXT, passwordField TEXT, "
+    "timesUsed INTEGER NOT NULL DEFAULT 0, timeCreated INTEGER NOT NULL, timeLastUsed INTEGER, "
+    "timePasswordChanged INTEGER NOT NULL, usernameEnc TEXT, passwordEnc TEXT NOT NULL, guid TEXT NOT NULL UNIQUE, "
+    "server_modified INTEGER NOT NULL, is_overridden TINYINT NOT NULL DEFAULT 0);"
+    "CREATE INDEX IF NOT EXISTS idx_loginsM_is_overridden_origin ON loginsM (is_overridden, origin);"
+    "CREATE INDEX IF NOT EXISTS idx_loginsL_is_deleted_origin ON loginsL (is_deleted, origin);"
+    "CREATE TABLE IF NOT EXISTS loginsSyncMeta (key TEXT PRIMARY KEY, value NOT NULL);"
+    "PRAGMA user_version = 1;";
 
 }  // namespace sweepora::test

@@ -12,6 +12,7 @@
 #include "common/ProfileSandbox.h"
 #include "engine/Dustvane.h"
 #include "engine/EngineTestSupport.h"
+#include "support/Handles.h"
 #include "support/Registry.h"
 #include "ui/SpecialFolders.h"
 
@@ -23,8 +24,13 @@ using ::testing::IsEmpty;
 
 namespace {
 
-const TChromiumBrowser& Chrome() { return ChromiumBrowsers()[0]; }
-const TChromiumBrowser& Edge() { return ChromiumBrowsers()[1]; }
+const TChromiumBrowser& Browser(std::wstring_view key) {
+    for (const TChromiumBrowser& browser : ChromiumBrowsers())
+        if (browser.key == key) return browser;
+    throw std::out_of_range("no such browser");
+}
+const TChromiumBrowser& Chrome() { return Browser(L"chrome"); }
+const TChromiumBrowser& Edge() { return Browser(L"edge"); }
 
 const char kCookieRows[] =
     "INSERT INTO meta VALUES ('version', '10');"
@@ -50,6 +56,28 @@ const char kHistoryRows[] =
     " 0, 0, 'https://bank.example/', 'https://bank.example/', '', 'https://bank.example/statements', '', 'GET', '', '',"
     " '', '', '', 'application/pdf', 'application/pdf');"
     "INSERT INTO downloads_url_chains VALUES (1, 0, 'https://bank.example/payslip.pdf');";
+
+// Icons of a bookmarked page (one shared with a page that was only visited) and of visited pages.
+const char kFaviconRows[] =
+    "INSERT INTO meta VALUES ('version', '8');"
+    "INSERT INTO favicons VALUES (1, 'https://news.example/favicon.ico', 1),"
+    " (2, 'https://clinic.example/icon.png', 1), (3, 'https://orphan.example/icon.png', 1);"
+    "INSERT INTO icon_mapping VALUES (1, 'https://news.example/', 1), (2, 'https://news.example/sport', 1),"
+    " (3, 'https://clinic.example/appointment?id=4711', 2), (4, 'https://clinic.example/', NULL);"
+    "INSERT INTO favicon_bitmaps (id, icon_id, image_data, width, height) VALUES"
+    " (1, 1, X'4E4557532D504E47', 16, 16), (2, 2, X'434C494E49432D504E47', 16, 16),"
+    " (3, 2, X'434C494E49432D504E472D3332', 32, 32), (4, 3, X'4F525048414E2D504E47', 16, 16);";
+
+// The bookmarks file as the browser writes it: a page in a folder below the bookmark bar.
+const char kBookmarks[] =
+    R"({"checksum":"0","roots":{"bookmark_bar":{"children":[{"children":[{"id":"6","name":"News",)"
+    R"("type":"url","url":"https://news.example/"}],"id":"5","name":"Reading","type":"folder"}],)"
+    R"("id":"1","name":"Bookmarks bar","type":"folder"},"other":{"children":[],"id":"2","type":"folder"}},"version":1})";
+
+const char kUkmRows[] =
+    "INSERT INTO urls VALUES (77, 'https://clinic.example/appointment?id=4711', 13300000000000000, 1, 'Appointment');"
+    "INSERT INTO metrics VALUES (1, 13300000000000000, 5, 77, 9, 'A1B2', 'C3D4', 1200);"
+    "INSERT INTO uma_metrics VALUES (1, 13300000000000000, 1, 2, 'E5F6', 3);";
 
 // While it lives, every database connection the program opens reads its own file's bytes the moment
 // compaction (VACUUM) starts, into bytesBeforeCompaction.
@@ -81,7 +109,7 @@ private:
 class ChromiumCleanersTest : public ::testing::Test {
 protected:
     std::wstring UserData(const TChromiumBrowser& browser) const {
-        return sandbox.Folder(CSIDL_LOCAL_APPDATA) + L"\\" + browser.userData;
+        return sandbox.Folder(browser.roaming ? CSIDL_APPDATA : CSIDL_LOCAL_APPDATA) + L"\\" + browser.userData;
     }
     std::wstring Profile(const TChromiumBrowser& browser, const std::wstring& name) const {
         std::wstring folder = UserData(browser) + L"\\" + name;
@@ -313,6 +341,99 @@ TEST_F(ChromiumCleanersTest, CacheFilesOfEveryProfileAreErased) {
     for (const wchar_t* file : {L"Cache\\Cache_Data\\data_0", L"Code Cache\\js\\index", L"GPUCache\\data_1"})
         EXPECT_FALSE(FileExists(profile + L"\\" + file)) << file;
     EXPECT_TRUE(FileExists(profile + L"\\Preferences"));
+}
+
+TEST_F(ChromiumCleanersTest, HistoryTakesTheIconsOfErasedPagesAndThePageMetricsBesideTheProfiles) {
+    const std::wstring profile = Profile(Chrome(), L"Default");
+    const std::wstring favicons = profile + L"\\Favicons";
+    MakeDatabase(favicons, kChromiumFaviconsSchema, kFaviconRows, Journal::WalWithFrames);
+    WriteFileBytes(profile + L"\\Bookmarks", kBookmarks);
+    const std::wstring ukm = UserData(Chrome()) + L"\\segmentation_platform\\ukm_db";
+    MakeDatabase(ukm, kChromiumUkmSchema, kUkmRows, Journal::WalWithFrames);
+    // A profile whose bookmarks cannot be read: nobody can say which icons are a bookmark's, so all stay.
+    const std::wstring unreadable = Profile(Chrome(), L"Profile 1");
+    MakeDatabase(unreadable + L"\\Favicons", kChromiumFaviconsSchema, kFaviconRows);
+    WriteFileBytes(unreadable + L"\\Bookmarks", R"({"roots":{"bookmark_bar":{"children":[)");
+    const std::string unreadableBefore = ReadFileBytes(unreadable + L"\\Favicons");
+
+    engine.EraseChromiumHistory(Chrome());
+
+    EXPECT_THAT(Rows(favicons, "SELECT id, page_url, icon_id FROM icon_mapping"),
+                ElementsAre(L"1|https://news.example/|1"));
+    EXPECT_THAT(Rows(favicons, "SELECT id FROM favicons"), ElementsAre(L"1"));
+    EXPECT_THAT(Rows(favicons, "SELECT id, quote(image_data) FROM favicon_bitmaps"),
+                ElementsAre(L"1|X'4E4557532D504E47'"));
+    EXPECT_THAT(Rows(favicons, "SELECT value FROM meta"), ElementsAre(L"8"));
+    for (const char* erased : {"news.example/sport", "clinic.example", "CLINIC-PNG", "orphan.example", "ORPHAN"})
+        EXPECT_FALSE(StoreHolds(favicons, erased)) << erased;
+    EXPECT_THAT(Rows(ukm, "SELECT * FROM metrics"), IsEmpty());
+    EXPECT_THAT(Rows(ukm, "SELECT * FROM urls"), IsEmpty());
+    EXPECT_THAT(Rows(ukm, "SELECT metric_hash FROM uma_metrics"), ElementsAre(L"E5F6"));
+    EXPECT_FALSE(StoreHolds(ukm, "clinic.example"));
+    for (const std::wstring& store : {favicons, ukm}) EXPECT_EQ(IntegrityOf(store), L"ok");
+    EXPECT_EQ(ReadFileBytes(unreadable + L"\\Favicons"), unreadableBefore);
+    EXPECT_FALSE(engine.StoreFailed);
+}
+
+TEST_F(ChromiumCleanersTest, SessionsGoAsWholeFilesExceptOneTheBrowserHolds) {
+    const std::wstring profile = Profile(Edge(), L"Default");
+    MakeFolder(profile + L"\\Sessions\\Nested");
+    const wchar_t* erased[] = {L"Sessions\\Session_13390000000000001", L"Sessions\\Tabs_13390000000000001",
+                               L"Current Session", L"Current Tabs", L"Last Session", L"Last Tabs"};
+    const wchar_t* kept[] = {L"Sessions\\Nested\\Session_1", L"Sessions\\Notes.txt", L"Preferences"};
+    for (const wchar_t* file : erased) WriteFileBytes(profile + L"\\" + file, "https://private.example/ typed-words");
+    for (const wchar_t* file : kept) WriteFileBytes(profile + L"\\" + file, "stays");
+    const std::wstring open = profile + L"\\Sessions\\Session_13390000000000002";
+    WriteFileBytes(open, "the running session");
+    {
+        UniqueFile browser(CreateFileW(open.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        engine.EraseChromiumSessions(Edge());
+    }
+    for (const wchar_t* file : erased) EXPECT_FALSE(FileExists(profile + L"\\" + file)) << file;
+    for (const wchar_t* file : kept) EXPECT_TRUE(FileExists(profile + L"\\" + file)) << file;
+    EXPECT_EQ(ReadFileBytes(open), "the running session");
+    EXPECT_THAT(engine.BrowsersToClose, ElementsAre(L"Microsoft Edge"));
+    EXPECT_EQ(Lines().front(), L"[File] Start Deleting Microsoft Edge Sessions...");
+}
+
+// Opera keeps its user data in the roaming folder: older versions the one profile in that folder itself,
+// newer ones "Default" below it; the caches lie in the same place below the local folder. Vivaldi keeps
+// everything below the local folder.
+TEST_F(ChromiumCleanersTest, EachBrowserOfTheFamilyIsFoundWhereItKeepsItsProfilesAndCaches) {
+    struct Case {
+        const wchar_t* key;
+        const wchar_t* profile;  // below the user data folder; empty: that folder itself
+        bool preferences;        // the profile's own "Preferences" file
+    } cases[] = {
+        {L"opera", L"", true},
+        {L"opera", L"Default", false},
+        {L"opera-gx", L"Default", true},
+        {L"vivaldi", L"Default", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::wstring(c.key) + L" " + c.profile);
+        const TChromiumBrowser& browser = Browser(c.key);
+        const std::wstring userData = UserData(browser);
+        const std::wstring profile = *c.profile ? userData + L"\\" + c.profile : userData;
+        MakeFolder(profile);
+        if (c.preferences) WriteFileBytes(profile + L"\\Preferences", "{}");
+        WriteFileBytes(userData + L"\\Local State", "{}");
+        MakeDatabase(profile + L"\\History", kChromiumHistorySchema, kHistoryRows);
+        const std::wstring local = sandbox.Folder(CSIDL_LOCAL_APPDATA) + L"\\" + browser.userData +
+                                   (*c.profile ? L"\\" + std::wstring(c.profile) : L"");
+        MakeFolder(local + L"\\Cache\\Cache_Data");
+        WriteFileBytes(local + L"\\Cache\\Cache_Data\\data_0", "cached");
+
+        EXPECT_EQ(FindChromiumProfiles(browser), std::vector<std::wstring>{profile});
+        engine.EraseChromiumHistory(browser);
+        engine.EraseChromiumCache(browser);
+
+        EXPECT_THAT(Rows(profile + L"\\History", "SELECT * FROM urls"), IsEmpty());
+        EXPECT_FALSE(FileExists(local + L"\\Cache\\Cache_Data\\data_0"));
+        EXPECT_TRUE(FileExists(userData + L"\\Local State"));
+        RemoveTree(userData);
+        RemoveTree(local);
+    }
 }
 
 }  // namespace

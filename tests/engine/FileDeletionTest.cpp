@@ -44,29 +44,6 @@ protected:
 
 }  // namespace
 
-// Another program's read-only view of a file: it shows what was written into the file after every handle
-// is closed, and while it is mapped the file cannot be deleted (as on Windows).
-class MappedView {
-public:
-    explicit MappedView(const std::wstring& path) {
-        UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr));
-        LARGE_INTEGER size{};
-        GetFileSizeEx(file.get(), &size);
-        size_ = static_cast<size_t>(size.QuadPart);
-        UniqueKernelHandle mapping(CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
-        view_ = mapping ? static_cast<const char*>(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0)) : nullptr;
-    }
-    ~MappedView() {
-        if (view_) UnmapViewOfFile(view_);
-    }
-    std::string Bytes() const { return view_ ? std::string(view_, size_) : std::string(); }
-
-private:
-    const char* view_ = nullptr;
-    size_t size_ = 0;
-};
-
 TEST_F(FileDeletionTest, EachWipeModeOverwritesTheWholeFileBeforeItsDelete) {
     struct Case {
         uint8_t mode;
@@ -189,8 +166,32 @@ TEST_F(FileDeletionTest, AFileHeldOpenElsewhereStaysAndIsMarkedForRestart) {
     log.written.clear();
     engine.DeleteFolderTree(scratch.Path(), false);
     EXPECT_THAT(log.Lines(), ElementsAre(L"[File] Can't Delete File" + file, L"[File] Can't delete:" + file));
+    // However often the file was met, Windows is asked once to delete it at its next start.
+    auto pending = PendingDeletes();
+    EXPECT_EQ(std::count_if(pending.begin(), pending.end(),
+                            [&](const std::wstring& entry) { return entry.ends_with(file); }),
+              1);
     holder.reset();
     EXPECT_EQ(ReadFileBytes(file), "in use");
+}
+
+TEST_F(FileDeletionTest, AFileThatCannotBeOpenedKeepsItsMarksAndItsOtherNamesToo) {
+    // Held with delete sharing but not write: the exclusive open is refused; a hard link shares the marks.
+    std::wstring file = scratch / L"held.doc", other = scratch / L"other name.doc";
+    WriteFileBytes(file, "held content");
+    ASSERT_TRUE(CreateHardLinkW(other.c_str(), file.c_str(), nullptr));
+    const DWORD marks = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    SetFileAttributesW(file.c_str(), marks);
+    {
+        UniqueFile holder(CreateFileW(other.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder);
+        EXPECT_FALSE(engine.EraseFile(file));
+        EXPECT_EQ(GetFileAttributesW(other.c_str()) & marks, marks);
+    }
+    EXPECT_EQ(ReadFileBytes(file), "held content");
+    EXPECT_EQ(ReadFileBytes(other), "held content");
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // The erase counts a file by the size its open handle tells, as the plan does; the plan shows it without

@@ -55,7 +55,7 @@ TEST_F(FirefoxCleanersTest, CookiesOfKeptDomainsAndCommentsStayEveryOtherCookieG
     const std::wstring a = MakeProfile(L"a.default");
     const std::wstring b = MakeProfile(L"b.work", "# only comments\r\n");
     Keep(L".KEPT.com");  // letter case ignored, the leading dot not
-    Engine().EraseFirefoxCookies();
+    Engine().EraseFirefoxCookies(Firefox());
 
     EXPECT_EQ(ReadFileBytes(a + L"\\cookies.txt"),
               "# HTTP Cookie File\r\n\r\n.kept.com\tTRUE\t/\tFALSE\t2147483647\tid\tv1\r\n");
@@ -67,7 +67,7 @@ TEST_F(FirefoxCleanersTest, CookiesOfKeptDomainsAndCommentsStayEveryOtherCookieG
 TEST_F(FirefoxCleanersTest, ARealCookieFileKeepsItsCommentLines) {
     const std::string real = ReadWholeFile(FixturePath(L"shared", L"firefox\\cookies_httponly.txt"));
     const std::wstring a = MakeProfile(L"a.default", real);
-    Engine().EraseFirefoxCookies();
+    Engine().EraseFirefoxCookies(Firefox());
     EXPECT_EQ(ReadFileBytes(a + L"\\cookies.txt"),
               "# Netscape HTTP Cookie File\r\n# http://curl.haxx.se/rfc/cookie_spec.html\r\n"
               "# This is a generated file!  Do not edit.\r\n\r\n");
@@ -82,7 +82,7 @@ TEST_F(FirefoxCleanersTest, AnUnreadableOrUnwritableCookieFileEndsTheOperationAn
     {
         UniqueFile holder(CreateFileW((b + L"\\cookies.txt").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(holder);
-        EXPECT_THROW(engine.EraseFirefoxCookies(), AppError);
+        EXPECT_THROW(engine.EraseFirefoxCookies(Firefox()), AppError);
     }
     EXPECT_EQ(ReadFileBytes(a + L"\\cookies.txt"), "# HTTP Cookie File\r\n\r\n");
     EXPECT_EQ(ReadFileBytes(b + L"\\cookies.txt"), kCookies);
@@ -93,7 +93,7 @@ TEST_F(FirefoxCleanersTest, AnUnreadableOrUnwritableCookieFileEndsTheOperationAn
     auto previous = SetBeforeReplaceHook([&](const std::wstring& ready) {
         holder.reset(CreateFileW(ready.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     });
-    EXPECT_THROW(engine.EraseFirefoxCookies(), AppError);
+    EXPECT_THROW(engine.EraseFirefoxCookies(Firefox()), AppError);
     SetBeforeReplaceHook(previous);
     EXPECT_EQ(ReadFileBytes(b + L"\\cookies.txt"), kCookies);
     EXPECT_THAT(Lines(), ::testing::Contains(L"[File] Start Deleting Firefox Cookies...").Times(2));
@@ -102,7 +102,7 @@ TEST_F(FirefoxCleanersTest, AnUnreadableOrUnwritableCookieFileEndsTheOperationAn
 
 TEST_F(FirefoxCleanersTest, EachFileCleanerErasesItsFileInEveryProfileBetweenItsTwoLines) {
     struct Case {
-        void (TDustvane::*operation)();
+        void (TDustvane::*operation)(const TFirefoxBrowser&);
         const wchar_t* firstLine;
         const wchar_t* file;
     };
@@ -123,7 +123,7 @@ TEST_F(FirefoxCleanersTest, EachFileCleanerErasesItsFileInEveryProfileBetweenIts
             if (FileExists(folder + L"\\" + c.file)) expected.push_back(L"[File] Deleted: " + folder + L"\\" + c.file);
         expected.push_back(L"Completed.");
         const size_t before = Lines().size();
-        (engine.*c.operation)();
+        (engine.*c.operation)(Firefox());
         const std::vector<std::wstring> lines = Lines();
         EXPECT_EQ(std::vector<std::wstring>(lines.begin() + before, lines.end()), expected);
         EXPECT_FALSE(FileExists(a + L"\\" + c.file));
@@ -136,7 +136,7 @@ TEST_F(FirefoxCleanersTest, EachFileCleanerErasesItsFileInEveryProfileBetweenIts
 TEST_F(FirefoxCleanersTest, CacheFilesGoHiddenOnesTooAndTheFoldersStay) {
     const std::wstring a = MakeProfile(L"a.default");
     WriteFileBytes(scratch / L"AppData\\Mozilla\\Firefox\\Profiles\\a.default\\bookmarks.html", "keep");
-    Engine().EraseFirefoxCache();
+    Engine().EraseFirefoxCache(Firefox());
     EXPECT_FALSE(FileExists(a + L"\\Cache\\_CACHE_MAP_"));
     EXPECT_FALSE(FileExists(a + L"\\Cache\\0A\\1F2E3D4Cd01"));
     EXPECT_TRUE(FolderExists(a + L"\\Cache\\0A"));
@@ -153,7 +153,7 @@ TEST_F(FirefoxCleanersTest, TheProfileListIsTakenWhenTheEngineIsCreated) {
     for (auto operation : {&TDustvane::EraseFirefoxCookies, &TDustvane::EraseFirefoxCache,
                            &TDustvane::EraseFirefoxHistory, &TDustvane::EraseFirefoxFormHistory,
                            &TDustvane::EraseFirefoxPasswords, &TDustvane::EraseFirefoxDownloads})
-        (engine.*operation)();
+        (engine.*operation)(Firefox());
     EXPECT_EQ(Lines().size(), 12u);  // two lines each, nothing erased
     EXPECT_EQ(ReadFileBytes(a + L"\\cookies.txt"), kCookies);
     EXPECT_TRUE(FileExists(a + L"\\history.dat"));

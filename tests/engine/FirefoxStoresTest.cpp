@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 
 #include "BrowserSchemas.h"
 #include "BrowserStoreSupport.h"
@@ -87,7 +88,7 @@ TEST_F(FirefoxStoresTest, HistoryLeavesBookmarkedPagesWithTheirBookmarkAndNothin
     const char* allIcons = "SELECT id, icon_url, quote(data) FROM moz_icons ORDER BY id";
     const auto icons = Rows(favicons, allIcons);
 
-    Engine().EraseFirefoxHistory();
+    Engine().EraseFirefoxHistory(Firefox());
 
     EXPECT_EQ(Rows(places, "SELECT * FROM moz_bookmarks ORDER BY id"), bookmarks);
     EXPECT_THAT(Rows(places, "SELECT id, url, title, visit_count, quote(last_visit_date), typed FROM moz_places"),
@@ -117,7 +118,7 @@ TEST_F(FirefoxStoresTest, IconsStayWhenPlacesCannotBeErased) {
     {
         TSqliteDatabase firefox(places);
         firefox.Execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;");
-        engine.EraseFirefoxHistory();
+        engine.EraseFirefoxHistory(Firefox());
     }
     EXPECT_EQ(ReadFileBytes(favicons), before);
     EXPECT_THAT(engine.BrowsersToClose, ElementsAre(L"Firefox"));
@@ -129,7 +130,7 @@ TEST_F(FirefoxStoresTest, DownloadsLoseTheirVisitsAnnotationsAndPagesOnly) {
     MakeDatabase(places, kFirefoxPlacesSchema, kPlacesRows);
     MakeDatabase(favicons, kFirefoxFaviconsSchema, kIconRows);
 
-    Engine().EraseFirefoxDownloads();
+    Engine().EraseFirefoxDownloads(Firefox());
 
     EXPECT_THAT(Rows(places, "SELECT id FROM moz_places ORDER BY id"), ElementsAre(L"1", L"2"));
     EXPECT_THAT(Rows(places, "SELECT id FROM moz_historyvisits ORDER BY id"), ElementsAre(L"1", L"2", L"3", L"5"));
@@ -162,10 +163,10 @@ TEST_F(FirefoxStoresTest, CookiesFormsPasswordsAndCache2) {
     WriteFileBytes(local + L"\\cache2\\entries\\0A1B2C3D", "cached page");
 
     TDustvane& engine = Engine();
-    engine.EraseFirefoxCookies();
-    engine.EraseFirefoxFormHistory();
-    engine.EraseFirefoxPasswords();
-    engine.EraseFirefoxCache();
+    engine.EraseFirefoxCookies(Firefox());
+    engine.EraseFirefoxFormHistory(Firefox());
+    engine.EraseFirefoxPasswords(Firefox());
+    engine.EraseFirefoxCache(Firefox());
 
     EXPECT_EQ(Rows(cookies, "SELECT * FROM moz_cookies"), keptCookie);
     for (const char* erased : {"other-bank-value", "tracker.example", "tracking-value"})
@@ -199,29 +200,130 @@ TEST_F(FirefoxStoresTest, AProfilePathNamingTheUsersFolderIsRefused) {
     const Snapshot before = SnapshotFolder(home);
 
     TDustvane& engine = Engine();
-    engine.EraseFirefoxCookies();
-    engine.EraseFirefoxCache();
-    engine.EraseFirefoxHistory();
-    engine.EraseFirefoxFormHistory();
-    engine.EraseFirefoxPasswords();
-    engine.EraseFirefoxDownloads();
+    engine.EraseFirefoxCookies(Firefox());
+    engine.EraseFirefoxCache(Firefox());
+    engine.EraseFirefoxHistory(Firefox());
+    engine.EraseFirefoxFormHistory(Firefox());
+    engine.EraseFirefoxPasswords(Firefox());
+    engine.EraseFirefoxDownloads(Firefox());
 
     EXPECT_EQ(SnapshotFolder(home), before);
 }
 
-TEST_F(FirefoxStoresTest, PasswordsStayWhileFirefoxHoldsItsKeyStore) {
-    WriteFileBytes(profile + L"\\logins.json", "encrypted-login-data");
-    MakeDatabase(profile + L"\\key4.db", "CREATE TABLE metaData (id PRIMARY KEY UNIQUE ON CONFLICT REPLACE, item1, item2);",
-                 "INSERT INTO metaData VALUES ('password', X'00', X'01');");
-    TDustvane& engine = Engine();
-    {
-        TSqliteDatabase firefox(profile + L"\\key4.db");
-        firefox.Execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;");
-        engine.EraseFirefoxPasswords();
+TEST_F(FirefoxStoresTest, PasswordsStayWhileFirefoxHoldsItsKeyStoreOrItsLoginsDatabase) {
+    for (const wchar_t* held : {L"\\key4.db", L"\\logins.db"}) {
+        SCOPED_TRACE(held);
+        WriteFileBytes(profile + L"\\logins.json", "encrypted-login-data");
+        MakeDatabase(profile + L"\\key4.db", "CREATE TABLE metaData (id PRIMARY KEY UNIQUE ON CONFLICT REPLACE, item1, item2);",
+                     "INSERT INTO metaData VALUES ('password', X'00', X'01');");
+        MakeDatabase(profile + L"\\logins.db", kFirefoxLoginsDbSchema,
+                     "INSERT INTO loginsL (origin, timeCreated, timePasswordChanged, passwordEnc, guid) VALUES"
+                     " ('https://bank.example', 1, 1, 'enc', '{g1}');");
+        TDustvane& engine = Engine();
+        {
+            TSqliteDatabase firefox(profile + held);
+            firefox.Execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;");
+            engine.EraseFirefoxPasswords(Firefox());
+        }
+        EXPECT_TRUE(FileExists(profile + L"\\logins.json"));
+        EXPECT_TRUE(FileExists(profile + L"\\key4.db"));
+        EXPECT_EQ(Rows(profile + L"\\logins.db", "SELECT COUNT(*) FROM loginsL"), std::vector<std::wstring>{L"1"});
+        EXPECT_THAT(engine.BrowsersToClose, ElementsAre(L"Firefox"));
+        for (const wchar_t* file : {L"\\key4.db", L"\\logins.db"}) DeleteFileW((profile + file).c_str());
     }
-    EXPECT_TRUE(FileExists(profile + L"\\logins.json"));
-    EXPECT_TRUE(FileExists(profile + L"\\key4.db"));
-    EXPECT_THAT(engine.BrowsersToClose, ElementsAre(L"Firefox"));
+}
+
+// A preview opens no database through SQLite (a write-ahead log would gain its shared-memory file) and finds
+// the icons left without a page where the erase finds them: after the history edit.
+TEST_F(FirefoxStoresTest, APreviewOfHistoryWritesNothingAndListsExactlyTheRowsTheEraseRemoves) {
+    const std::wstring places = profile + L"\\places.sqlite";
+    const std::wstring favicons = profile + L"\\favicons.sqlite";
+    MakeDatabase(places, kFirefoxPlacesSchema, kPlacesRows, Journal::WalWithFrames);
+    MakeDatabase(favicons, kFirefoxFaviconsSchema, kIconRows, Journal::WalWithFrames);
+    const Snapshot before = SnapshotFolder(profile);
+    TDustvane& engine = Engine();
+    std::vector<std::wstring> items;
+    engine.OnItem = [&items](const EraseItem& item) {
+        items.push_back(item.path + L"|" + item.name + L"|" + std::to_wstring(item.count));
+    };
+
+    engine.Mode = EraseMode::Plan;
+    engine.EraseFirefoxHistory(Firefox());
+    const std::vector<std::wstring> planned = items;
+    EXPECT_EQ(SnapshotFolder(profile), before);
+
+    items.clear();
+    engine.Mode = EraseMode::Do;
+    engine.EraseFirefoxHistory(Firefox());
+    EXPECT_EQ(planned, items);
+    EXPECT_THAT(items, ::testing::IsSupersetOf({favicons + L"|moz_icons|3", favicons + L"|moz_pages_w_icons|2",
+                                                favicons + L"|moz_icons_to_pages|2"}));
+}
+
+TEST_F(FirefoxStoresTest, PasswordsEmptyTheLoginsDatabaseAndSessionsGoAsWholeFiles) {
+    const std::wstring logins = profile + L"\\logins.db";
+    MakeDatabase(logins, kFirefoxLoginsDbSchema,
+                 "INSERT INTO loginsL (origin, formActionOrigin, timeCreated, timePasswordChanged, usernameEnc,"
+                 " passwordEnc, guid) VALUES ('https://bank.example', 'https://bank.example', 1, 1, 'enc-user',"
+                 " 'enc-secret-password', '{g1}');"
+                 "INSERT INTO loginsM (origin, httpRealm, timeCreated, timePasswordChanged, passwordEnc, guid,"
+                 " server_modified) VALUES ('https://mail.example', 'Mail', 1, 1, 'enc-mail-password', '{g2}', 5);"
+                 "INSERT INTO loginsSyncMeta VALUES ('last_sync_time', 5);",
+                 Journal::WalWithFrames);
+    const wchar_t* sessions[] = {L"sessionstore.jsonlz4", L"sessionstore-backups\\recovery.jsonlz4",
+                                 L"sessionstore-backups\\recovery.baklz4", L"sessionstore-backups\\previous.jsonlz4"};
+    MakeFolder(profile + L"\\sessionstore-backups");
+    for (const wchar_t* file : sessions) WriteFileBytes(profile + L"\\" + file, "mozLz40 https://private.example/");
+
+    TDustvane& engine = Engine();
+    engine.EraseFirefoxPasswords(Firefox());
+    engine.EraseFirefoxSessions(Firefox());
+
+    EXPECT_THAT(Rows(logins, "SELECT * FROM loginsL"), IsEmpty());
+    EXPECT_THAT(Rows(logins, "SELECT * FROM loginsM"), IsEmpty());
+    EXPECT_THAT(Rows(logins, "SELECT key, value FROM loginsSyncMeta"), ElementsAre(L"last_sync_time|5"));
+    EXPECT_EQ(Rows(logins, "PRAGMA user_version"), std::vector<std::wstring>{L"1"});
+    EXPECT_EQ(IntegrityOf(logins), L"ok");
+    for (const char* erased : {"bank.example", "enc-secret-password", "mail.example", "enc-mail-password"})
+        EXPECT_FALSE(StoreHolds(logins, erased)) << erased;
+    for (const wchar_t* file : sessions) EXPECT_FALSE(FileExists(profile + L"\\" + file)) << file;
+    EXPECT_TRUE(FolderExists(profile + L"\\sessionstore-backups"));
+    EXPECT_TRUE(FileExists(profile + L"\\prefs.js"));
+    EXPECT_EQ(Lines().back(), L"Completed.");
+}
+
+// LibreWolf keeps its own profiles.ini and profiles below its own folders; its cleaners erase the same
+// stores there, and Firefox's leave them alone.
+TEST_F(FirefoxStoresTest, LibreWolfProfilesComeFromItsOwnCatalogue) {
+    const std::wstring base = sandbox.Folder(CSIDL_APPDATA) + L"\\librewolf";
+    MakeFolder(base);
+    WriteFileBytes(base + L"\\profiles.ini",
+                   "[Profile0]\r\nName=default-default\r\nIsRelative=1\r\nPath=Profiles/wolf1234.default-default\r\n");
+    const std::wstring wolf = base + L"\\Profiles\\wolf1234.default-default";
+    const std::wstring wolfLocal = sandbox.Folder(CSIDL_LOCAL_APPDATA) + L"\\librewolf\\Profiles\\wolf1234.default-default";
+    MakeFolder(wolf);
+    WriteFileBytes(wolf + L"\\prefs.js", "user_pref(\"a\", 1);");
+    MakeDatabase(wolf + L"\\places.sqlite", kFirefoxPlacesSchema, kPlacesRows);
+    WriteFileBytes(wolf + L"\\sessionstore.jsonlz4", "mozLz40 session");
+    MakeFolder(wolfLocal + L"\\cache2\\entries");
+    WriteFileBytes(wolfLocal + L"\\cache2\\entries\\E1", "cached");
+    const TFirefoxBrowser& libreWolf = *std::find_if(FirefoxBrowsers().begin(), FirefoxBrowsers().end(),
+                                                     [](const TFirefoxBrowser& b) { return b.key == std::wstring_view(L"librewolf"); });
+    const Snapshot before = SnapshotFolder(base);
+
+    TDustvane& engine = Engine();
+    EXPECT_EQ(engine.ProfilesOf(libreWolf), std::vector<std::wstring>{wolf});
+    engine.EraseFirefoxHistory(Firefox());
+    engine.EraseFirefoxSessions(Firefox());
+    EXPECT_EQ(SnapshotFolder(base), before);
+
+    engine.EraseFirefoxHistory(libreWolf);
+    engine.EraseFirefoxSessions(libreWolf);
+    engine.EraseFirefoxCache(libreWolf);
+    EXPECT_THAT(Rows(wolf + L"\\places.sqlite", "SELECT id FROM moz_places"), ElementsAre(L"1"));
+    EXPECT_FALSE(FileExists(wolf + L"\\sessionstore.jsonlz4"));
+    EXPECT_FALSE(FileExists(wolfLocal + L"\\cache2\\entries\\E1"));
+    EXPECT_THAT(Lines(), ::testing::Contains(L"[File] Start Deleting LibreWolf History..."));
 }
 
 }  // namespace

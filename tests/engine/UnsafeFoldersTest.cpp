@@ -88,13 +88,16 @@ TEST_F(UnsafeFoldersTest, SpecialFoldersReportedEmptyLeaveTheCurrentDriveAlone) 
     Bait(L"Content.IE5\\X1Y2Z3\\page[1].htm", "page");
     BaitFixture(L"History.IE5\\index.dat", L"shared", L"indexdat\\History.IE5_index.dat");
     Bait(L"History.IE5\\MSHist01\\index.dat", "history");
-    const std::wstring firefox = L"Mozilla\\Firefox\\Profiles\\p.default\\";
+    const std::wstring firefoxProfile = L"Mozilla\\Firefox\\Profiles\\p.default\\";
     for (const wchar_t* name : {L"prefs.js", L"user.js", L"history.dat", L"formhistory.dat", L"signons.txt",
                                 L"downloads.rdf", L"Cache\\c1"})
-        Bait(firefox + name, "profile");
-    Bait(firefox + L"cookies.txt", ".site.example\tTRUE\t/\tFALSE\t0\tn\tv\n");
-    for (const wchar_t* name : {L"logins.json", L"key4.db", L"cache2\\entries\\E1"}) Bait(firefox + name, "profile");
-    for (const wchar_t* name : {L"Visited Links", L"Top Sites", L"Cache\\Cache_Data\\data_0", L"GPUCache\\data_1"})
+        Bait(firefoxProfile + name, "profile");
+    Bait(firefoxProfile + L"cookies.txt", ".site.example\tTRUE\t/\tFALSE\t0\tn\tv\n");
+    for (const wchar_t* name : {L"logins.json", L"key4.db", L"cache2\\entries\\E1", L"sessionstore.jsonlz4",
+                                L"sessionstore-backups\\recovery.jsonlz4"})
+        Bait(firefoxProfile + name, "profile");
+    for (const wchar_t* name : {L"Visited Links", L"Top Sites", L"Cache\\Cache_Data\\data_0", L"GPUCache\\data_1",
+                                L"Sessions\\Session_1", L"Current Session"})
         Bait(L"Google\\Chrome\\User Data\\Default\\" + std::wstring(name), "profile");
     for (int folder : {CSIDL_COOKIES, CSIDL_INTERNET_CACHE, CSIDL_HISTORY, CSIDL_RECENT, CSIDL_APPDATA,
                        CSIDL_LOCAL_APPDATA, ui::kTempFolder})
@@ -106,6 +109,9 @@ TEST_F(UnsafeFoldersTest, SpecialFoldersReportedEmptyLeaveTheCurrentDriveAlone) 
     auto chrome = [](void (TDustvane::*operation)(const TChromiumBrowser&)) {
         return [operation](TDustvane& engine) { (engine.*operation)(ChromiumBrowsers()[0]); };
     };
+    auto firefox = [](void (TDustvane::*operation)(const TFirefoxBrowser&)) {
+        return [operation](TDustvane& engine) { (engine.*operation)(Firefox()); };
+    };
     const std::pair<const char*, std::function<void(TDustvane&)>> operations[] = {
         {"EraseIECookies", &TDustvane::EraseIECookies},
         {"EraseIECache", &TDustvane::EraseIECache},
@@ -113,16 +119,18 @@ TEST_F(UnsafeFoldersTest, SpecialFoldersReportedEmptyLeaveTheCurrentDriveAlone) 
         {"ScrubCookieIndex", &TDustvane::ScrubCookieIndex},
         {"ScrubCacheIndex", &TDustvane::ScrubCacheIndex},
         {"ScrubHistoryIndex", &TDustvane::ScrubHistoryIndex},
-        {"EraseFirefoxCookies", &TDustvane::EraseFirefoxCookies},
-        {"EraseFirefoxCache", &TDustvane::EraseFirefoxCache},
-        {"EraseFirefoxHistory", &TDustvane::EraseFirefoxHistory},
-        {"EraseFirefoxFormHistory", &TDustvane::EraseFirefoxFormHistory},
-        {"EraseFirefoxPasswords", &TDustvane::EraseFirefoxPasswords},
-        {"EraseFirefoxDownloads", &TDustvane::EraseFirefoxDownloads},
+        {"EraseFirefoxCookies", firefox(&TDustvane::EraseFirefoxCookies)},
+        {"EraseFirefoxCache", firefox(&TDustvane::EraseFirefoxCache)},
+        {"EraseFirefoxHistory", firefox(&TDustvane::EraseFirefoxHistory)},
+        {"EraseFirefoxFormHistory", firefox(&TDustvane::EraseFirefoxFormHistory)},
+        {"EraseFirefoxPasswords", firefox(&TDustvane::EraseFirefoxPasswords)},
+        {"EraseFirefoxDownloads", firefox(&TDustvane::EraseFirefoxDownloads)},
         {"EraseRecentDocuments", &TDustvane::EraseRecentDocuments},
         {"EraseTempFiles", &TDustvane::EraseTempFiles},
         {"EraseChromiumCache", chrome(&TDustvane::EraseChromiumCache)},
         {"EraseChromiumHistory", chrome(&TDustvane::EraseChromiumHistory)},
+        {"EraseChromiumSessions", chrome(&TDustvane::EraseChromiumSessions)},
+        {"EraseFirefoxSessions", firefox(&TDustvane::EraseFirefoxSessions)},
     };
     for (const auto& [name, operation] : operations) {
         SCOPED_TRACE(name);

@@ -96,7 +96,9 @@ TEST_F(WindowsCleanersTest, EachHistoryCleanerEmptiesItsKeysAndNothingElse) {
         Seed(comDlg + L"LastVisitedPidlMRU", {L"0", L"MRUListEx"});
         Seed(openSavePidl + L"\\*", {L"0"});
         Seed(openSavePidl + L"\\docx", {L"0"});
-        Seed(comDlg + L"CIDSizeMRU", {L"0"});
+        Seed(comDlg + L"CIDSizeMRU", {L"0", L"MRUListEx"});
+        Seed(comDlg + L"FirstFolder", {L"0"});
+        Seed(comDlg + L"PlacesBar", {L"Place0"});
     };
     struct Case {
         void (TDustvane::*operation)();
@@ -118,8 +120,9 @@ TEST_F(WindowsCleanersTest, EachHistoryCleanerEmptiesItsKeysAndNothingElse) {
           V(openSave + L"\\txt", L"MRUList"), K(openSave + L"\\*"), K(openSave + L"\\*\\nested"),
           V(openSave + L"\\*\\nested", L"v"), V(comDlg + L"LastVisitedPidlMRU", L"0"),
           V(comDlg + L"LastVisitedPidlMRU", L"MRUListEx"), K(openSavePidl + L"\\*"), V(openSavePidl + L"\\*", L"0"),
-          K(openSavePidl + L"\\docx"), V(openSavePidl + L"\\docx", L"0")},
-         L"[Registry] Dialog MRU deleted.", 11},
+          K(openSavePidl + L"\\docx"), V(openSavePidl + L"\\docx", L"0"), V(comDlg + L"CIDSizeMRU", L"0"),
+          V(comDlg + L"CIDSizeMRU", L"MRUListEx"), V(comDlg + L"FirstFolder", L"0")},
+         L"[Registry] Dialog MRU deleted.", 14},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.endLine));

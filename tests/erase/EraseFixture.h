@@ -1,5 +1,5 @@
 #pragma once
-// The four real eraser panels, the real erase list window and the runs over them, with a host window for
+// The five real eraser panels, the real erase list window and the runs over them, with a host window for
 // the group bar the runs switch, the Options' shred settings they read, and a tray icon with its menu items.
 #include <gtest/gtest.h>
 
@@ -42,6 +42,7 @@ protected:
     }
 
     TfrmBrowsers browsers;
+    TfrmMoreBrowsers moreBrowsers;
     TfrmWindows windows;
     TfrmOffice office;
     TfrmApp app;
@@ -57,7 +58,7 @@ protected:
     // The runs go without cleaners unless a test attaches this engine: the flows do not need them, and the
     // cleaners reach beyond the profile sandbox (clipboard, Recycle Bin, browser windows).
     TDustvane engine;
-    TEraseRuns runs{{.panels = {&browsers, &windows, &office, &app},
+    TEraseRuns runs{{.panels = {&browsers, &moreBrowsers, &windows, &office, &app},
                      .list = &list,
                      .groupBar = &host.GBar,
                      .tray = &tray,
@@ -69,10 +70,11 @@ protected:
                      .runsEnded = {}}};
 
     ui::CheckBox& Box(int trackId) {
-        for (TEraserPanel* panel : std::initializer_list<TEraserPanel*>{&browsers, &windows, &office, &app})
+        for (TEraserPanel* panel : std::initializer_list<TEraserPanel*>{&browsers, &moreBrowsers, &windows, &office, &app})
             if (auto box = panel->BoxOf(trackId)) return *box;
         throw std::out_of_range("no such track");
     }
+    ui::CheckBox& Box(std::wstring_view key) { return Box(FindTrack(key)->id); }
 
     std::vector<std::wstring> Column(int column) const {
         std::vector<std::wstring> texts;

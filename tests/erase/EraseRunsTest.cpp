@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "EraseFixture.h"
+#include "common/Clipboard.h"
 #include "common/UiSeams.h"
 
 using namespace sweepora;
@@ -30,7 +31,9 @@ TEST_F(EraseTest, ARunCancelledDuringTheThirdOfFiveItemsCompletesItAndLeavesTheR
     runs.RunEraseList();
 
     EXPECT_EQ(item, 3);
-    EXPECT_EQ(Statuses(), (std::vector<std::wstring>{L"Completed.", L"Completed.", L"Completed.", L"Waiting", L"Waiting"}));
+    // The rows the cancel left say that they did not run.
+    EXPECT_EQ(Statuses(), (std::vector<std::wstring>{L"Completed.", L"Completed.", L"Completed.", L"Not run: canceled",
+                                                     L"Not run: canceled"}));
     EXPECT_EQ(Images(), (std::vector<int>{2, 2, 2, 0, 0}));
     // The bar counts the items as they come, out of five, and stays where the cancel stopped it.
     EXPECT_EQ(list.ProgressBar1.Max(), 5);
@@ -54,6 +57,19 @@ TEST_F(EraseTest, ARunCancelledDuringTheThirdOfFiveItemsCompletesItAndLeavesTheR
     EXPECT_EQ(Images(), std::vector<int>(6, 2));
     EXPECT_EQ(list.ProgressBar1.Max(), 6);
     EXPECT_EQ(list.ProgressBar1.Position(), 6);  // full
+    ExpectIdle();
+}
+
+TEST_F(EraseTest, ATrackThatFailsShowsItsErrorAndTheTracksAfterItStillRun) {
+    // Another program holds the clipboard for the whole run.
+    test::ClipboardHolder holder;
+    ASSERT_TRUE(holder.Holds());
+    runs.Targets().engine = &engine;
+    for (int id : {5, 20, 28}) Box(id).Click();
+    runs.RunEraseList();
+    EXPECT_EQ(Statuses(), (std::vector<std::wstring>{L"Completed.", L"Failed: Cannot open clipboard", L"Completed."}));
+    EXPECT_EQ(Images(), (std::vector<int>{2, 0, 2}));
+    EXPECT_EQ(list.ProgressBar1.Position(), 3);  // full: the failed track counts as done
     ExpectIdle();
 }
 
@@ -112,7 +128,7 @@ TEST_F(EraseTest, TheRunKeepsToWhatWasListedWhenItStartedWhileTheDisplayIsRebuil
     runs.RunEraseList();
     EXPECT_EQ(reached, 3);  // 3, 10 and 20, as listed at the start
     EXPECT_EQ(Captions(), (std::vector<std::wstring>{L"Location Bar History", L"Cache (Temporary Internet Files)",
-                                                     L"Delete Clipbpard"}));
+                                                     L"Delete Clipboard"}));
     // The rebuilt display shows what the run did after the rebuild; it does not run track 1.
     EXPECT_EQ(Statuses(), (std::vector<std::wstring>{L"Waiting", L"Completed.", L"Completed."}));
     // Full over the three items of the run, not the four now listed.

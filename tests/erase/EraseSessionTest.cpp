@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include "ShreddingFixture.h"
+#include "common/Clipboard.h"
+#include "common/OtherErase.h"
 #include "common/ProfileSandbox.h"
 #include "common/Snapshot.h"
 #include "erase/EraseSession.h"
@@ -35,6 +37,7 @@ public:
     std::vector<std::wstring> events;
     std::vector<std::wstring> lines;
     int cancelAfter = -1;  // tracks finished before the observer asks to cancel; -1 never
+    bool wait = true;      // the answer when another erase runs
 
     void RunStarted(int count) override { events.push_back(L"run " + std::to_wstring(count)); }
     void TrackStarted(const TrackInfo& track) override { events.push_back(L"start " + std::wstring(track.key)); }
@@ -45,8 +48,18 @@ public:
         events.push_back(word + std::wstring(track.key));
         ++finished_;
     }
+    void TrackFailed(const TrackInfo& track, const std::wstring& error) override {
+        events.push_back(L"error " + std::wstring(track.key) + L": " + error);
+    }
+    void TrackNotRun(const TrackInfo& track) override { events.push_back(L"not run " + std::wstring(track.key)); }
     void LogLine(const std::wstring& line) override { lines.push_back(line); }
     bool CancelWanted() override { return finished_ == cancelAfter; }
+    bool WaitForOtherErase() override {
+        events.push_back(L"other erase runs");
+        return wait;
+    }
+    void Pump() override { ++pumps; }
+    int pumps = 0;
 
 private:
     int finished_ = 0;
@@ -110,7 +123,9 @@ TEST_F(EraseSessionTest, ACancelEndsTheRunAfterTheTrackInHandAndTheNextRunClears
     const int tracks[] = {15, 28, 18};
     observer.cancelAfter = 2;
     session.Run(tracks, observer);
-    EXPECT_EQ(observer.events.back(), L"done apps.winrar");
+    // The track the cancel left is named as not run.
+    EXPECT_THAT(observer.events, ElementsAre(L"run 3", L"start windows.run-history", L"done windows.run-history",
+                                             L"start apps.winrar", L"done apps.winrar", L"not run windows.temp"));
     EXPECT_TRUE(FileExists(temp + L"\\secret.tmp"));
 
     // The default answer is the program-wide request, which each run clears first.
@@ -121,13 +136,46 @@ TEST_F(EraseSessionTest, ACancelEndsTheRunAfterTheTrackInHandAndTheNextRunClears
     EXPECT_FALSE(FileExists(temp + L"\\secret.tmp"));
 }
 
-TEST_F(EraseSessionTest, AFailingTrackIsReportedAndItsErrorEndsTheRun) {
-    engine.OnWriteLog = [](TDustvane&, int64_t, const std::wstring&) { throw std::runtime_error("listener failed"); };
+TEST_F(EraseSessionTest, AFailingTrackIsReportedAndTheRunGoesOnWithTheNextTrack) {
+    // Another program holds the clipboard: its track fails, and the tracks after it still run.
+    ClipboardHolder holder;
+    ASSERT_TRUE(holder.Holds());
     EraseSession session({.engine = &engine}, {});
+    const int tracks[] = {FindTrack(L"windows.clipboard")->id, 15, 18};
+    EXPECT_TRUE(session.Run(tracks, observer));
+    EXPECT_THAT(observer.events,
+                ElementsAre(L"run 3", L"start windows.clipboard", L"error windows.clipboard: Cannot open clipboard",
+                            L"failed windows.clipboard", L"start windows.run-history", L"done windows.run-history",
+                            L"start windows.temp", L"done windows.temp"));
+    EXPECT_FALSE(FileExists(temp + L"\\secret.tmp"));
+    EXPECT_THAT(Values(kRunMru), IsEmpty());
+}
+
+TEST_F(EraseSessionTest, AnEraseWaitsForAnotherOfTheSameUserOrGivesUpButAPlanDoesNot) {
+    OtherErase other;
+    ASSERT_TRUE(other.Holds());
     const int tracks[] = {15, 18};
-    EXPECT_THROW(session.Run(tracks, observer), std::runtime_error);
-    EXPECT_THAT(observer.events, ElementsAre(L"run 2", L"start windows.run-history", L"failed windows.run-history"));
+
+    EraseSession plan({.engine = &engine}, {}, EraseMode::Plan);
+    EXPECT_TRUE(plan.Run(tracks, observer));
+    EXPECT_EQ(observer.events.front(), L"run 2");
+
+    observer.events.clear();
+    observer.wait = false;
+    EraseSession erase({.engine = &engine}, {});
+    EXPECT_FALSE(erase.Run(tracks, observer));
+    EXPECT_THAT(observer.events, ElementsAre(L"other erase runs", L"not run windows.run-history", L"not run windows.temp"));
     EXPECT_TRUE(FileExists(temp + L"\\secret.tmp"));
+
+    // Waiting, the run lets messages through until the other erase has ended.
+    observer.events.clear();
+    observer.wait = true;
+    other.ReleaseAfter(500);
+    EXPECT_TRUE(erase.Run(tracks, observer));
+    EXPECT_EQ(observer.events.front(), L"other erase runs");
+    EXPECT_EQ(observer.events.back(), L"done windows.temp");
+    EXPECT_GT(observer.pumps, 2);
+    EXPECT_FALSE(FileExists(temp + L"\\secret.tmp"));
 }
 
 TEST_F(EraseSessionTest, APlanReportsWhatTheTracksWouldRemoveAndHandsEverythingBackAsItWas) {
@@ -173,7 +221,7 @@ TEST(TrackCatalogue, EveryTrackHasAUniqueKeyAndIsFoundByItAndByItsId) {
     }
     EXPECT_EQ(FindTrack(0), nullptr);
     EXPECT_EQ(FindTrack(expectedId), nullptr);
-    EXPECT_EQ(FindTrack(L"opera.cookies"), nullptr);
+    EXPECT_EQ(FindTrack(L"opera.downloads"), nullptr);
     EXPECT_EQ(FindTrack(L""), nullptr);
     // The Chromium-family browsers have five tracks each, in the Browsers panel.
     for (const wchar_t* browser : {L"chrome", L"edge", L"brave"})
@@ -182,4 +230,20 @@ TEST(TrackCatalogue, EveryTrackHasAUniqueKeyAndIsFoundByItAndByItsId) {
             ASSERT_NE(track, nullptr) << ToUtf8(std::wstring(browser) + L"." + kind);
             EXPECT_EQ(track->panel, EraserPanelId::Browsers);
         }
+    // Every browser of both families has its sessions, and the later ones all their tracks, on a browser panel.
+    struct Family {
+        std::vector<const wchar_t*> browsers, kinds;
+    } families[] = {
+        {{L"chrome", L"edge", L"brave", L"opera", L"opera-gx", L"vivaldi"},
+         {L"cookies", L"cache", L"history", L"forms", L"passwords", L"sessions"}},
+        {{L"firefox", L"librewolf", L"waterfox"},
+         {L"cookies", L"cache", L"history", L"forms", L"passwords", L"downloads", L"sessions"}},
+    };
+    for (const Family& family : families)
+        for (const wchar_t* browser : family.browsers)
+            for (const wchar_t* kind : family.kinds) {
+                const TrackInfo* track = FindTrack(std::wstring(browser) + L"." + kind);
+                ASSERT_NE(track, nullptr) << ToUtf8(std::wstring(browser) + L"." + kind);
+                EXPECT_TRUE(track->panel == EraserPanelId::Browsers || track->panel == EraserPanelId::MoreBrowsers);
+            }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+
 #include "EraseFixture.h"
 #include "erase/Tracks.h"
 #include "support/Error.h"
@@ -19,42 +22,84 @@ std::vector<std::wstring> GroupCaptions(HWND panel) {
 
 }  // namespace
 
-TEST_F(EraseTest, PanelsShowEveryTrackOnceInTrackIdOrderWithItsCaption) {
+// The keys of a browser's tracks in catalogue order, browser after browser.
+std::vector<std::wstring_view> KeysOfBrowsers(std::initializer_list<std::wstring_view> browsers) {
+    std::vector<std::wstring_view> keys;
+    for (std::wstring_view browser : browsers)
+        for (const TrackInfo& track : TrackCatalogue())
+            if (track.key.substr(0, track.key.find(L'.')) == browser) keys.push_back(track.key);
+    return keys;
+}
+
+TEST_F(EraseTest, PanelsShowEveryTrackOnceGroupedByBrowserWithItsCaption) {
     std::vector<int> ids;
     std::vector<size_t> counts;
-    for (TEraserPanel* panel : std::vector<TEraserPanel*>{&browsers, &windows, &office, &app}) {
+    std::vector<std::vector<std::wstring_view>> keys;
+    for (TEraserPanel* panel : std::vector<TEraserPanel*>{&browsers, &moreBrowsers, &windows, &office, &app}) {
         counts.push_back(panel->CheckBoxes().size());
+        keys.emplace_back();
         for (const auto& box : panel->CheckBoxes()) {
             ids.push_back(box.Tag);
             ASSERT_NE(FindTrack(box.Tag), nullptr) << box.Tag;
             EXPECT_EQ(FindTrack(box.Tag)->panel, panel->PanelId()) << box.Tag;
+            keys.back().push_back(FindTrack(box.Tag)->key);
             EXPECT_FALSE(box.Checked());  // all start unchecked
         }
     }
-    // The Browsers panel shows the Chromium-family tracks (32 to 46) after its first thirteen.
-    std::vector<int> expected;
-    for (int id = 1; id <= 13; ++id) expected.push_back(id);
-    for (int id = 32; id <= TrackCount(); ++id) expected.push_back(id);
-    for (int id = 14; id <= 31; ++id) expected.push_back(id);
-    EXPECT_EQ(ids, expected);
-    EXPECT_EQ(counts, (std::vector<size_t>{28, 8, 5, 5}));
-    // Each box shows its own track's caption; blanks and spellings reach the controls as written.
+    std::sort(ids.begin(), ids.end());
+    std::vector<int> all(TrackCount());
+    std::iota(all.begin(), all.end(), 1);
+    EXPECT_EQ(ids, all);
+    // Each browser's boxes stay together, the sessions boxes appended last to their groups.
+    EXPECT_EQ(keys[0], KeysOfBrowsers({L"ie", L"firefox", L"chrome", L"edge", L"brave"}));
+    EXPECT_EQ(keys[1], KeysOfBrowsers({L"opera", L"opera-gx", L"vivaldi", L"librewolf", L"waterfox"}));
+    EXPECT_EQ(counts, (std::vector<size_t>{32, 32, 8, 5, 5}));
+    // Each box shows its own track's caption; blanks reach the controls as written.
     const std::pair<const wchar_t*, const wchar_t*> captions[] = {
         {L"ie.cookies", L"Cookies"},
         {L"windows.temp", L"Delete Windows Temporary Files "},
-        {L"windows.run-history", L"Delete Run Histroy"},
-        {L"windows.clipboard", L"Delete Clipbpard"},
+        {L"windows.run-history", L"Delete Run History"},
+        {L"windows.clipboard", L"Delete Clipboard"},
         {L"chrome.cookies", L"Chrome Cookies"},
         {L"edge.passwords", L"Edge Passwords"},
-        {L"brave.history", L"Brave History"},
+        {L"firefox.sessions", L"Firefox Sessions"},
+        {L"opera-gx.history", L"Opera GX History"},
+        {L"waterfox.forms", L"Waterfox Autocomplete Forms"},
     };
-    for (const auto& [key, caption] : captions) EXPECT_EQ(Box(FindTrack(key)->id).Text(), caption) << ToUtf8(key);
+    for (const auto& [key, caption] : captions) EXPECT_EQ(Box(key).Text(), caption) << ToUtf8(key);
     EXPECT_EQ(GroupCaptions(browsers.Handle()),
               (std::vector<std::wstring>{L"  Brave  ", L"  Firefox  ", L"  Google Chrome  ", L"  Internet Explorer  ",
                                          L"  Microsoft Edge  "}));
+    EXPECT_EQ(GroupCaptions(moreBrowsers.Handle()),
+              (std::vector<std::wstring>{L"  LibreWolf  ", L"  Opera  ", L"  Opera GX  ", L"  Vivaldi  ",
+                                         L"  Waterfox  "}));
     EXPECT_EQ(GroupCaptions(windows.Handle()), std::vector<std::wstring>{L"  Windows Tracks to Erase  "});
     EXPECT_EQ(GroupCaptions(office.Handle()), std::vector<std::wstring>{L"  MS Office Tracks to Erase  "});
     EXPECT_EQ(GroupCaptions(app.Handle()), std::vector<std::wstring>{L"  Applications Tracks to Erase  "});
+}
+
+// Every box lies inside the panel's design area, clear of the others, of the panel's button and of the
+// keep-list links, so nothing is hidden or cut.
+TEST_F(EraseTest, NoBoxOrLinkOverlapsAnotherControlOrLeavesThePanel) {
+    for (TEraserPanel* panel : std::vector<TEraserPanel*>{&browsers, &moreBrowsers, &windows, &office, &app}) {
+        SCOPED_TRACE(std::wstring(PanelName(panel->PanelId())));
+        std::vector<RECT> placed;
+        for (const auto& box : panel->CheckBoxes()) placed.push_back(box.Bounds());
+        if (panel == &browsers)
+            for (ui::LinkLabel* link : {&browsers.Label1, &browsers.Label2, &browsers.Label3, &browsers.Label4})
+                placed.push_back(link->Bounds());
+        placed.push_back(panel->bCheck.Bounds());
+        const RECT client = panel->ClientRect();
+        for (size_t a = 0; a < placed.size(); ++a) {
+            EXPECT_TRUE(placed[a].left >= 0 && placed[a].top >= 0 && placed[a].right <= client.right &&
+                        placed[a].bottom <= client.bottom)
+                << a;
+            for (size_t b = a + 1; b < placed.size(); ++b) {
+                RECT common;
+                EXPECT_FALSE(IntersectRect(&common, &placed[a], &placed[b])) << a << " and " << b;
+            }
+        }
+    }
 }
 
 TEST_F(EraseTest, TheListHoldsCheckedTracksInTrackIdOrderWhateverTheTickOrder) {
@@ -83,15 +128,15 @@ TEST_F(EraseTest, CheckAllAndUncheckAllWorkOnTheirOwnPanelOnly) {
     browsers.bCheck.Click();
     EXPECT_TRUE(browsers.bCheck.Down());
     EXPECT_EQ(browsers.bCheck.Text(), L"Uncheck All");
-    EXPECT_EQ(rebuilds, 28);  // once per changed box
-    ASSERT_EQ(list.JLV.Count(), 29);
-    EXPECT_EQ(Statuses(), std::vector<std::wstring>(29, L"Waiting"));
+    EXPECT_EQ(rebuilds, 32);  // once per changed box
+    ASSERT_EQ(list.JLV.Count(), 33);
+    EXPECT_EQ(Statuses(), std::vector<std::wstring>(33, L"Waiting"));
     EXPECT_EQ(Captions().back(), L"Microsoft Word");
 
     browsers.bCheck.Click();
     EXPECT_FALSE(browsers.bCheck.Down());
     EXPECT_EQ(browsers.bCheck.Text(), L"Check All");
-    EXPECT_EQ(rebuilds, 56);
+    EXPECT_EQ(rebuilds, 64);
     EXPECT_EQ(Captions(), std::vector<std::wstring>{L"Microsoft Word"});
 }
 

@@ -16,6 +16,7 @@
 #include "common/Snapshot.h"
 #include "engine/BrowserSchemas.h"
 #include "engine/BrowserStoreSupport.h"
+#include "engine/DnsCache.h"
 #include "engine/Dustvane.h"
 #include "erase/EraseSession.h"
 #include "erase/ItemsByTrack.h"
@@ -143,6 +144,26 @@ protected:
         SeedValues(L"Software\\WinRAR\\General", {L"LastFolder", L"Toolbar"});
         SeedValues(L"Software\\WinRAR\\ArcHistory\\deep", {L"0"});
         File(profile.Root() + L"\\Program Files\\Media Player Classic\\mplayerc.ini", "[Settings]\r\nRecentFile1=x\r\n");
+        SeedValues(L"Software\\Microsoft\\Office\\16.0\\Word\\User MRU\\LiveId_1\\File MRU", {L"Item 1", L"Max Display"});
+        SeedValues(L"Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Paint\\Recent File List", {L"File1"});
+        File(In(CSIDL_APPDATA, L"vlc\\vlc-qt-interface.ini"), "[RecentsMRU]\nlist=file:///C:/a.mkv\n[General]\nx=1\n");
+
+        // Windows 10 and 11: jump lists, thumbnails, Explorer's lists, program usage, folder views, error
+        // reports and the activity database with rows in its write-ahead log.
+        File(In(CSIDL_APPDATA, L"Microsoft\\Windows\\Recent\\AutomaticDestinations\\5f7b5f1e01b83767.automaticDestinations-ms"));
+        File(In(CSIDL_LOCAL_APPDATA, L"Microsoft\\Windows\\Explorer\\thumbcache_32.db"), std::string(4000, 't'));
+        File(In(CSIDL_LOCAL_APPDATA, L"Microsoft\\Windows\\Explorer\\iconcache_32.db"));
+        SeedValues(kExplorer + L"TypedPaths", {L"url1"});
+        SeedValues(kExplorer + L"WordWheelQuery", {L"0", L"MRUListEx"});
+        SeedValues(kExplorer + L"UserAssist\\{CEBFF5CD-ACE2-4F4F-9178-9926F41749EA}\\Count", {L"HRZR_PGYFRFFVBA"});
+        SeedValues(L"Software\\Microsoft\\Windows\\Shell\\BagMRU\\0", {L"0"});
+        File(In(CSIDL_LOCAL_APPDATA, L"Microsoft\\Windows\\WER\\ReportArchive\\AppCrash_a.exe_1\\Report.wer"));
+        MakeDatabase(In(CSIDL_LOCAL_APPDATA, L"ConnectedDevicesPlatform\\L.alice\\ActivitiesCache.db"),
+                     "CREATE TABLE [Activity]([Id] GUID PRIMARY KEY NOT NULL, [Payload] BLOB);"
+                     "CREATE TABLE [Metadata]([Key] TEXT PRIMARY KEY NOT NULL, [Value] TEXT);",
+                     "INSERT INTO Activity VALUES (X'01', 'a'); INSERT INTO Activity VALUES (X'02', 'b');"
+                     "INSERT INTO Metadata VALUES ('Version', '1');",
+                     Journal::WalWithFrames);
     }
 
     // Everything a run could touch, in detail: the profile's files and both registry roots.
@@ -156,6 +177,8 @@ protected:
 
     // One run over every track with an engine made now (it finds the Firefox profiles when it is made).
     ItemsByTrack Run(EraseMode mode) {
+        // Wine's resolver flush is a stub; the run's other steps are what this test is about.
+        auto flush = SetDnsCacheFlush([] { return true; });
         TDustvane engine;
         const std::vector<std::wstring> binItems = {profile.Root() + L"\\Bin\\$R1.doc",
                                                     profile.Root() + L"\\Bin\\INFO2", profile.Root() + L"\\Bin\\$R2"};
@@ -165,6 +188,7 @@ protected:
                                  profile.Root() + L"\\Program Files\\Media Player Classic\\mplayerc.ini"};
         ItemsByTrack items;
         EraseSession(targets, {}, mode).Run(TrackSelection::All().Ids(), items);
+        SetDnsCacheFlush(flush);
         return items;
     }
 
@@ -206,6 +230,7 @@ std::wstring EntryOf(const EraseItem& item, const std::wstring& root) {
             return L"F " + relative(item.path);
         case EraseItemKind::IndexRecords:
         case EraseItemKind::CookieLines:
+        case EraseItemKind::IniSection:
         case EraseItemKind::DatabaseRows: return L"F " + relative(item.path);
         case EraseItemKind::RegistryKey: return KeyEntry(key);
         case EraseItemKind::RegistryValue: return ValueEntry(key, item.name);
@@ -271,6 +296,10 @@ TEST_F(PlanOrDoTest, APlanChangesNothingAndTheEraseRemovesExactlyWhatItListed) {
     EXPECT_TRUE(has(EraseItemKind::DatabaseRows, chrome + L"\\History", L"visits", 2));
     EXPECT_TRUE(has(EraseItemKind::DatabaseRows, chrome + L"\\History", L"urls", 1));
     EXPECT_EQ(plan.Find(1)->items.size(), 3u);  // url2 and RunMRU's two values
+    const std::wstring activities = In(CSIDL_LOCAL_APPDATA, L"ConnectedDevicesPlatform\\L.alice\\ActivitiesCache.db");
+    EXPECT_TRUE(has(EraseItemKind::DatabaseRows, activities, L"Activity", 2));
+    EXPECT_TRUE(has(EraseItemKind::IniSection, In(CSIDL_APPDATA, L"vlc\\vlc-qt-interface.ini"), L"RecentsMRU", 2));
+    EXPECT_TRUE(has(EraseItemKind::DnsCache, L""));
 
     const ItemsByTrack erase = Run(EraseMode::Do);
 

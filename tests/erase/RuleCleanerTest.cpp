@@ -3,12 +3,16 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "ShreddingFixture.h"
 #include "common/ProfileSandbox.h"
 #include "common/Snapshot.h"
 #include "engine/Dustvane.h"
 #include "erase/RuleCleaner.h"
 #include "erase/RuleSets.h"
+#include "support/Error.h"
+#include "support/Handles.h"
 #include "support/Registry.h"
 #include "ui/ProcessMessages.h"
 
@@ -177,6 +181,34 @@ TEST_F(RuleCleanerTest, FilesAreShreddedNotJustDeleted) {
     EXPECT_EQ(seen.substr(0, 16384), std::string(16384, '\xFF'));
 }
 
+TEST_F(RuleCleanerTest, AFileAnotherProgramHoldsStaysInThePlanAsInTheEraseAndEveryShredIsLogged) {
+    const std::wstring folder = profile.Folder(CSIDL_APPDATA) + L"\\Rules";
+    MakeFolder(folder);
+    const std::wstring held = folder + L"\\held.doc", gone = folder + L"\\gone.doc";
+    WriteFileBytes(held, "held");
+    WriteFileBytes(gone, "gone");
+    UniqueFile holder(CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  0, nullptr));
+    ASSERT_TRUE(holder);
+    std::vector<std::wstring> items, stays;
+    engine.OnItem = [&](const EraseItem& item) { items.push_back(item.path); };
+    engine.OnItemFailed = [&](const EraseItem& item, const std::wstring& reason) { stays.push_back(item.path + L": " + reason); };
+    for (EraseMode mode : {EraseMode::Plan, EraseMode::Do}) {
+        SCOPED_TRACE(mode == EraseMode::Plan ? "plan" : "erase");
+        engine.Mode = mode;
+        engine.StartPlan();
+        items.clear();
+        stays.clear();
+        log.written.clear();
+        ApplyFolderRule(DeleteUnderFolderMask, engine, L"%APPDATA%\\Rules", L"*.doc");
+        EXPECT_THAT(items, ElementsAre(gone));
+        EXPECT_THAT(stays, ElementsAre(held + L": " + kHeldFileReason));
+        EXPECT_EQ(ReadFileBytes(held), "held");
+    }
+    EXPECT_FALSE(FileExists(gone));
+    EXPECT_THAT(log.Lines(), UnorderedElementsAreArray({L"[File] Shredded: " + gone, L"[File] Can't shred (in use): " + held}));
+}
+
 TEST_F(RuleCleanerTest, APlaceHolderInTheWrongCaseFindsNoFolderEvenInTheCurrentFolder) {
     // Unreplaced, the path would be taken relative to the current folder.
     ScratchFolder current;
@@ -236,4 +268,24 @@ TEST_F(RuleCleanerTest, ATracksRulesRunInTableOrder) {
     EXPECT_THAT(log.Lines(), ElementsAre(L"[Registry] Deleted: filemenu1", L"[Registry] Deleted: " + winZip + L"filemenu",
                                    L"[Registry] Deleted: ExtractTo", L"[Registry] Deleted: " + winZip + L"directories"));
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, winZip + L"WinZip"));
+}
+
+TEST_F(RuleCleanerTest, AWildPartOfAKeyPathNamesEachMatchingSubKeyOneLevelDown) {
+    const std::wstring office = L"Software\\Microsoft\\Office\\";
+    for (const wchar_t* key : {L"14.0\\Word\\User MRU\\LiveId_1\\File MRU", L"16.0\\Word\\User MRU\\AD_2\\File MRU",
+                               L"16.0\\Word\\User MRU\\AD_2\\Deeper\\File MRU", L"9.0\\Word\\User MRU\\X\\File MRU",
+                               L"Common\\Word\\User MRU\\Y\\File MRU", L"16.0\\Excel\\User MRU\\Z\\File MRU"})
+        Seed(office + key, {L"Item 1"});
+    const std::pair<std::wstring, std::vector<std::wstring>> cases[] = {
+        {office + L"1?.0\\Word\\User MRU\\*\\File MRU",
+         {office + L"14.0\\Word\\User MRU\\LiveId_1\\File MRU", office + L"16.0\\Word\\User MRU\\AD_2\\File MRU"}},
+        {office + L"16.0\\Word\\User MRU\\*", {office + L"16.0\\Word\\User MRU\\AD_2"}},
+        {office + L"1?.0\\Visio\\File MRU", {}},  // no program there: nothing, not the pattern itself
+        {office + L"16.0\\Word\\Missing", {office + L"16.0\\Word\\Missing"}},  // a plain path names itself
+    };
+    for (const auto& [pattern, keys] : cases) {
+        std::vector<std::wstring> found = KeysMatching(HKEY_CURRENT_USER, pattern);
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, keys) << ToUtf8(pattern);
+    }
 }

@@ -14,6 +14,7 @@
 #include "common/UiSeams.h"
 #include "erase/RunLog.h"
 #include "support/Error.h"
+#include "support/Handles.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -80,6 +81,56 @@ TEST(RunLog, KeepsTheLast20RunsAndNothingElseOfTheFolderIsTouched) {
     EXPECT_EQ(FilesIn(folder), expected);
 }
 
+// Gives the file a last-write time of that year (1 January, noon, UTC) plus minutes.
+void SetWrittenIn(const std::wstring& path, WORD year, WORD minute = 0) {
+    SYSTEMTIME time{};
+    time.wYear = year;
+    time.wMonth = 1;
+    time.wDay = 1;
+    time.wHour = 12;
+    time.wMinute = minute;
+    FILETIME written{};
+    SystemTimeToFileTime(&time, &written);
+    UniqueFile file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file && SetFileTime(file.get(), nullptr, nullptr, &written));
+}
+
+TEST(RunLog, OldLogsGoByTheFilesOwnTimesAndALogDatedInTheFutureCountsAsTheOldest) {
+    ProfileSandbox profile;
+    std::wstring folder = LogsFolder(profile);
+    MakeFolder(folder);
+    // Logs written under a wrong clock: named and dated 2099. Beside them 19 runs of 2020, whose names sort
+    // before the new run's although they are older.
+    const std::vector<std::wstring> future = {L"run-2099-01-01-120000-001-erase.log", L"run-2099-01-01-120000-002-all.log"};
+    for (const std::wstring& name : future) {
+        WriteFileBytes(folder + L"\\" + name, "a wrong clock");
+        SetWrittenIn(folder + L"\\" + name, 2099);
+    }
+    std::vector<std::wstring> past;
+    for (WORD run = 0; run < 19; ++run) {
+        // Names in the reverse order of the times: the times decide.
+        wchar_t name[64];
+        swprintf(name, 64, L"run-2020-01-01-12%02u00-001-erase.log", static_cast<unsigned>(59 - run));
+        WriteFileBytes(folder + L"\\" + name, "an old run");
+        SetWrittenIn(folder + L"\\" + name, 2020, run);
+        past.push_back(name);
+    }
+    std::wstring newest = NameOf(RunLog(L"erase").Path());
+
+    // The new run and the 19 of 2020 are the 20 kept; the future ones went first.
+    std::vector<std::wstring> expected = past;
+    expected.push_back(newest);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(folder), expected);
+
+    // One run more: the oldest by time goes, which is the one whose name sorts last of 2020.
+    std::wstring next = NameOf(RunLog(L"erase").Path());
+    expected.push_back(next);
+    std::erase(expected, past.front());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(folder), expected);
+}
+
 TEST_F(EraseTest, AnEraseRunKeepsItsLogAndTheListOffersToOpenIt) {
     ShellOpenRecorder shell;
     EXPECT_FALSE(list.lnkOpenLog.Visible());
@@ -91,7 +142,10 @@ TEST_F(EraseTest, AnEraseRunKeepsItsLogAndTheListOffersToOpenIt) {
     ASSERT_EQ(FilesIn(LogsFolder(profile)), std::vector<std::wstring>{NameOf(path)});
     std::string text = ReadFileBytes(path);
     EXPECT_NE(text.find("\r\nTrack 5 (ie.forms): Autocomplete Forms\r\n"), std::string::npos) << text;
-    EXPECT_EQ(text.substr(text.size() - 12), "Completed.\r\n") << text;
+    // The closing line says what the run did and how long it took.
+    EXPECT_TRUE(std::regex_search(text, std::regex("\r\nCompleted\\. Removed \\d+ items? \\([^)]*\\), 0 stayed; took "
+                                                   "\\d+\\.\\d s\\.\r\n$")))
+        << text;
     EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 3) << "the engine's lines: " << text;
     EXPECT_TRUE(list.lnkOpenLog.Visible());
     list.lnkOpenLog.OnClick();

@@ -18,6 +18,7 @@
 #include "startup/AddEditForm.h"
 #include "ui/Application.h"
 #include "ui/ProcessMessages.h"
+#include "wipe/WipeForm.h"
 
 using namespace sweepora;
 
@@ -87,12 +88,14 @@ int main() {
             Settle();
         }
         for (int id : {1, 2, 5, 8, 10, 32, 34, 44}) program.frmBrowsers.BoxOf(id)->SetChecked(true);
+        for (const wchar_t* key : {L"opera.history", L"vivaldi.sessions", L"librewolf.cookies", L"waterfox.cache"})
+            program.frmMoreBrowsers.BoxOf(FindTrack(key)->id)->SetChecked(true);
         for (int id : {14, 18, 19}) program.frmWindows.BoxOf(id)->SetChecked(true);
         for (auto& box : program.frmOffice.CheckBoxes()) box.SetChecked(true);
         program.frmApp.BoxOf(27)->SetChecked(true);
 
-        const wchar_t* panels[] = {L"browsers", L"windows", L"office", L"applications"};
-        for (int item = 0; item < 4; ++item) {
+        const wchar_t* panels[] = {L"browsers", L"more-browsers", L"windows", L"office", L"applications"};
+        for (int item = 0; item < 5; ++item) {
             main.GBar.Click(1, item);  // "Eraser Panels"
             Settle();
             Save(main.Handle(), folder + L"\\" + panels[item] + L".bmp");
@@ -123,6 +126,9 @@ int main() {
                     junk.tt.GetVolumeInfo(letter, info);
                     drives.push_back({root, info.VolumeName});
                 }
+                // Enough drives that their box scrolls.
+                for (wchar_t letter = L'D'; letter <= L'R'; ++letter)
+                    drives.push_back({std::wstring(1, letter) + L":\\", L"Data " + std::wstring(1, letter)});
                 drives.push_back({sample, L"Sample"});
                 return drives;
             };
@@ -150,6 +156,34 @@ int main() {
             junk.FV.Clear();
             for (const wchar_t* name : names) DeleteFileW((sample + L"\\" + name).c_str());
             RemoveDirectoryW(sample.c_str());
+        }
+
+        // Wipe Free Space: drives of this machine and two more, one of them a flash drive, checked, with
+        // the progress of a run as it shows it.
+        {
+            TfrmWipe& wipe = program.frmWipe;
+            wipe.ListDrives = [] {
+                std::vector<WipeableDrive> drives = WipeableDrives();
+                drives.push_back({L"E:\\", L"Data"});
+                drives.push_back({L"F:\\", L"USB STICK", true});
+                return drives;
+            };
+            wipe.QueryStorage = [](const std::wstring& root) {
+                StorageFacts facts;
+                if (root == L"F:\\") facts.trim = true;
+                return facts;
+            };
+            main.RzGroup2Items2Click();
+            Settle();
+            Save(main.Handle(), folder + L"\\wipe.bmp");
+            wipe.DriveBoxes[0].Click();
+            wipe.DriveBoxes[wipe.DriveCount() - 1].Click();
+            WipeProgress progress{.drive = L"C:\\", .pass = 1, .passes = 2, .written = 3'400'000'000,
+                                  .total = 9'800'000'000, .bytesPerSecond = 143'000'000};
+            wipe.ProgressBar1.SetPosition(static_cast<int>(progress.written * 1000 / progress.total));
+            wipe.labStatus.SetText(L"Wiping C:\\, pass 1 of 2: " + ProgressText(progress));
+            Settle();
+            Save(main.Handle(), folder + L"\\wipe-running.bmp");
         }
 
         main.RzGroup1Items0Click();
@@ -254,13 +288,18 @@ int main() {
             wchar_t system[MAX_PATH];
             GetSystemDirectoryW(system, MAX_PATH);
             std::wstring systemFolder = system;
+            const TStartupState on = TStartupState::On, off = TStartupState::Off, aside = TStartupState::KeptAside;
             frame.List.Entries = {
-                {L"Updater.lnk", L"C:\\Program Files\\Vendor\\updater.exe", L"StartUp (Common)", L"", true, -1},
-                {L"notepad.lnk", systemFolder + L"\\notepad.exe", L"StartUp (User)", L"", true, -1},
-                {L"Tray Helper", L"\"C:\\Program Files\\Tray Helper\\tray.exe\" /background", L"HKCU\\Run", L"", true, -1},
-                {L"Control", L"rundll32.exe " + systemFolder + L"\\shell32.dll,Control_RunDLL", L"HKLM\\Run", L"", true, -1},
-                {L"Tray Helper", L"\"C:\\Program Files\\Tray Helper\\tray.exe\" /background", L"HKCU\\Run", L"", false, -1},
-                {L"Load", L"first.exe second.exe", L"WININI (Load)", L"", true, -1},
+                {L"Updater.lnk", L"C:\\Program Files\\Vendor\\updater.exe", L"StartUp (Common)", L"", true, -1, on},
+                {L"notepad.lnk", systemFolder + L"\\notepad.exe", L"StartUp (User)", L"", true, -1, off},
+                {L"Tray Helper", L"\"C:\\Program Files\\Tray Helper\\tray.exe\" /background", L"HKCU\\Run", L"", true, -1, on},
+                {L"Control", L"rundll32.exe " + systemFolder + L"\\shell32.dll,Control_RunDLL", L"HKLM\\Run", L"", true, -1, off},
+                {L"Old Agent", L"\"C:\\Program Files (x86)\\Old Vendor\\agent.exe\"", L"HKLM\\Run (32-bit)", L"", true, -1, on},
+                {L"Tray Helper", L"\"C:\\Program Files\\Tray Helper\\tray.exe\" /background", L"HKCU\\Run", L"", false, -1, aside},
+                {L"Load", L"first.exe second.exe", L"WININI (Load)", L"", true, -1, on},
+                {L"Compliance", L"C:\\Corp\\check.exe", L"HKLM\\Policies\\Run", L"", true, -1, on, true},
+                {L"Updater", L"\"C:\\Program Files\\Vendor\\update.exe\" /logon", L"Task: \\Vendor\\Updater", L"", true, -1, on,
+                 true},
             };
             for (auto& entry : frame.List.Entries) {
                 std::wstring file = entry.Path.find(L"notepad") != std::wstring::npos ? systemFolder + L"\\notepad.exe"

@@ -10,6 +10,8 @@
 #include "junk/JunkFilters.h"
 #include "junk/JunkScan.h"
 #include "support/Paths.h"
+#include "support/Error.h"
+#include "support/TextCase.h"
 #include "ui/SpecialFolders.h"
 
 using namespace sweepora;
@@ -66,6 +68,26 @@ TEST(JunkScan, EachDefaultMaskFindsItsNameAndNotANearMiss) {
     }
 }
 
+TEST(JunkScan, BracketsInAMaskAreCharactersOfTheName) {
+    struct Case {
+        const wchar_t* mask;
+        std::vector<std::wstring> found;
+    } cases[] = {
+        {L"[old]*.txt", {L"[old]notes.txt"}},
+        {L"[a-z].tmp", {L"[a-z].tmp"}},
+        {L"*[!0]*", {L"x[!0].log"}},
+        {L"?old]*", {L"[old]notes.txt"}},
+    };
+    ScratchFolder scratch;
+    for (const wchar_t* name : {L"[old]notes.txt", L"letter.txt", L"o.txt", L"[a-z].tmp", L"b.tmp", L"x[!0].log", L"x1.log"})
+        WriteFileBytes(scratch / name, "x");
+    for (const auto& c : cases) {
+        std::vector<std::wstring> expected;
+        for (const std::wstring& name : c.found) expected.push_back(scratch / name);
+        EXPECT_EQ(ScanPaths({scratch.Path()}, {c.mask}), expected) << testing::PrintToString(std::wstring(c.mask));
+    }
+}
+
 TEST(JunkScan, WithoutMasksNothingIsFound) {
     ScratchFolder scratch;
     WriteFileBytes(scratch / L"a.tmp", "x");
@@ -80,9 +102,22 @@ TEST(JunkScan, AFolderLinkIsNeverEnteredNorListed) {
     ASSERT_TRUE(MakeHostSymlink(elsewhere.Path(), scratch / L"sub\\link"));
     ASSERT_TRUE(IsLink(scratch / L"sub\\link"));
     EXPECT_EQ(ScanPaths({scratch.Path()}, {L"*.tmp"}), std::vector<std::wstring>{scratch / L"sub\\own.tmp"});
-    // Nor is a root that is itself a link walked.
-    EXPECT_TRUE(ScanPaths({scratch / L"sub\\link"}, {L"*.tmp"}).empty());
     RemoveHostSymlink(scratch / L"sub\\link");
+}
+
+TEST(JunkScan, ARootThatIsALinkIsWalkedAsNamedAndNoLinkBelowItIsEntered) {
+    ScratchFolder scratch, elsewhere, further;
+    MakeFolder(elsewhere / L"inner");
+    WriteFileBytes(elsewhere / L"inner\\there.tmp", "x");
+    WriteFileBytes(further / L"beyond.tmp", "keep");
+    ASSERT_TRUE(MakeHostSymlink(elsewhere.Path(), scratch / L"root"));
+    ASSERT_TRUE(MakeHostSymlink(further.Path(), elsewhere / L"inner\\deeper"));
+    ASSERT_TRUE(IsLink(scratch / L"root"));
+    EXPECT_EQ(ScanPaths({scratch / L"root"}, {L"*.tmp"}), std::vector<std::wstring>{scratch / L"root\\inner\\there.tmp"});
+    // A scan above the link still leaves it alone.
+    EXPECT_TRUE(ScanPaths({scratch.Path()}, {L"*.tmp"}).empty());
+    RemoveHostSymlink(elsewhere / L"inner\\deeper");
+    RemoveHostSymlink(scratch / L"root");
 }
 
 TEST(JunkScan, TheSystemFoldersAtADrivesRootAndTheWindowsFolderAreLeftAlone) {
@@ -102,12 +137,34 @@ TEST(JunkScan, TheSystemFoldersAtADrivesRootAndTheWindowsFolderAreLeftAlone) {
         WriteFileBytes(root + folder + L"\\" + marker, "x");
     }
 
-    std::vector<std::wstring> found = ScanPaths({root}, {marker});
+    // However the drive's root is spelt, what is skipped stays skipped.
+    const std::wstring letter = root.substr(0, 1), lower(1, static_cast<wchar_t>(towlower(root[0])));
+    for (const std::wstring& spelt : {root, lower + L":\\.\\", L"\\\\?\\" + root, root + L"Users\\..",
+                                      letter + L":\\\\Users\\..\\"}) {
+        std::vector<std::wstring> found = ScanPaths({spelt}, {marker});
+        std::sort(found.begin(), found.end());
+        // Only the drive's own Recovery is skipped, and only Microsoft's part of ProgramData.
+        EXPECT_EQ(found.size(), 2u) << ToUtf8(spelt);
+        if (found.size() != 2u) continue;
+        EXPECT_TRUE(SameText(found[0], root + L"ProgramData\\Vendor\\" + marker)) << ToUtf8(found[0]);
+        EXPECT_TRUE(SameText(found[1], root + L"Users\\Recovery\\" + marker)) << ToUtf8(found[1]);
+    }
     ui::ClearSpecialFolderOverrides();
-    std::sort(found.begin(), found.end());
-    // Only the drive's own Recovery is skipped, and only Microsoft's part of ProgramData.
-    EXPECT_EQ(found, (std::vector<std::wstring>{root + L"ProgramData\\Vendor\\" + marker,
-                                                root + L"Users\\Recovery\\" + marker}));
+}
+
+TEST(JunkScan, ARootInsideASkippedFolderIsNotWalkedHoweverItIsSpelt) {
+    // The real Windows folder of the test machine; the file and link made here are removed.
+    std::wstring marker = L"sweepora-root-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    std::wstring inside = L"C:\\windows\\temp\\" + marker;
+    MakeFolder(L"C:\\windows\\temp");
+    WriteFileBytes(inside, "x");
+    ScratchFolder scratch;
+    ASSERT_TRUE(MakeHostSymlink(L"C:\\windows\\temp", scratch / L"to-temp"));
+    for (const std::wstring& root : std::vector<std::wstring>{L"C:\\Windows\\Temp", L"C:\\Windows\\..\\Windows\\Temp", L"c:\\WINDOWS\\\\temp\\",
+                                    L"\\\\?\\C:\\windows\\temp", L"C:\\Windows", scratch / L"to-temp"})
+        EXPECT_TRUE(ScanPaths({root}, {marker}).empty()) << ToUtf8(root);
+    RemoveHostSymlink(scratch / L"to-temp");
+    DeleteFileW(inside.c_str());
 }
 
 TEST(JunkScan, StopEndsTheWalkAtOnceAndLeavesTheRemainingRoots) {

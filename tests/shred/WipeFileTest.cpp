@@ -231,6 +231,60 @@ TEST_F(WipeFileTest, AFileThatCannotBeOpenedForWritingIsLeftAndReportsFalse) {
     EXPECT_TRUE(FolderExists(scratch / L"folder"));
 }
 
+TEST_F(WipeFileTest, AFileThatCannotBeOverwrittenWholeKeepsItsNameContentAndMarksAndSoDoItsOtherNames) {
+    const DWORD marks = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+    struct Case {
+        const char* what;
+        DWORD holderShare;  // how another program holds the file (through its other name when linked)
+        bool linked;
+    };
+    // Delete sharing without write sharing lets a rename and a delete through, but no overwrite.
+    const Case cases[] = {
+        {"held with delete sharing", FILE_SHARE_READ | FILE_SHARE_DELETE, false},
+        {"held without sharing", 0, false},
+        {"another name held with delete sharing", FILE_SHARE_READ | FILE_SHARE_DELETE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring file = scratch / L"held.lnk", other = scratch / L"other.lnk";
+        WriteFileBytes(file, Pattern(300));
+        if (c.linked) ASSERT_TRUE(CreateHardLinkW(other.c_str(), file.c_str(), nullptr));
+        SetFileAttributesW(file.c_str(), marks);
+        for (int method : {0, 2}) {
+            Shred(method, 1);
+            UniqueFile holder(CreateFileW((c.linked ? other : file).c_str(), GENERIC_READ, c.holderShare, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(holder);
+            EXPECT_FALSE(WipeFile(file));
+            EXPECT_EQ(GetFileAttributesW(file.c_str()) & marks, marks);
+            holder.reset();
+        }
+        // The holder let go: nothing vanished, nothing was renamed, nothing was written.
+        std::vector<std::wstring> names = FolderNames(scratch.Path());
+        std::sort(names.begin(), names.end());
+        const std::vector<std::wstring> expected =
+            c.linked ? std::vector<std::wstring>{L"held.lnk", L"other.lnk"} : std::vector<std::wstring>{L"held.lnk"};
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(ReadFileBytes(file), Pattern(300));
+        for (const std::wstring& name : names) {
+            SetFileAttributesW((scratch / name).c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW((scratch / name).c_str());
+        }
+    }
+}
+
+TEST_F(WipeFileTest, ACancelledShredGivesTheFileItsMarksBack) {
+    std::wstring file = scratch / L"marked.bin";
+    WriteFileBytes(file, Pattern(4 * kBlock));
+    const DWORD marks = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM;
+    SetFileAttributesW(file.c_str(), marks);
+    OnEveryBlock([](int) { CancelRequested = true; });
+    Shred(0, 1);
+    EXPECT_TRUE(WipeFile(file));
+    EXPECT_EQ(GetFileAttributesW(file.c_str()) & marks, marks);
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(WipeFileTest, ACancelCommandReachesTheShredThroughTheMessageQueue) {
     // A window that raises the cancel flag when it receives its command, as the main window does.
     WNDCLASSW windowClass{};

@@ -95,7 +95,8 @@ TEST_F(StartupListTest, AValueWithoutTextIsReportedOnceAndTheRestIsListed) {
     std::vector<Row> rows = Rows();
     EXPECT_EQ(rows.size(), 3u);
     ASSERT_EQ(list.Problems.size(), 1u);
-    EXPECT_NE(list.Problems[0].find(L"Number"), std::wstring::npos) << testing::PrintToString(list.Problems[0]);
+    EXPECT_NE(list.Problems[0].text.find(L"Number"), std::wstring::npos) << testing::PrintToString(list.Problems[0].text);
+    EXPECT_EQ(list.Problems[0].name, L"Number");
 }
 
 TEST_F(StartupListTest, IconsComeFromTheProgramFoundInTheLineOrOnThePath) {

@@ -1,0 +1,349 @@
+#include "wipe/FreeSpaceWipe.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <vector>
+
+#include "support/Error.h"
+#include "support/FastRandom.h"
+#include "support/Handles.h"
+#include "support/Paths.h"
+#include "support/SizeText.h"
+#include "wipe/WipeFolders.h"
+
+namespace sweepora {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr DWORD kBlock = 1u << 20;  // a multiple of every sector size
+constexpr uint64_t kFileCap = 1ull << 30;  // below every file system's largest file
+constexpr uint64_t kSpaceCheckEvery = 16ull << 20;
+// Small enough to live inside a file-table record beside the record's own attributes.
+constexpr DWORD kSmallFileBytes = 640;
+// Small files that took no byte at all: the file system keeps small files in its blocks, not its table.
+constexpr int kMaxEmptySmallFiles = 16;
+constexpr double kSpeedWindowSeconds = 3;
+constexpr int kMaxLateRounds = 4;
+
+constexpr DWORD kBulkFlags = FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_NO_BUFFERING | FILE_FLAG_WRITE_THROUGH;
+constexpr DWORD kSmallFlags = FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_WRITE_THROUGH;
+
+bool IsDiskFull(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A block buffer aligned for unbuffered writes.
+class BlockBuffer {
+public:
+    BlockBuffer() : data_(VirtualAlloc(nullptr, kBlock, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {
+        if (!data_) throw AppError(L"There is not enough memory for the wipe's buffer.");
+    }
+    ~BlockBuffer() { VirtualFree(data_, 0, MEM_RELEASE); }
+    BlockBuffer(const BlockBuffer&) = delete;
+    BlockBuffer& operator=(const BlockBuffer&) = delete;
+    void* Data() const noexcept { return data_; }
+
+private:
+    void* data_;
+};
+
+// The run's folder: made hidden at the volume's root, removed with the run (after its files, which the
+// system deletes as their handles close).
+class RunFolder {
+public:
+    RunFolder(const std::wstring& root, FastRandom& random) {
+        for (int attempt = 0; attempt < 8 && path_.empty(); ++attempt) {
+            std::wstring path = JoinPath(root, NewWipeFolderName(random));
+            if (CreateDirectoryW(LongPathForm(path).c_str(), nullptr)) {
+                path_ = path;
+            } else if (DWORD error = GetLastError(); error != ERROR_ALREADY_EXISTS) {
+                throw AppError(L"Cannot write to " + root + L": " + SystemErrorText(error));
+            }
+        }
+        if (path_.empty()) throw AppError(L"Cannot make a folder of the wipe on " + root + L".");
+        SetFileAttributesW(LongPathForm(path_).c_str(), FILE_ATTRIBUTE_HIDDEN);
+    }
+    ~RunFolder() {
+        // A file whose last handle just closed may take a moment to go.
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            if (RemoveDirectoryW(LongPathForm(path_).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND) return;
+            Sleep(50);
+        }
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    const std::wstring& Path() const noexcept { return path_; }
+
+private:
+    std::wstring path_;
+};
+
+// What a run shares between its passes: where it writes, its data, its counts and its progress.
+struct RunState {
+    RunState(const FreeSpaceWipe& wipe, std::wstring volume)
+        : owner(wipe), onProgress(wipe.OnProgress), progressInterval(wipe.ProgressInterval), root(std::move(volume)) {}
+
+    const FreeSpaceWipe& owner;
+    const std::function<void(const WipeProgress&)>& onProgress;
+    unsigned progressInterval;
+    std::wstring root;
+    std::wstring folder;
+    uint64_t reserve = 0;
+    FastRandom random;
+    BlockBuffer buffer;
+    WipeProgress progress;
+    uint64_t filesMade = 0;
+    Clock::time_point lastReport{};
+    std::deque<std::pair<Clock::time_point, uint64_t>> samples;  // for the speed of the last seconds
+
+    bool Stopping() const noexcept { return owner.StopRequested(); }
+
+    void Written(DWORD bytes, bool force = false) {
+        progress.written += bytes;
+        Clock::time_point now = Clock::now();
+        if (!force && now - lastReport < std::chrono::milliseconds(progressInterval)) return;
+        lastReport = now;
+        samples.emplace_back(now, progress.written);
+        while (samples.size() > 2 && std::chrono::duration<double>(now - samples[1].first).count() >= kSpeedWindowSeconds)
+            samples.pop_front();
+        if (samples.size() >= 2) {
+            double seconds = std::chrono::duration<double>(samples.back().first - samples.front().first).count();
+            if (seconds > 0) progress.bytesPerSecond = (samples.back().second - samples.front().second) / seconds;
+        }
+        if (onProgress) onProgress(progress);
+    }
+
+    UniqueFile NewFile(wchar_t kind, DWORD flags, DWORD& error) {
+        std::wstring path = JoinPath(folder, kind + std::to_wstring(filesMade + 1) + L".tmp");
+        // Nobody else may open a fill file; the system deletes it when this handle closes, however the
+        // process ends.
+        UniqueFile file(CreateFileW(LongPathForm(path).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, flags, nullptr));
+        error = file ? 0 : GetLastError();
+        if (file) ++filesMade;
+        return file;
+    }
+
+    [[noreturn]] void WriteFailed(DWORD error) const {
+        throw AppError(L"Writing to " + root + L" failed: " + SystemErrorText(error));
+    }
+};
+
+// One pass: one fill of the free space, then its files closed, which deletes them.
+class Pass {
+public:
+    explicit Pass(RunState& run) : run_(run) {}
+
+    void Run() {
+        if (!WriteBulk(true) && run_.Stopping()) return;
+        // The last step: the reserve too, then what unbuffered blocks cannot reach, then small files. The
+        // file for the end is made while there is room for it.
+        DWORD error = 0;
+        UniqueFile tail = run_.NewFile(L'f', kSmallFlags, error);
+        if (!tail && !IsDiskFull(error)) run_.WriteFailed(error);
+        WriteBulk(false);
+        if (tail && !run_.Stopping()) WriteTail(tail.get());
+        files_.push_back(std::move(tail));
+        if (!run_.Stopping()) MakeSmallFiles();
+        TakeLateSpace();
+        run_.Written(0, true);
+    }
+
+private:
+    // Blocks into files of at most kFileCap, until the free space is down to the reserve (keepReserve) or
+    // the volume is full. Each finished file is flushed, so its data is on the disk before it goes.
+    bool WriteBulk(bool keepReserve) {
+        uint64_t sinceCheck = kSpaceCheckEvery;
+        for (;;) {
+            if (run_.Stopping()) return false;
+            if (keepReserve && sinceCheck >= kSpaceCheckEvery) {
+                sinceCheck = 0;
+                std::optional<VolumeSpace> space = SpaceOf(run_.root);
+                if (!space) throw AppError(NotReadyText(run_.root));
+                if (space->free <= run_.reserve + kBlock) return false;
+            }
+            if (!current_ || currentSize_ + kBlock > kFileCap) {
+                EndCurrentFile();
+                DWORD error = 0;
+                UniqueFile file = run_.NewFile(L'f', kBulkFlags, error);
+                if (!file) {
+                    if (IsDiskFull(error)) return true;
+                    run_.WriteFailed(error);
+                }
+                current_ = file.get();
+                currentSize_ = 0;
+                files_.push_back(std::move(file));
+            }
+            run_.random.Fill(run_.buffer.Data(), kBlock);
+            DWORD done = 0;
+            BOOL ok = WriteFile(current_, run_.buffer.Data(), kBlock, &done, nullptr);
+            DWORD error = ok ? 0 : GetLastError();
+            currentSize_ += done;
+            sinceCheck += done;
+            run_.Written(done);
+            if (ok && done == kBlock) continue;
+            if (!ok && !IsDiskFull(error)) run_.WriteFailed(error);
+            // Full: this file takes no more (a short unbuffered write leaves it at an unaligned end).
+            EndCurrentFile();
+            return true;
+        }
+    }
+
+    // Space that the file system gives back only once what is written is on the disk (blocks of files
+    // deleted just before, blocks it kept in reserve for files it was growing) goes to further files for
+    // the end, until a round finds none.
+    void TakeLateSpace() {
+        for (int round = 0; round < kMaxLateRounds && !run_.Stopping(); ++round) {
+            for (const UniqueFile& file : files_) FlushFileBuffers(file.get());
+            DWORD error = 0;
+            UniqueFile late = run_.NewFile(L'f', kSmallFlags, error);
+            if (!late) return;
+            const uint64_t before = run_.progress.written;
+            WriteTail(late.get());
+            files_.push_back(std::move(late));
+            if (run_.progress.written == before) return;
+        }
+    }
+
+    void EndCurrentFile() {
+        if (current_) FlushFileBuffers(current_);
+        current_ = nullptr;
+    }
+
+    // Through the cache, the space that whole blocks could not take: ever smaller writes down to a byte.
+    void WriteTail(HANDLE tail) {
+        for (DWORD size = kBlock; size > 0 && !run_.Stopping();) {
+            run_.random.Fill(run_.buffer.Data(), size);
+            DWORD done = 0;
+            BOOL ok = WriteFile(tail, run_.buffer.Data(), size, &done, nullptr);
+            DWORD error = ok ? 0 : GetLastError();
+            run_.Written(done);
+            if (ok && done == size) continue;
+            if (!ok && !IsDiskFull(error)) run_.WriteFailed(error);
+            size /= 2;
+        }
+        Flush(tail);
+    }
+
+    // Small files until no more can be made: on NTFS their data lives in the file table's records, whose
+    // free slots may hold what small deleted files left.
+    void MakeSmallFiles() {
+        int empty = 0;
+        for (unsigned made = 0; made < run_.owner.MaxSmallFiles && empty < kMaxEmptySmallFiles && !run_.Stopping(); ++made) {
+            DWORD error = 0;
+            UniqueFile file = run_.NewFile(L's', kSmallFlags, error);
+            if (!file) return;  // the volume takes no more names
+            DWORD written = 0;
+            for (DWORD size = kSmallFileBytes; size > 0 && written == 0; size /= 2) {
+                run_.random.Fill(run_.buffer.Data(), size);
+                if (!WriteFile(file.get(), run_.buffer.Data(), size, &written, nullptr)) {
+                    if (!IsDiskFull(GetLastError())) run_.WriteFailed(GetLastError());
+                    written = 0;
+                }
+            }
+            run_.Written(written);
+            Flush(file.get());
+            empty = written ? 0 : empty + 1;
+            files_.push_back(std::move(file));
+        }
+    }
+
+    void Flush(HANDLE file) const {
+        if (!FlushFileBuffers(file) && !IsDiskFull(GetLastError())) run_.WriteFailed(GetLastError());
+    }
+
+    RunState& run_;
+    std::vector<UniqueFile> files_;  // closing them deletes them
+    HANDLE current_ = nullptr;
+    uint64_t currentSize_ = 0;
+};
+
+std::wstring Plural(uint64_t count, const wchar_t* one, const wchar_t* many) {
+    return std::to_wstring(count) + L" " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+uint64_t FreeSpaceWipe::ReserveFor(uint64_t volumeBytes) noexcept {
+    return std::max(kMinimumReserve, volumeBytes / 100);
+}
+
+std::wstring DurationText(double seconds) {
+    if (seconds < 1.5) return L"about a second";
+    if (seconds < 90) return L"about " + std::to_wstring(std::lround(seconds)) + L" seconds";
+    long minutes = std::lround(seconds / 60);
+    if (minutes < 90) return L"about " + std::to_wstring(minutes) + L" minutes";
+    long hours = minutes / 60, rest = minutes % 60;
+    return L"about " + Plural(hours, L"hour", L"hours") + (rest ? L" " + Plural(rest, L"minute", L"minutes") : L"");
+}
+
+std::wstring ProgressText(const WipeProgress& progress) {
+    std::wstring text = ByteSizeText(progress.written) + L" of " + ByteSizeText(progress.total) + L" written";
+    if (progress.bytesPerSecond > 0) {
+        text += L", " + ByteSizeText(static_cast<uint64_t>(progress.bytesPerSecond)) + L"/s";
+        if (progress.total > progress.written)
+            text += L", " + DurationText((progress.total - progress.written) / progress.bytesPerSecond) + L" left";
+    }
+    return text;
+}
+
+WipeResult FreeSpaceWipe::Run(const std::wstring& path, int passes) {
+    const Clock::time_point start = Clock::now();
+    WipeResult result;
+    result.drive = path;
+    auto log = [this](const std::wstring& line) {
+        if (OnLog) OnLog(line);
+    };
+    try {
+        if (passes < 1 || passes > 5) throw AppError(L"A wipe takes 1 to 5 passes, not " + std::to_wstring(passes) + L".");
+        std::wstring root = VolumeRootOf(path);
+        if (root.empty()) throw AppError(path + L" is not on a drive of this computer.");
+        result.drive = root;
+        if (std::wstring refusal = WipeRefusal(root); !refusal.empty()) throw AppError(refusal);
+        result.ssd = QueryStorage && IsSolidState(QueryStorage(root));
+        WipeLock lock(root);
+        if (!lock.Held()) throw AppError(L"The free space of " + root + L" is being wiped already.");
+        std::optional<VolumeSpace> space = SpaceOf(root);
+        if (!space) throw AppError(NotReadyText(root));
+
+        RunState run(*this, root);
+        run.reserve = ReserveFor(space->total);
+        run.progress.drive = root;
+        run.progress.passes = passes;
+        run.progress.total = space->free * passes;
+        log(L"Wiping the free space of " + root + L": " + ByteSizeText(space->free) + L" free, " +
+            Plural(passes, L"pass", L"passes") + (result.ssd ? L"; a solid-state drive" : L""));
+        if (!stop_) {
+            RunFolder folder(root, run.random);
+            run.folder = folder.Path();
+            for (int pass = 1; pass <= passes && !stop_; ++pass) {
+                run.progress.pass = pass;
+                uint64_t before = run.progress.written;
+                Pass(run).Run();
+                if (!stop_) log(L"Pass " + std::to_wstring(pass) + L": " + ByteSizeText(run.progress.written - before) + L" written");
+            }
+        }
+        result.bytes = run.progress.written;
+        result.files = run.filesMade;
+    } catch (const std::exception& error) {
+        result.error = ErrorText(error);
+    }
+    result.stopped = stop_;
+    if (result.stopped) result.error.clear();
+    result.seconds = SecondsSince(start);
+    if (result.stopped)
+        log(L"Stopped: the wipe's files are removed.");
+    else if (!result.error.empty())
+        log(L"Failed: " + result.error);
+    else
+        log(L"Done: " + ByteSizeText(result.bytes) + L" in " + Plural(result.files, L"file", L"files") + L", " +
+            DurationText(result.seconds) + L".");
+    return result;
+}
+
+}  // namespace sweepora
