@@ -46,13 +46,7 @@ std::optional<std::vector<std::wstring>> BookmarkedPages(const std::wstring& pro
 // page maps to any more, and its pictures.
 void DeleteUnbookmarkedIcons(TSqliteDatabase& db, const std::vector<std::wstring>& bookmarked) {
     if (!db.HasTable(L"icon_mapping") || !db.HasTable(L"favicons") || !db.HasTable(L"favicon_bitmaps")) return;
-    db.Execute("CREATE TEMP TABLE bookmarked (url TEXT PRIMARY KEY) WITHOUT ROWID");
-    TSqliteStatement keep = db.Prepare("INSERT OR IGNORE INTO bookmarked VALUES (?1)");
-    for (const std::wstring& url : bookmarked) {
-        keep.Bind(1, url);
-        keep.Step();
-        keep.Reset();
-    }
+    db.CreateTempUrlTable("bookmarked", bookmarked);
     db.Execute("DELETE FROM icon_mapping WHERE page_url IS NULL OR page_url NOT IN (SELECT url FROM bookmarked);"
                "DELETE FROM favicons WHERE id NOT IN (SELECT icon_id FROM icon_mapping WHERE icon_id IS NOT NULL);"
                "DELETE FROM favicon_bitmaps WHERE icon_id NOT IN (SELECT id FROM favicons);"

@@ -39,7 +39,7 @@ std::vector<TFoundItem> EntriesOf(const std::wstring& folder, const wchar_t* mas
     finder.ListFolders = folders;
     if (masks) finder.FileMasks = SplitMasks(masks);
     std::vector<TFoundItem> found = finder.FindAll();
-    std::erase_if(found, [](const TFoundItem& entry) { return folders && entry.IsLink; });
+    if (folders) std::erase_if(found, [](const TFoundItem& entry) { return entry.IsLink; });
     return found;
 }
 

@@ -148,13 +148,7 @@ void TDustvane::EraseFirefoxOrphanIcons(const TFirefoxBrowser& browser, const st
     EditBrowserDatabase(profile + L"\\favicons.sqlite", browser.name, [&](TSqliteDatabase& db) {
         if (!db.HasTable(L"moz_icons") || !db.HasTable(L"moz_pages_w_icons") || !db.HasTable(L"moz_icons_to_pages"))
             return;
-        db.Execute("CREATE TEMP TABLE left_pages (url TEXT PRIMARY KEY) WITHOUT ROWID");
-        TSqliteStatement keep = db.Prepare("INSERT OR IGNORE INTO left_pages VALUES (?1)");
-        for (const std::wstring& url : leftPages) {
-            keep.Bind(1, url);
-            keep.Step();
-            keep.Reset();
-        }
+        db.CreateTempUrlTable("left_pages", leftPages);
         db.Execute("DELETE FROM moz_pages_w_icons WHERE page_url NOT IN (SELECT url FROM left_pages);"
                    "DELETE FROM moz_icons_to_pages WHERE page_id NOT IN (SELECT id FROM moz_pages_w_icons);"
                    "DELETE FROM moz_icons WHERE root = 0 AND id NOT IN (SELECT icon_id FROM moz_icons_to_pages);"

@@ -26,8 +26,9 @@ extern const RuleSet kPublisherRules, kVisioRules, kOneNoteRules, kProjectRules;
 extern const RuleSet kWinZipRules, kWinRarRules, kMediaPlayerRules, kWordPadRules, kPaintRules;
 extern const RuleSet kTypedPathsRules, kExplorerSearchRules, kProgramUsageRules, kFolderHistoryRules;
 
-// The keys below root that a path with "*" and "?" parts names, in the order the registry lists them; a
-// path without them names itself, whether or not it exists.
+// The keys below root that a path with "*" and "?" parts names, in the order the registry lists them: a
+// wild part stands for each existing sub-key it matches; the plain parts are taken as written, whether or
+// not such keys exist (a rule on a missing key does nothing).
 std::vector<std::wstring> KeysMatching(HKEY root, const std::wstring& pattern);
 
 // Applies the rows one after the other, each with its interpreter.

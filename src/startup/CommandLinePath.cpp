@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <string_view>
+#include <unordered_map>
 
 #include "support/Handles.h"
 #include "support/TextCase.h"
@@ -131,6 +132,18 @@ public:
     // a missing folder, missingLevels tells how many of its last names are missing (how many ".." lead
     // back to a folder that is there).
     const Listing* FolderNamed(const std::wstring& folderText, size_t& missingLevels) {
+        // The same folder text comes again from other starts (a line names the same folders often).
+        if (auto known = named_.find(folderText); known != named_.end()) {
+            missingLevels = known->second.second;
+            return known->second.first;
+        }
+        const Listing* listing = Resolve(folderText, missingLevels);
+        named_.emplace(folderText, std::make_pair(listing, missingLevels));
+        return listing;
+    }
+
+private:
+    const Listing* Resolve(const std::wstring& folderText, size_t& missingLevels) {
         std::wstring full = probe_.FullPath(folderText.empty() ? L"." : folderText);
         missingLevels = 0;
         if (!IsDrivePath(full)) return nullptr;
@@ -148,7 +161,6 @@ public:
         return listing;
     }
 
-private:
     bool Asked(const std::wstring& candidate) {
         DWORD attributes = probe_.Attributes(candidate);
         return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -189,6 +201,7 @@ private:
 
     TFileSystemProbe& probe_;
     std::map<std::wstring, Listing> folders_;
+    std::unordered_map<std::wstring, std::pair<const Listing*, size_t>> named_;
     std::vector<WIN32_FIND_DATAW> found_;
     const Listing missing_;
 };

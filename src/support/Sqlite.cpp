@@ -80,4 +80,14 @@ void TSqliteDatabase::DeleteAllRows(std::initializer_list<const wchar_t*> tables
         if (HasTable(table)) Execute(("DELETE FROM \"" + ToUtf8(table) + "\"").c_str());
 }
 
+void TSqliteDatabase::CreateTempUrlTable(const char* table, const std::vector<std::wstring>& urls) {
+    Execute(("CREATE TEMP TABLE \"" + std::string(table) + "\" (url TEXT PRIMARY KEY) WITHOUT ROWID").c_str());
+    TSqliteStatement insert = Prepare(("INSERT OR IGNORE INTO \"" + std::string(table) + "\" VALUES (?1)").c_str());
+    for (const std::wstring& url : urls) {
+        insert.Bind(1, url);
+        insert.Step();
+        insert.Reset();
+    }
+}
+
 }  // namespace sweepora

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "support/Error.h"
 #include "support/Handles.h"
@@ -78,6 +79,8 @@ public:
     bool HasColumn(const wchar_t* table, const wchar_t* column);
     // Deletes every row of each table the database has; tables it lacks are passed by.
     void DeleteAllRows(std::initializer_list<const wchar_t*> tables);
+    // Creates the temporary table of that name with one text column "url" holding each of the texts once.
+    void CreateTempUrlTable(const char* table, const std::vector<std::wstring>& urls);
     // Rows changed by the last statement that changed rows.
     int64_t Changes() const { return sqlite3_changes64(db_.get()); }
     sqlite3* get() const noexcept { return db_.get(); }

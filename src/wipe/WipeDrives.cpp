@@ -4,7 +4,6 @@
 
 #include "support/Handles.h"
 #include "support/Paths.h"
-#include "support/SystemInfo.h"
 #include "support/TextConvert.h"
 
 namespace sweepora {
@@ -89,8 +88,9 @@ std::wstring WipeRefusal(const std::wstring& root) {
 std::vector<WipeableDrive> WipeableDrives() {
     NoCriticalErrorBoxes quiet;
     std::vector<WipeableDrive> drives;
-    TtvAPIThing tt;
-    for (wchar_t letter : tt.LogicalDrives()) {
+    // Each letter asked for its type: a drive that appeared a moment ago counts too (Wine's mask of
+    // drives lags behind letters added while it runs).
+    for (wchar_t letter = L'A'; letter <= L'Z'; ++letter) {
         std::wstring root = std::wstring(1, letter) + L":\\";
         UINT type = GetDriveTypeW(root.c_str());
         if (!DriveTypeRefusal(root, type).empty()) continue;

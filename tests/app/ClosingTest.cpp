@@ -81,7 +81,7 @@ TEST_F(ClosingTest, AnExitConfirmedDuringARunCancelsItAndClosesOnceItHasEnded) {
         Main().RunEraseList();
     }
     EXPECT_EQ(items, 1);  // the run stopped after the item in hand
-    EXPECT_EQ(program->frmStart.JLV.ItemText(1, 1), L"Waiting");
+    EXPECT_EQ(program->frmStart.JLV.ItemText(1, 1), L"Not run: canceled");
     ASSERT_TRUE(RunUntilClosed(Main()));
     EXPECT_TRUE(QuitPosted());
     EXPECT_EQ(dialogs.Shown().size(), 1u);

@@ -68,7 +68,7 @@ TEST_F(ProgramTest, WhileTheJunkRemoverScansOnlyTheHelpCommandsWork) {
             Main().GBar.Click(group, static_cast<int>(item));
     Main().ClearSelected2Click();
 
-    ASSERT_EQ(dialogs.Shown().size(), 10u);  // nine group bar items and "Clear Selected"
+    ASSERT_EQ(dialogs.Shown().size(), 11u);  // ten group bar items and "Clear Selected"
     for (const auto& shown : dialogs.Shown()) {
         EXPECT_EQ(shown.text, L"Stop scaning files before continue!");
         EXPECT_EQ(shown.icon, ui::MessageIcon::Information);
@@ -122,7 +122,7 @@ TEST_F(ProgramTest, ClearSelectedErasesTheListFromTheTrayWithTheMainWindowHidden
     EXPECT_TRUE(CancelRequested);
     EXPECT_FALSE(Main().Visible());
     EXPECT_EQ(program->frmStart.JLV.ItemText(0, 1), L"Completed.");
-    EXPECT_EQ(program->frmStart.JLV.ItemText(1, 1), L"Waiting");
+    EXPECT_EQ(program->frmStart.JLV.ItemText(1, 1), L"Not run: canceled");
     EXPECT_TRUE(Main().GBar.Enabled());
     EXPECT_TRUE(Main().ClearSelected2.visible);
     EXPECT_FALSE(Main().CancelErasing1.visible);

@@ -40,10 +40,10 @@ TEST_F(ProgramTest, GroupBarAndTrayMenuHoldTheirCommandsInOrder) {
         bar.push_back(group.caption + L":");
         for (const auto& item : group.items) bar.push_back(item.caption);
     }
-    EXPECT_EQ(bar, (std::vector<std::wstring>{L"Actions:", L"Start Erasing", L"Eraser Panels:", L"Browsers", L"Windows",
-                                              L"MS Office", L"Applications", L"Options:", L"Options", L"Tools:",
-                                              L"Junk Remover", L"Startup Manager", L"Help:", L"Online Help",
-                                              L"Check for updates", L"Home Page", L"About"}));
+    EXPECT_EQ(bar, (std::vector<std::wstring>{L"Actions:", L"Start Erasing", L"Eraser Panels:", L"Browsers", L"More Browsers",
+                                              L"Windows", L"MS Office", L"Applications", L"Options:", L"Options", L"Tools:",
+                                              L"Junk Remover", L"Startup Manager", L"Wipe Free Space", L"Help:",
+                                              L"Online Help", L"Check for updates", L"Home Page", L"About"}));
     std::vector<std::wstring> menu;
     for (const auto& item : Main().PopupMenu1.Items()) menu.push_back(item.separator ? L"-" : item.caption);
     EXPECT_EQ(menu, (std::vector<std::wstring>{L"Show Sweepora", L"-", L"Clear Selected", L"Clear All History",

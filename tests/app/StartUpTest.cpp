@@ -91,8 +91,9 @@ TEST_F(ProgramTest, TheWindowsExistOnceEachOfItsOwnClass) {
     EXPECT_EQ(program->frmOptions.TrackBar1.Max(), 5);
 }
 
-// Another program holds the clipboard when Windows starts the program: the erase at start fails, is
-// reported as any run's error is, and the program goes on with its tray, its watch and its list.
+// Another program holds the clipboard when Windows starts the program: the clipboard track of the erase at
+// start fails, its row says why (no message box stops the start), and the program goes on with its tray,
+// its watch and its list.
 TEST_F(ProgramTest, AnErrorInTheEraseAtStartIsReportedAndTheProgramGoesOn) {
     Store(L"windows_Delete Clipbpard", L"-1");
     WriteRegString(HKEY_CURRENT_USER, OptionsKeyPath(), L"chkStart_Checked", L"True");
@@ -100,9 +101,8 @@ TEST_F(ProgramTest, AnErrorInTheEraseAtStartIsReportedAndTheProgramGoesOn) {
     test::ClipboardHolder holder;
     ASSERT_TRUE(holder.Holds());
     Start(true);
-    ASSERT_EQ(dialogs.Shown().size(), 1u);
-    EXPECT_EQ(dialogs.Shown()[0].text, L"Cannot open clipboard");
-    EXPECT_EQ(dialogs.Shown()[0].icon, ui::MessageIcon::Error);
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(program->frmStart.JLV.ItemText(0, 1), L"Failed: Cannot open clipboard");
     EXPECT_FALSE(program->ShowMainForm);
     EXPECT_TRUE(IsWindow(Main().Handle()));
     EXPECT_TRUE(IsWindow(program->frmStartup.Handle()));

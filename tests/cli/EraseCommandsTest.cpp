@@ -287,7 +287,8 @@ TEST(EraseCommands, OneEraseAtATimeTheSecondWaitsOrWithNoWaitGivesUp) {
     EXPECT_EQ(valuesLeft(), 2u);
 
     // Without --no-wait it says that it waits, and runs once the other erase has ended.
-    other.ReleaseAfter(1500);
+    // Long enough for the program to have started on a loaded machine.
+    other.ReleaseAfter(6000);
     CliResult waited = RunProgram({L"erase", L"windows.run-history"});
     EXPECT_EQ(waited.status, 0) << ToUtf8(waited.err);
     EXPECT_NE(waited.err.find(L"another erase is running; waiting for it to end"), std::wstring::npos) << ToUtf8(waited.err);

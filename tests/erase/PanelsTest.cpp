@@ -53,7 +53,7 @@ TEST_F(EraseTest, PanelsShowEveryTrackOnceGroupedByBrowserWithItsCaption) {
     // Each browser's boxes stay together, the sessions boxes appended last to their groups.
     EXPECT_EQ(keys[0], KeysOfBrowsers({L"ie", L"firefox", L"chrome", L"edge", L"brave"}));
     EXPECT_EQ(keys[1], KeysOfBrowsers({L"opera", L"opera-gx", L"vivaldi", L"librewolf", L"waterfox"}));
-    EXPECT_EQ(counts, (std::vector<size_t>{32, 32, 8, 5, 5}));
+    EXPECT_EQ(counts, (std::vector<size_t>{32, 32, 17, 9, 7}));
     // Each box shows its own track's caption; blanks reach the controls as written.
     const std::pair<const wchar_t*, const wchar_t*> captions[] = {
         {L"ie.cookies", L"Cookies"},
@@ -73,7 +73,8 @@ TEST_F(EraseTest, PanelsShowEveryTrackOnceGroupedByBrowserWithItsCaption) {
     EXPECT_EQ(GroupCaptions(moreBrowsers.Handle()),
               (std::vector<std::wstring>{L"  LibreWolf  ", L"  Opera  ", L"  Opera GX  ", L"  Vivaldi  ",
                                          L"  Waterfox  "}));
-    EXPECT_EQ(GroupCaptions(windows.Handle()), std::vector<std::wstring>{L"  Windows Tracks to Erase  "});
+    EXPECT_EQ(GroupCaptions(windows.Handle()),
+              (std::vector<std::wstring>{L"  Windows 10 and 11  ", L"  Windows Tracks to Erase  "}));
     EXPECT_EQ(GroupCaptions(office.Handle()), std::vector<std::wstring>{L"  MS Office Tracks to Erase  "});
     EXPECT_EQ(GroupCaptions(app.Handle()), std::vector<std::wstring>{L"  Applications Tracks to Erase  "});
 }
@@ -159,7 +160,7 @@ TEST_F(EraseTest, ThePanelButtonFollowsTheBoxesWhenThePanelIsShown) {
     office.CheckBoxes().back().Click();
     office.bCheck.Click();
     EXPECT_EQ(office.bCheck.Text(), L"Uncheck All");
-    EXPECT_EQ(list.JLV.Count(), 5);
+    EXPECT_EQ(list.JLV.Count(), static_cast<int>(office.CheckBoxes().size()));
 }
 
 TEST_F(EraseTest, KeepListLinksOpenTheEditorWithTheirSourceAndLightUpUnderTheMouse) {

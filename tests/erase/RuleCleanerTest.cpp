@@ -280,7 +280,9 @@ TEST_F(RuleCleanerTest, AWildPartOfAKeyPathNamesEachMatchingSubKeyOneLevelDown) 
         {office + L"1?.0\\Word\\User MRU\\*\\File MRU",
          {office + L"14.0\\Word\\User MRU\\LiveId_1\\File MRU", office + L"16.0\\Word\\User MRU\\AD_2\\File MRU"}},
         {office + L"16.0\\Word\\User MRU\\*", {office + L"16.0\\Word\\User MRU\\AD_2"}},
-        {office + L"1?.0\\Visio\\File MRU", {}},  // no program there: nothing, not the pattern itself
+        // The versions there; whether the parts after the last wild one exist is the rule's business.
+        {office + L"1?.0\\Visio\\File MRU", {office + L"14.0\\Visio\\File MRU", office + L"16.0\\Visio\\File MRU"}},
+        {office + L"2?.0\\Word\\File MRU", {}},  // no such version: nothing, not the pattern itself
         {office + L"16.0\\Word\\Missing", {office + L"16.0\\Word\\Missing"}},  // a plain path names itself
     };
     for (const auto& [pattern, keys] : cases) {

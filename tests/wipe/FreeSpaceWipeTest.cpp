@@ -193,10 +193,21 @@ TEST_F(FreeSpaceWipeTest, AKilledWipeLeavesNoFullDriveAndItsFolderGoesAtTheNextS
         if (!spaceBack) Sleep(20);
     }
     EXPECT_TRUE(spaceBack) << FreeBytes(root) << " bytes free of " << freeBefore;
+    // The next start comes once the process is wholly gone (its hold on the volume with it).
+    for (int waited = 0; waited < 20000 && WipeLock::IsTaken(root); waited += 20) Sleep(20);
     CliResult next = RunProgram({L"--version"});
     EXPECT_EQ(next.status, 0);
-    EXPECT_TRUE(WipeFoldersAt(root).empty());
-
+    std::wstring left;
+    for (const std::wstring& name : WipeFoldersAt(root)) {
+        left += name + L":";
+        WIN32_FIND_DATAW entry{};
+        HANDLE find = FindFirstFileW((root + name + L"\\*").c_str(), &entry);
+        if (find == INVALID_HANDLE_VALUE) continue;
+        do left += L" " + std::wstring(entry.cFileName);
+        while (FindNextFileW(find, &entry));
+        FindClose(find);
+    }
+    EXPECT_TRUE(left.empty()) << ToUtf8(left) << (WipeLock::IsTaken(root) ? " (the volume is held)" : "");
 }
 
 TEST(FreeSpaceWipeRefusals, NamesWhyNothingWasWritten) {
