@@ -34,7 +34,7 @@ protected:
         Values().eraseOnBrowserClose = true;
         Main().ApplyOptions();
     }
-    void Tick() { program->frmMain.TimerAppTimer(); }
+    void Tick() { program->Schedule.TimerAppTimer(); }
 
     std::atomic<int> runs{0};
 };
