@@ -14,7 +14,7 @@
 #include "rules/CommunityRules.h"
 #include "support/FileContents.h"
 #include "support/Registry.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 using namespace sweepora;
 
@@ -54,7 +54,7 @@ double Seconds(LARGE_INTEGER start) {
 }  // namespace
 
 int main() {
-    const std::wstring local = ui::SpecialFolderPath(CSIDL_LOCAL_APPDATA), root = local + L"\\SweeporaBench";
+    const std::wstring local = SpecialFolderPath(CSIDL_LOCAL_APPDATA), root = local + L"\\SweeporaBench";
     const std::wstring file = root + L"\\winapp2.ini";
     CreateDirectoryW(root.c_str(), nullptr);
     const std::string text = GeneratedFile();

@@ -14,7 +14,7 @@
 #include "support/FileVersion.h"
 #include "support/Paths.h"
 #include "support/TextCase.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 namespace sweepora::rules {
 
@@ -148,7 +148,7 @@ const LoadedEntry* CommunityRules::EntryOfTrack(int trackId) const {
 
 std::vector<std::wstring> DefaultRulesFiles() {
     std::vector<std::wstring> paths = {FolderOf(ProgramFilePath()) + kFileName};
-    std::wstring appData = ui::SpecialFolderPath(CSIDL_APPDATA);
+    std::wstring appData = SpecialFolderPath(CSIDL_APPDATA);
     if (!appData.empty()) paths.push_back(JoinPath(appData, L"Sweepora\\") + kFileName);
     return paths;
 }

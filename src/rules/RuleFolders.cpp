@@ -9,7 +9,7 @@
 #include "support/MaskMatch.h"
 #include "support/Paths.h"
 #include "support/TextCase.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 namespace sweepora::rules {
 
@@ -25,7 +25,7 @@ const std::vector<VariableFolders>& VariableTable() {
     static const std::vector<VariableFolders> table = {
         {L"AppData", {CSIDL_APPDATA}},
         {L"LocalAppData", {CSIDL_LOCAL_APPDATA}},
-        {L"LocalLowAppData", {ui::kLocalLowFolder}},
+        {L"LocalLowAppData", {kLocalLowFolder}},
         {L"CommonAppData", {CSIDL_COMMON_APPDATA}},
         {L"ProgramData", {CSIDL_COMMON_APPDATA}},
         {L"ProgramFiles", {CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86}},
@@ -35,7 +35,7 @@ const std::vector<VariableFolders>& VariableTable() {
         {L"Pictures", {CSIDL_MYPICTURES}},
         {L"Music", {CSIDL_MYMUSIC}},
         {L"Video", {CSIDL_MYVIDEO}},
-        {L"Public", {ui::kPublicFolder}},
+        {L"Public", {kPublicFolder}},
         {L"WinDir", {CSIDL_WINDOWS}},
     };
     return table;
@@ -44,7 +44,7 @@ const std::vector<VariableFolders>& VariableTable() {
 // Folders that hold what the user keeps or what Windows needs: no rule empties them.
 constexpr int kGuardedFolders[] = {CSIDL_PROFILE,       CSIDL_WINDOWS,  CSIDL_SYSTEM,     CSIDL_PROGRAM_FILES,
                                    CSIDL_PROGRAM_FILESX86, CSIDL_PERSONAL, CSIDL_DESKTOPDIRECTORY,
-                                   CSIDL_MYPICTURES,    CSIDL_MYMUSIC,  CSIDL_MYVIDEO,    ui::kDownloadsFolder};
+                                   CSIDL_MYPICTURES,    CSIDL_MYMUSIC,  CSIDL_MYVIDEO,    kDownloadsFolder};
 
 void AddOnce(std::vector<std::wstring>& list, const std::wstring& folder) {
     if (folder.empty()) return;
@@ -99,14 +99,14 @@ std::wstring RuleMask(const std::wstring& mask) { return mask == L"*.*" ? L"*" :
 RuleFolders::RuleFolders() {
     for (const auto& row : VariableTable()) {
         auto& folders = variables_[row.variable];
-        for (int id : row.folders) AddOnce(folders, ui::SpecialFolderPath(id));
+        for (int id : row.folders) AddOnce(folders, SpecialFolderPath(id));
     }
     // The system drive is the drive of the Windows folder.
     const auto& windows = variables_[L"WinDir"];
     auto& drive = variables_[L"SystemDrive"];
     if (!windows.empty() && windows.front().size() >= 2 && windows.front()[1] == L':')
         drive.push_back(windows.front().substr(0, 2));
-    for (int id : kGuardedFolders) AddOnce(guarded_, FullPathOf(ui::SpecialFolderPath(id)));
+    for (int id : kGuardedFolders) AddOnce(guarded_, FullPathOf(SpecialFolderPath(id)));
 }
 
 const std::vector<std::wstring>& RuleFolders::Of(const std::wstring& variable) const {

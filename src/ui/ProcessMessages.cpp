@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "support/WorkProgress.h"
+
 namespace sweepora::ui {
 
 namespace {
@@ -44,6 +46,10 @@ void ProcessMessagesAtMostEvery(unsigned intervalMs) {
         PumpPending();
     }
     if (auto& hook = Hook()) hook();
+}
+
+void ProcessMessagesDuringWork() {
+    SetWorkWatcher([](WorkPace pace) { pace == WorkPace::Block ? ProcessMessagesAtMostEvery() : ProcessMessages(); });
 }
 
 std::function<void()> SetProcessMessagesHook(std::function<void()> hook) {

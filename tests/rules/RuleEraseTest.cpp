@@ -207,7 +207,7 @@ TEST_F(RuleEraseTest, KeysThatReachTooFarAreRefused) {
 
 // The same guard holds for a folder that only a wildcard reaches.
 TEST_F(RuleEraseTest, AGuardedFolderReachedByAWildcardIsRefused) {
-    ui::OverrideSpecialFolder(CSIDL_MYMUSIC, Roaming(L"Media\\Music"));
+    OverrideSpecialFolder(CSIDL_MYMUSIC, Roaming(L"Media\\Music"));
     Seed({L"Media\\Music\\x.log", L"Media\\Cache\\y.log"});
     Snapshot before = Everything();
     Run(Entry("[Wild *]\nSection=Tests\nFileKey1=%AppData%\\Media\\*|*.log|RECURSE\n"), EraseMode::Do);

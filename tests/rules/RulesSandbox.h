@@ -17,7 +17,7 @@
 #include "rules/RuleErase.h"
 #include "rules/RulesFile.h"
 #include "support/ProgramFlags.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 namespace sweepora::test {
 
@@ -33,13 +33,13 @@ protected:
             {CSIDL_PROGRAM_FILES_COMMONX86, L"Program Files (x86)\\Common Files"},
             {CSIDL_MYPICTURES, L"Profile\\Pictures"},          {CSIDL_MYMUSIC, L"Profile\\Music"},
             {CSIDL_MYVIDEO, L"Profile\\Videos"},               {CSIDL_DESKTOPDIRECTORY, L"Profile\\Desktop"},
-            {ui::kDownloadsFolder, L"Profile\\Downloads"},     {ui::kLocalLowFolder, L"Profile\\AppData\\LocalLow"},
-            {ui::kPublicFolder, L"Public"},
+            {kDownloadsFolder, L"Profile\\Downloads"},     {kLocalLowFolder, L"Profile\\AppData\\LocalLow"},
+            {kPublicFolder, L"Public"},
         };
         for (const auto& [id, relative] : more) {
             std::wstring path = profile.Root() + L"\\" + relative;
             MakeFolder(path);
-            ui::OverrideSpecialFolder(id, path);
+            OverrideSpecialFolder(id, path);
         }
     }
 

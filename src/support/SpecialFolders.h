@@ -3,7 +3,7 @@
 // Production asks the shell; tests point single folders at scratch folders.
 #include <string>
 
-namespace sweepora::ui {
+namespace sweepora {
 
 // Pseudo folder ids for the temporary folder (GetTempPathW) and for known folders that have no CSIDL
 // value (asked of SHGetKnownFolderPathW); every other id is a CSIDL value.
@@ -19,4 +19,4 @@ std::wstring SpecialFolderPath(int folderId);
 void OverrideSpecialFolder(int folderId, const std::wstring& path);
 void ClearSpecialFolderOverrides();
 
-}  // namespace sweepora::ui
+}  // namespace sweepora
