@@ -219,14 +219,10 @@ void TDustvane::EraseFilesBelow(const std::wstring& folder) {
     TFileFinder finder;
     finder.RootPath = folder;
     finder.ListFolders = false;
-    for (const TFoundItem& file : finder.FindAll()) {
-        ui::ProcessMessages();
-        try {
-            EraseFile(file.Path);
-        } catch (const std::exception&) {
-            // One cache file that cannot be erased does not stop the others.
-        }
-    }
+    std::vector<std::wstring> files;
+    for (const TFoundItem& file : finder.FindAll()) files.push_back(file.Path);
+    // One cache file that cannot be erased does not stop the others.
+    EraseFiles(folder, files, {});
 }
 
 void TDustvane::DeleteUnkeptCookies(TSqliteDatabase& db, const char* table, const char* hostColumn,
