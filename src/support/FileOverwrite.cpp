@@ -44,7 +44,7 @@ DWORD OverwriteStep(HANDLE file, const BlockFill& fill, const std::function<bool
         }
         remaining -= piece;
         if (piece == kOverwriteBlockSize && afterFullBlock && !afterFullBlock()) {
-            error = remaining > 0 ? ERROR_CANCELLED : 0;
+            error = ERROR_CANCELLED;
             break;
         }
     }

@@ -21,8 +21,8 @@ using BlockFill = std::function<void(uint8_t* block, size_t length)>;
 // One step: the open file written from its first byte to its last in blocks of kOverwriteBlockSize, each
 // filled by fill just before it is written (the last one shortened to what remains), then flushed, so the
 // data reaches the disk rather than only the cache. After every full block afterFullBlock runs (when given);
-// false from it ends the step there with ERROR_CANCELLED. Returns 0, or the error that ended the step (a
-// write that wrote less than asked is ERROR_WRITE_FAULT).
+// false from it ends the step there (also after the last block) with ERROR_CANCELLED. Returns 0, or the
+// error that ended the step (a write that wrote less than asked is ERROR_WRITE_FAULT).
 DWORD OverwriteStep(HANDLE file, const BlockFill& fill, const std::function<bool()>& afterFullBlock);
 
 // The overwrite methods by their stored numbers (the Options' "Shred Algorithm to use"); one repetition:
