@@ -157,8 +157,10 @@ bool TDustvane::EditBrowserDatabase(const std::wstring& path, const std::wstring
         }
         TSqliteDatabase db(path);
         // Freed content is overwritten with zeros; a journal kept between transactions is cut to nothing;
-        // temporary tables stay in memory.
-        db.Execute("PRAGMA secure_delete = ON; PRAGMA journal_size_limit = 0; PRAGMA temp_store = MEMORY;");
+        // temporary tables stay in memory. A page cache that holds a browser's database whole reads each
+        // page once through the file system (deletes, then the vacuum, go over every page).
+        db.Execute("PRAGMA secure_delete = ON; PRAGMA journal_size_limit = 0; PRAGMA temp_store = MEMORY; "
+                   "PRAGMA cache_size = -65536;");
         db.Execute("BEGIN IMMEDIATE");
         std::map<std::wstring, int64_t> gone;
         try {
