@@ -67,7 +67,7 @@ TEST_F(ProgramTest, WhileTheJunkRemoverScansOnlyTheHelpCommandsWork) {
             Main().GBar.Click(group, static_cast<int>(item));
     Main().ClearSelected2Click();
 
-    ASSERT_EQ(dialogs.Shown().size(), 10u);  // nine group bar items and "Clear Selected"
+    ASSERT_EQ(dialogs.Shown().size(), 11u);  // ten group bar items and "Clear Selected"
     for (const auto& shown : dialogs.Shown()) {
         EXPECT_EQ(shown.text, L"Stop scaning files before continue!");
         EXPECT_EQ(shown.icon, ui::MessageIcon::Information);

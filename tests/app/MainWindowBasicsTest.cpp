@@ -39,8 +39,8 @@ TEST_F(ProgramTest, GroupBarAndTrayMenuHoldTheirCommandsInOrder) {
         bar.push_back(group.caption + L":");
         for (const auto& item : group.items) bar.push_back(item.caption);
     }
-    EXPECT_EQ(bar, (std::vector<std::wstring>{L"Actions:", L"Start Erasing", L"Eraser Panels:", L"Browsers", L"Windows",
-                                              L"MS Office", L"Applications", L"Options:", L"Options", L"Tools:",
+    EXPECT_EQ(bar, (std::vector<std::wstring>{L"Actions:", L"Start Erasing", L"Eraser Panels:", L"Browsers", L"More Browsers",
+                                              L"Windows", L"MS Office", L"Applications", L"Options:", L"Options", L"Tools:",
                                               L"Junk Remover", L"Startup Manager", L"Wipe Free Space", L"Help:",
                                               L"Online Help", L"Check for updates", L"Home Page", L"About"}));
     std::vector<std::wstring> menu;

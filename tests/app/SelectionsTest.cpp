@@ -52,7 +52,7 @@ TEST_F(ProgramTest, ClosingAfterYesStoresEveryBoxUnderItsPanelPrefixAndCaption) 
     TRegistry stored;
     ASSERT_TRUE(stored.OpenKeyReadOnly(kSelectionsKey));
     EXPECT_EQ(stored.GetValueNames().size(), TrackCount() + 1u);  // one per box and the form's version mark
-    const wchar_t* prefixes[] = {L"browser_", L"windows_", L"office_", L"app_"};
+    const wchar_t* prefixes[] = {L"browser_", L"windows_", L"office_", L"app_", L"browser_"};  // More Browsers last
     for (const auto& track : TrackCatalogue()) {
         // Mended captions keep the names earlier versions stored.
         std::wstring_view caption = track.key == L"windows.run-history" ? L"Delete Run Histroy"

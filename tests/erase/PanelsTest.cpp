@@ -153,7 +153,7 @@ TEST_F(EraseTest, ThePanelButtonFollowsTheBoxesWhenThePanelIsShown) {
     office.CheckBoxes().back().Click();
     office.bCheck.Click();
     EXPECT_EQ(office.bCheck.Text(), L"Uncheck All");
-    EXPECT_EQ(list.JLV.Count(), 5);
+    EXPECT_EQ(list.JLV.Count(), static_cast<int>(office.CheckBoxes().size()));
 }
 
 TEST_F(EraseTest, KeepListLinksOpenTheEditorWithTheirSourceAndLightUpUnderTheMouse) {

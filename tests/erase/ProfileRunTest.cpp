@@ -111,7 +111,7 @@ TEST_F(ProfileRunTest, ARunOverTracks14To31LeavesNoTraceAndChangesNothingElse) {
     seed.TraceKey(explorer + L"ComDlg32\\OpenSaveMRU\\doc", {L"a", L"MRUList"});
     seed.TraceValues(explorer + L"ComDlg32\\LastVisitedPidlMRU", {L"0"});
     seed.TraceKey(explorer + L"ComDlg32\\OpenSavePidlMRU\\*", {L"0"});
-    seed.KeepValues(explorer + L"ComDlg32\\CIDSizeMRU", {L"0"});
+    seed.TraceValues(explorer + L"ComDlg32\\CIDSizeMRU", {L"0"});  // which programs used the dialogs
     seed.KeepValues(explorer + L"Advanced", {L"Hidden"});
 
     // The temporary folder (track 18).
