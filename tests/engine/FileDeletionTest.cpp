@@ -390,10 +390,9 @@ TEST_F(FileDeletionTest, ATreeErasedManyFilesAtATimeIsOverwrittenWholeKeepsAHeld
 TEST_F(FileDeletionTest, ACancelEndsATreeEraseBetweenFilesAndWhatWasNotReachedStaysWhole) {
     const std::wstring root = scratch / L"cache";
     const std::vector<std::wstring> files = MakeSmallFileTree(root, 2000, 20);
-    // Raised while the erase is under way, as the cancel command arrives through the message queue.
-    int calls = 0;
-    auto previous = ui::SetProcessMessagesHook([&calls] {
-        if (++calls == 200) CancelRequested = true;
+    // Raised once 200 files are gone, as the cancel command arrives through the message queue.
+    auto previous = ui::SetProcessMessagesHook([this] {
+        if (log.written.size() >= 200) CancelRequested = true;
     });
     engine.WipeMode = 0;
     engine.DeleteFolderTree(root, true);
@@ -401,8 +400,9 @@ TEST_F(FileDeletionTest, ACancelEndsATreeEraseBetweenFilesAndWhatWasNotReachedSt
     CancelRequested = false;
 
     const std::vector<std::wstring> lines = log.Lines();
+    // Only the files already in work when the cancel came still go.
     ASSERT_GE(lines.size(), 200u);
-    ASSERT_LT(lines.size(), files.size());
+    ASSERT_LT(lines.size(), 300u);
     // The files erased are the first of the walk, each logged once; the others are there as they were.
     for (size_t i = 0; i < files.size(); ++i) {
         if (i < lines.size()) {
