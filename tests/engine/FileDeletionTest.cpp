@@ -390,13 +390,14 @@ TEST_F(FileDeletionTest, ATreeErasedManyFilesAtATimeIsOverwrittenWholeKeepsAHeld
 TEST_F(FileDeletionTest, ACancelEndsATreeEraseBetweenFilesAndWhatWasNotReachedStaysWhole) {
     const std::wstring root = scratch / L"cache";
     const std::vector<std::wstring> files = MakeSmallFileTree(root, 2000, 20);
-    // Raised once 200 files are gone, as the cancel command arrives through the message queue.
-    auto previous = ui::SetProcessMessagesHook([this] {
-        if (log.written.size() >= 200) CancelRequested = true;
-    });
     engine.WipeMode = 0;
-    engine.DeleteFolderTree(root, true);
-    ui::SetProcessMessagesHook(std::move(previous));
+    {
+        // Raised once 200 files are gone, as the window's cancel command arrives between progress reports.
+        test::WorkProgressHook cancel{[this] {
+            if (log.written.size() >= 200) CancelRequested = true;
+        }};
+        engine.DeleteFolderTree(root, true);
+    }
     CancelRequested = false;
 
     const std::vector<std::wstring> lines = log.Lines();
