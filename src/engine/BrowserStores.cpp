@@ -157,8 +157,10 @@ bool TDustvane::EditBrowserDatabase(const std::wstring& path, const std::wstring
         }
         TSqliteDatabase db(path);
         // Freed content is overwritten with zeros; a journal kept between transactions is cut to nothing;
-        // temporary tables stay in memory.
-        db.Execute("PRAGMA secure_delete = ON; PRAGMA journal_size_limit = 0; PRAGMA temp_store = MEMORY;");
+        // temporary tables stay in memory. A page cache that holds a browser's database whole reads each
+        // page once through the file system (deletes, then the vacuum, go over every page).
+        db.Execute("PRAGMA secure_delete = ON; PRAGMA journal_size_limit = 0; PRAGMA temp_store = MEMORY; "
+                   "PRAGMA cache_size = -65536;");
         db.Execute("BEGIN IMMEDIATE");
         std::map<std::wstring, int64_t> gone;
         try {
@@ -219,14 +221,10 @@ void TDustvane::EraseFilesBelow(const std::wstring& folder) {
     TFileFinder finder;
     finder.RootPath = folder;
     finder.ListFolders = false;
-    for (const TFoundItem& file : finder.FindAll()) {
-        ReportWorkProgress();
-        try {
-            EraseFile(file.Path);
-        } catch (const std::exception&) {
-            // One cache file that cannot be erased does not stop the others.
-        }
-    }
+    std::vector<std::wstring> files;
+    for (const TFoundItem& file : finder.FindAll()) files.push_back(file.Path);
+    // One cache file that cannot be erased does not stop the others.
+    EraseFiles(folder, files, {});
 }
 
 void TDustvane::DeleteUnkeptCookies(TSqliteDatabase& db, const char* table, const char* hostColumn,

@@ -23,6 +23,7 @@ namespace sweepora {
 class TIndexFile;
 class TRegistry;
 class TSqliteDatabase;
+struct FileEraseOutcome;
 
 // A keep list in memory: sorted, duplicates ignored, every lookup without regard to letter case.
 using TKeepList = std::set<std::wstring, TextLessIgnoringCase>;
@@ -76,8 +77,8 @@ public:
 
     // ---- Settings, log and keep lists (Dustvane.cpp) ----
 
-    // How EraseFile treats a file's contents: 0 delete at once, 1 one pass of zeros, 2 random, complement,
-    // random repeated WipePasses times.
+    // How EraseFile treats a file's contents: the shredder's method of that number (OverwriteByMethod in
+    // support/FileOverwrite.h), repeated WipePasses times.
     uint8_t WipeMode = 0;
     int WipePasses = 1;
     // When false, OnWriteLog is not raised (OnItemProgress still is).
@@ -131,8 +132,13 @@ public:
     // EraseFile on every file below the folder, then the subfolders deepest first, then (if asked) the
     // folder itself. Reparse points below the folder are removed as links, never entered.
     void DeleteFolderTree(const std::wstring& folder, bool removeFolder);
-    // DeleteFolderTree with the line to write for a file that survives ("[File] Can't delete:" there).
+    // DeleteFolderTree with the line to write for a file that survives ("[File] Can't delete:" there). A
+    // cancel (CancelRequested) ends it between files: the files not reached and their folders stay.
     void EraseFolderTree(const std::wstring& folder, bool removeFolder, const std::wstring& survivorLine);
+    // EraseFile on files below root, several at a time, with one report per file in the list's order;
+    // survivorLine (when not empty) + the path is logged for a file that stays. A cancel ends it between
+    // files (a large file in work stays whole under its name). False when it was cancelled.
+    bool EraseFiles(const std::wstring& root, const std::vector<std::wstring>& files, const std::wstring& survivorLine);
     // True when the file exists and another program has it open.
     static bool IsHeldByAnotherProgram(const std::wstring& path);
     // True when the file exists and another program holds it; it is then marked and logged.
@@ -318,12 +324,9 @@ private:
     // One DatabaseRows item per table that lost rows.
     void ReportRowsGone(const std::wstring& path, const std::map<std::wstring, int64_t>& gone);
 
-    // Overwrites the open file by WipeMode and WipePasses; 0 or the error that ended it.
-    unsigned long OverwriteByMode(HANDLE file);
-    // Renames the open file to "$000000.tmp" in its folder (it keeps its name when that is refused) and
-    // deletes it on close; a file that stays is marked for deletion at restart and logged under the name
-    // it is left with. Returns that name; empty when the file is gone.
-    std::wstring RemoveWiped(const std::wstring& path, UniqueFile& file);
+    // Logs and reports what the file work of an erase found and did (a file that stays is marked for
+    // deletion at restart under the name it is left with); EraseFile's answer.
+    bool ReportFileErase(const std::wstring& path, const FileEraseOutcome& outcome);
     // The file is held by another program: marked for deletion at the next start of Windows, and logged.
     void ReportInUse(const std::wstring& path);
     // Writes a scrubbed index file back (Do: the browsers closed first), and reports its blanked records.

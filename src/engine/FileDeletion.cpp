@@ -3,30 +3,30 @@
 
 #include <shellapi.h>
 
-#include <array>
+#include <atomic>
 
 #include "support/Error.h"
 #include "support/FileFinder.h"
 #include "support/FileOverwrite.h"
 #include "support/Paths.h"
-#include "support/RandomBlocks.h"
+#include "support/ProgramFlags.h"
+#include "support/TransitFolder.h"
+#include "support/WorkInOrder.h"
 #include "support/WorkProgress.h"
 
 namespace sweepora {
 
 namespace {
 
-constexpr DWORD kBlockSize = 4096;
-using Block = std::array<uint8_t, kBlockSize>;
-// Mode 0 writes what the shredder's first method writes, in its block size.
-constexpr DWORD kOnePassBlockSize = 16384;
-
+// Files of a folder are erased this many at a time: the flush of one does not wait for the next one's
+// overwrite.
+constexpr int kEraseWorkers = 4;
 bool InUse(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
 bool NothingThere(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
 constexpr wchar_t kInUseReason[] = L"In use by another program; it is deleted at the next start of Windows.";
 
-// Progress is reported after every full block; the engine never looks at a cancel.
+// Progress is reported after every full block of a file erased on its own.
 bool KeepWindowAlive() {
     ReportWorkProgress(WorkPace::Block);
     return true;
@@ -72,76 +72,161 @@ bool IsPendingDeleteAtRestart(const std::wstring& path) {
 
 }  // namespace
 
-// A file that was not overwritten whole keeps its name, its attributes and its place: it is reported,
-// never removed, and nothing waits for a restart.
-bool TDustvane::EraseFile(const std::wstring& path) {
-    if (Planning()) return PlanFileErase(path);
+// What the file work found and did; the calling thread turns it into log lines and reports.
+struct FileEraseOutcome {
+    enum class Kind {
+        LinkRemoved,     // a link, removed itself
+        LinkKept,        // a link that could not be removed (error)
+        InUse,           // held by another program: nothing done
+        Missing,         // nothing there (error)
+        Refused,         // could not be opened or measured (error)
+        OtherNamesGone,  // only this name of a file with others removed, nothing written
+        OtherNamesKept,  // ... and that name could not be removed
+        NoSuchMode,      // nothing written (size)
+        NotOverwritten,  // not overwritten whole: it keeps its name and marks (error, size)
+        Stopped,         // the run stopped while it was written: it keeps its name and marks
+        Removed,         // overwritten and gone (size)
+        Left,            // overwritten, but it stays under the name left (size)
+    };
+    Kind kind = Kind::Refused;
+    unsigned long error = 0;
+    uint64_t size = 0;
+    std::wstring left;
+};
+
+namespace {
+
+using Outcome = FileEraseOutcome;
+
+// After the overwrite: the name goes first (to renameTo when given, else "$000000.tmp" in the file's own
+// folder; never over an existing file; the file keeps its name when both are refused), then the file is
+// deleted on close. Returns the name the file stays under; empty when it is gone.
+std::wstring RenameAndDelete(const std::wstring& path, UniqueFile& file, const std::wstring& renameTo) {
+    std::wstring target = renameTo;
+    if (target.empty() || !RenameOpenFile(file.get(), LongPathForm(target))) {
+        target = FolderOf(path) + L"$000000.tmp";
+        // No replacing: a "$000000.tmp" that is already there is left alone and the file keeps its name.
+        if (!RenameOpenFile(file.get(), LongPathForm(target))) target = path;
+    }
+    bool deleted = DeleteOpenFile(file.get());
+    file.reset();
+    return deleted ? std::wstring() : target;
+}
+
+// The file work of an erase, which touches nothing but the file: it runs on the erase's worker threads.
+// keepGoing runs after every full block; false ends the overwrite (Stopped).
+Outcome EraseFileContents(const std::wstring& path, int mode, int passes, const std::wstring& renameTo,
+                          const std::function<bool()>& keepGoing) {
+    Outcome outcome;
     const std::wstring longPath = LongPathForm(path);
     DWORD attributes = GetFileAttributesW(longPath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsLink(path)) {
         // A link found in a folder is removed itself; what it points to is not ours to overwrite.
         bool gone = DeleteFileW(longPath.c_str()) != 0;
-        if (gone) {
-            WriteLog(L"[File] Deleted: " + path);
-            ReportItem(MakeEraseItem(EraseItemKind::File, path));
-        } else {
-            ReportFailure(MakeEraseItem(EraseItemKind::File, path), SystemErrorText(GetLastError()));
-        }
-        return gone;
+        outcome.kind = gone ? Outcome::Kind::LinkRemoved : Outcome::Kind::LinkKept;
+        outcome.error = gone ? 0 : GetLastError();
+        return outcome;
     }
     // The one exclusive open is also the in-use test: nothing can open the file after it, and everything
     // up to the delete goes through this handle. The file's marks change only once it is open.
     DWORD openError = 0;
     UniqueFile file = OpenToOverwrite(path, attributes, DELETE, 0, openError);
     TOpenFileFacts facts;
-    EraseItem item = MakeEraseItem(EraseItemKind::File, path);
     if (!file || !GetOpenFileFacts(file.get(), facts)) {
-        DWORD error = file ? GetLastError() : openError;
+        outcome.error = file ? GetLastError() : openError;
         if (file) RestoreAttributes(file.get(), attributes);
         // Only a file that someone else holds is "in use"; other refusals are reported as errors.
-        if (!file && InUse(error)) {
-            ReportInUse(path);
-            ReportFailure(FileItem(path), kInUseReason);
-            return false;
-        }
-        WriteLog(L"[Error]: " + SystemErrorText(error) + L"  " + path);
-        if (!file && NothingThere(error)) return true;
-        ReportFailure(item, SystemErrorText(error));
-        return false;
+        outcome.kind = !file && InUse(outcome.error)        ? Outcome::Kind::InUse
+                       : !file && NothingThere(outcome.error) ? Outcome::Kind::Missing
+                                                              : Outcome::Kind::Refused;
+        return outcome;
     }
     if (facts.Links > 1) {
         // Other names show the same content: it is theirs, so only this name goes and nothing is written.
         file.reset();
-        bool gone = RemoveThisNameOnly(path, attributes);
-        WriteLog(gone ? OtherNamesKeptLine(path) : L"[File] Can't delete: " + path);
-        if (gone)
-            ReportItem(item);
-        else
-            ReportFailure(item, L"The name could not be removed.");
-        return gone;
+        outcome.kind = RemoveThisNameOnly(path, attributes) ? Outcome::Kind::OtherNamesGone : Outcome::Kind::OtherNamesKept;
+        return outcome;
     }
-    item.bytes = static_cast<int64_t>(facts.Size);
-    if (WipeMode > 2) {
+    outcome.size = facts.Size;
+    if (mode < 0 || mode >= kOverwriteMethods) {
         RestoreAttributes(file.get(), attributes);
-        ReportFailure(item, L"No such overwrite mode.");
-        return false;
+        outcome.kind = Outcome::Kind::NoSuchMode;
+        return outcome;
     }
-    if (unsigned long error = OverwriteByMode(file.get())) {
+    if (DWORD error = OverwriteByMethod(file.get(), mode, passes, keepGoing)) {
         // Not overwritten whole: the file keeps its name and its marks, and nothing waits for a restart.
         RestoreAttributes(file.get(), attributes);
-        WriteLog(L"[Error]: " + SystemErrorText(error) + L"  " + path);
-        ReportFailure(item, L"Not fully overwritten: " + SystemErrorText(error));
-        return false;
+        outcome.kind = error == ERROR_CANCELLED ? Outcome::Kind::Stopped : Outcome::Kind::NotOverwritten;
+        outcome.error = error;
+        return outcome;
     }
-    std::wstring leftover = RemoveWiped(path, file);
-    if (leftover.empty()) {
-        releasedBytes_ += static_cast<int64_t>(facts.Size);
-        WriteLog(L"[File] Deleted: " + path);
-        ReportItem(item);
-    } else {
-        ReportFailure(item, kInUseReason);
+    outcome.left = RenameAndDelete(path, file, renameTo);
+    outcome.kind = outcome.left.empty() ? Outcome::Kind::Removed : Outcome::Kind::Left;
+    return outcome;
+}
+
+}  // namespace
+
+// A file that was not overwritten whole keeps its name, its attributes and its place: it is reported,
+// never removed, and nothing waits for a restart.
+bool TDustvane::EraseFile(const std::wstring& path) {
+    if (Planning()) return PlanFileErase(path);
+    return ReportFileErase(path, EraseFileContents(path, WipeMode, WipePasses, {}, KeepWindowAlive));
+}
+
+bool TDustvane::ReportFileErase(const std::wstring& path, const FileEraseOutcome& outcome) {
+    using Kind = Outcome::Kind;
+    EraseItem item = MakeEraseItem(EraseItemKind::File, path);
+    if (outcome.kind >= Kind::NoSuchMode) item.bytes = static_cast<int64_t>(outcome.size);
+    switch (outcome.kind) {
+        case Kind::LinkRemoved:
+            WriteLog(L"[File] Deleted: " + path);
+            ReportItem(item);
+            return true;
+        case Kind::LinkKept:
+            ReportFailure(item, SystemErrorText(outcome.error));
+            return false;
+        case Kind::InUse:
+            ReportInUse(path);
+            ReportFailure(FileItem(path), kInUseReason);
+            return false;
+        case Kind::Missing:
+            WriteLog(L"[Error]: " + SystemErrorText(outcome.error) + L"  " + path);
+            return true;
+        case Kind::Refused:
+            WriteLog(L"[Error]: " + SystemErrorText(outcome.error) + L"  " + path);
+            ReportFailure(item, SystemErrorText(outcome.error));
+            return false;
+        case Kind::OtherNamesGone:
+            WriteLog(OtherNamesKeptLine(path));
+            ReportItem(item);
+            return true;
+        case Kind::OtherNamesKept:
+            WriteLog(L"[File] Can't delete: " + path);
+            ReportFailure(item, L"The name could not be removed.");
+            return false;
+        case Kind::NoSuchMode:
+            ReportFailure(item, L"No such overwrite mode.");
+            return false;
+        case Kind::NotOverwritten:
+            WriteLog(L"[Error]: " + SystemErrorText(outcome.error) + L"  " + path);
+            ReportFailure(item, L"Not fully overwritten: " + SystemErrorText(outcome.error));
+            return false;
+        case Kind::Stopped:
+            return false;
+        case Kind::Removed:
+            releasedBytes_ += static_cast<int64_t>(outcome.size);
+            WriteLog(L"[File] Deleted: " + path);
+            ReportItem(item);
+            return true;
+        case Kind::Left:
+            // What is left (under the temporary name, if the rename worked) is what waits for the restart;
+            // the original name being gone is no success.
+            ReportInUse(outcome.left);
+            ReportFailure(item, kInUseReason);
+            return outcome.left != path;
     }
-    return leftover != path;
+    return false;
 }
 
 bool TDustvane::PlanFileErase(const std::wstring& path) {
@@ -199,49 +284,6 @@ int64_t TDustvane::FileEntrySize(const std::wstring& path) {
     return static_cast<int64_t>((static_cast<uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow);
 }
 
-unsigned long TDustvane::OverwriteByMode(HANDLE file) {
-    unsigned long error = 0;
-    switch (WipeMode) {
-        case 0: {
-            std::array<uint8_t, kOnePassBlockSize> ones;
-            ones.fill(0xFF);
-            for (int pass = 0; !error && pass < WipePasses; ++pass)
-                error = OverwriteStep(file, ones.data(), kOnePassBlockSize, KeepWindowAlive);
-            break;
-        }
-        case 1: {
-            Block zeros{};
-            error = OverwriteStep(file, zeros.data(), kBlockSize, KeepWindowAlive);
-            break;
-        }
-        case 2: {
-            Block random, complement, second;
-            for (int repetition = 0; !error && repetition < WipePasses; ++repetition) {
-                FillRandomBlocks(random.data(), complement.data(), second.data(), kBlockSize);
-                for (const Block* block : {&random, &complement, &second}) {
-                    error = OverwriteStep(file, block->data(), kBlockSize, KeepWindowAlive);
-                    if (error) break;
-                }
-            }
-            break;
-        }
-    }
-    return error;
-}
-
-std::wstring TDustvane::RemoveWiped(const std::wstring& path, UniqueFile& file) {
-    std::wstring target = FolderOf(path) + L"$000000.tmp";
-    // No replacing: a "$000000.tmp" that is already there is left alone and the file keeps its name.
-    if (!RenameOpenFile(file.get(), LongPathForm(target))) target = path;
-    bool deleted = DeleteOpenFile(file.get());
-    file.reset();
-    if (deleted) return {};
-    // What is left (under the temporary name, if the rename worked) is what waits for the restart; the
-    // original name being gone is no success.
-    ReportInUse(target);
-    return target;
-}
-
 bool TDustvane::MarkForDeletionAtRestart(const std::wstring& path) {
     // The list Windows works through at its start only grows: a path already on it is not added again.
     if (IsPendingDeleteAtRestart(path)) return true;
@@ -260,17 +302,49 @@ void TDustvane::EraseFolderTree(const std::wstring& folder, bool removeFolder, c
     finder.OnFound = [&](const TFoundItem& item) { (item.IsFolder() ? folders : files).push_back(item.Path); };
     finder.Search();
 
-    for (const auto& file : files) {
-        ReportWorkProgress(WorkPace::Block);
-        // The answer comes from the calls that removed the file: under Wine a look-up of a missing name
-        // reads the whole folder.
-        // A held file was marked for the restart by EraseFile itself; one that failed otherwise (not
-        // overwritten whole) must not be deleted un-overwritten at the restart.
-        if (!EraseFile(file) && !Planning()) WriteLog(survivorLine + file);
-    }
+    // A held file was marked for the restart by EraseFile itself; one that failed otherwise (not overwritten
+    // whole) must not be deleted un-overwritten at the restart.
+    const bool stopped = !EraseFiles(folder, files, survivorLine);
+    if (stopped) return;  // the files not reached keep their folders
     // Parents were listed before their children: the reverse order removes the deepest first.
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) RemoveFolder(*it);
     if (removeFolder) RemoveFolder(folder);
+}
+
+bool TDustvane::EraseFiles(const std::wstring& root, const std::vector<std::wstring>& files,
+                           const std::wstring& survivorLine) {
+    auto survived = [&](const std::wstring& file) {
+        if (!survivorLine.empty()) WriteLog(survivorLine + file);
+    };
+    if (Planning()) {
+        for (const auto& file : files) {
+            ReportWorkProgress(WorkPace::Block);
+            EraseFile(file);
+        }
+        return true;
+    }
+    // Under Wine a rename to a new name reads the whole folder, so the files go through a folder of our own
+    // that never holds more than the files in work. The answers come from the calls that removed the files:
+    // a look-up of a missing name reads the whole folder too.
+    TransitFolder through(root);
+    std::atomic<bool> stopping = false;
+    std::vector<Outcome> outcomes(files.size());
+    WorkInOrder run;
+    run.workers = kEraseWorkers;
+    run.work = [&](size_t index, int) {
+        outcomes[index] = EraseFileContents(files[index], WipeMode, WipePasses, through.NextName(),
+                                            [&stopping] { return !stopping; });
+    };
+    run.done = [&](size_t index) {
+        if (!ReportFileErase(files[index], outcomes[index]) && outcomes[index].kind != Outcome::Kind::Stopped)
+            survived(files[index]);
+        outcomes[index] = {};
+    };
+    run.idle = [] { ReportWorkProgress(WorkPace::Block); };
+    run.stop = [&stopping] { return stopping = CancelRequested.load(); };
+    const size_t done = run.Run(files.size());
+    through.Remove();
+    return done == files.size();
 }
 
 void TDustvane::RemoveFolder(const std::wstring& folder) {

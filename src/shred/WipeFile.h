@@ -23,9 +23,10 @@ bool WipeFile(const std::wstring& path, const WipeLog& log = {});
 // The three algorithms (ShredMethod 0, 1, 2): overwrite, then FinishShred. Each raises an AppError when
 // the shred failed in one of the ways WipeFile reports.
 // A file with other names loses only this name, as in WipeFile.
-void WipeOnePass(const std::wstring& path, int passes);  // 0xFF
-void WipeTwoPass(const std::wstring& path, int passes);  // 0x00, then 0xFF
-void WipeDoD(const std::wstring& path, int passes);      // random, its complement, a second random block
+// What each writes: OverwriteByMethod (support/FileOverwrite.h) with method 0, 1, 2.
+void WipeOnePass(const std::wstring& path, int passes);  // random
+void WipeTwoPass(const std::wstring& path, int passes);  // random, other random
+void WipeDoD(const std::wstring& path, int passes);      // random, its complement, other random
 
 // The closing step of every algorithm: flush and close the file (if it was opened); unless CancelRequested
 // is set, rename it to a random numeric name with its extension and delete it. True when the file is gone.

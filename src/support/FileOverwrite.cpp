@@ -1,21 +1,40 @@
 #include "support/FileOverwrite.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "support/FastRandom.h"
 #include "support/Handles.h"
 #include "support/Paths.h"
 
 namespace sweepora {
 
-DWORD OverwriteStep(HANDLE file, const uint8_t* block, DWORD blockSize, const std::function<bool()>& afterFullBlock) {
+namespace {
+
+// Each thread seeds its generator once: a seed per file would cost a call to the system per file.
+FastRandom& ThreadRandom() {
+    thread_local FastRandom random;
+    return random;
+}
+
+void Complement(uint8_t* block, size_t length) {
+    for (size_t i = 0; i < length; ++i) block[i] = static_cast<uint8_t>(~block[i]);
+}
+
+}  // namespace
+
+DWORD OverwriteStep(HANDLE file, const BlockFill& fill, const std::function<bool()>& afterFullBlock) {
     LARGE_INTEGER zero{}, size{};
     if (!SetFilePointerEx(file, zero, nullptr, FILE_BEGIN) || !GetFileSizeEx(file, &size)) return GetLastError();
     uint64_t remaining = static_cast<uint64_t>(size.QuadPart);
+    // A small file needs no more buffer than its own size.
+    std::vector<uint8_t> block(static_cast<size_t>(std::min<uint64_t>(remaining, kOverwriteBlockSize)));
     DWORD error = 0;
     while (remaining > 0) {
-        DWORD piece = remaining < blockSize ? static_cast<DWORD>(remaining) : blockSize;
+        DWORD piece = remaining < kOverwriteBlockSize ? static_cast<DWORD>(remaining) : kOverwriteBlockSize;
+        fill(block.data(), piece);
         DWORD written = 0;
-        if (!WriteFile(file, block, piece, &written, nullptr)) {
+        if (!WriteFile(file, block.data(), piece, &written, nullptr)) {
             error = GetLastError();
             break;
         }
@@ -24,11 +43,35 @@ DWORD OverwriteStep(HANDLE file, const uint8_t* block, DWORD blockSize, const st
             break;
         }
         remaining -= piece;
-        if (piece < blockSize || (afterFullBlock && !afterFullBlock())) break;
+        if (piece == kOverwriteBlockSize && afterFullBlock && !afterFullBlock()) {
+            error = ERROR_CANCELLED;
+            break;
+        }
     }
     // Flushed also after a failure: what was written should not linger only in the cache.
     if (!FlushFileBuffers(file) && !error) error = GetLastError();
     return error;
+}
+
+DWORD OverwriteByMethod(HANDLE file, int method, int passes, const std::function<bool()>& afterFullBlock) {
+    if (method < 0 || method >= kOverwriteMethods) return ERROR_INVALID_PARAMETER;
+    FastRandom& random = ThreadRandom();
+    auto fillRandom = [&random](uint8_t* block, size_t length) { random.Fill(block, length); };
+    for (int repetition = 0; repetition < passes; ++repetition) {
+        // The complement step draws the first step's numbers again from a copy of the generator.
+        FastRandom first = random;
+        if (DWORD error = OverwriteStep(file, fillRandom, afterFullBlock)) return error;
+        if (method == 0) continue;
+        if (method == 2) {
+            DWORD error = OverwriteStep(file, [&first](uint8_t* block, size_t length) {
+                first.Fill(block, length);
+                Complement(block, length);
+            }, afterFullBlock);
+            if (error) return error;
+        }
+        if (DWORD error = OverwriteStep(file, fillRandom, afterFullBlock)) return error;
+    }
+    return 0;
 }
 
 UniqueFile OpenToOverwrite(const std::wstring& path, DWORD attributes, DWORD extraAccess, DWORD share, DWORD& error) {

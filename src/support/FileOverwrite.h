@@ -11,11 +11,31 @@
 
 namespace sweepora {
 
-// One step: block (blockSize bytes) written repeatedly over the open file from its first byte to its last,
-// the last write shortened to what remains, then the file flushed, so the pattern reaches the disk rather
-// than only the cache. After every full block afterFullBlock runs; false from it ends the step there.
-// Returns 0, or the error that ended the step (a write that wrote less than asked is ERROR_WRITE_FAULT).
-DWORD OverwriteStep(HANDLE file, const uint8_t* block, DWORD blockSize, const std::function<bool()>& afterFullBlock);
+// The block of every overwrite: large enough that the calls between blocks cost little, small enough that a
+// cancel looked at after each block answers at once.
+constexpr DWORD kOverwriteBlockSize = 256 * 1024;
+
+// Fills length bytes at block just before they are written.
+using BlockFill = std::function<void(uint8_t* block, size_t length)>;
+
+// One step: the open file written from its first byte to its last in blocks of kOverwriteBlockSize, each
+// filled by fill just before it is written (the last one shortened to what remains), then flushed, so the
+// data reaches the disk rather than only the cache. After every full block afterFullBlock runs (when given);
+// false from it ends the step there (also after the last block) with ERROR_CANCELLED. Returns 0, or the
+// error that ended the step (a write that wrote less than asked is ERROR_WRITE_FAULT).
+DWORD OverwriteStep(HANDLE file, const BlockFill& fill, const std::function<bool()>& afterFullBlock);
+
+// The overwrite methods by their stored numbers (the Options' "Shred Algorithm to use"); one repetition:
+//   0 "Random - One Pass":           random data;
+//   1 "Random - Two Pass":           random data, then other random data;
+//   2 "DoD 5220-22.M - Three Pass":  random data, its complement (every byte 255 - the first's), other random.
+// Random data is fresh over the whole file (no block repeats), from a generator each thread seeds once from
+// the system's random source. The shredder and the engine's file deletion both overwrite through this.
+constexpr int kOverwriteMethods = 3;
+// The method's steps repeated passes times (none when passes is 0 or less), each as OverwriteStep. Returns
+// 0, ERROR_CANCELLED when afterFullBlock ended it, ERROR_INVALID_PARAMETER for a method that does not
+// exist (nothing written), or the error that ended a step (the steps after it are not run).
+DWORD OverwriteByMethod(HANDLE file, int method, int passes, const std::function<bool()>& afterFullBlock);
 
 // Opens a file to overwrite it, through one handle with read and write access and extraAccess (DELETE to
 // remove it through the handle); share: what others may do meanwhile. The file's marks change only once the handle is open: read-only, which

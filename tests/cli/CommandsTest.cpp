@@ -17,6 +17,7 @@
 #include "erase/Tracks.h"
 #include "junk/JunkFilters.h"
 #include "junk/JunkRemoval.h"
+#include "support/FileOverwrite.h"
 #include "support/Handles.h"
 #include "support/Paths.h"
 #include "support/ProgramFlags.h"
@@ -259,10 +260,10 @@ TEST(CliCommands, StartupListJsonOverSeededRunKeys) {
 }
 
 TEST(CliCommands, ABreakDuringAShredLeavesTheFileInHandWholeNamesWhatWasNotDoneAndExitsWithOne) {
-    RegistrySandbox registry;  // the default shred settings: one pass of 0xFF
+    RegistrySandbox registry;  // the default shred settings: one pass of random data
     ScratchFolder scratch;
     const std::wstring big = scratch / L"big.bin", next = scratch / L"next.txt";
-    const std::string original(4 * 16384, 'o');
+    const std::string original(4 * kOverwriteBlockSize, 'o');
     WriteFileBytes(big, original);
     WriteFileBytes(next, "next content");
     // The console's event arrives on a thread of its own while the first block is written.

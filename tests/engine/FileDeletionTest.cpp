@@ -3,13 +3,18 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
+#include "common/OverwriteSteps.h"
 #include "common/Sandbox.h"
 #include "common/WorkSeams.h"
 #include "engine/Dustvane.h"
 #include "engine/EngineTestSupport.h"
 #include "support/FileFinder.h"
+#include "support/FileOverwrite.h"
 #include "support/Handles.h"
+#include "support/ProgramFlags.h"
 #include "support/TextCase.h"
 
 using namespace sweepora;
@@ -43,10 +48,11 @@ TEST_F(FileDeletionTest, EachWipeModeOverwritesTheWholeFileBeforeItsDelete) {
     struct Case {
         uint8_t mode;
         int passes;
-        int fullBlocks;  // of the file's two 16,384-byte (eight 4,096-byte) blocks and a rest
+        int fullBlocks;  // of the file's two blocks and a rest, over every step
     };
-    const Case cases[] = {{0, 3, 6}, {0, 1, 2}, {1, 3, 8}, {2, 3, 72}, {2, 1, 24}};
-    const std::string original = Pattern(2 * 16384 + 100);
+    const Case cases[] = {{0, 3, 6}, {0, 1, 2}, {1, 3, 12}, {2, 3, 18}, {2, 1, 6}};
+    const size_t block = kOverwriteBlockSize;
+    const std::string original = Pattern(2 * block + 100);
     const std::wstring file = scratch / L"victim.dat", leftover = scratch / L"$000000.tmp";
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " passes " << c.passes);
@@ -72,17 +78,12 @@ TEST_F(FileDeletionTest, EachWipeModeOverwritesTheWholeFileBeforeItsDelete) {
         EXPECT_EQ(engine.ReleasedBytes(), 0);
 
         ASSERT_EQ(left.size(), original.size());
-        if (c.mode == 0) {
-            EXPECT_EQ(left, std::string(original.size(), '\xFF'));
-        } else if (c.mode == 1) {
-            EXPECT_EQ(left, std::string(original.size(), '\0'));
-        } else {
-            // The last block written is a random one: bytes 0..254, one 4,096-byte block repeated.
-            EXPECT_EQ(std::count(left.begin(), left.end(), '\xFF'), 0);
-            EXPECT_EQ(left.substr(4096, 4096), left.substr(0, 4096));
-            EXPECT_EQ(left.substr(8 * 4096), left.substr(0, 100));
-            EXPECT_NE(left, std::string(original.size(), '\0'));
-        }
+        // Every mode ends with random data, the short rest included: no block repeated, nothing of the
+        // original left.
+        EXPECT_NE(left.substr(0, block), left.substr(block, block));
+        EXPECT_NE(left.substr(2 * block), left.substr(0, 100));
+        for (size_t at = 0; at < left.size(); at += 50)
+            EXPECT_NE(left.substr(at, 50), original.substr(at, 50)) << "offset " << at;
         ASSERT_TRUE(DeleteFileW(leftover.c_str()));
     }
 }
@@ -317,4 +318,100 @@ TEST_F(FileDeletionTest, ADeepTreeIsErasedOnASmallStack) {
     EXPECT_FALSE(FolderExists(root));
     EXPECT_THAT(log.Lines(), ElementsAre(L"[File] Deleted: " + bottom));
     EXPECT_EQ(engine.ReleasedBytes(), 13);
+}
+
+namespace {
+
+// What MakeSmallFileTree wrote into the file of that path.
+std::string SmallFileContent(const std::wstring& path) {
+    return "small file number " + std::to_string(std::stoi(path.substr(path.rfind(L"\\f") + 2))) + " of the tree";
+}
+
+// A tree of small files spread over folders, listed as the erase's walk meets them.
+std::vector<std::wstring> MakeSmallFileTree(const std::wstring& root, int files, int folders) {
+    for (int folder = 0; folder < folders; ++folder) MakeFolder(root + L"\\d" + std::to_wstring(folder));
+    for (int file = 0; file < files; ++file) {
+        std::wstring path = root + L"\\d" + std::to_wstring(file % folders) + L"\\f" + std::to_wstring(file) + L".txt";
+        WriteFileBytes(path, SmallFileContent(path));
+    }
+    TFileFinder finder;
+    finder.RootPath = root;
+    finder.ListFolders = false;
+    std::vector<std::wstring> listed;
+    for (const TFoundItem& item : finder.FindAll()) listed.push_back(item.Path);
+    return listed;
+}
+
+}  // namespace
+
+TEST_F(FileDeletionTest, ATreeErasedManyFilesAtATimeIsOverwrittenWholeKeepsAHeldFileAndLogsEachFileOnceInOrder) {
+    const std::wstring root = scratch / L"cache";
+    const std::vector<std::wstring> files = MakeSmallFileTree(root, 2000, 20);
+    ASSERT_EQ(files.size(), 2000u);
+    const std::wstring held = files[1234];
+    UniqueFile holder(CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    // Every 200th file has a witness: another program's view, which shows what was written and keeps the
+    // file (under the name it was given last) until the view goes.
+    std::map<std::wstring, std::pair<std::string, std::unique_ptr<MappedView>>> witnesses;
+    for (size_t i = 100; i < files.size(); i += 200)
+        witnesses[files[i]] = {ReadFileBytes(files[i]), std::make_unique<MappedView>(files[i])};
+
+    engine.WipeMode = 0;
+    engine.DeleteFolderTree(root, true);
+
+    const std::vector<std::wstring> lines = log.Lines();
+    size_t line = 0;
+    for (const std::wstring& file : files) {
+        SCOPED_TRACE(testing::PrintToString(file));
+        if (file == held) {
+            ASSERT_LT(line + 1, lines.size());
+            EXPECT_EQ(lines[line++], L"[File] Can't Delete File" + held);
+            EXPECT_EQ(lines[line++], L"[File] Can't delete:" + held);
+            EXPECT_TRUE(MarkedForRestart(held));
+            continue;
+        }
+        ASSERT_LT(line, lines.size());
+        if (witnesses.count(file))  // its name went; what is left waits for the restart under another
+            EXPECT_TRUE(lines[line++].starts_with(L"[File] Can't Delete File" + root + L"\\$"));
+        else
+            EXPECT_EQ(lines[line++], L"[File] Deleted: " + file);
+        EXPECT_FALSE(FileExists(file));
+    }
+    EXPECT_EQ(line, lines.size());
+    for (auto& [file, witness] : witnesses) {
+        EXPECT_TRUE(OverwrittenWithRandom(witness.second->Bytes(), witness.first)) << testing::PrintToString(file);
+        witness.second.reset();
+    }
+    holder.reset();
+    EXPECT_EQ(ReadFileBytes(held), SmallFileContent(held));
+}
+
+TEST_F(FileDeletionTest, ACancelEndsATreeEraseBetweenFilesAndWhatWasNotReachedStaysWhole) {
+    const std::wstring root = scratch / L"cache";
+    const std::vector<std::wstring> files = MakeSmallFileTree(root, 2000, 20);
+    engine.WipeMode = 0;
+    {
+        // Raised once 200 files are gone, as the window's cancel command arrives between progress reports.
+        test::WorkProgressHook cancel{[this] {
+            if (log.written.size() >= 200) CancelRequested = true;
+        }};
+        engine.DeleteFolderTree(root, true);
+    }
+    CancelRequested = false;
+
+    const std::vector<std::wstring> lines = log.Lines();
+    // Only the files already in work when the cancel came still go.
+    ASSERT_GE(lines.size(), 200u);
+    ASSERT_LT(lines.size(), 300u);
+    // The files erased are the first of the walk, each logged once; the others are there as they were.
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (i < lines.size()) {
+            EXPECT_EQ(lines[i], L"[File] Deleted: " + files[i]);
+            EXPECT_FALSE(FileExists(files[i]));
+        } else {
+            EXPECT_EQ(ReadFileBytes(files[i]), SmallFileContent(files[i]));
+        }
+    }
+    EXPECT_TRUE(FolderExists(root));
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "common/OverwriteSteps.h"
 #include "common/Sandbox.h"
 #include "EngineTestSupport.h"
 #include "IndexDatTestSupport.h"
@@ -354,15 +355,16 @@ TEST_F(IECleanersTest, ADailyHistoryIndexIsOverwrittenBeforeItsFolderGoes) {
     SetFileAttributesW(daily.c_str(), FILE_ATTRIBUTE_NORMAL);
     OverrideSpecialFolder(CSIDL_HISTORY, scratch / L"History");
     engine.WipeMode = 1;
-    std::string left;
+    std::string left, original;
     {
         // Another program's view keeps the file from going and shows what was written into it.
         test::MappedView witness(daily);
-        ASSERT_FALSE(witness.Bytes().empty());
+        original = witness.Bytes();
+        ASSERT_FALSE(original.empty());
         engine.EraseIEHistory();
         left = witness.Bytes();
     }
-    EXPECT_EQ(left, std::string(left.size(), '\0'));
+    EXPECT_TRUE(test::OverwrittenWithRandom(left, original));
     EXPECT_FALSE(FileExists(daily));
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/OverwriteSteps.h"
 #include "common/Sandbox.h"
 #include "engine/Dustvane.h"
 #include "engine/IndexDelete.h"
@@ -237,7 +238,7 @@ TEST_F(IndexDatScrubberTest, ACookieFileOfABlankedRecordIsOverwrittenBeforeItGoe
         scrub.Scrub();
         left = witness.Bytes();
     }
-    EXPECT_EQ(left, std::string(14, '\0'));
+    EXPECT_TRUE(test::OverwrittenWithRandom(left, "session=secret"));
     EXPECT_FALSE(FileExists(scratch / L"gone[1].txt"));
 }
 

@@ -15,6 +15,7 @@
 #include "erase/RecycleBin.h"
 #include "erase/RuleSets.h"
 #include "support/Error.h"
+#include "support/FileOverwrite.h"
 #include "support/Paths.h"
 #include "support/SpecialFolders.h"
 
@@ -177,7 +178,7 @@ TEST_F(ProfileRunTest, ARunOverTracks14To31LeavesNoTraceAndChangesNothingElse) {
     const std::wstring mediaPlayerIni = profile.Root() + L"\\" + mediaPlayerClassic + L"\\mplayerc.ini";
     const std::string recentFiles = "[Settings]\r\nRecentFile1=C:\\films\\secret.avi\r\n";
     MakeFolder(profile.Root() + L"\\" + mediaPlayerClassic);
-    WriteFileBytes(mediaPlayerIni, recentFiles + std::string(2 * 16384 - recentFiles.size(), ';'));
+    WriteFileBytes(mediaPlayerIni, recentFiles + std::string(2 * kOverwriteBlockSize - recentFiles.size(), ';'));
     WriteFileBytes(profile.Root() + L"\\" + mediaPlayerClassic + L"\\mplayerc.exe", "program");
     seed.traces.push_back(L"F " + mediaPlayerClassic + L"\\mplayerc.ini");
     runs.Targets().mediaPlayerClassicIni = mediaPlayerIni;
@@ -185,7 +186,7 @@ TEST_F(ProfileRunTest, ARunOverTracks14To31LeavesNoTraceAndChangesNothingElse) {
     WorkProgressHook watch([&] {
         if (mediaPlayerOverwritten || !FileExists(mediaPlayerIni)) return;
         std::string now = ReadFileBytes(mediaPlayerIni);
-        mediaPlayerOverwritten = now.size() == 2 * 16384 && now.find("secret.avi") == std::string::npos;
+        mediaPlayerOverwritten = now.size() == 2 * kOverwriteBlockSize && now.find("secret.avi") == std::string::npos;
     });
 
     ASSERT_TRUE(PutTextOnClipboard(L"copied secret"));

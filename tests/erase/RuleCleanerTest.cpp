@@ -13,6 +13,7 @@
 #include "erase/RuleCleaner.h"
 #include "erase/RuleSets.h"
 #include "support/Error.h"
+#include "support/FileOverwrite.h"
 #include "support/Handles.h"
 #include "support/Registry.h"
 
@@ -168,7 +169,7 @@ TEST_F(RuleCleanerTest, FolderRulesShredWhatTheirKeywordSays) {
 TEST_F(RuleCleanerTest, FilesAreShreddedNotJustDeleted) {
     const std::wstring folder = profile.Folder(CSIDL_APPDATA) + L"\\Rules";
     MakeFolder(folder);
-    const std::string secret(16384 + 15, 's');
+    const std::string secret(kOverwriteBlockSize + 15, 's');
     WriteFileBytes(folder + L"\\secret.doc", secret);
     // The shredder lets others read while it writes: after its first block the file shows what it wrote.
     std::string seen;
@@ -179,7 +180,10 @@ TEST_F(RuleCleanerTest, FilesAreShreddedNotJustDeleted) {
         ApplyFolderRule(DeleteUnderFolderMask, engine, L"%APPDATA%\\Rules", L"*.DOC");
     }
     EXPECT_FALSE(FileExists(folder + L"\\secret.doc"));
-    EXPECT_EQ(seen.substr(0, 16384), std::string(16384, '\xFF'));
+    ASSERT_EQ(seen.size(), secret.size());
+    for (size_t at = 0; at < kOverwriteBlockSize; at += 64)
+        EXPECT_NE(seen.substr(at, 64), secret.substr(at, 64)) << "offset " << at;
+    EXPECT_EQ(seen.substr(kOverwriteBlockSize), secret.substr(kOverwriteBlockSize));
 }
 
 TEST_F(RuleCleanerTest, AFileAnotherProgramHoldsStaysInThePlanAsInTheEraseAndEveryShredIsLogged) {

@@ -1,5 +1,5 @@
 #pragma once
-// An engine with its log lines recorded, and the shredder set to one pass of 0xFF bytes with no cancel
+// An engine with its log lines recorded, and the shredder set to one pass of random data with no cancel
 // request, for the tests of what the erase runs shred.
 #include <gtest/gtest.h>
 

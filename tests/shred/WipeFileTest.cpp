@@ -7,10 +7,14 @@
 #include <optional>
 #include <regex>
 
+#include "common/OverwriteSteps.h"
 #include "common/Sandbox.h"
 #include "common/WorkSeams.h"
+#include "engine/Dustvane.h"
+#include "engine/EngineTestSupport.h"
 #include "shred/WipeFile.h"
 #include "support/Error.h"
+#include "support/FileOverwrite.h"
 #include "support/Handles.h"
 #include "support/ProgramFlags.h"
 
@@ -19,7 +23,7 @@ using namespace sweepora::test;
 
 namespace {
 
-constexpr size_t kBlock = 16384;
+constexpr size_t kBlock = kOverwriteBlockSize;
 
 std::string Pattern(size_t size) {
     std::string bytes(size, '\0');
@@ -64,54 +68,42 @@ private:
 
 }  // namespace
 
-TEST_F(WipeFileTest, EveryMethodWritesItsPatternsInOrderOverTheWholeFile) {
+TEST_F(WipeFileTest, EveryMethodWritesFreshRandomDataOrItsComplementAndTheEraseWritesTheSame) {
     struct Case {
         int method, passes;
-        std::vector<int> fills;  // the byte of each step, -1 for a random block
+        std::string kinds;  // of each step: R fresh random data, C the complement of the step before
     };
-    const Case cases[] = {
-        {0, 2, {0xFF, 0xFF}},
-        {1, 3, {0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF}},
-        {2, 2, {-1, -1, -1, -1, -1, -1}},
-    };
-    const size_t size = 4 * kBlock;
+    const Case cases[] = {{0, 1, "R"}, {0, 3, "RRR"}, {1, 2, "RRRR"}, {2, 2, "RCRRCR"}};
+    const size_t size = 2 * kBlock;
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "method " << c.method << " passes " << c.passes);
-        std::wstring file = scratch / L"secret.doc";
-        WriteFileBytes(file, Pattern(size));
-        // After the fourth block of a step the whole file holds that step's pattern.
-        std::vector<std::string> steps;
-        calls = 0;
-        OnEveryBlock([&](int call) {
-            if (call % 4 == 0) steps.push_back(ReadFileBytes(file));
-        });
-        Shred(c.method, c.passes);
-        EXPECT_TRUE(WipeFile(file));
-        EXPECT_TRUE(FolderNames(scratch.Path()).empty());
-        ASSERT_EQ(steps.size(), c.fills.size());
-        for (size_t s = 0; s < steps.size(); ++s) {
-            ASSERT_EQ(steps[s].size(), size);
-            if (c.fills[s] >= 0) {
-                EXPECT_EQ(steps[s], std::string(size, static_cast<char>(c.fills[s]))) << "step " << s;
-                continue;
+        for (bool engine : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "method " << c.method << " passes " << c.passes
+                                            << (engine ? " erase" : " shred"));
+            std::wstring file = scratch / L"secret.doc";
+            WriteFileBytes(file, Pattern(size));
+            std::vector<std::string> steps;
+            {
+                // The view sees every step (the erase's own open shares nothing) and keeps the file from
+                // going, so what is left is removed below.
+                MappedView witness(file);
+                calls = 0;
+                OnEveryBlock([&](int call) {
+                    if (call % 2 == 0) steps.push_back(witness.Bytes());
+                });
+                if (engine) {
+                    TDustvane eraser;
+                    eraser.WipeMode = static_cast<uint8_t>(c.method);
+                    eraser.WipePasses = c.passes;
+                    eraser.EraseFile(file);
+                } else {
+                    Shred(c.method, c.passes);
+                    WipeFile(file);
+                }
             }
-            // One 16,384-byte block repeated across the file.
-            for (size_t at = kBlock; at < size; at += kBlock)
-                EXPECT_EQ(steps[s].compare(at, kBlock, steps[s], 0, kBlock), 0) << "step " << s;
+            EXPECT_EQ(StepKinds(steps, kBlock), c.kinds);
+            EXPECT_FALSE(FileExists(file));
+            for (const std::wstring& name : FolderNames(scratch.Path())) DeleteFileW((scratch / name).c_str());
         }
-        if (c.method != 2) continue;
-        for (size_t repetition = 0; repetition < 2; ++repetition) {
-            const std::string& random = steps[3 * repetition];
-            const std::string& complement = steps[3 * repetition + 1];
-            const std::string& second = steps[3 * repetition + 2];
-            EXPECT_EQ(std::count(random.begin(), random.end(), '\xFF'), 0);
-            EXPECT_EQ(std::count(second.begin(), second.end(), '\xFF'), 0);
-            for (size_t i = 0; i < size; ++i)
-                ASSERT_EQ(static_cast<unsigned char>(complement[i]), 255 - static_cast<unsigned char>(random[i]))
-                    << "offset " << i;
-            EXPECT_NE(second, random);
-        }
-        EXPECT_NE(steps[0], steps[3]);  // fresh blocks for every repetition
     }
 }
 
@@ -148,11 +140,11 @@ TEST_F(WipeFileTest, CancellingKeepsTheFileUnderItsNameAndStillReportsTrue) {
         size_t size;
         int cancelAtCall;  // 0: raised before the shred starts
         int expectedCalls;
+        size_t written;  // bytes of the file overwritten when the shred ends
     };
     // Shorter than a block: written whole by every step, the flag never looked at. Exactly one block: one
-    // write per step, then the flag ends it. 1 MB: the first step ends after the block that follows the
-    // raise, every later step after its first block.
-    const Case cases[] = {{kBlock - 1, 0, 0}, {kBlock, 0, 0}, {1 << 20, 3, 3}};
+    // write, then the flag ends the shred. Eight blocks: it ends after the block that follows the raise.
+    const Case cases[] = {{kBlock - 1, 0, 0, kBlock - 1}, {kBlock, 0, 0, kBlock}, {8 * kBlock, 3, 3, 4 * kBlock}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "size " << c.size);
         std::wstring file = scratch / L"kept.bin";
@@ -163,18 +155,15 @@ TEST_F(WipeFileTest, CancellingKeepsTheFileUnderItsNameAndStillReportsTrue) {
         OnEveryBlock([&](int call) {
             if (call == c.cancelAtCall) CancelRequested = true;
         });
-        Shred(1, 2);  // 0x00, 0xFF, 0x00, 0xFF
+        Shred(1, 2);
         EXPECT_TRUE(WipeFile(file));
         EXPECT_EQ(calls, c.expectedCalls);
         ASSERT_TRUE(FileExists(file));
         std::string left = ReadFileBytes(file);
         ASSERT_EQ(left.size(), original.size());
-        size_t firstBlock = std::min(c.size, kBlock);
-        EXPECT_EQ(left.substr(0, firstBlock), std::string(firstBlock, '\xFF'));
-        if (c.size > kBlock) {
-            EXPECT_EQ(left.substr(kBlock, 3 * kBlock), std::string(3 * kBlock, '\0'));
-            EXPECT_EQ(left.substr(4 * kBlock), original.substr(4 * kBlock));
-        }
+        for (size_t at = 0; at < c.written; at += 4096)
+            EXPECT_NE(left.substr(at, 4096), original.substr(at, 4096)) << "offset " << at;
+        EXPECT_EQ(left.substr(c.written), original.substr(c.written));
         CancelRequested = false;
         DeleteFileW(file.c_str());
     }
@@ -197,7 +186,7 @@ TEST_F(WipeFileTest, SizesBeyondFourGibibytesAreNotCutToThirtyTwoBits) {
     std::string head(kBlock, '\0');
     DWORD got = 0;
     ASSERT_TRUE(ReadFile(handle.get(), head.data(), kBlock, &got, nullptr));
-    EXPECT_EQ(head, std::string(kBlock, '\xFF'));
+    EXPECT_NE(head, std::string(kBlock, '\0'));  // the sparse file read zeros before
 }
 
 TEST_F(WipeFileTest, TheFileIsRenamedToANumberAndAFileThatSurvivesReportsFalse) {
@@ -311,7 +300,7 @@ TEST_F(WipeFileTest, ACancelCommandReachesTheShredThroughTheMessageQueue) {
     DestroyWindow(window);
     ASSERT_TRUE(FileExists(file));
     std::string left = ReadFileBytes(file);
-    EXPECT_EQ(left.substr(0, kBlock), std::string(kBlock, '\xFF'));
+    EXPECT_NE(left.substr(0, kBlock), original.substr(0, kBlock));
     EXPECT_EQ(left.substr(left.size() - kBlock), original.substr(original.size() - kBlock));
 }
 
