@@ -4,6 +4,7 @@
 
 #include "ui/Dpi.h"
 #include "ui/ErrorReport.h"
+#include "ui/SystemColors.h"
 #include "ui/Window.h"
 
 namespace sweepora::ui {
@@ -51,7 +52,8 @@ void Label::FitToCaption() const {
 }
 
 void Label::PrepareColors(HDC dc) {
-    if (color_) SetTextColor(dc, *color_);
+    // Under high contrast a coloured label (a link among them) takes the system's colour for its kind.
+    if (color_) SetTextColor(dc, StyledColor(*color_, Cursor() == IDC_HAND ? COLOR_HOTLIGHT : COLOR_WINDOWTEXT));
 }
 
 bool Label::OnCommand(WORD code) {

@@ -57,6 +57,7 @@ void Panel::Host(Window& window) {
     SetWindowLongPtrW(hwnd, GWL_STYLE, style);
     LONG_PTR exStyle = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
     exStyle &= ~static_cast<LONG_PTR>(WS_EX_APPWINDOW | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME);
+    exStyle |= WS_EX_CONTROLPARENT;
     SetWindowLongPtrW(hwnd, GWL_EXSTYLE, exStyle);
     if (GetParent(hwnd) != Handle()) {
         // A window made or parked under another top-level window may be laid out for another DPI.
@@ -73,6 +74,19 @@ void Panel::Host(Window& window) {
     front_ = &window;
     ShowWindow(hwnd, SW_SHOW);
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // The windows behind are hidden, so that Tab never reaches a control nobody can see; the focus in one
+    // of them goes to the front window's first tab stop.
+    HWND focus = GetFocus();
+    bool focusBehind = false;
+    for (Window* other : hosted_) {
+        if (other == &window || !other->Handle()) continue;
+        focusBehind = focusBehind || (focus && (focus == other->Handle() || IsChild(other->Handle(), focus)));
+        ShowWindow(other->Handle(), SW_HIDE);
+    }
+    if (focusBehind) {
+        HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE);
+        ::SetFocus(first && IsChild(hwnd, first) ? first : Handle());
+    }
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -110,7 +124,7 @@ SCROLLINFO FullScrollInfo(HWND hwnd) {
 
 void ScrollBox::Create(HWND parent, int x, int y, int width, int height, std::optional<COLORREF> color) {
     Panel::Create(parent, x, y, width, height, color);
-    SetWindowLongPtrW(Handle(), GWL_STYLE, GetWindowLongPtrW(Handle(), GWL_STYLE) | WS_VSCROLL | WS_TABSTOP);
+    SetWindowLongPtrW(Handle(), GWL_STYLE, GetWindowLongPtrW(Handle(), GWL_STYLE) | WS_VSCROLL);
     UpdateBar();
 }
 

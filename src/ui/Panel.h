@@ -20,7 +20,7 @@ public:
 
     // Embeds window in the panel: the panel becomes its parent, it loses its border and caption, it fills
     // the panel's client area from then on, it is shown anew (its FormShow runs) and comes to the front.
-    // Windows hosted earlier stay behind it.
+    // Windows hosted earlier stay behind it, hidden.
     void Host(Window& window);
     // The windows hosted so far, the one in front last.
     const std::vector<Window*>& Hosted() const noexcept { return hosted_; }

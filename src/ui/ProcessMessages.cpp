@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "ui/Window.h"
+
 namespace sweepora::ui {
 
 namespace {
@@ -13,6 +15,8 @@ std::function<void()>& Hook() {
 
 void DispatchOneMessage(MSG& message) {
     HWND active = GetActiveWindow();
+    if (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST && active)
+        if (Window* window = Window::FromHandle(active); window && window->TranslateKey(message)) return;
     if (active && IsDialogMessageW(active, &message)) return;
     TranslateMessage(&message);
     DispatchMessageW(&message);
