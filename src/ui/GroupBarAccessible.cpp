@@ -71,7 +71,7 @@ HRESULT GroupBarAccessible::get_accParent(IDispatch** parent) {
 
 HRESULT GroupBarAccessible::get_accChildCount(LONG* count) {
     if (!count) return E_POINTER;
-    if (!bar_) return RPC_E_DISCONNECTED;
+    if (!bar_ || !bar_->Handle()) return RPC_E_DISCONNECTED;
     *count = Count();
     return S_OK;
 }
@@ -159,7 +159,7 @@ HRESULT GroupBarAccessible::get_accFocus(VARIANT* child) {
 HRESULT GroupBarAccessible::get_accSelection(VARIANT* children) {
     if (!children) return E_POINTER;
     VariantInit(children);
-    return bar_ ? S_FALSE : RPC_E_DISCONNECTED;
+    return bar_ && bar_->Handle() ? S_FALSE : RPC_E_DISCONNECTED;
 }
 
 HRESULT GroupBarAccessible::get_accDefaultAction(VARIANT child, BSTR* action) {
