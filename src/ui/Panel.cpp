@@ -130,7 +130,24 @@ void ScrollBox::Create(HWND parent, int x, int y, int width, int height, std::op
 
 void ScrollBox::SetContentHeight(int height) {
     contentHeight_ = height;
+    // Its buttons tell it when they take the focus, which it then scrolls into view.
+    for (HWND child = GetWindow(Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        if (_wcsicmp(name, L"Button") == 0)
+            SetWindowLongPtrW(child, GWL_STYLE, GetWindowLongPtrW(child, GWL_STYLE) | BS_NOTIFY);
+    }
     UpdateBar();
+}
+
+void ScrollBox::ScrollIntoView(HWND child) {
+    RECT rect{}, client = PixelClientRect();
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&rect), 2);
+    if (rect.top < 0)
+        ScrollTo(ScrollPosition() + rect.top);
+    else if (rect.bottom > client.bottom)
+        ScrollTo(ScrollPosition() + rect.bottom - client.bottom);
 }
 
 int ScrollBox::ScrollPosition() const { return GetScrollPos(Handle(), SB_VERT); }
@@ -200,6 +217,9 @@ LRESULT ScrollBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SIZE:
             UpdateBar();
+            break;
+        case WM_COMMAND:
+            if (HIWORD(wParam) == BN_SETFOCUS && lParam) ScrollIntoView(reinterpret_cast<HWND>(lParam));
             break;
         default: break;
     }

@@ -38,7 +38,7 @@ private:
 };
 
 // A panel whose controls may reach below its bottom: a vertical scroll bar (shown only when needed, by the
-// wheel too) brings them into view.
+// wheel too) brings them into view, and so does the focus reaching one of its buttons by the keyboard.
 class ScrollBox : public Panel {
 public:
     void Create(HWND parent, int x, int y, int width, int height, std::optional<COLORREF> color = {});
@@ -48,6 +48,8 @@ public:
     // The pixels scrolled from the top.
     int ScrollPosition() const;
     void ScrollTo(int pixels);
+    // Scrolls so that the child shows whole; the focus reaching a button of the box does it too.
+    void ScrollIntoView(HWND child);
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -23,6 +23,20 @@ bool Inside(const RECT& inner, HWND outer) {
     return IntersectRect(&shown, &inner, &client) && EqualRect(&shown, &inner);
 }
 
+// A visible sibling above the window or one of its parents lies over the rectangle: a window hosted behind
+// another, for example. Group boxes only frame the controls they are above.
+bool Covered(HWND window, const RECT& r, HWND root) {
+    for (HWND level = window; level && level != root; level = GetParent(level))
+        for (HWND above = GetWindow(level, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+            RECT other{}, common{};
+            GetWindowRect(above, &other);
+            const bool groupBox = ClassOf(above) == L"Button" &&
+                                  (GetWindowLongPtrW(above, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+            if (IsWindowVisible(above) && !groupBox && IntersectRect(&common, &other, &r)) return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 HWND Press(UINT key, std::initializer_list<UINT> held) {
@@ -49,7 +63,8 @@ bool FocusShown(HWND focus) {
     RECT r{};
     GetWindowRect(focus, &r);
     HWND root = GetAncestor(focus, GA_ROOT);
-    return Inside(r, GetParent(focus) ? GetParent(focus) : root) && Inside(r, root);
+    if (!Inside(r, GetParent(focus) ? GetParent(focus) : root) || !Inside(r, root)) return false;
+    return !Covered(focus, r, root);
 }
 
 std::vector<HWND> TabRound() {

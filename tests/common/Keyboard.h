@@ -14,8 +14,8 @@ namespace sweepora::test {
 // Presses key with the modifiers (VK_SHIFT, VK_CONTROL, VK_MENU) held; returns the focused window after.
 HWND Press(UINT key, std::initializer_list<UINT> held = {});
 
-// The focused window is shown to the user: it exists, it and its parents are visible, and it lies inside
-// its parent's and its top-level window's client areas.
+// The focused window is shown to the user: it exists, it and its parents are visible, it lies inside its
+// parent's and its top-level window's client areas, and no other window lies over it.
 bool FocusShown(HWND focus);
 
 // The tab stops of the active window in the order Tab reaches them, from the focus now; Tab is pressed

@@ -1,5 +1,5 @@
-// Saves pictures of the program's windows for a person to look at: the main window with each eraser panel,
-// with the erase list after a run, the Preview window, the about box, the Options, the keep-list editor, the startup manager and
+// Saves pictures of the program's windows for a person to look at: the main window with each eraser panel
+// (the focus on the group bar), with the erase list after a run, the Preview window, the about box, the Options, the keep-list editor, the startup manager and
 // its add/edit dialog. Run it under Wine with a display; the pictures go to the folder given as the first
 // argument, as BMP files. A DPI as the second argument is announced to the main window once it shows, as
 // Windows does when it moves to another screen, before the panels are shown. The registry it reads and
@@ -78,6 +78,8 @@ int main() {
         TfrmMain& main = program.frmMain;
         main.Show(SW_SHOWNORMAL);
         SetForegroundWindow(main.Handle());
+        // Focus and access keys shown, as after the first key a keyboard user presses.
+        SendMessageW(main.Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
         Settle();
         if (liveDpi) {
             RECT r;
@@ -97,6 +99,8 @@ int main() {
         const wchar_t* panels[] = {L"browsers", L"more-browsers", L"windows", L"office", L"applications"};
         for (int item = 0; item < 5; ++item) {
             main.GBar.Click(1, item);  // "Eraser Panels"
+            main.GBar.SetFocusedItem(1, item);
+            SetFocus(main.GBar.Handle());
             Settle();
             Save(main.Handle(), folder + L"\\" + panels[item] + L".bmp");
         }
@@ -135,6 +139,11 @@ int main() {
             main.RzGroup2Items0Click();
             Settle();
             Save(main.Handle(), folder + L"\\junk-default.bmp");
+            // A drive far down the list, reached by the keyboard: scrolled into view, with its focus.
+            junk.DriveBoxes[junk.DriveCount() - 3].SetFocus();
+            Settle();
+            Save(main.Handle(), folder + L"\\junk-focus.bmp");
+            junk.ScrollBox1.ScrollTo(0);
             junk.DriveBoxes[0].SetChecked(false);
             junk.DriveBoxes[junk.DriveCount() - 1].SetChecked(true);
             junk.BitBtn4Click();

@@ -9,6 +9,8 @@
 
 #include "common/Keyboard.h"
 #include "ui/GroupBar.h"
+#include "ui/Label.h"
+#include "ui/SystemColors.h"
 
 using namespace sweepora;
 
@@ -111,4 +113,37 @@ TEST(GroupBar, AScreenReaderReadsAndPressesTheItems) {
     LONG after = 0;
     EXPECT_EQ(bar->get_accChildCount(&after), RPC_E_DISCONNECTED) << "a reader holding on is told the bar is gone";
     bar->Release();
+}
+
+TEST(GroupBar, UnderHighContrastTheBarAndColouredLabelsTakeTheSystemColours) {
+    BarHost host;
+    host.bar.AddItem(host.bar.AddGroup(L"Actions"), L"Start Erasing", [] {});
+    ui::Label link;
+    link.Create(host.Handle(), L"Open log", 0, 380);
+    link.SetFontColor(RGB(0x00, 0x66, 0xCC));
+    host.Show();
+    auto pixels = [&] {
+        InvalidateRect(host.bar.Handle(), nullptr, TRUE);
+        UpdateWindow(host.bar.Handle());
+        HDC dc = GetDC(host.bar.Handle());
+        RECT client{};
+        GetClientRect(host.bar.Handle(), &client);
+        // The bar's own background, below its last item, and the label's text colour.
+        COLORREF bar = GetPixel(dc, 2, client.bottom - 2);
+        ReleaseDC(host.bar.Handle(), dc);
+        HDC memory = CreateCompatibleDC(nullptr);
+        link.PrepareColors(memory);
+        COLORREF text = GetTextColor(memory);
+        DeleteDC(memory);
+        return std::pair(bar, text);
+    };
+    const auto previous = ui::SetHighContrastOverride(false);
+    const auto styled = pixels();
+    EXPECT_EQ(styled.second, RGB(0x00, 0x66, 0xCC));
+    ui::SetHighContrastOverride(true);
+    const auto contrast = pixels();
+    ui::SetHighContrastOverride(previous);
+    EXPECT_EQ(contrast.first, GetSysColor(COLOR_WINDOW));
+    EXPECT_NE(styled.first, contrast.first) << "the bar's own colour is not the system's";
+    EXPECT_EQ(contrast.second, GetSysColor(COLOR_WINDOWTEXT));
 }
