@@ -1,5 +1,7 @@
 #include "app/AboutForm.h"
 
+#include "SweeporaVersion.h"
+
 #include "support/WebSite.h"
 #include "ui/Banner.h"
 #include "ui/DeviceContext.h"
@@ -25,7 +27,7 @@ TfrmAbout::TfrmAbout(HWND owner) {
     CreateFromSpec(layout);
 
     RECT client = ClientRect();
-    lbVersion.Create(Handle(), L"Version 1.9", 20, kBannerHeight + 16);
+    lbVersion.Create(Handle(), L"Version " SWEEPORA_PRODUCT_VERSION_TEXT, 20, kBannerHeight + 16);
     lbWebSite.Create(Handle(), L"Web site:", 20, kBannerHeight + 40);
     RECT label = lbWebSite.Bounds();
     lbAddress.Create(Handle(), WebAddress(), label.right + 6, kBannerHeight + 40, kLinkColor);

@@ -12,7 +12,7 @@ public:
     // owner: the main window, over which the box is centred.
     explicit TfrmAbout(HWND owner);
 
-    ui::Label lbVersion;  // "Version 1.9"
+    ui::Label lbVersion;  // "Version 1.9": the major and minor version
     ui::Label lbWebSite;  // "Web site:"
     ui::LinkLabel lbAddress;
     ui::Button btnOK;

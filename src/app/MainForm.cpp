@@ -1,5 +1,7 @@
 #include "app/MainForm.h"
 
+#include "SweeporaVersion.h"
+
 #include "app/PanelSelections.h"
 #include "app/Program.h"
 #include "support/WebSite.h"
@@ -66,7 +68,7 @@ TfrmMain::TfrmMain(TProgram& program)
     GBar.Create(Handle(), 0, kBannerHeight, kGroupBarWidth, 400, L"Commands");
     BuildGroupBar();
     panMain.Create(Handle(), kGroupBarWidth, kBannerHeight, 518, 400, RGB(0xFF, 0xFF, 0xFF));
-    StatusBar1.Create(Handle(), {{150, L"  Sweepora v1.9"}, {70, L"  Visit us at:"}, {200, WebAddress()}});
+    StatusBar1.Create(Handle(), {{150, L"  Sweepora v" SWEEPORA_PRODUCT_VERSION_TEXT}, {70, L"  Visit us at:"}, {200, WebAddress()}});
     StatusBar1.OnClick = [this] { StatusBar1Click(); };
     LayOut();
 

@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "ProgramFixture.h"
+#include "common/ProjectVersion.h"
 #include "erase/Tracks.h"
 #include "support/WebSite.h"
 #include "common/Clipboard.h"
@@ -232,7 +233,7 @@ TEST_F(ProgramTest, TheAboutBoxShowsTheVersionAndLinksTheHomePage) {
     auto& about = program->frmAbout;
     EXPECT_EQ(about.Caption(), L"About");
     EXPECT_FALSE(GetWindowLongW(about.Handle(), GWL_STYLE) & WS_SYSMENU);
-    EXPECT_EQ(about.lbVersion.Text(), L"Version 1.9");
+    EXPECT_EQ(about.lbVersion.Text(), L"Version " + test::MajorMinor(test::kVersion));
     EXPECT_EQ(about.lbWebSite.Text(), L"Web site:");
     EXPECT_EQ(about.lbAddress.Text(), WebAddress());
     SendMessageW(about.Handle(), WM_COMMAND, MAKEWPARAM(0, STN_CLICKED),

@@ -25,27 +25,41 @@ struct MainWindowSize {
     long width = 0, height = 0;
 };
 
-// Started under the given LogPixels; the value the prefix had is put back afterwards.
-MainWindowSize MeasureAt(DWORD logPixels) {
-    std::optional<DWORD> before;
-    {
+// The prefix's LogPixels set to a value while the object lives; the value it had (or none) is put back
+// however the test ends. Processes started meanwhile see it: the programs that make windows take turns.
+class LogPixelsScope {
+public:
+    explicit LogPixelsScope(DWORD logPixels) {
         DWORD value = 0, size = sizeof(value), type = 0;
         if (RegGetValueW(HKEY_CURRENT_USER, kDesktop, L"LogPixels", RRF_RT_REG_DWORD, &type, &value, &size) ==
             ERROR_SUCCESS)
-            before = value;
+            before_ = value;
+        WriteRegData(HKEY_CURRENT_USER, kDesktop, L"LogPixels", sizeof(logPixels), &logPixels, REG_DWORD);
     }
-    WriteRegData(HKEY_CURRENT_USER, kDesktop, L"LogPixels", sizeof(logPixels), &logPixels, REG_DWORD);
+    ~LogPixelsScope() {
+        if (before_)
+            WriteRegData(HKEY_CURRENT_USER, kDesktop, L"LogPixels", sizeof(*before_), &*before_, REG_DWORD);
+        else
+            DeleteRegValue(HKEY_CURRENT_USER, kDesktop, L"LogPixels");
+    }
+    LogPixelsScope(const LogPixelsScope&) = delete;
+    LogPixelsScope& operator=(const LogPixelsScope&) = delete;
+
+private:
+    std::optional<DWORD> before_;
+};
+
+// Started under the given LogPixels, which the helper reads as it starts.
+MainWindowSize MeasureAt(DWORD logPixels) {
     ScratchFolder scratch;
     const std::wstring file = scratch / L"size.txt";
     {
+        std::optional<LogPixelsScope> dpi(std::in_place, logPixels);
         HelperProcess helper(L"MainWindowSize.exe", L"\"" + file + L"\"");
         EXPECT_TRUE(helper.Ready());
+        dpi.reset();  // read by now: the prefix has its own value back while the helper measures
         helper.ExitCode();
     }
-    if (before)
-        WriteRegData(HKEY_CURRENT_USER, kDesktop, L"LogPixels", sizeof(*before), &*before, REG_DWORD);
-    else
-        DeleteRegValue(HKEY_CURRENT_USER, kDesktop, L"LogPixels");
     MainWindowSize size;
     std::string text = FileExists(file) ? ReadWholeFile(file) : std::string();
     sscanf(text.c_str(), "%u %ld %ld", &size.dpi, &size.width, &size.height);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "ProgramFixture.h"
+#include "common/ProjectVersion.h"
 #include "support/WebSite.h"
 #include "ui/ErrorReport.h"
 
@@ -20,7 +21,7 @@ TEST_F(ProgramTest, MainWindowCaptionSizeAndStatusPanels) {
     EXPECT_EQ(r.right - r.left, 705);
     EXPECT_EQ(r.bottom - r.top, 571);
     ASSERT_EQ(Main().StatusBar1.PanelCount(), 3);
-    EXPECT_EQ(Main().StatusBar1.PanelText(0), L"  Sweepora v1.9");
+    EXPECT_EQ(Main().StatusBar1.PanelText(0), L"  Sweepora v" + test::MajorMinor(test::kVersion));
     EXPECT_EQ(Main().StatusBar1.PanelText(1), L"  Visit us at:");
     EXPECT_EQ(Main().StatusBar1.PanelText(2), WebAddress());
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "common/HelperProcess.h"
+#include "common/ProjectVersion.h"
 #include "common/Sandbox.h"
 #include "support/FileVersion.h"
 #include "support/Handles.h"
@@ -15,13 +17,11 @@ namespace {
 
 constexpr unsigned long kIdentity = 11246565;
 
-// The built program file, seen from the test programs' folder (ctest's working folder). Under Wine the
-// build tree has no drive letter, so the tests copy the files they run or read into a scratch folder.
-constexpr wchar_t kBuiltProgram[] = L"..\\bin\\Sweepora.exe";
-
+// Under Wine the build tree has no drive letter, so the tests copy the files they run or read into a
+// scratch folder.
 std::wstring CopyOfProgram(const test::ScratchFolder& scratch) {
     std::wstring copy = scratch / L"Sweepora.exe";
-    CopyFileW(kBuiltProgram, copy.c_str(), FALSE);
+    CopyFileW((test::BuiltProgramFolder() + L"Sweepora.exe").c_str(), copy.c_str(), FALSE);
     return copy;
 }
 
@@ -100,9 +100,9 @@ TEST(SingleInstance, TheRunningProgramHoldsItsIdentityAndStartsHiddenWithAParame
 
 TEST(FileVersion, ReadsTheProgramsVersionResourceAndIsEmptyWithoutOne) {
     test::ScratchFolder scratch;
-    EXPECT_EQ(FileVersionText(CopyOfProgram(scratch)), L"1.9.0.0");
+    EXPECT_EQ(FileVersionText(CopyOfProgram(scratch)), test::kVersion);
     std::wstring plain = scratch / L"plain.exe";  // test programs carry none
-    ASSERT_TRUE(CopyFileW(L"app_tests.exe", plain.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW((test::TestProgramFolder() + L"app_tests.exe").c_str(), plain.c_str(), FALSE));
     EXPECT_EQ(FileVersionText(plain), L"");
     EXPECT_EQ(FileVersionText(scratch / L"missing.exe"), L"");
 }

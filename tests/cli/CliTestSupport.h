@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CliCommands.h"
+#include "common/HelperProcess.h"
 #include "support/Error.h"
 #include "support/Handles.h"
 
@@ -55,22 +56,12 @@ inline DWORD WINAPI DrainPipe(void* context) noexcept {
     return 0;
 }
 
-inline std::wstring ProgramsFolder() {
-    // The test programs lie in build\tests, the programs in build\bin. Wine may name a program outside
-    // the prefix "unix\..." without the "\\?\" that makes the name usable.
-    wchar_t self[MAX_PATH] = {};
-    std::wstring folder(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
-    folder.resize(folder.find_last_of(L'\\'));
-    folder.resize(folder.find_last_of(L'\\') + 1);
-    if (folder.rfind(L"unix\\", 0) == 0) folder = L"\\\\?\\" + folder;
-    return folder + L"bin\\";
-}
 
 // Runs sweepora-cli.exe (or the copy of it that program names) with the words as its arguments (each
 // quoted) in folder; standard output and error come back as text (UTF-8 decoded, CR LF made LF).
 inline CliResult RunProgram(const std::vector<std::wstring>& words, const std::wstring& folder = L"C:\\",
                             const std::wstring& program = {}) {
-    std::wstring command = L"\"" + (program.empty() ? ProgramsFolder() + L"sweepora-cli.exe" : program) + L"\"";
+    std::wstring command = L"\"" + (program.empty() ? BuiltProgramFolder() + L"sweepora-cli.exe" : program) + L"\"";
     for (const std::wstring& word : words) command += L" \"" + word + L"\"";
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;

@@ -41,15 +41,44 @@ private:
     std::optional<std::wstring> old_;
 };
 
-// A key of the user's own registry (the program started by the test cannot see a redirected one), removed
-// with everything below it afterwards.
+// A key of the user's own registry (the program started by the test cannot see a redirected one), empty
+// for the test; what the prefix held there is kept aside under the test's scratch key and put back after.
 class SeededUserKey {
 public:
-    explicit SeededUserKey(std::wstring key) : key_(std::move(key)) { RegDeleteTreeW(HKEY_CURRENT_USER, key_.c_str()); }
-    ~SeededUserKey() { RegDeleteTreeW(HKEY_CURRENT_USER, key_.c_str()); }
+    explicit SeededUserKey(std::wstring key) : key_(std::move(key)) {
+        static int counter = 0;
+        aside_ = L"Software\\SweeporaTestSandbox\\aside-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                 std::to_wstring(++counter);
+        UniqueRegKey from;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_READ, from.put()) == ERROR_SUCCESS) {
+            UniqueRegKey to;
+            held_ = RegCreateKeyExW(HKEY_CURRENT_USER, aside_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, to.put(),
+                                    nullptr) == ERROR_SUCCESS &&
+                    RegCopyTreeW(from.get(), nullptr, to.get()) == ERROR_SUCCESS;
+            EXPECT_TRUE(held_) << "cannot keep " << ToUtf8(key_) << " aside";
+        }
+        RegDeleteTreeW(HKEY_CURRENT_USER, key_.c_str());
+        RegDeleteKeyW(HKEY_CURRENT_USER, key_.c_str());
+    }
+    ~SeededUserKey() {
+        RegDeleteTreeW(HKEY_CURRENT_USER, key_.c_str());
+        RegDeleteKeyW(HKEY_CURRENT_USER, key_.c_str());
+        if (!held_) return;
+        UniqueRegKey from, to;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, aside_.c_str(), 0, KEY_READ, from.put()) == ERROR_SUCCESS &&
+            RegCreateKeyExW(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, to.put(),
+                            nullptr) == ERROR_SUCCESS)
+            RegCopyTreeW(from.get(), nullptr, to.get());
+        from.reset();
+        RegDeleteTreeW(HKEY_CURRENT_USER, aside_.c_str());
+        RegDeleteKeyW(HKEY_CURRENT_USER, aside_.c_str());
+    }
+    SeededUserKey(const SeededUserKey&) = delete;
+    SeededUserKey& operator=(const SeededUserKey&) = delete;
 
 private:
-    std::wstring key_;
+    std::wstring key_, aside_;
+    bool held_ = false;
 };
 
 // The snapshot entries an item of the program's JSON stands for, as prefixes: an entry is covered by an

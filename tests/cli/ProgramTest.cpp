@@ -3,6 +3,7 @@
 
 #include "CliTestSupport.h"
 #include "cli/CliCommands.h"
+#include "common/ProjectVersion.h"
 #include "common/Sandbox.h"
 
 using namespace sweepora;
@@ -19,11 +20,15 @@ protected:
         WriteFileBytes(scratch / L"relative.txt", "content that must stay");
         WriteFileBytes(scratch / L"old.tmp", "junk");
     }
-    // Nothing done: every file still holds what it held.
+    // Nothing done: every file still holds what it held. A file that is gone is told as such, and the
+    // cases after it are still checked.
     void ExpectNothingDone() const {
-        EXPECT_EQ(ReadFileBytes(Keep()), "content that must stay");
-        EXPECT_EQ(ReadFileBytes(scratch / L"relative.txt"), "content that must stay");
-        EXPECT_EQ(ReadFileBytes(scratch / L"old.tmp"), "junk");
+        auto content = [](const std::wstring& file) {
+            return FileExists(file) ? ReadFileBytes(file) : "<" + ToUtf8(file) + " is gone>";
+        };
+        EXPECT_EQ(content(Keep()), "content that must stay");
+        EXPECT_EQ(content(scratch / L"relative.txt"), "content that must stay");
+        EXPECT_EQ(content(scratch / L"old.tmp"), "junk");
     }
 };
 
@@ -109,7 +114,7 @@ TEST_F(ProgramTest, AFileThatCannotBeOverwrittenKeepsItsNameAndIsNamedAsNotShred
     // asked to shred its own file.
     const std::wstring held = scratch / L"held.doc", program = scratch / L"copy of sweepora-cli.exe";
     WriteFileBytes(held, "held content");
-    ASSERT_TRUE(CopyFileW((ProgramsFolder() + L"sweepora-cli.exe").c_str(), program.c_str(), TRUE));
+    ASSERT_TRUE(CopyFileW((BuiltProgramFolder() + L"sweepora-cli.exe").c_str(), program.c_str(), TRUE));
     const std::string programBytes = ReadFileBytes(program);
     {
         UniqueFile holder(CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
@@ -139,13 +144,31 @@ TEST_F(ProgramTest, AFileThatCannotBeOverwrittenKeepsItsNameAndIsNamedAsNotShred
     EXPECT_FALSE(FileExists(held));
 }
 
+namespace {
+
+// The line of a help text that starts with "  " and the name (a command or an option), or "" without one.
+std::wstring HelpLineOf(const std::wstring& help, std::wstring_view name) {
+    const std::wstring start = L"\n  " + std::wstring(name) + L" ";
+    size_t at = help.find(start);
+    if (at == std::wstring::npos) return {};
+    return help.substr(at + 1, help.find(L'\n', at + 1) - at - 1);
+}
+
+}  // namespace
+
 TEST_F(ProgramTest, HelpOfTheProgramAndOfEveryCommand) {
     for (const std::vector<std::wstring>& words : {std::vector<std::wstring>{L"--help"}, {L"help"}}) {
         CliResult help = RunProgram(words);
         EXPECT_EQ(help.status, 0);
-        EXPECT_EQ(help.out, cli::ProgramHelp());
+        EXPECT_EQ(help.err, L"");
+        EXPECT_EQ(help.out.rfind(L"sweepora-cli " + std::wstring(kVersion) + L": ", 0), 0u) << ToUtf8(help.out);
+        EXPECT_NE(help.out.find(L"\nUsage: sweepora-cli COMMAND"), std::wstring::npos) << ToUtf8(help.out);
+        // Each command on a line of its own, with what it does.
         for (const cli::CliCommand* command : cli::CommandTable())
-            EXPECT_NE(help.out.find(L"\n  " + std::wstring(command->name)), std::wstring::npos) << ToUtf8(std::wstring(command->name));
+            EXPECT_NE(HelpLineOf(help.out, command->name).find(command->summary), std::wstring::npos)
+                << ToUtf8(std::wstring(command->name));
+        for (const wchar_t* more : {L"help", L"--version"}) EXPECT_NE(HelpLineOf(help.out, more), L"") << ToUtf8(more);
+        EXPECT_NE(help.out.find(L"Exit status: 0"), std::wstring::npos);
     }
     for (const cli::CliCommand* command : cli::CommandTable()) {
         std::vector<std::wstring> words;
@@ -159,10 +182,15 @@ TEST_F(ProgramTest, HelpOfTheProgramAndOfEveryCommand) {
         asked.insert(asked.end(), {L"--bogus", L"--help"});
         CliResult help = RunProgram(asked);
         EXPECT_EQ(help.status, 0) << ToUtf8(std::wstring(command->name));
-        EXPECT_EQ(help.out, cli::CommandHelp(*command));
         EXPECT_EQ(help.out.rfind(L"Usage: sweepora-cli " + std::wstring(command->name), 0), 0u) << ToUtf8(help.out);
-        for (const cli::CliOption& option : command->options)
-            EXPECT_NE(help.out.find(L"  " + std::wstring(option.name)), std::wstring::npos) << ToUtf8(help.out);
+        // Each option on a line of its own, with its value's name and what it does.
+        for (const cli::CliOption& option : command->options) {
+            const std::wstring line = HelpLineOf(help.out, option.name);
+            EXPECT_NE(line.find(option.help.substr(0, option.help.find(L'\n'))), std::wstring::npos) << ToUtf8(help.out);
+            if (!option.value.empty())
+                EXPECT_EQ(line.find(std::wstring(option.name) + L" " + std::wstring(option.value)), 2u) << ToUtf8(line);
+        }
+        EXPECT_NE(HelpLineOf(help.out, L"--help"), L"") << ToUtf8(help.out);
         words.insert(words.begin(), L"help");
         EXPECT_EQ(RunProgram(words).out, help.out);
     }
@@ -175,7 +203,7 @@ TEST_F(ProgramTest, HelpOfTheProgramAndOfEveryCommand) {
 TEST_F(ProgramTest, VersionIsTheProjectVersion) {
     CliResult version = RunProgram({L"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, L"sweepora-cli 1.9.0.0\n");
+    EXPECT_EQ(version.out, L"sweepora-cli " + std::wstring(kVersion) + L"\n");
 }
 
 TEST_F(ProgramTest, JunkScanJsonOverASeededTree) {

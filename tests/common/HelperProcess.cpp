@@ -4,11 +4,9 @@
 
 namespace sweepora::test {
 
-namespace {
-
-// The test program's folder. In a prefix without a drive for the host's root, Wine names a program outside
-// the prefix "unix\..." without the "\\?\" that makes the name usable.
-std::wstring ProgramFolder() {
+// In a prefix without a drive for the host's root, Wine names a program outside the prefix "unix\..."
+// without the "\\?\" that makes the name usable.
+std::wstring TestProgramFolder() {
     wchar_t self[MAX_PATH] = {};
     std::wstring folder(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
     folder.resize(folder.find_last_of(L'\\') + 1);
@@ -16,14 +14,18 @@ std::wstring ProgramFolder() {
     return folder;
 }
 
-}  // namespace
+std::wstring BuiltProgramFolder() {
+    std::wstring folder = TestProgramFolder();
+    folder.pop_back();
+    return folder.substr(0, folder.find_last_of(L'\\') + 1) + L"bin\\";
+}
 
 HelperProcess::HelperProcess(const std::wstring& program, const std::wstring& arguments) {
     static std::atomic<int> counter{0};
     std::wstring eventName =
         L"SweeporaHelper_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++counter);
     UniqueKernelHandle ready(CreateEventW(nullptr, TRUE, FALSE, eventName.c_str()));
-    std::wstring command = L"\"" + ProgramFolder() + program + L"\" " + eventName + L" " + arguments;
+    std::wstring command = L"\"" + TestProgramFolder() + program + L"\" " + eventName + L" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};

@@ -8,6 +8,12 @@
 
 namespace sweepora::test {
 
+// The folder of the running test program (build\tests), ending in "\", in a form CreateProcess and
+// CopyFile take: the tests find the programs they start from it, never from the current folder.
+std::wstring TestProgramFolder();
+// The folder of the built programs (build\bin), ending in "\".
+std::wstring BuiltProgramFolder();
+
 class HelperProcess {
 public:
     // Starts program (a file name beside the test program) with a fresh event name as its first argument,

@@ -3,6 +3,7 @@
 #include <aclapi.h>
 #include <rpc.h>
 #include <winioctl.h>
+#include <winternl.h>
 
 #include <atomic>
 #include <fstream>
@@ -10,6 +11,9 @@
 #include <iterator>
 
 #include "support/Error.h"
+#include "support/Handles.h"
+#include "support/Registry.h"
+#include "support/TextCase.h"
 
 namespace sweepora::test {
 
@@ -29,6 +33,87 @@ HKEY CreateScratchKey(const std::wstring& path) {
     return key;
 }
 
+// Gives the user full access to key and every key below it, so that a tree a test locked can be removed.
+void OpenUpTree(HKEY root, const std::wstring& key) {
+    UniqueRegKey open;
+    if (RegOpenKeyExW(root, key.c_str(), 0, MAXIMUM_ALLOWED, open.put()) == ERROR_SUCCESS)
+        GrantCurrentUserFullAccess(open.get());
+    if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, open.put()) != ERROR_SUCCESS) return;
+    std::vector<std::wstring> children;
+    wchar_t name[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = 256;
+        if (RegEnumKeyExW(open.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        children.emplace_back(name, length);
+    }
+    for (const auto& child : children) OpenUpTree(root, key + L"\\" + child);
+}
+
+// The real Session Manager key, which holds the files Windows is to delete at its next start, whatever a
+// registry sandbox has redirected (MoveFileEx writes there by its full name, too).
+UniqueRegKey OpenSessionManager() {
+    using NtOpenKeyFunction = LONG(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES);
+    auto openKey = reinterpret_cast<NtOpenKeyFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtOpenKey")));
+    UniqueRegKey key;
+    if (!openKey) return key;
+    std::wstring path = L"\\Registry\\Machine\\System\\CurrentControlSet\\Control\\Session Manager";
+    UNICODE_STRING name{static_cast<USHORT>(path.size() * sizeof(wchar_t)),
+                        static_cast<USHORT>(path.size() * sizeof(wchar_t)), path.data()};
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &name, OBJ_CASE_INSENSITIVE, nullptr, nullptr);
+    HANDLE handle = nullptr;
+    if (openKey(&handle, KEY_QUERY_VALUE | KEY_SET_VALUE, &attributes) >= 0) key.reset(static_cast<HKEY>(handle));
+    return key;
+}
+
+// Takes the files below folder off the list of deletes at the next start of Windows: the folder is gone,
+// and the list would grow with every run of the tests.
+void ForgetRestartDeletesBelow(const std::wstring& folder) {
+    UniqueRegKey key = OpenSessionManager();
+    if (!key) return;
+    const wchar_t* value = L"PendingFileRenameOperations";
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(key.get(), value, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_MULTI_SZ)
+        return;
+    std::wstring data(size / sizeof(wchar_t) + 2, L'\0');
+    if (RegQueryValueExW(key.get(), value, nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &size) !=
+        ERROR_SUCCESS)
+        return;
+    data.resize(size / sizeof(wchar_t));
+    // Pairs of names: the file, then where it goes (empty for a delete); an empty file name ends the list.
+    std::vector<std::wstring> kept;
+    bool dropped = false;
+    auto next = [&data](size_t& at) {
+        size_t end = std::min(data.find(L'\0', at), data.size());
+        std::wstring text = data.substr(at, end - at);
+        at = end + 1;
+        return text;
+    };
+    const std::wstring below = L"\\??\\" + folder + L"\\";
+    for (size_t at = 0; at < data.size();) {
+        std::wstring from = next(at);
+        if (from.empty()) break;
+        std::wstring to = at < data.size() ? next(at) : std::wstring();
+        if (from.size() > below.size() && SameText(from.substr(0, below.size()), below)) {
+            dropped = true;
+            continue;
+        }
+        kept.push_back(std::move(from));
+        kept.push_back(std::move(to));
+    }
+    if (!dropped) return;
+    if (kept.empty()) {
+        RegDeleteValueW(key.get(), value);
+        return;
+    }
+    std::wstring list;
+    for (const auto& name : kept) list += name + L'\0';
+    list += L'\0';
+    RegSetValueExW(key.get(), value, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(list.data()),
+                   static_cast<DWORD>(list.size() * sizeof(wchar_t)));
+}
+
 }  // namespace
 
 RegistrySandbox::RegistrySandbox() : base_(L"Software\\SweeporaTestSandbox\\" + UniqueName()) {
@@ -43,7 +128,11 @@ RegistrySandbox::~RegistrySandbox() {
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
     RegCloseKey(user_);
     RegCloseKey(machine_);
-    RegDeleteTreeW(HKEY_CURRENT_USER, base_.c_str());
+    // A test may have left keys the user may only read: opened up, they can go too.
+    if (RegDeleteTreeW(HKEY_CURRENT_USER, base_.c_str()) != ERROR_SUCCESS) {
+        OpenUpTree(HKEY_CURRENT_USER, base_);
+        RegDeleteTreeW(HKEY_CURRENT_USER, base_.c_str());
+    }
     RegDeleteKeyW(HKEY_CURRENT_USER, base_.c_str());
 }
 
@@ -54,7 +143,10 @@ ScratchFolder::ScratchFolder() {
     MakeFolder(path_);
 }
 
-ScratchFolder::~ScratchFolder() { RemoveTree(path_); }
+ScratchFolder::~ScratchFolder() {
+    RemoveTree(path_);
+    ForgetRestartDeletesBelow(path_);
+}
 
 void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

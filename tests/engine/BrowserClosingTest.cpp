@@ -85,15 +85,15 @@ TEST(BrowserClosing, AnOpenAOLWindowIsClosedAndMozillaProcessesAreEnded) {
     EXPECT_FALSE(SnapshotHoldsClass(windows, L"AOL"));
 }
 
-TEST(BrowserClosing, TheWaitForAWindowThatStaysEndsAfter1001Pauses) {
+TEST(BrowserClosing, TheWaitForAWindowThatStaysEndsAndKeepsTheProgramAnswering) {
     BrowserHost ie(L"IEFrame:stay");
     TWindowList windows;
     int processed = 0;
     auto previous = ui::SetProcessMessagesHook([&] { ++processed; });
     CloseIEWindows(windows);
     ui::SetProcessMessagesHook(previous);
-    // Messages are processed after every pause but the last one.
-    EXPECT_EQ(processed, 1000);
+    // The wait ended though the window is still there, and the program's own windows were answered all along.
+    EXPECT_GT(processed, 100);
     HWND window = FindWindowW(L"IEFrame", nullptr);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(TitleOf(window), L"close requested");

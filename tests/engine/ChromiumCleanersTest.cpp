@@ -14,6 +14,7 @@
 #include "engine/EngineTestSupport.h"
 #include "support/Handles.h"
 #include "support/Registry.h"
+#include "ui/SpecialFolders.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -77,6 +78,33 @@ const char kUkmRows[] =
     "INSERT INTO urls VALUES (77, 'https://clinic.example/appointment?id=4711', 13300000000000000, 1, 'Appointment');"
     "INSERT INTO metrics VALUES (1, 13300000000000000, 5, 77, 9, 'A1B2', 'C3D4', 1200);"
     "INSERT INTO uma_metrics VALUES (1, 13300000000000000, 1, 2, 'E5F6', 3);";
+
+// While it lives, every database connection the program opens reads its own file's bytes the moment
+// compaction (VACUUM) starts, into bytesBeforeCompaction.
+class CompactionWatch {
+public:
+    CompactionWatch() {
+        bytesBeforeCompaction.clear();
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Watch));
+    }
+    ~CompactionWatch() { sqlite3_reset_auto_extension(); }
+    CompactionWatch(const CompactionWatch&) = delete;
+    CompactionWatch& operator=(const CompactionWatch&) = delete;
+
+    static inline std::string bytesBeforeCompaction;
+
+private:
+    static int Watch(sqlite3* db, const char**, const sqlite3_api_routines*) {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &Statement, nullptr);
+        return SQLITE_OK;
+    }
+    static int Statement(unsigned, void*, void* statement, void* text) {
+        if (std::string(static_cast<const char*>(text)) != "VACUUM") return 0;
+        const char* file = sqlite3_db_filename(sqlite3_db_handle(static_cast<sqlite3_stmt*>(statement)), "main");
+        if (file) bytesBeforeCompaction = ReadFileBytes(FromUtf8(file));
+        return 0;
+    }
+};
 
 class ChromiumCleanersTest : public ::testing::Test {
 protected:
@@ -173,6 +201,53 @@ TEST_F(ChromiumCleanersTest, HistoryLosesVisitsAddressesSearchesAndDownloadsAndI
     for (const wchar_t* file : {L"Visited Links", L"Top Sites", L"Top Sites-journal", L"Shortcuts"})
         EXPECT_FALSE(FileExists(profile + L"\\" + file)) << file;
     EXPECT_TRUE(FileExists(profile + L"\\Bookmarks"));
+}
+
+// Compaction can fail (it needs room for a whole copy of the database): the change it follows has already
+// overwritten what it removed.
+TEST_F(ChromiumCleanersTest, ErasedRowsAreOverwrittenBeforeTheDatabaseIsCompacted) {
+    const std::wstring history = Profile(Chrome(), L"Default") + L"\\History";
+    MakeDatabase(history, kChromiumHistorySchema, kHistoryRows);
+    ASSERT_TRUE(StoreHolds(history, "private.example"));
+    {
+        CompactionWatch watch;
+        engine.EraseChromiumHistory(Chrome());
+    }
+    const std::string& bytes = CompactionWatch::bytesBeforeCompaction;
+    ASSERT_FALSE(bytes.empty()) << "the database was not compacted";
+    for (const char* erased : {"private.example", "secret query", "payslip", "bank.example"})
+        EXPECT_EQ(bytes.find(erased), std::string::npos) << erased;
+}
+
+// Rows gone leave whole pages free; compacting hands them back, so no free page keeps old content.
+TEST_F(ChromiumCleanersTest, AnErasedDatabaseKeepsNoFreePages) {
+    const std::wstring history = Profile(Chrome(), L"Default") + L"\\History";
+    MakeDatabase(history, kChromiumHistorySchema,
+                 "INSERT INTO meta VALUES ('version', '66');"
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
+                 " INSERT INTO urls SELECT i, 'https://private.example/' || i, printf('%.300c', 't'), 1, 0,"
+                 " 13300000000000000, 0 FROM n;");
+    const std::wstring pagesBefore = Rows(history, "PRAGMA page_count").front();
+
+    engine.EraseChromiumHistory(Chrome());
+
+    EXPECT_THAT(Rows(history, "SELECT * FROM urls"), IsEmpty());
+    EXPECT_THAT(Rows(history, "PRAGMA freelist_count"), ElementsAre(L"0"));
+    EXPECT_LT(std::stoi(Rows(history, "PRAGMA page_count").front()), std::stoi(pagesBefore));
+}
+
+// A profile folder that is itself a guarded folder (a system folder set up inside the browser's data) is
+// no profile: nothing in it is erased.
+TEST_F(ChromiumCleanersTest, AProfileFolderThatIsAGuardedFolderIsLeftAlone) {
+    const std::wstring guarded = Profile(Chrome(), L"Default"), other = Profile(Chrome(), L"Profile 1");
+    ui::OverrideSpecialFolder(CSIDL_WINDOWS, guarded);
+    for (const std::wstring& profile : {guarded, other})
+        MakeDatabase(profile + L"\\History", kChromiumHistorySchema, kHistoryRows);
+
+    EXPECT_EQ(FindChromiumProfiles(Chrome()), std::vector<std::wstring>{other});
+    engine.EraseChromiumHistory(Chrome());
+    EXPECT_EQ(Rows(guarded + L"\\History", "SELECT count(*) FROM urls"), std::vector<std::wstring>{L"2"});
+    EXPECT_EQ(Rows(other + L"\\History", "SELECT count(*) FROM urls"), std::vector<std::wstring>{L"0"});
 }
 
 TEST_F(ChromiumCleanersTest, FormsAndPasswordsGoWhileTheRestOfTheirDatabasesStays) {

@@ -96,3 +96,25 @@ TEST_F(PlanModeTest, APlanReportsEachItemOnceAsTheEraseWouldFindItOnce) {
     EXPECT_EQ(reports.found.back(), full + L"|b");
     EXPECT_EQ(SnapshotKey(HKEY_CURRENT_USER, key).size(), 5u);  // both keys and three values still there
 }
+
+// The erase gives the user access to a key it may only read, so that it can remove it; a plan reports that
+// key and leaves its access list as it was.
+TEST_F(PlanModeTest, APlanLeavesTheAccessListOfAKeyTheEraseWouldOpenUp) {
+    RegistrySandbox registry;
+    const std::wstring key = L"Software\\Traces", locked = key + L"\\locked";
+    SeedValues(locked, {L"secret"});
+    {
+        UniqueRegKey open;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, locked.c_str(), 0, KEY_ALL_ACCESS, open.put()), ERROR_SUCCESS);
+        ASSERT_TRUE(RestrictToReading(open.get()));
+    }
+    const Snapshot before = SnapshotKey(HKEY_CURRENT_USER, key, SnapshotDetail::Everything);
+    engine.Mode = EraseMode::Plan;
+    engine.DeleteKeyTree(HKEY_CURRENT_USER, key, true, true, L"");
+    const SnapshotDifference difference =
+        Compare(before, SnapshotKey(HKEY_CURRENT_USER, key, SnapshotDetail::Everything));
+    EXPECT_THAT(difference.changed, IsEmpty());
+    EXPECT_THAT(difference.removed, IsEmpty());
+    EXPECT_THAT(difference.added, IsEmpty());
+    EXPECT_THAT(reports.found, testing::Contains(L"HKEY_CURRENT_USER\\" + locked + L"|"));
+}

@@ -19,8 +19,10 @@ const ui::Balloon kWiping{L"Information", L"Wiping your history tracks...", ui::
 TEST_F(EraseTest, ARunCancelledDuringTheThirdOfFiveItemsCompletesItAndLeavesTheRest) {
     for (int id : {2, 9, 14, 23, 28}) Box(id).Click();
     int item = 0;
+    std::vector<int> positions;  // the bar while each item runs
     ProcessMessagesHook hook([&] {
         // Each item is shown running before its operations; the user cancels while the third one runs.
+        positions.push_back(list.ProgressBar1.Position());
         EXPECT_EQ(list.JLV.ItemText(item, 1), L"Running...");
         EXPECT_EQ(list.JLV.ImageIndex(item), TfrmStart::kRunningImage);
         if (item == 2) list.btnCancelClick();
@@ -33,8 +35,10 @@ TEST_F(EraseTest, ARunCancelledDuringTheThirdOfFiveItemsCompletesItAndLeavesTheR
     EXPECT_EQ(Statuses(), (std::vector<std::wstring>{L"Completed.", L"Completed.", L"Completed.", L"Not run: canceled",
                                                      L"Not run: canceled"}));
     EXPECT_EQ(Images(), (std::vector<int>{2, 2, 2, 0, 0}));
+    // The bar counts the items as they come, out of five, and stays where the cancel stopped it.
     EXPECT_EQ(list.ProgressBar1.Max(), 5);
-    EXPECT_EQ(list.ProgressBar1.Position(), 3);  // started at 1, stepped twice
+    EXPECT_EQ(positions, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(list.ProgressBar1.Position(), 3);
     EXPECT_TRUE(CancelRequested);
     EXPECT_EQ(tray.LastBalloon(), kWiping);  // no closing balloon
     ExpectIdle();
@@ -51,7 +55,8 @@ TEST_F(EraseTest, ARunCancelledDuringTheThirdOfFiveItemsCompletesItAndLeavesTheR
     EXPECT_EQ(Statuses(), (std::vector<std::wstring>{L"Completed", L"Completed.", L"Completed.", L"Completed.",
                                                      L"Completed.", L"Completed."}));
     EXPECT_EQ(Images(), std::vector<int>(6, 2));
-    EXPECT_EQ(list.ProgressBar1.Position(), 6);
+    EXPECT_EQ(list.ProgressBar1.Max(), 6);
+    EXPECT_EQ(list.ProgressBar1.Position(), 6);  // full
     ExpectIdle();
 }
 
@@ -126,6 +131,8 @@ TEST_F(EraseTest, TheRunKeepsToWhatWasListedWhenItStartedWhileTheDisplayIsRebuil
                                                      L"Delete Clipboard"}));
     // The rebuilt display shows what the run did after the rebuild; it does not run track 1.
     EXPECT_EQ(Statuses(), (std::vector<std::wstring>{L"Waiting", L"Completed.", L"Completed."}));
+    // Full over the three items of the run, not the four now listed.
+    EXPECT_EQ(list.ProgressBar1.Max(), 3);
     EXPECT_EQ(list.ProgressBar1.Position(), 3);
 }
 

@@ -209,24 +209,25 @@ TEST_F(EraseSessionTest, APlanReportsWhatTheTracksWouldRemoveAndHandsEverythingB
     EXPECT_EQ(items.ItemCount(), 3);
 }
 
-TEST(TrackCatalogue, EveryTrackHasAUniqueKeyAndIsFoundByIt) {
+TEST(TrackCatalogue, EveryTrackHasAUniqueKeyAndIsFoundByItAndByItsId) {
     std::set<std::wstring_view> keys;
+    int expectedId = 1;
     for (const TrackInfo& track : TrackCatalogue()) {
+        // Ids are the stored selections' and the console's numbers: one for each row, none skipped.
+        EXPECT_EQ(track.id, expectedId++) << ToUtf8(std::wstring(track.key));
         EXPECT_TRUE(keys.insert(track.key).second) << ToUtf8(std::wstring(track.key));
-        ASSERT_EQ(FindTrack(track.key), FindTrack(track.id));
+        EXPECT_EQ(FindTrack(track.key), &track) << ToUtf8(std::wstring(track.key));
+        EXPECT_EQ(FindTrack(track.id), &track) << track.id;
     }
-    EXPECT_EQ(keys.size(), static_cast<size_t>(TrackCount()));
-    EXPECT_EQ(FindTrack(L"ie.cookies")->caption, L"Cookies");
-    EXPECT_EQ(FindTrack(L"apps.media-player-classic")->id, 31);
-    // The Chromium-family browsers follow, five tracks each, in the Browsers panel.
-    const wchar_t* browsers[] = {L"chrome", L"edge", L"brave"};
-    const wchar_t* kinds[] = {L"cookies", L"cache", L"history", L"forms", L"passwords"};
-    int id = 32;
-    for (const wchar_t* browser : browsers)
-        for (const wchar_t* kind : kinds) {
+    EXPECT_EQ(FindTrack(0), nullptr);
+    EXPECT_EQ(FindTrack(expectedId), nullptr);
+    EXPECT_EQ(FindTrack(L"opera.downloads"), nullptr);
+    EXPECT_EQ(FindTrack(L""), nullptr);
+    // The Chromium-family browsers have five tracks each, in the Browsers panel.
+    for (const wchar_t* browser : {L"chrome", L"edge", L"brave"})
+        for (const wchar_t* kind : {L"cookies", L"cache", L"history", L"forms", L"passwords"}) {
             const TrackInfo* track = FindTrack(std::wstring(browser) + L"." + kind);
             ASSERT_NE(track, nullptr) << ToUtf8(std::wstring(browser) + L"." + kind);
-            EXPECT_EQ(track->id, id++);
             EXPECT_EQ(track->panel, EraserPanelId::Browsers);
         }
     // Every browser of both families has its sessions, and the later ones all their tracks, on a browser panel.
@@ -245,7 +246,4 @@ TEST(TrackCatalogue, EveryTrackHasAUniqueKeyAndIsFoundByIt) {
                 ASSERT_NE(track, nullptr) << ToUtf8(std::wstring(browser) + L"." + kind);
                 EXPECT_TRUE(track->panel == EraserPanelId::Browsers || track->panel == EraserPanelId::MoreBrowsers);
             }
-    EXPECT_EQ(FindTrack(L"opera.downloads"), nullptr);
-    EXPECT_EQ(FindTrack(0), nullptr);
-    EXPECT_EQ(FindTrack(TrackCount() + 1), nullptr);
 }

@@ -4,6 +4,8 @@
 #include <numeric>
 
 #include "EraseFixture.h"
+#include "erase/Tracks.h"
+#include "support/Error.h"
 
 using namespace sweepora;
 using test::EraseTest;
@@ -38,8 +40,9 @@ TEST_F(EraseTest, PanelsShowEveryTrackOnceGroupedByBrowserWithItsCaption) {
         keys.emplace_back();
         for (const auto& box : panel->CheckBoxes()) {
             ids.push_back(box.Tag);
-            keys.back().push_back(TrackCatalogue()[box.Tag - 1].key);
-            EXPECT_EQ(box.Text(), TrackCatalogue()[box.Tag - 1].caption);
+            ASSERT_NE(FindTrack(box.Tag), nullptr) << box.Tag;
+            EXPECT_EQ(FindTrack(box.Tag)->panel, panel->PanelId()) << box.Tag;
+            keys.back().push_back(FindTrack(box.Tag)->key);
             EXPECT_FALSE(box.Checked());  // all start unchecked
         }
     }
@@ -51,21 +54,25 @@ TEST_F(EraseTest, PanelsShowEveryTrackOnceGroupedByBrowserWithItsCaption) {
     EXPECT_EQ(keys[0], KeysOfBrowsers({L"ie", L"firefox", L"chrome", L"edge", L"brave"}));
     EXPECT_EQ(keys[1], KeysOfBrowsers({L"opera", L"opera-gx", L"vivaldi", L"librewolf", L"waterfox"}));
     EXPECT_EQ(counts, (std::vector<size_t>{32, 32, 17, 9, 7}));
-    // Captions are data: blanks and spellings reach the controls as written.
-    EXPECT_EQ(Box(18).Text(), L"Delete Windows Temporary Files ");
-    EXPECT_EQ(Box(15).Text(), L"Delete Run History");
-    EXPECT_EQ(Box(20).Text(), L"Delete Clipboard");
+    // Each box shows its own track's caption; blanks reach the controls as written.
+    const std::pair<const wchar_t*, const wchar_t*> captions[] = {
+        {L"ie.cookies", L"Cookies"},
+        {L"windows.temp", L"Delete Windows Temporary Files "},
+        {L"windows.run-history", L"Delete Run History"},
+        {L"windows.clipboard", L"Delete Clipboard"},
+        {L"chrome.cookies", L"Chrome Cookies"},
+        {L"edge.passwords", L"Edge Passwords"},
+        {L"firefox.sessions", L"Firefox Sessions"},
+        {L"opera-gx.history", L"Opera GX History"},
+        {L"waterfox.forms", L"Waterfox Autocomplete Forms"},
+    };
+    for (const auto& [key, caption] : captions) EXPECT_EQ(Box(key).Text(), caption) << ToUtf8(key);
     EXPECT_EQ(GroupCaptions(browsers.Handle()),
               (std::vector<std::wstring>{L"  Brave  ", L"  Firefox  ", L"  Google Chrome  ", L"  Internet Explorer  ",
                                          L"  Microsoft Edge  "}));
     EXPECT_EQ(GroupCaptions(moreBrowsers.Handle()),
               (std::vector<std::wstring>{L"  LibreWolf  ", L"  Opera  ", L"  Opera GX  ", L"  Vivaldi  ",
                                          L"  Waterfox  "}));
-    EXPECT_EQ(Box(L"chrome.cookies").Text(), L"Chrome Cookies");
-    EXPECT_EQ(Box(L"edge.passwords").Text(), L"Edge Passwords");
-    EXPECT_EQ(Box(L"firefox.sessions").Text(), L"Firefox Sessions");
-    EXPECT_EQ(Box(L"opera-gx.history").Text(), L"Opera GX History");
-    EXPECT_EQ(Box(L"waterfox.forms").Text(), L"Waterfox Autocomplete Forms");
     EXPECT_EQ(GroupCaptions(windows.Handle()),
               (std::vector<std::wstring>{L"  Windows 10 and 11  ", L"  Windows Tracks to Erase  "}));
     EXPECT_EQ(GroupCaptions(office.Handle()), std::vector<std::wstring>{L"  MS Office Tracks to Erase  "});

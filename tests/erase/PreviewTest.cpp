@@ -14,6 +14,7 @@
 using namespace sweepora;
 using namespace sweepora::test;
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 namespace {
 
@@ -67,7 +68,9 @@ TEST_F(PreviewTest, ThePreviewListsEachTracksItemsAndChangesNothing) {
     EXPECT_THAT(sizes, ElementsAre(L"", L"", ByteSizeText(2048)));
     EXPECT_THAT(items, ElementsAre(temp + L"\\a.tmp", temp + L"\\Setup\\"));
     SnapshotDifference difference = Compare(before, Everything());
-    EXPECT_TRUE(difference.removed.empty() && difference.added.empty() && difference.changed.empty());
+    EXPECT_THAT(difference.removed, IsEmpty());
+    EXPECT_THAT(difference.added, IsEmpty());
+    EXPECT_THAT(difference.changed, IsEmpty());
     EXPECT_EQ(Statuses(), std::vector<std::wstring>(3, L"Waiting"));
     ExpectIdle();
 }

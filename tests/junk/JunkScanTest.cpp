@@ -1,14 +1,18 @@
 // The junk scan without a window: which files it finds, where it never goes, and how it stops.
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
+#include <algorithm>
 #include <thread>
 
 #include "common/Sandbox.h"
 #include "junk/JunkFilters.h"
 #include "junk/JunkScan.h"
 #include "support/Paths.h"
-#include "support/TextCase.h"
 #include "support/Error.h"
+#include "support/TextCase.h"
+#include "ui/SpecialFolders.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -117,35 +121,35 @@ TEST(JunkScan, ARootThatIsALinkIsWalkedAsNamedAndNoLinkBelowItIsEntered) {
 }
 
 TEST(JunkScan, TheSystemFoldersAtADrivesRootAndTheWindowsFolderAreLeftAlone) {
-    // The real drive C: of the test machine, with the real Windows folder; the folders made here are removed.
-    std::wstring own = L"C:\\sweepora-junk-" + std::to_wstring(GetCurrentProcessId());
-    std::wstring marker = L"sweepora-junk-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
-    std::vector<std::wstring> made;
-    for (const wchar_t* name : {L"System Volume Information", L"$Recycle.Bin", L"Recovery", L"Boot"}) {
-        std::wstring folder = std::wstring(L"C:\\") + name;
-        if (!FolderExists(folder)) {
-            MakeFolder(folder);
-            made.push_back(folder);
-        }
-        WriteFileBytes(folder + L"\\" + marker, "x");
+    // A drive of its own, with the Windows, Program Files and ProgramData folders of the shell on it.
+    ScratchDrive drive;
+    ASSERT_TRUE(drive.Ready());
+    const std::wstring root = drive.Root();
+    ui::OverrideSpecialFolder(CSIDL_WINDOWS, root + L"Windows");
+    ui::OverrideSpecialFolder(CSIDL_PROGRAM_FILES, root + L"Program Files");
+    ui::OverrideSpecialFolder(CSIDL_PROGRAM_FILESX86, root + L"Program Files (x86)");
+    ui::OverrideSpecialFolder(CSIDL_COMMON_APPDATA, root + L"ProgramData");
+    const std::wstring marker = L"junk.tmp";
+    for (const wchar_t* folder : {L"System Volume Information", L"$Recycle.Bin", L"Recovery", L"Boot", L"Windows",
+                                  L"Program Files", L"Program Files (x86)", L"ProgramData\\Microsoft",
+                                  L"Users\\Recovery", L"ProgramData\\Vendor"}) {
+        MakeFolder(root + folder);
+        WriteFileBytes(root + folder + L"\\" + marker, "x");
     }
-    MakeFolder(own + L"\\Recovery");
-    WriteFileBytes(own + L"\\Recovery\\" + marker, "x");  // only the drive's own Recovery is skipped
-    std::wstring windows = L"C:\\windows\\" + marker;
-    WriteFileBytes(windows, "x");
 
     // However the drive's root is spelt, what is skipped stays skipped.
-    for (const wchar_t* root : {L"C:\\", L"c:\\.\\", L"\\\\?\\C:\\", L"C:\\users\\..", L"C:\\\\users\\..\\"}) {
-        std::vector<std::wstring> found = ScanPaths({root}, {marker});
-        ASSERT_EQ(found.size(), 1u) << ToUtf8(root);
-        EXPECT_TRUE(SameText(found[0], own + L"\\Recovery\\" + marker)) << ToUtf8(found[0]);
+    const std::wstring letter = root.substr(0, 1), lower(1, static_cast<wchar_t>(towlower(root[0])));
+    for (const std::wstring& spelt : {root, lower + L":\\.\\", L"\\\\?\\" + root, root + L"Users\\..",
+                                      letter + L":\\\\Users\\..\\"}) {
+        std::vector<std::wstring> found = ScanPaths({spelt}, {marker});
+        std::sort(found.begin(), found.end());
+        // Only the drive's own Recovery is skipped, and only Microsoft's part of ProgramData.
+        EXPECT_EQ(found.size(), 2u) << ToUtf8(spelt);
+        if (found.size() != 2u) continue;
+        EXPECT_TRUE(SameText(found[0], root + L"ProgramData\\Vendor\\" + marker)) << ToUtf8(found[0]);
+        EXPECT_TRUE(SameText(found[1], root + L"Users\\Recovery\\" + marker)) << ToUtf8(found[1]);
     }
-
-    DeleteFileW(windows.c_str());
-    RemoveTree(own);
-    for (const wchar_t* name : {L"System Volume Information", L"$Recycle.Bin", L"Recovery", L"Boot"})
-        DeleteFileW((std::wstring(L"C:\\") + name + L"\\" + marker).c_str());
-    for (const std::wstring& folder : made) RemoveTree(folder);
+    ui::ClearSpecialFolderOverrides();
 }
 
 TEST(JunkScan, ARootInsideASkippedFolderIsNotWalkedHoweverItIsSpelt) {

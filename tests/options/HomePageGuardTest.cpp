@@ -142,9 +142,10 @@ TEST_F(HomePageGuardTest, AStartPageChangedByAnotherThreadOrProcessIsPutBackWith
     auto times = TimeTextsSince(before);
     EXPECT_NE(std::find(times.begin(), times.end(), balloon.title), times.end()) << ToUtf8(balloon.title);
 
-    // The handler's own write does not wake the watcher again.
+    // The handler's own write does not wake the watcher again. Nothing tells that a report will not come:
+    // the wait is for the report itself, which follows a heard write within milliseconds.
     int reported = reports;
-    test::PumpMessagesUntil([] { return false; }, 500);
+    test::PumpMessagesUntil([&] { return reports.load() != reported; }, 500);
     EXPECT_EQ(reports.load(), reported);
     EXPECT_EQ(balloons, 1);
 

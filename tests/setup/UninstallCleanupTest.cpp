@@ -39,7 +39,7 @@ TEST(EndRunningCopiesTest, LeavesACopyOfAnotherFolderRunning) {
     test::HelperProcess copy = StartRunningCopy();
     ASSERT_TRUE(copy.Ready());
     EXPECT_TRUE(EndRunningCopies(elsewhere.Path(), kTimeout));
-    Sleep(300);
+    // A copy it asks to end is waited for until it has ended: had it asked this one, it would be gone now.
     EXPECT_TRUE(copy.Running());
 }
 

@@ -1,5 +1,9 @@
 #include "startup/StartupFixture.h"
 
+#include <gmock/gmock.h>
+
+#include "common/Snapshot.h"
+
 #include <algorithm>
 #include <map>
 
@@ -126,4 +130,28 @@ TEST_F(StartupListTest, IconsComeFromTheProgramFoundInTheLineOrOnThePath) {
                                                                 {L"NoExtension", L"none"},
                                                                 {L"Variable", L"none"}}));
     EXPECT_EQ(list.FindOnSearchPath(L"nothing.exe"), L"nothing.exe");
+}
+
+// Listing only reads: a Run key the user may not change is listed all the same, and keys that are missing
+// stay missing.
+TEST_F(StartupListTest, TheRunKeysAreOpenedForReadingAndNoKeyIsMade) {
+    SetString(HKEY_CURRENT_USER, kRunKey, L"App", program);
+    {
+        UniqueRegKey run;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_ALL_ACCESS, run.put()), ERROR_SUCCESS);
+        ASSERT_TRUE(RestrictToReading(run.get()));
+    }
+    auto bothRoots = [] {
+        Snapshot snapshot = SnapshotKey(HKEY_CURRENT_USER, L"");
+        for (const auto& [name, content] : SnapshotKey(HKEY_LOCAL_MACHINE, L"")) snapshot[L"HKLM " + name] = content;
+        return snapshot;
+    };
+    const Snapshot before = bothRoots();
+
+    EXPECT_EQ(Rows(), (std::vector<Row>{{L"App", program, L"HKCU\\Run", true}}));
+
+    const SnapshotDifference difference = Compare(before, bothRoots());
+    EXPECT_THAT(difference.added, testing::IsEmpty());
+    EXPECT_THAT(difference.changed, testing::IsEmpty());
+    EXPECT_TRUE(list.Problems.empty());
 }

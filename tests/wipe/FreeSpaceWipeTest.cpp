@@ -166,7 +166,7 @@ TEST_F(FreeSpaceWipeTest, ASecondWipeOfTheSameDriveIsRefusedWhileOneRuns) {
 TEST_F(FreeSpaceWipeTest, AKilledWipeLeavesNoFullDriveAndItsFolderGoesAtTheNextStart) {
     NewRunLogsRemoved logs;  // the killed program keeps its log in the prefix's own application data
     const uint64_t freeBefore = FreeBytes(root);
-    std::wstring command = L"\"" + ProgramsFolder() + L"sweepora-cli.exe\" wipe-free " + root.substr(0, 2);
+    std::wstring command = L"\"" + BuiltProgramFolder() + L"sweepora-cli.exe\" wipe-free " + root.substr(0, 2);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
