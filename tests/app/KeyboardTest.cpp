@@ -230,3 +230,16 @@ TEST_F(ProgramTest, AStatusChangeInTheEraseListIsAnnounced) {
     UnhookWinEvent(hook);
     EXPECT_NE(std::find(heard.begin(), heard.end(), std::pair(program->frmStart.JLV.Handle(), LONG{2})), heard.end());
 }
+
+TEST_F(ProgramTest, ALinkIsATabStopThatEnterAndSpaceFollow) {
+    Start();
+    Activate(Main());
+    Main().pEncryptItems0Click();  // Browsers
+    int opened = 0;
+    modal.onShow = [&](ui::ModalWindow&) { ++opened; };
+    SetFocus(program->frmBrowsers.BoxOf(FindTrack(L"ie.cookies")->id)->Handle());
+    EXPECT_EQ(PressShown(VK_TAB), program->frmBrowsers.Label1.Handle()) << "the link comes right after its box";
+    PressShown(VK_RETURN);
+    PressShown(VK_SPACE);
+    EXPECT_EQ(opened, 2);
+}

@@ -139,11 +139,6 @@ int main() {
             main.RzGroup2Items0Click();
             Settle();
             Save(main.Handle(), folder + L"\\junk-default.bmp");
-            // A drive far down the list, reached by the keyboard: scrolled into view, with its focus.
-            junk.DriveBoxes[junk.DriveCount() - 3].SetFocus();
-            Settle();
-            Save(main.Handle(), folder + L"\\junk-focus.bmp");
-            junk.ScrollBox1.ScrollTo(0);
             junk.DriveBoxes[0].SetChecked(false);
             junk.DriveBoxes[junk.DriveCount() - 1].SetChecked(true);
             junk.BitBtn4Click();
