@@ -12,7 +12,7 @@
 #include "engine/BrowserSchemas.h"
 #include "engine/Dustvane.h"
 #include "support/Sqlite.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 using namespace sweepora;
 
@@ -58,7 +58,7 @@ int main() {
             Make(target, visits);
             return 0;
         }
-        ui::OverrideSpecialFolder(CSIDL_LOCAL_APPDATA, target);
+        OverrideSpecialFolder(CSIDL_LOCAL_APPDATA, target);
         TDustvane engine;
         int lines = 0;
         engine.OnItemProgress = [&](TDustvane&, int64_t, int64_t, const std::wstring&) { ++lines; };

@@ -5,6 +5,7 @@
 #include "support/Environ.h"
 #include "ui/Application.h"
 #include "ui/ErrorReport.h"
+#include "ui/ProcessMessages.h"
 #include "ui/SingleInstance.h"
 #include "wipe/WipeFolders.h"
 
@@ -25,6 +26,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         RemoveLeftoverWipeFolders();
         OleInitialize(nullptr);
         ui::InitializeCommonControls();
+        // Long work reports its progress; here its windows answer meanwhile.
+        ui::ProcessMessagesDuringWork();
         TProgram program(CommandLineHasParameters());
         if (program.ShowMainForm) program.frmMain.Show(SW_SHOWNORMAL);
         return ui::RunMessageLoop();

@@ -5,10 +5,12 @@
 #include <functional>
 
 #include "engine/Dustvane.h"
+#include "options/Schedule.h"
 #include "ui/GroupBar.h"
 #include "ui/Panel.h"
 #include "ui/PopupMenu.h"
 #include "ui/StatusBar.h"
+#include "ui/Timer.h"
 #include "ui/TrayIcon.h"
 #include "ui/Window.h"
 
@@ -37,6 +39,8 @@ public:
     ui::MenuItem& CookieKeeper1;
     ui::MenuItem& CheckForUpdates1;
     ui::MenuItem& ShutdownSweepora1;
+    // The browser-close poll of the schedule, every 2000 ms while "Erase when Browser is closed" is checked.
+    ui::Timer TimerApp{kBrowserPollInterval};
 
     // The cleaning engine of the erase runs.
     TDustvane Dustvane1;

@@ -14,22 +14,34 @@ TProgram::TProgram(bool startedWithParameters)
       frmOptions(frmMain.Handle(), Settings),
       Eraser({.panels = {&frmBrowsers, &frmMoreBrowsers, &frmWindows, &frmOffice, &frmApp},
               .list = &frmStart,
-              .groupBar = &frmMain.GBar,
-              .tray = &frmMain.TrayIcon1,
-              .clearSelected = &frmMain.ClearSelected2,
-              .clearAllHistory = &frmMain.ClearAllHistory1,
-              .cancelErasing = &frmMain.CancelErasing1,
+              .enableGroupBar = [this](bool enabled) { frmMain.GBar.SetEnabled(enabled); },
+              .showRunMenu =
+                  [this](bool running) {
+                      frmMain.ClearSelected2.visible = !running;
+                      frmMain.ClearAllHistory1.visible = !running;
+                      frmMain.CancelErasing1.visible = running;
+                  },
+              .showBalloon =
+                  [this](const std::wstring& title, const std::wstring& text, unsigned time) {
+                      frmMain.TrayIcon1.ShowBalloon({title, text, ui::BalloonIcon::Information, time});
+                  },
+              .hideBalloon = [this] { frmMain.TrayIcon1.HideBalloon(); },
               .shredSettings = [this] { return Settings.Shred(); },
               .targets = {.engine = &frmMain.Dustvane1,
                           .shredRecycleBinItems = [this] { frmMain.ShredRecycleBinItems(); }},
               .runsEnded = [this] { frmMain.RunsEnded(); }}),
-      HomeGuard(Settings, frmMain.TrayIcon1),
+      HomeGuard(Settings,
+                [this](const std::wstring& title, const std::wstring& text) {
+                    frmMain.TrayIcon1.ShowBalloon({title, text, ui::BalloonIcon::Warning, kHomePageBalloonTime});
+                }),
       Schedule({.options = &Settings,
                 .guard = &HomeGuard,
                 .mainWindow = frmMain.Handle(),
                 .runEraseList = [this] { frmMain.RunEraseList(); },
-                .eraseRunning = [this] { return frmMain.EraseRunning(); }}),
+                .eraseRunning = [this] { return frmMain.EraseRunning(); },
+                .pollBrowsers = [this](bool on) { frmMain.TimerApp.SetEnabled(on); }}),
       frmStartup([this, startedWithParameters] { frmMain.StartUpSequence(startedWithParameters); }) {
+    frmMain.TimerApp.OnTimer = [this] { Schedule.TimerAppTimer(); };
     frmOptions.ApplyOptions = [this] { frmMain.ApplyOptions(); };
     frmJunk.SetJunkScanRunning = [this](bool running) { frmMain.JunkScanRunning = running; };
     // The junk removal shreds with the stored Options, as an erase run does.

@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "support/Handles.h"
-#include "ui/ProcessMessages.h"
+#include "support/WorkProgress.h"
 
 namespace sweepora {
 
@@ -37,7 +37,7 @@ void CloseAndWait(TWindowList& windows, std::initializer_list<const wchar_t*> cl
     while (AnyWindowOfClass(classes)) {
         Sleep(kPauseMs);
         if (++pauses == kMostPauses) break;
-        ui::ProcessMessages();
+        ReportWorkProgress();
     }
     windows.Refresh();
 }
@@ -53,7 +53,7 @@ void CloseBrowsersIfOpen(TWindowList& windows) {
     CloseIEWindows(windows);
     CloseAOLAndMozilla(windows);
     Sleep(200);
-    ui::ProcessMessages();
+    ReportWorkProgress();
 }
 
 void CloseIEWindows(TWindowList& windows) { CloseAndWait(windows, {L"IEFrame", L"BrowserFrameClass"}); }

@@ -12,7 +12,7 @@ bool IsIEOpen();
 bool IsAOLOpen();
 
 // Only when an Internet Explorer or AOL window is open: closes them and ends the Mozilla-family
-// processes, then pauses 200 ms and lets pending messages be processed.
+// processes, then pauses 200 ms and reports work progress.
 void CloseBrowsersIfOpen(TWindowList& windows);
 // Posts a close message to each "IEFrame" and "BrowserFrameClass" window of the snapshot, waits for them
 // to go (at most 1,001 pauses of 5 ms after a first pause of 300 ms) and retakes the snapshot.

@@ -12,7 +12,7 @@
 #include "support/MaskMatch.h"
 #include "support/Paths.h"
 #include "support/Sqlite.h"
-#include "ui/ProcessMessages.h"
+#include "support/WorkProgress.h"
 
 namespace sweepora {
 
@@ -220,7 +220,7 @@ void TDustvane::EraseFilesBelow(const std::wstring& folder) {
     finder.RootPath = folder;
     finder.ListFolders = false;
     for (const TFoundItem& file : finder.FindAll()) {
-        ui::ProcessMessages();
+        ReportWorkProgress();
         try {
             EraseFile(file.Path);
         } catch (const std::exception&) {

@@ -12,7 +12,7 @@
 #include "support/Paths.h"
 #include "support/Sqlite.h"
 #include "support/TextCase.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 namespace sweepora {
 
@@ -75,14 +75,14 @@ void AddIfProfileFolder(const std::wstring& folder, SortedTextList& profiles) {
 const std::array<TChromiumBrowser, 6>& ChromiumBrowsers() { return kBrowsers; }
 
 std::wstring ChromiumUserDataFolder(const TChromiumBrowser& browser) {
-    std::wstring appData = ui::SpecialFolderPath(browser.roaming ? CSIDL_APPDATA : CSIDL_LOCAL_APPDATA);
+    std::wstring appData = SpecialFolderPath(browser.roaming ? CSIDL_APPDATA : CSIDL_LOCAL_APPDATA);
     return appData.empty() ? std::wstring() : appData + L"\\" + browser.userData;
 }
 
 std::wstring ChromiumLocalProfileFolder(const TChromiumBrowser& browser, const std::wstring& profile) {
     if (!browser.roaming) return {};
     const std::wstring roaming = ChromiumUserDataFolder(browser);
-    const std::wstring localAppData = ui::SpecialFolderPath(CSIDL_LOCAL_APPDATA);
+    const std::wstring localAppData = SpecialFolderPath(CSIDL_LOCAL_APPDATA);
     if (roaming.empty() || localAppData.empty() || profile.size() < roaming.size() ||
         !SameText(profile.substr(0, roaming.size()), roaming) ||
         (profile.size() > roaming.size() && profile[roaming.size()] != L'\\'))

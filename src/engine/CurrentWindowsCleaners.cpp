@@ -11,8 +11,8 @@
 #include "support/IniSections.h"
 #include "support/Paths.h"
 #include "support/Sqlite.h"
-#include "ui/ProcessMessages.h"
-#include "ui/SpecialFolders.h"
+#include "support/WorkProgress.h"
+#include "support/SpecialFolders.h"
 
 namespace sweepora {
 
@@ -20,7 +20,7 @@ namespace {
 
 // A folder below one of the user's folders; empty when the shell has no such folder.
 std::wstring UserFolder(int folderId, const wchar_t* below) {
-    const std::wstring folder = ui::SpecialFolderPath(folderId);
+    const std::wstring folder = SpecialFolderPath(folderId);
     return IsFullPath(folder) ? folder + L"\\" + below : std::wstring();
 }
 
@@ -54,7 +54,7 @@ void TDustvane::EraseJumpLists() {
                                        std::pair{L"\\CustomDestinations", L"*.customDestinations-ms"}}) {
         if (recent.empty()) break;
         for (const TFoundItem& file : EntriesOf(recent + folder, mask, false)) {
-            ui::ProcessMessagesAtMostEvery();
+            ReportWorkProgress(WorkPace::Block);
             EraseFile(file.Path);
         }
     }
@@ -65,7 +65,7 @@ void TDustvane::EraseThumbnailCache() {
     // Explorer keeps its caches open while it runs: EraseFile marks a held one for the next start.
     for (const TFoundItem& file : EntriesOf(UserFolder(CSIDL_LOCAL_APPDATA, L"Microsoft\\Windows\\Explorer"),
                                             L"thumbcache_*.db", false)) {
-        ui::ProcessMessagesAtMostEvery();
+        ReportWorkProgress(WorkPace::Block);
         EraseFile(file.Path);
     }
     WriteLog(L"[File] Thumbnail cache deleted.");

@@ -248,7 +248,7 @@ public:
     void EraseChromiumSessions(const TChromiumBrowser& browser);
 
     // ---- Windows cleaners (WindowsCleaners.cpp) ----
-    // Registry keys below HKEY_CURRENT_USER; folders from ui::SpecialFolderPath.
+    // Registry keys below HKEY_CURRENT_USER; folders from SpecialFolderPath.
 
     // Shortcuts (*.lnk, any letter case) in the Recent folder and below it (hidden or system subfolders are
     // not entered; a listing error ends the listing), then the RecentDocs key's own values (sub-keys stay).

@@ -10,7 +10,7 @@
 #include "support/FileOverwrite.h"
 #include "support/Paths.h"
 #include "support/RandomBlocks.h"
-#include "ui/ProcessMessages.h"
+#include "support/WorkProgress.h"
 
 namespace sweepora {
 
@@ -26,9 +26,9 @@ bool NothingThere(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error =
 
 constexpr wchar_t kInUseReason[] = L"In use by another program; it is deleted at the next start of Windows.";
 
-// Pending messages may be processed after every full block; the engine never looks at a cancel.
+// Progress is reported after every full block; the engine never looks at a cancel.
 bool KeepWindowAlive() {
-    ui::ProcessMessagesAtMostEvery();
+    ReportWorkProgress(WorkPace::Block);
     return true;
 }
 
@@ -261,7 +261,7 @@ void TDustvane::EraseFolderTree(const std::wstring& folder, bool removeFolder, c
     finder.Search();
 
     for (const auto& file : files) {
-        ui::ProcessMessagesAtMostEvery();
+        ReportWorkProgress(WorkPace::Block);
         // The answer comes from the calls that removed the file: under Wine a look-up of a missing name
         // reads the whole folder.
         // A held file was marked for the restart by EraseFile itself; one that failed otherwise (not

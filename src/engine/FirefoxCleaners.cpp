@@ -5,7 +5,7 @@
 #include "support/FileContents.h"
 #include "support/FileFinder.h"
 #include "support/Paths.h"
-#include "ui/ProcessMessages.h"
+#include "support/WorkProgress.h"
 
 namespace sweepora {
 
@@ -62,7 +62,7 @@ void TDustvane::EraseFirefoxCache(const TFirefoxBrowser& browser) {
         finder.RootPath = profile + L"\\Cache";
         finder.ListFolders = false;
         for (const TFoundItem& file : finder.FindAll()) {
-            ui::ProcessMessages();
+            ReportWorkProgress();
             EraseFile(file.Path);
         }
     }

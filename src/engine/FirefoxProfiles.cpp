@@ -8,7 +8,7 @@
 #include "support/SplStr.h"
 #include "support/Paths.h"
 #include "support/TextCase.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 namespace sweepora {
 
@@ -107,7 +107,7 @@ constexpr std::array<TFirefoxBrowser, 3> kBrowsers{{
 const std::array<TFirefoxBrowser, 3>& FirefoxBrowsers() { return kBrowsers; }
 
 std::wstring FirefoxBaseFolder(const TFirefoxBrowser& browser) {
-    std::wstring appData = ui::SpecialFolderPath(CSIDL_APPDATA);
+    std::wstring appData = SpecialFolderPath(CSIDL_APPDATA);
     return appData.empty() ? std::wstring() : appData + L"\\" + browser.folder;
 }
 

@@ -12,7 +12,7 @@
 #include "support/Paths.h"
 #include "support/Sqlite.h"
 #include "support/TextCase.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 namespace sweepora {
 
@@ -22,7 +22,7 @@ namespace {
 // other profile keeps it in its own folder.
 std::wstring LocalProfileFolder(const TFirefoxBrowser& browser, const std::wstring& profile) {
     const std::wstring roaming = FirefoxBaseFolder(browser);
-    const std::wstring local = ui::SpecialFolderPath(CSIDL_LOCAL_APPDATA);
+    const std::wstring local = SpecialFolderPath(CSIDL_LOCAL_APPDATA);
     if (!roaming.empty() && !local.empty() && profile.size() > roaming.size() &&
         profile[roaming.size()] == L'\\' && SameText(profile.substr(0, roaming.size()), roaming))
         return local + L"\\" + browser.folder + profile.substr(roaming.size());

@@ -5,7 +5,7 @@
 
 #include "support/Paths.h"
 #include "support/TextCase.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 namespace sweepora {
 
@@ -26,7 +26,7 @@ bool IsGuardedFolder(const std::wstring& folder) {
     if (full.empty() || IsVolumeRoot(full)) return true;
     auto same = [&full](const std::wstring& path) { return !path.empty() && SameText(full, FullPathOf(path)); };
     for (int guarded : {CSIDL_PROFILE, CSIDL_WINDOWS, CSIDL_SYSTEM})
-        if (same(ui::SpecialFolderPath(guarded))) return true;
+        if (same(SpecialFolderPath(guarded))) return true;
     // Program Files from the environment: asking the shell for it writes registry keys on the way.
     for (const wchar_t* name : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432"}) {
         wchar_t value[MAX_PATH * 2];

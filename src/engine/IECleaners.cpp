@@ -12,8 +12,8 @@
 #include "support/Registry.h"
 #include "support/Security.h"
 #include "support/TextCase.h"
-#include "ui/ProcessMessages.h"
-#include "ui/SpecialFolders.h"
+#include "support/WorkProgress.h"
+#include "support/SpecialFolders.h"
 
 namespace sweepora {
 
@@ -31,7 +31,7 @@ const wchar_t kCompleted[] = L"Completed.";
 // Every file and folder below a special folder's sub-folder, hidden and system ones included; nothing when
 // the shell has no such folder.
 std::vector<TFoundItem> ListBelow(int folderId, const std::wstring& relative) {
-    std::wstring folder = ui::SpecialFolderPath(folderId);
+    std::wstring folder = SpecialFolderPath(folderId);
     if (folder.empty()) return {};
     TFileFinder finder;
     finder.RootPath = relative.empty() ? folder : JoinPath(folder, relative);
@@ -167,7 +167,7 @@ void TDustvane::EraseIECache() {
     auto found = ListBelow(CSIDL_INTERNET_CACHE, L"Content.IE5");
     for (const auto& item : found) {
         if (item.IsFolder()) continue;
-        ui::ProcessMessages();
+        ReportWorkProgress();
         if (NameOf(item.Path) == L"index.dat") continue;
         try {
             EraseFile(item.Path);
@@ -186,7 +186,7 @@ void TDustvane::EraseIEHistory() {
     WriteLog(L"[File] Deleting IE Index.dat history files...");
     ScrubHistoryIndex();
     auto found = ListBelow(CSIDL_HISTORY, L"History.IE5");
-    const std::wstring mainIndex = JoinPath(JoinPath(ui::SpecialFolderPath(CSIDL_HISTORY), L"History.IE5"), L"index.dat");
+    const std::wstring mainIndex = JoinPath(JoinPath(SpecialFolderPath(CSIDL_HISTORY), L"History.IE5"), L"index.dat");
     for (const auto& item : found) {
         // The main index stays, scrubbed; the daily and weekly folders go whole, their index files
         // overwritten like every other file.

@@ -12,7 +12,7 @@
 #include "support/Error.h"
 #include "support/FileFinder.h"
 #include "support/Paths.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 namespace sweepora {
 
@@ -21,7 +21,7 @@ namespace {
 // A path below a special folder; empty when the shell has no such folder, so that nothing is looked for
 // relative to the current folder.
 std::wstring BelowSpecialFolder(int folderId, const std::wstring& relative) {
-    std::wstring folder = ui::SpecialFolderPath(folderId);
+    std::wstring folder = SpecialFolderPath(folderId);
     return folder.empty() ? std::wstring() : JoinPath(folder, relative);
 }
 

@@ -10,7 +10,7 @@
 #include "support/FileFinder.h"
 #include "support/Paths.h"
 #include "support/TextCase.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 namespace sweepora {
 
@@ -25,7 +25,7 @@ std::wstring SearchKey(const wchar_t* name) { return kSearchAssistantKey + std::
 }  // namespace
 
 void TDustvane::EraseRecentDocuments() {
-    std::wstring recent = ui::SpecialFolderPath(CSIDL_RECENT);
+    std::wstring recent = SpecialFolderPath(CSIDL_RECENT);
     if (IsFullPath(recent) && IsExistingFolder(recent)) {
         TFileFinder finder;
         finder.RootPath = recent;
@@ -74,7 +74,7 @@ void TDustvane::EraseOpenSaveHistory() {
 
 void TDustvane::EraseTempFiles() {
     WriteLog(L"[File] Start Deleting windows temp folder...");
-    std::wstring temp = ui::SpecialFolderPath(ui::kTempFolder);
+    std::wstring temp = SpecialFolderPath(kTempFolder);
     // Windows reports the profile or the Windows folder as the temporary folder when no temporary folder is
     // set; emptying one of those, or a whole drive, would destroy what the user keeps. The folder tree
     // removal with the folder kept; a survivor's line has a blank after the colon here.

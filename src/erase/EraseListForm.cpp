@@ -1,10 +1,10 @@
 #include "erase/EraseListForm.h"
 
-#include "erase/StateImages.h"
 #include "support/ProgramFlags.h"
 #include "ui/Dpi.h"
 #include "ui/Panel.h"
 #include "ui/ShellOpen.h"
+#include "ui/StateImages.h"
 
 namespace sweepora {
 
@@ -45,7 +45,7 @@ TfrmStart::TfrmStart() {
 void TfrmStart::DpiChanged() {
     // The pictures and the button's icon are drawn for the DPI; the list and the button take the new ones
     // before the old ones go.
-    ui::ImageList images = MakeStateImages(Dpi());
+    ui::ImageList images = ui::MakeStateImages(Dpi());
     JLV.SetSmallImages(images);
     ImageList1 = std::move(images);
     UniqueIcon icon(ImageList1.IconOf(kCompletedImage));

@@ -7,7 +7,7 @@
 #include "erase/RunLog.h"
 #include "support/Error.h"
 #include "support/ProgramFlags.h"
-#include "ui/ProcessMessages.h"
+#include "support/WorkProgress.h"
 
 namespace sweepora {
 
@@ -39,7 +39,7 @@ public:
             list_.JLV.SetImageIndex(item, TfrmStart::kRunningImage);
         }
     }
-    void Pump() override { ui::ProcessMessages(); }  // paints the running item; a cancel command may arrive
+    void Pump() override { ReportWorkProgress(); }  // paints the running item; a cancel command may arrive
     void TrackFailed(const TrackInfo& track, const std::wstring& error) override {
         if (int item = list_.ItemOfTrack(track.id); item >= 0) {
             list_.JLV.SetImageIndex(item, TfrmStart::kWaitingImage);
@@ -77,15 +77,14 @@ private:
 // RunAllTracks' display: a tray balloon names each track as it starts.
 class BalloonObserver : public EraseObserver {
 public:
-    explicit BalloonObserver(ui::TrayIcon& tray) : tray_(tray) {}
+    explicit BalloonObserver(const TEraseRunParts& parts) : parts_(parts) {}
     void TrackStarted(const TrackInfo& track) override {
-        tray_.ShowBalloon({L"Task", TEraseRuns::TaskBalloonText(std::wstring(track.caption)),
-                           ui::BalloonIcon::Information, kRunBalloonTime});
+        parts_.showBalloon(L"Task", TEraseRuns::TaskBalloonText(std::wstring(track.caption)), kRunBalloonTime);
     }
-    void Pump() override { ui::ProcessMessages(); }  // a cancel command may arrive
+    void Pump() override { ReportWorkProgress(); }  // a cancel command may arrive
 
 private:
-    ui::TrayIcon& tray_;
+    const TEraseRunParts& parts_;
 };
 
 }  // namespace
@@ -94,7 +93,7 @@ TEraseRuns::TEraseRuns(TEraseRunParts parts) : parts_(std::move(parts)) {
     for (TEraserPanel* panel : parts_.panels) panel->RebuildEraseList = [this] { RebuildEraseList(); };
     parts_.list->RunEraseList = [this] { RunEraseList(); };
     parts_.list->PreviewEraseList = [this] { PreviewEraseList(); };
-    parts_.cancelErasing->visible = false;
+    parts_.showRunMenu(false);
 }
 
 std::vector<ui::CheckBox*> TEraseRuns::AllBoxes() const {
@@ -150,30 +149,26 @@ void TEraseRuns::RunLogged(std::wstring_view kind, std::span<const int> trackIds
 
 void TEraseRuns::PrepareRun() {
     ++depth_;
-    parts_.groupBar->SetEnabled(false);
-    parts_.clearSelected->visible = false;
-    parts_.clearAllHistory->visible = false;
-    parts_.cancelErasing->visible = true;
-    parts_.tray->ShowBalloon({L"Information", kWipingText, ui::BalloonIcon::Information, kRunBalloonTime});
+    parts_.enableGroupBar(false);
+    parts_.showRunMenu(true);
+    parts_.showBalloon(L"Information", kWipingText, kRunBalloonTime);
 }
 
 bool TEraseRuns::LeaveRun() {
     if (--depth_ > 0) return false;  // the run around this one goes on as it was
-    parts_.groupBar->SetEnabled(true);
+    parts_.enableGroupBar(true);
     return true;
 }
 
 void TEraseRuns::RestoreTrayItems() const {
-    parts_.cancelErasing->visible = false;
-    parts_.clearSelected->visible = true;
-    parts_.clearAllHistory->visible = true;
+    parts_.showRunMenu(false);
 }
 
 void TEraseRuns::RunEraseList() {
     PrepareRun();
     AtEnd end{[this] {
         if (!LeaveRun()) return;
-        parts_.tray->HideBalloon();
+        parts_.hideBalloon();
         RestoreTrayItems();
         if (parts_.runsEnded) parts_.runsEnded();
     }};
@@ -214,16 +209,15 @@ void TEraseRuns::RunAllTracks() {
     PrepareRun();
     AtEnd end{[this] {
         bool outermost = LeaveRun();
-        parts_.tray->ShowBalloon({L"Information", CancelRequested ? L"Canceled." : L"Completed.",
-                                  ui::BalloonIcon::Information, kClosingBalloonTime});
+        parts_.showBalloon(L"Information", CancelRequested ? L"Canceled." : L"Completed.", kClosingBalloonTime);
         Sleep(200);
-        parts_.tray->HideBalloon();
+        parts_.hideBalloon();
         if (!outermost) return;
         RestoreTrayItems();
         if (parts_.runsEnded) parts_.runsEnded();
     }};
 
-    BalloonObserver observer(*parts_.tray);
+    BalloonObserver observer(parts_);
     RunLogged(L"all", TrackSelection::All().Ids(), observer);
 }
 

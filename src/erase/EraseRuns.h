@@ -15,8 +15,6 @@
 #include "erase/ItemsByTrack.h"
 #include "erase/TrackSelection.h"
 #include "shred/ShredSettings.h"
-#include "ui/PopupMenu.h"
-#include "ui/TrayIcon.h"
 
 namespace sweepora {
 
@@ -24,11 +22,12 @@ namespace sweepora {
 struct TEraseRunParts {
     std::array<TEraserPanel*, 5> panels{};  // Browsers, More Browsers, Windows, MS Office, Applications
     TfrmStart* list = nullptr;
-    ui::Window* groupBar = nullptr;
-    ui::TrayIcon* tray = nullptr;
-    ui::MenuItem* clearSelected = nullptr;    // "Clear Selected"
-    ui::MenuItem* clearAllHistory = nullptr;  // "Clear All History"
-    ui::MenuItem* cancelErasing = nullptr;    // "Cancel Erasing..."
+    // What a run switches on the main window: its group bar; its tray menu ("Cancel Erasing..." while a run
+    // goes on, "Clear Selected" and "Clear All History" otherwise); its tray balloons (information).
+    std::function<void(bool enabled)> enableGroupBar;
+    std::function<void(bool running)> showRunMenu;
+    std::function<void(const std::wstring& title, const std::wstring& text, unsigned time)> showBalloon;
+    std::function<void()> hideBalloon;
     std::function<ShredSettings()> shredSettings;  // the Options' algorithm and passes at the start of a run
     TrackTargets targets;
     // Runs when the outermost run has ended and its end steps are done, whichever way it ended.

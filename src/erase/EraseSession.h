@@ -36,8 +36,8 @@ public:
     // the reason.
     virtual void ItemFound(const EraseItem& /*item*/) {}
     virtual void ItemFailed(const EraseItem& /*item*/, const std::wstring& /*reason*/) {}
-    // Between the start of a track and its work, and while waiting for another erase: the moment to let
-    // pending window messages through.
+    // Between the start of a track and its work, and while waiting for another erase: the moment to report
+    // progress (a window that shows the run answers there).
     virtual void Pump() {}
     // Asked after each track and while waiting for another erase; true ends the run. By default the
     // program-wide cancel request.

@@ -8,7 +8,7 @@
 #include "erase/RuleCleaner.h"
 #include "support/Handles.h"
 #include "support/Paths.h"
-#include "ui/ProcessMessages.h"
+#include "support/WorkProgress.h"
 
 namespace sweepora {
 
@@ -84,7 +84,7 @@ void ShredRecycleBinItems(TDustvane& engine, const std::vector<std::wstring>& it
 void ShredRecycleBinFile(TDustvane& engine, const std::wstring& path) {
     std::wstring name = FileNameOf(path);
     if (name == L"desktop.ini" || name == L"INFO2") return;
-    ui::ProcessMessages();
+    ReportWorkProgress();
     // A file that cannot be shredded is left for the engine's emptying of the bin.
     ShredRunFile(engine, path);
 }

@@ -20,7 +20,7 @@ std::vector<std::wstring> RecycleBinItemPaths();
 // link is not entered. Errors on single items are ignored.
 void ShredRecycleBinItems(TDustvane& engine, const std::vector<std::wstring>& itemPaths);
 
-// Shreds one file (ShredRunFile) after pending messages are processed, unless its name is exactly
+// Shreds one file (ShredRunFile) after reporting work progress, unless its name is exactly
 // "desktop.ini" or "INFO2" (letter case counts); errors are ignored.
 void ShredRecycleBinFile(TDustvane& engine, const std::wstring& path);
 

@@ -11,7 +11,7 @@
 #include "support/Paths.h"
 #include "support/Registry.h"
 #include "support/SplStr.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 namespace sweepora {
 
@@ -30,7 +30,7 @@ std::wstring ProgramFilesFolder() {
     return WithoutTrailingSeparator(folder);
 }
 
-std::wstring Special(int folderId) { return ui::SpecialFolderPath(folderId); }
+std::wstring Special(int folderId) { return SpecialFolderPath(folderId); }
 
 struct PathToken {
     const wchar_t* text;

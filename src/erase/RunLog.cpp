@@ -11,7 +11,7 @@
 #include "support/Error.h"
 #include "support/Paths.h"
 #include "support/SizeText.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 namespace sweepora {
 
@@ -51,7 +51,7 @@ void MakeFolder(const std::wstring& folder) {
 }  // namespace
 
 std::wstring RunLog::Folder() {
-    std::wstring appData = ui::SpecialFolderPath(CSIDL_LOCAL_APPDATA);
+    std::wstring appData = SpecialFolderPath(CSIDL_LOCAL_APPDATA);
     if (appData.empty()) return {};
     return JoinPath(JoinPath(appData, L"Sweepora"), L"Logs");
 }

@@ -6,7 +6,7 @@
 #include "support/Paths.h"
 #include "support/SystemInfo.h"
 #include "support/TextCase.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 namespace sweepora {
 
@@ -42,10 +42,10 @@ std::vector<std::wstring> SkippedSystemFolders(const std::wstring& root) {
     auto add = [&folders](const std::wstring& path) {
         if (!path.empty()) folders.push_back(ComparableFolderPath(path));
     };
-    add(ui::SpecialFolderPath(CSIDL_WINDOWS));
-    add(ui::SpecialFolderPath(CSIDL_PROGRAM_FILES));
-    add(ui::SpecialFolderPath(CSIDL_PROGRAM_FILESX86));
-    std::wstring programData = ui::SpecialFolderPath(CSIDL_COMMON_APPDATA);
+    add(SpecialFolderPath(CSIDL_WINDOWS));
+    add(SpecialFolderPath(CSIDL_PROGRAM_FILES));
+    add(SpecialFolderPath(CSIDL_PROGRAM_FILESX86));
+    std::wstring programData = SpecialFolderPath(CSIDL_COMMON_APPDATA);
     if (!programData.empty()) add(JoinPath(programData, L"Microsoft"));
     if (std::wstring drive = DriveRootOf(root); !drive.empty())
         for (const wchar_t* name : {L"System Volume Information", L"$Recycle.Bin", L"Recovery", L"Boot"})

@@ -6,6 +6,7 @@
 #include "support/TextCase.h"
 #include "ui/Dialogs.h"
 #include "ui/ProcessMessages.h"
+#include "ui/UiThreadCalls.h"
 
 namespace sweepora {
 
@@ -56,7 +57,7 @@ void TfrmJunk::btnStartClick() {
     ProgressBar1.SetVisible(false);
 
     junker_.reset();  // the previous worker has ended with its finish step
-    junker_ = std::make_unique<TJunker>();
+    junker_ = std::make_unique<TJunker>(std::make_unique<ui::UiThreadCalls>());
     junker_->CollectDrives = [this] { return CollectDrives(); };
     junker_->OnFound = [this](const std::vector<TJunkFile>& batch) {
         FV.BeginUpdate();

@@ -14,7 +14,6 @@ TJunker::~TJunker() {
 
 void TJunker::Start() {
     if (running_) return;
-    calls_ = std::make_unique<ui::UiThreadCalls>();
     running_ = true;
     thread_.reset(CreateThread(nullptr, 0, &ThreadProc, this, 0, nullptr));
     if (!thread_) {

@@ -16,7 +16,7 @@
 
 #include "junk/JunkScan.h"
 #include "support/Handles.h"
-#include "ui/UiThreadCalls.h"
+#include "support/ThreadCalls.h"
 
 namespace sweepora {
 
@@ -27,8 +27,8 @@ public:
         std::vector<std::wstring> masks;
     };
 
-    // Create on the user-interface thread; Start runs the worker.
-    TJunker() = default;
+    // calls: how the worker reaches the user-interface thread (the window's). Start runs the worker.
+    explicit TJunker(std::unique_ptr<ThreadCalls> calls) : calls_(std::move(calls)) {}
     // Stops a running worker and waits for it; its finish step still runs.
     ~TJunker();
     TJunker(const TJunker&) = delete;
@@ -61,7 +61,7 @@ private:
     void HandOver();  // user-interface thread
 
     TJunkScan scan_;
-    std::unique_ptr<ui::UiThreadCalls> calls_;
+    std::unique_ptr<ThreadCalls> calls_;
     UniqueKernelHandle thread_;
     std::atomic<bool> running_{false};
 

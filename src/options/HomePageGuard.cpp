@@ -134,7 +134,7 @@ void THomePageGuard::WMHomePageChanged() {
     const std::wstring& homePage = options_.homePage;
     if (SameText(TrimText(CurrentStartPage()), TrimText(homePage)) || !options_.protectHomePage) return;
     WriteRegString(HKEY_CURRENT_USER, kIEMainKeyPath, kStartPageValue, homePage);
-    tray_.ShowBalloon({LongTimeText(), kHomePageBlockedText, ui::BalloonIcon::Warning, kHomePageBalloonTime});
+    tell_(LongTimeText(), kHomePageBlockedText);
 }
 
 void THomePageGuard::Terminate() {

@@ -4,11 +4,11 @@
 // entered in the Options back when it was changed, and tells the user in a tray balloon.
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "support/Handles.h"
-#include "ui/TrayIcon.h"
 
 namespace sweepora {
 
@@ -69,7 +69,9 @@ private:
 
 class THomePageGuard {
 public:
-    THomePageGuard(const Options& options, ui::TrayIcon& tray) : options_(options), tray_(tray) {}
+    // tell(title, text) tells the user that a change was undone (the main window: a warning balloon).
+    using Tell = std::function<void(const std::wstring& title, const std::wstring& text)>;
+    THomePageGuard(const Options& options, Tell tell) : options_(options), tell_(std::move(tell)) {}
     ~THomePageGuard() { Terminate(); }
     THomePageGuard(const THomePageGuard&) = delete;
     THomePageGuard& operator=(const THomePageGuard&) = delete;
@@ -78,7 +80,7 @@ public:
     // nothing when the key is missing or when a watcher was started before in this run.
     void StartHomeGuard(HWND target);
     // The report's handler: when the start page differs from the Options' home page (letter case and blanks
-    // around them ignored) and the guard is checked, writes the home page back and shows the balloon.
+    // around them ignored) and the guard is checked, writes the home page back and tells the user.
     void WMHomePageChanged();
     // Program end: asks the watcher, when there is one, to end, and waits for it. Reports that arrive
     // meanwhile are not acted upon.
@@ -89,7 +91,7 @@ public:
 
 private:
     const Options& options_;
-    ui::TrayIcon& tray_;
+    Tell tell_;
     std::unique_ptr<TRegMonitorThread> monitor_;
     bool terminating_ = false;
 };

@@ -19,9 +19,7 @@ std::wstring AutorunCommand(const std::wstring& programFile) {
     return L"\"" + FolderOf(programFile) + L"Sweepora.exe\" -hidden";
 }
 
-TSchedule::TSchedule(TScheduleParts parts) : parts_(std::move(parts)) {
-    TimerApp.OnTimer = [this] { TimerAppTimer(); };
-}
+TSchedule::TSchedule(TScheduleParts parts) : parts_(std::move(parts)) {}
 
 void TSchedule::PollBrowsers() {
     IEOpen = FindIEWindow() != nullptr;
@@ -30,12 +28,12 @@ void TSchedule::PollBrowsers() {
 
 void TSchedule::ApplyOptions() {
     const Options& options = *parts_.options;
-    TimerApp.SetEnabled(false);
+    parts_.pollBrowsers(false);
     // A browser closed while the watch was off does not count as closing now.
     PollBrowsers();
     IEWasOpen = IEOpen;
     MozillaWasOpen = MozillaOpen;
-    if (options.eraseOnBrowserClose) TimerApp.SetEnabled(true);
+    if (options.eraseOnBrowserClose) parts_.pollBrowsers(true);
 
     if (options.loadOnWindowsStart) {
         WriteRegString(HKEY_CURRENT_USER, kRunKeyPath, kAutorunValue, AutorunCommand(ProgramFilePath()));
@@ -49,7 +47,7 @@ void TSchedule::ApplyOptions() {
 
 void TSchedule::TimerAppTimer() {
     if (parts_.eraseRunning()) return;  // the timer keeps running
-    TimerApp.SetEnabled(false);
+    parts_.pollBrowsers(false);
     PollBrowsers();
     if (MozillaWasOpen && !MozillaOpen) {
         parts_.runEraseList();
@@ -59,7 +57,7 @@ void TSchedule::TimerAppTimer() {
     // An error from the run leaves the timer off until the Options are applied again.
     IEWasOpen = IEOpen;
     MozillaWasOpen = MozillaOpen;
-    TimerApp.SetEnabled(true);
+    parts_.pollBrowsers(true);
 }
 
 LRESULT TSchedule::WMQueryEndSession() {

@@ -7,8 +7,6 @@
 #include <functional>
 #include <string>
 
-#include "ui/Timer.h"
-
 namespace sweepora {
 
 struct Options;
@@ -25,6 +23,7 @@ struct TScheduleParts {
     HWND mainWindow = nullptr;               // where the home page guard reports
     std::function<void()> runEraseList;      // the main window's RunEraseList
     std::function<bool()> eraseRunning;      // the main window's EraseRunning
+    std::function<void(bool on)> pollBrowsers;  // switches the main window's poll timer (TimerApp) on or off
 };
 
 // The first top-level window of class "IEFrame"; when there is none, the first of class "BrowserFrameClass".
@@ -45,9 +44,6 @@ public:
     // A watched browser window existed at the last poll, and at the poll before.
     bool IEOpen = false, MozillaOpen = false;
     bool IEWasOpen = false, MozillaWasOpen = false;
-    // The browser-close poll, every 2000 ms while "Erase when Browser is closed" is checked.
-    ui::Timer TimerApp{kBrowserPollInterval};
-
     // Restarts the browser watch from the browsers open now, writes or removes the autorun value, and
     // starts the home page guard when it is checked.
     void ApplyOptions();

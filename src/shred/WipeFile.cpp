@@ -9,7 +9,7 @@
 #include "support/Paths.h"
 #include "support/ProgramFlags.h"
 #include "support/RandomBlocks.h"
-#include "ui/ProcessMessages.h"
+#include "support/WorkProgress.h"
 
 namespace sweepora {
 
@@ -38,12 +38,11 @@ int PrepareDoD(Block (&blocks)[3]) {
 }
 
 // One step of the shared loop: CancelRequested is looked at after every full block (never before the
-// first), which ends the step; otherwise pending messages may be processed (the queue itself is looked at
-// every few milliseconds, as each look costs more than writing a block).
+// first), which ends the step; otherwise the step reports its progress at the pace of blocks.
 bool WriteStep(HANDLE file, const Block& block) {
     return OverwriteStep(file, block.data(), kBlockSize, [] {
         if (CancelRequested) return false;
-        ui::ProcessMessagesAtMostEvery();
+        ReportWorkProgress(WorkPace::Block);
         return true;
     }) == 0;
 }

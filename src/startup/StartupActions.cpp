@@ -7,8 +7,7 @@
 #include "support/Paths.h"
 #include "support/Registry.h"
 #include "support/WebSite.h"
-#include "ui/ProcessMessages.h"
-#include "ui/ShellOpen.h"
+#include "support/WorkProgress.h"
 
 namespace sweepora {
 
@@ -60,19 +59,18 @@ bool CloseRegistryEditor(DWORD timeoutMs) {
             asked.push_back(window);
         }
         if (GetTickCount64() >= end) return false;
-        ui::ProcessMessages();
+        ReportWorkProgress();
         Sleep(10);
         windows = RegistryEditorWindows();
     }
     return true;
 }
 
-void OpenRegistryEditorAt(const std::wstring& regeditKeyPath) {
+void PointRegistryEditorAt(const std::wstring& regeditKeyPath) {
     CloseRegistryEditor();
     Sleep(30);
     WriteRegString(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit", L"LastKey",
                    regeditKeyPath);
-    ui::ShellOpen(L"regedit.exe");
 }
 
 std::wstring StartupInfoAddress(const std::wstring& commandLine, const std::wstring& caption, bool exact) {

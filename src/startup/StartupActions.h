@@ -13,12 +13,13 @@ namespace sweepora {
 // kept, so that a path with blanks cannot start another program that a part of it names.
 void RunEntryCommand(const std::wstring& path);
 
-// Asks every top-level window titled "Registry Editor" to close and waits, letting messages be
-// processed, until none is left or timeoutMs have passed; true when none is left.
+// Asks every top-level window titled "Registry Editor" to close and waits, reporting work progress, until
+// none is left or timeoutMs have passed; true when none is left.
 bool CloseRegistryEditor(DWORD timeoutMs = 5000);
 
-// Closes Registry Editor, has it open at regeditKeyPath next ("LastKey" of its settings) and starts it.
-void OpenRegistryEditorAt(const std::wstring& regeditKeyPath);
+// Closes Registry Editor and has it open at regeditKeyPath when it starts next ("LastKey" of its settings);
+// the window that asked starts it.
+void PointRegistryEditorAt(const std::wstring& regeditKeyPath);
 
 // The vendor's page about a startup program: the file name of the program found in the command line and
 // the entry's caption as query values; the exact search adds "ex=1".

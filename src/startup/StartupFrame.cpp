@@ -16,7 +16,7 @@
 #include "ui/ErrorReport.h"
 #include "ui/Modal.h"
 #include "ui/ShellOpen.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 namespace sweepora {
 
@@ -360,7 +360,9 @@ void TframeStartup::LocateinRegistry1Click() {
     const TStartupObj* entry = SelectedEntry();
     if (!entry) return;
     ResolveLocation(entry->Location);
-    if (!Resolved.RegeditKeyPath.empty()) OpenRegistryEditorAt(Resolved.RegeditKeyPath);
+    if (Resolved.RegeditKeyPath.empty()) return;
+    PointRegistryEditorAt(Resolved.RegeditKeyPath);
+    ui::ShellOpen(L"regedit.exe");
 }
 
 void TframeStartup::OpenstertupFolder1Click() {

@@ -4,7 +4,7 @@
 
 #include "support/FileVersion.h"
 #include "support/Paths.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 namespace sweepora {
 
@@ -80,7 +80,7 @@ void ResolveLocation(const std::wstring& label, TResolvedLocation& resolved) {
         resolved.RegeditKeyPath = L"My Computer\\HKEY_LOCAL_MACHINE\\" + shown;
 }
 
-std::wstring LiveFolderOf(const TStartupLocation& location) { return ui::SpecialFolderPath(location.FolderId); }
+std::wstring LiveFolderOf(const TStartupLocation& location) { return SpecialFolderPath(location.FolderId); }
 
 TRegistryPlace LiveKeyOf(const TStartupLocation& location) {
     return {location.LiveRoot, location.LiveView, location.LiveKey ? location.LiveKey : L""};

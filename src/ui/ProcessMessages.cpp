@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "support/WorkProgress.h"
 #include "ui/Window.h"
 
 namespace sweepora::ui {
@@ -48,6 +49,10 @@ void ProcessMessagesAtMostEvery(unsigned intervalMs) {
         PumpPending();
     }
     if (auto& hook = Hook()) hook();
+}
+
+void ProcessMessagesDuringWork() {
+    SetWorkWatcher([](WorkPace pace) { pace == WorkPace::Block ? ProcessMessagesAtMostEvery() : ProcessMessages(); });
 }
 
 std::function<void()> SetProcessMessagesHook(std::function<void()> hook) {

@@ -17,6 +17,11 @@ void ProcessMessagesAtMostEvery(unsigned intervalMs = 10);
 // Runs after the pending messages are processed; returns the previous hook. Pass {} to remove.
 std::function<void()> SetProcessMessagesHook(std::function<void()> hook);
 
+// The window program's watcher of long work (support/WorkProgress): each item's report processes the pending
+// messages, a block's report does so at most every 10 ms (the hook runs at every report), so that windows
+// repaint and cancel commands arrive during a run. Install once on the user-interface thread.
+void ProcessMessagesDuringWork();
+
 // Dispatches one message the way the program's loop does (dialog keys for the active dialog window).
 void DispatchOneMessage(MSG& message);
 

@@ -8,22 +8,24 @@
 #include <functional>
 #include <mutex>
 
+#include "support/ThreadCalls.h"
+
 namespace sweepora::ui {
 
-class UiThreadCalls {
+class UiThreadCalls : public ThreadCalls {
 public:
     // Create on the user-interface thread.
     UiThreadCalls();
-    ~UiThreadCalls();
+    ~UiThreadCalls() override;
     UiThreadCalls(const UiThreadCalls&) = delete;
     UiThreadCalls& operator=(const UiThreadCalls&) = delete;
 
-    void Post(std::function<void()> call);
-    void Send(std::function<void()> call);
+    void Post(std::function<void()> call) override;
+    void Send(std::function<void()> call) override;
 
     // Waits until handle is signalled, running what workers queue meanwhile (no other messages), so that a
     // worker that sends never waits on a user-interface thread that waits on it.
-    void WaitFor(HANDLE handle);
+    void WaitFor(HANDLE handle) override;
 
 private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;

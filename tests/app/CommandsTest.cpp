@@ -7,7 +7,7 @@
 #include "erase/Tracks.h"
 #include "support/WebSite.h"
 #include "common/Clipboard.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 using namespace sweepora;
 using test::ProgramTest;
@@ -169,7 +169,7 @@ TEST_F(ProgramTest, ClearAllHistoryErasesTheTracksOfEveryPanelOnASeededProfile) 
         test::WriteFileBytes(firefox + L"\\" + file, "x");
     WriteRegString(HKEY_CURRENT_USER, explorer + L"RunMRU", L"a", L"secret.exe\\1");  // Windows
     const std::wstring recent = profile.Folder(CSIDL_RECENT) + L"\\report.lnk";
-    const std::wstring temp = profile.Folder(ui::kTempFolder) + L"\\setup.tmp";
+    const std::wstring temp = profile.Folder(kTempFolder) + L"\\setup.tmp";
     test::WriteFileBytes(recent, "shortcut");
     test::WriteFileBytes(temp, "temporary");
     ASSERT_TRUE(test::PutTextOnClipboard(L"copied secret"));

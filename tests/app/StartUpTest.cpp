@@ -106,7 +106,7 @@ TEST_F(ProgramTest, AnErrorInTheEraseAtStartIsReportedAndTheProgramGoesOn) {
     EXPECT_FALSE(program->ShowMainForm);
     EXPECT_TRUE(IsWindow(Main().Handle()));
     EXPECT_TRUE(IsWindow(program->frmStartup.Handle()));
-    EXPECT_TRUE(program->Schedule.TimerApp.Enabled());  // the browser watch is on
+    EXPECT_TRUE(program->frmMain.TimerApp.Enabled());  // the browser watch is on
     // The run's end steps were taken.
     EXPECT_FALSE(Main().EraseRunning());
     EXPECT_TRUE(Main().GBar.Enabled());

@@ -13,6 +13,7 @@
 #include "cli/ConsoleCancel.h"
 #include "common/ProfileSandbox.h"
 #include "common/Sandbox.h"
+#include "common/WorkSeams.h"
 #include "erase/Tracks.h"
 #include "junk/JunkFilters.h"
 #include "junk/JunkRemoval.h"
@@ -21,7 +22,6 @@
 #include "support/ProgramFlags.h"
 #include "support/Registry.h"
 #include "support/TextConvert.h"
-#include "ui/ProcessMessages.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -266,9 +266,11 @@ TEST(CliCommands, ABreakDuringAShredLeavesTheFileInHandWholeNamesWhatWasNotDoneA
     WriteFileBytes(big, original);
     WriteFileBytes(next, "next content");
     // The console's event arrives on a thread of its own while the first block is written.
-    auto previous = ui::SetProcessMessagesHook([] { std::thread([] { cli::ConsoleCancel::Handle(CTRL_BREAK_EVENT); }).join(); });
-    CliResult result = RunInProcess({L"shred", big, next, L"--json"});
-    ui::SetProcessMessagesHook(std::move(previous));
+    CliResult result;
+    {
+        test::WorkProgressHook hook([] { std::thread([] { cli::ConsoleCancel::Handle(CTRL_BREAK_EVENT); }).join(); });
+        result = RunInProcess({L"shred", big, next, L"--json"});
+    }
     CancelRequested = false;
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, L"sweepora-cli: " + big + L": not shredded: canceled\nsweepora-cli: " + next +

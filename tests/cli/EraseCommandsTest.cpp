@@ -14,7 +14,7 @@
 #include "common/Sandbox.h"
 #include "common/Snapshot.h"
 #include "support/Registry.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -174,7 +174,7 @@ TEST(EraseCommands, PreviewChangesNothingAndTheEraseRemovesExactlyWhatItListed) 
 
 TEST(EraseCommands, TracksAreNamedOneWayAndAWrongLineDoesNothing) {
     ProfileSandbox profile;
-    WriteFileBytes(profile.Folder(ui::kTempFolder) + L"\\left.tmp", "stays");
+    WriteFileBytes(profile.Folder(kTempFolder) + L"\\left.tmp", "stays");
     struct {
         std::vector<std::wstring> words;
         const char* why;
@@ -196,12 +196,12 @@ TEST(EraseCommands, TracksAreNamedOneWayAndAWrongLineDoesNothing) {
         EXPECT_TRUE(result.out.empty()) << c.why;
         EXPECT_FALSE(result.err.empty()) << c.why;
     }
-    EXPECT_EQ(ReadFileBytes(profile.Folder(ui::kTempFolder) + L"\\left.tmp"), "stays");
+    EXPECT_EQ(ReadFileBytes(profile.Folder(kTempFolder) + L"\\left.tmp"), "stays");
 }
 
 TEST(EraseCommands, AFileThatStaysIsNamedAndTheEraseAnswersOne) {
     ProfileSandbox profile;
-    const std::wstring temp = profile.Folder(ui::kTempFolder);
+    const std::wstring temp = profile.Folder(kTempFolder);
     WriteFileBytes(temp + L"\\gone.tmp", "x");
     WriteFileBytes(temp + L"\\held.tmp", "y");
     UniqueFile held(CreateFileW((temp + L"\\held.tmp").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
@@ -232,7 +232,7 @@ TEST(EraseCommands, AFolderLinkInTheTempFolderGoesAloneAndTheEraseAnswersZero) {
     MakeFolder(elsewhere / L"inner");
     WriteFileBytes(elsewhere / L"precious.doc", "keep me");
     WriteFileBytes(elsewhere / L"inner\\also.doc", "and me");
-    const std::wstring temp = profile.Folder(ui::kTempFolder);
+    const std::wstring temp = profile.Folder(kTempFolder);
     WriteFileBytes(temp + L"\\gone.tmp", "x");
     ASSERT_TRUE(MakeHostSymlink(elsewhere.Path(), temp + L"\\link"));
 
@@ -301,7 +301,7 @@ TEST(EraseCommands, WithoutARunLogTheEraseGoesOnAndSaysSo) {
     const std::wstring sweepora = profile.Folder(CSIDL_LOCAL_APPDATA) + L"\\Sweepora";
     MakeFolder(sweepora);
     WriteFileBytes(sweepora + L"\\Logs", "not a folder");
-    const std::wstring temp = profile.Folder(ui::kTempFolder);
+    const std::wstring temp = profile.Folder(kTempFolder);
     WriteFileBytes(temp + L"\\gone.tmp", "x");
     CliResult erase = RunInProcess({L"erase", L"18", L"--json"});
     EXPECT_EQ(erase.status, 0) << ToUtf8(erase.err);

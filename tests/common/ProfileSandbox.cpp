@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 namespace sweepora::test {
 
@@ -26,7 +26,7 @@ constexpr NamedFolder kFolders[] = {
     {CSIDL_RECENT, L"Profile\\AppData\\Roaming\\Microsoft\\Windows\\Recent"},
     {CSIDL_PERSONAL, L"Profile\\Documents"},
     {CSIDL_STARTUP, L"Profile\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup"},
-    {ui::kTempFolder, L"Profile\\AppData\\Local\\Temp"},
+    {kTempFolder, L"Profile\\AppData\\Local\\Temp"},
     {CSIDL_COMMON_APPDATA, L"ProgramData"},
     {CSIDL_COMMON_STARTUP, L"ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp"},
     {CSIDL_WINDOWS, L"Windows"},
@@ -39,12 +39,12 @@ ProfileSandbox::ProfileSandbox() {
     for (const auto& folder : kFolders) {
         std::wstring path = scratch_ / folder.relative;
         MakeFolder(path);
-        ui::OverrideSpecialFolder(folder.id, path);
+        OverrideSpecialFolder(folder.id, path);
         folders_[folder.id] = path;
     }
 }
 
-ProfileSandbox::~ProfileSandbox() { ui::ClearSpecialFolderOverrides(); }
+ProfileSandbox::~ProfileSandbox() { ClearSpecialFolderOverrides(); }
 
 std::wstring ProfileSandbox::Folder(int folderId) const {
     auto found = folders_.find(folderId);

@@ -16,7 +16,7 @@ public:
     ProfileSandbox(const ProfileSandbox&) = delete;
     ProfileSandbox& operator=(const ProfileSandbox&) = delete;
 
-    // The scratch folder that a special folder id (a CSIDL value or ui::kTempFolder) answers with.
+    // The scratch folder that a special folder id (a CSIDL value or kTempFolder) answers with.
     std::wstring Folder(int folderId) const;
     const std::wstring& Root() const { return scratch_.Path(); }
     // The registry sandbox, for other processes that are to write into it.

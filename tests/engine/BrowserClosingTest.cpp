@@ -10,10 +10,10 @@
 
 #include "common/HelperProcess.h"
 #include "common/Sandbox.h"
+#include "common/WorkSeams.h"
 #include "engine/Dustvane.h"
 #include "engine/BrowserClosing.h"
-#include "ui/ProcessMessages.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 namespace sweepora {
 namespace {
@@ -89,9 +89,10 @@ TEST(BrowserClosing, TheWaitForAWindowThatStaysEndsAndKeepsTheProgramAnswering) 
     BrowserHost ie(L"IEFrame:stay");
     TWindowList windows;
     int processed = 0;
-    auto previous = ui::SetProcessMessagesHook([&] { ++processed; });
-    CloseIEWindows(windows);
-    ui::SetProcessMessagesHook(previous);
+    {
+        test::WorkProgressHook hook([&] { ++processed; });
+        CloseIEWindows(windows);
+    }
     // The wait ended though the window is still there, and the program's own windows were answered all along.
     EXPECT_GT(processed, 100);
     HWND window = FindWindowW(L"IEFrame", nullptr);
@@ -110,11 +111,11 @@ TEST(BrowserClosing, TheEngineClosesInternetExplorerBeforeItScrubsTheCookieIndex
     SetFileAttributesW(index.c_str(), FILE_ATTRIBUTE_NORMAL);
     const std::string original = test::ReadFileBytes(index);
     ASSERT_NE(original.find("URL "), std::string::npos);
-    ui::OverrideSpecialFolder(CSIDL_COOKIES, scratch.Path());
+    OverrideSpecialFolder(CSIDL_COOKIES, scratch.Path());
     BrowserHost ie(L"IEFrame \"hold:" + index + L"\"");
     TDustvane engine;  // its window snapshot, taken now, holds the browser window
     EXPECT_NO_THROW(engine.ScrubCookieIndex());
-    ui::ClearSpecialFolderOverrides();
+    ClearSpecialFolderOverrides();
     EXPECT_EQ(ie.ExitCode(), kNormalExit);
     const std::string scrubbed = test::ReadFileBytes(index);
     EXPECT_EQ(scrubbed.size(), original.size());

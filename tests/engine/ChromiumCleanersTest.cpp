@@ -14,7 +14,7 @@
 #include "engine/EngineTestSupport.h"
 #include "support/Handles.h"
 #include "support/Registry.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -240,7 +240,7 @@ TEST_F(ChromiumCleanersTest, AnErasedDatabaseKeepsNoFreePages) {
 // no profile: nothing in it is erased.
 TEST_F(ChromiumCleanersTest, AProfileFolderThatIsAGuardedFolderIsLeftAlone) {
     const std::wstring guarded = Profile(Chrome(), L"Default"), other = Profile(Chrome(), L"Profile 1");
-    ui::OverrideSpecialFolder(CSIDL_WINDOWS, guarded);
+    OverrideSpecialFolder(CSIDL_WINDOWS, guarded);
     for (const std::wstring& profile : {guarded, other})
         MakeDatabase(profile + L"\\History", kChromiumHistorySchema, kHistoryRows);
 

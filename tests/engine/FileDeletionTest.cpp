@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "common/Sandbox.h"
+#include "common/WorkSeams.h"
 #include "engine/Dustvane.h"
 #include "engine/EngineTestSupport.h"
 #include "support/FileFinder.h"
 #include "support/Handles.h"
 #include "support/TextCase.h"
-#include "ui/ProcessMessages.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -18,15 +18,10 @@ using ::testing::ElementsAre;
 
 namespace {
 
-// Counts the "let messages be processed" calls, which the overwrite routines make before every block.
-class BlockCounter {
-public:
-    BlockCounter() : previous_(ui::SetProcessMessagesHook([this] { ++count; })) {}
-    ~BlockCounter() { ui::SetProcessMessagesHook(std::move(previous_)); }
+// Counts the progress reports, which the overwrite routines make before every block.
+struct BlockCounter {
     int count = 0;
-
-private:
-    std::function<void()> previous_;
+    test::WorkProgressHook hook{[this] { ++count; }};
 };
 
 std::string Pattern(size_t size) {

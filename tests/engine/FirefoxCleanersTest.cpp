@@ -11,7 +11,7 @@
 #include "support/FileContents.h"
 #include "support/Handles.h"
 #include "support/Registry.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -29,8 +29,8 @@ const std::string kCookies =
 
 class FirefoxCleanersTest : public SandboxTest, public EngineOnDemand {
 protected:
-    void SetUp() override { ui::OverrideSpecialFolder(CSIDL_APPDATA, scratch / L"AppData"); }
-    void TearDown() override { ui::ClearSpecialFolderOverrides(); }
+    void SetUp() override { OverrideSpecialFolder(CSIDL_APPDATA, scratch / L"AppData"); }
+    void TearDown() override { ClearSpecialFolderOverrides(); }
 
     std::wstring Profile(const std::wstring& name) const { return scratch / (L"AppData\\Mozilla\\Firefox\\Profiles\\" + name); }
 

@@ -4,7 +4,7 @@
 #include "common/Sandbox.h"
 #include "engine/FirefoxProfiles.h"
 #include "support/Error.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -15,8 +15,8 @@ const char* const kProfileFiles[] = {"cookies.txt", "history.dat", "prefs.js", "
 
 class FirefoxProfilesTest : public SandboxTest {
 protected:
-    void SetUp() override { ui::OverrideSpecialFolder(CSIDL_APPDATA, scratch / L"AppData"); }
-    void TearDown() override { ui::ClearSpecialFolderOverrides(); }
+    void SetUp() override { OverrideSpecialFolder(CSIDL_APPDATA, scratch / L"AppData"); }
+    void TearDown() override { ClearSpecialFolderOverrides(); }
 
     std::wstring Base() const { return scratch / L"AppData\\Mozilla\\Firefox"; }
 
@@ -93,7 +93,7 @@ TEST_F(FirefoxProfilesTest, ACataloguePathIsTakenOnlyForAnExistingProfileFolderT
     for (const auto& [folderId, name] : guarded) {
         std::wstring folder = scratch / name;
         MakeProfile(folder);
-        ui::OverrideSpecialFolder(folderId, folder);
+        OverrideSpecialFolder(folderId, folder);
         add(folder);
         add(folder + L"\\.\\");  // the same folder, written otherwise
     }
@@ -114,7 +114,7 @@ TEST_F(FirefoxProfilesTest, ACataloguePathIsTakenOnlyForAnExistingProfileFolderT
 TEST_F(FirefoxProfilesTest, NoFirefoxNoProfilesAndNoApplicationDataFolderNoProfiles) {
     EXPECT_TRUE(FindFirefoxProfiles().empty());
     MakeProfile(scratch / L"AppData\\Mozilla\\Firefox\\Profiles\\abc.default");
-    ui::OverrideSpecialFolder(CSIDL_APPDATA, L"");
+    OverrideSpecialFolder(CSIDL_APPDATA, L"");
     EXPECT_TRUE(FindFirefoxProfiles().empty());
 }
 

@@ -15,7 +15,7 @@
 #include "support/Handles.h"
 #include "support/Registry.h"
 #include "support/Security.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 namespace sweepora {
 namespace {
@@ -34,7 +34,7 @@ const wchar_t kExtensibleCache[] =
 
 class IECleanersTest : public test::SandboxTest {
 protected:
-    ~IECleanersTest() override { ui::ClearSpecialFolderOverrides(); }
+    ~IECleanersTest() override { ClearSpecialFolderOverrides(); }
 
     void Keep(const std::wstring& list, const std::wstring& item) {
         WriteRegString(HKEY_CURRENT_USER, L"Software\\Sweepora\\KeepList\\" + list, item, L"");
@@ -123,7 +123,7 @@ TEST_F(IECleanersTest, AFailedTypedAddressWriteNeverCostsAKeptAddress) {
 TEST_F(IECleanersTest, TheCookieHostLineIsFoundWhateverEndsTheLinesAndHoweverLongTheValue) {
     std::wstring cookies = scratch / L"Cookies";
     test::MakeFolder(cookies);
-    ui::OverrideSpecialFolder(CSIDL_COOKIES, cookies);
+    OverrideSpecialFolder(CSIDL_COOKIES, cookies);
     Keep(L"cookies_ie", L"kept.example");
     auto cookie = [](const std::string& end, size_t valueLength, const std::string& host) {
         return "id" + end + std::string(valueLength, 'v') + end + host + end + "0" + end + "*" + end;
@@ -179,7 +179,7 @@ TEST_F(IECleanersTest, CookieFilesOfKeptDomainsStayAndUpperCaseExtensionsAreNotL
     WriteFileBytes(cookies + L"\\Low\\alice@low[1].txt", "id\r\n1\r\nwww.gone.example/\r\n*\r\n");
     WriteFileBytes(cookies + L"\\Low\\alice@lowkept[1].txt", "id\r\n1\r\nKEPT.example\r\n*\r\n");
     WriteFileBytes(cookies + L"\\short.txt", "one line\n");
-    ui::OverrideSpecialFolder(CSIDL_COOKIES, cookies);
+    OverrideSpecialFolder(CSIDL_COOKIES, cookies);
     Keep(L"cookies_ie", L"kept.example");
 
     engine.EraseIECookies();
@@ -210,7 +210,7 @@ TEST_F(IECleanersTest, ACookieFileThatCannotBeReadIsPassedBy) {
     std::wstring next = cookies + L"\\alice@other[1].txt";
     WriteFileBytes(held, "id\n1\nwww.gone.example/\n*\n");
     WriteFileBytes(next, "id\n1\nwww.other.example/\n*\n");
-    ui::OverrideSpecialFolder(CSIDL_COOKIES, cookies);
+    OverrideSpecialFolder(CSIDL_COOKIES, cookies);
     Keep(L"cookies_ie", L"kept.example");
     {
         UniqueFile exclusive(CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
@@ -234,7 +234,7 @@ TEST_F(IECleanersTest, CacheFolderStaysItsSubfoldersGoAndIndexFilesAreScrubbed) 
     WriteFileBytes(content + L"\\ENG3X4ZR\\deeper\\index.dat", "an index in a cache folder");
     WriteFileBytes(content + L"\\desktop.ini", "ini");
     SetFileAttributesW((content + L"\\desktop.ini").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-    ui::OverrideSpecialFolder(CSIDL_INTERNET_CACHE, cache);
+    OverrideSpecialFolder(CSIDL_INTERNET_CACHE, cache);
 
     engine.EraseIECache();
 
@@ -266,7 +266,7 @@ TEST_F(IECleanersTest, HistoryGoesAndTheUserDataKeyIsSpared) {
         SetFileAttributesW((ie5 + to).c_str(), FILE_ATTRIBUTE_NORMAL);
     }
     WriteFileBytes(ie5 + L"\\desktop.ini", "ini");
-    ui::OverrideSpecialFolder(CSIDL_HISTORY, history);
+    OverrideSpecialFolder(CSIDL_HISTORY, history);
     std::wstring cache = kExtensibleCache;
     WriteRegString(HKEY_CURRENT_USER, cache, L"Own", L"stays");
     WriteRegString(HKEY_CURRENT_USER, cache + L"\\MSHist012013031020130311", L"CachePath", L"x");
@@ -352,7 +352,7 @@ TEST_F(IECleanersTest, ADailyHistoryIndexIsOverwrittenBeforeItsFolderGoes) {
     ASSERT_TRUE(CopyFileW(test::FixturePath(L"shared", L"indexdat\\MSHist012013031020130311_index.dat").c_str(),
                           daily.c_str(), FALSE));
     SetFileAttributesW(daily.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ui::OverrideSpecialFolder(CSIDL_HISTORY, scratch / L"History");
+    OverrideSpecialFolder(CSIDL_HISTORY, scratch / L"History");
     engine.WipeMode = 1;
     std::string left;
     {

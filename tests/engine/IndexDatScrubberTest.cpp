@@ -13,7 +13,7 @@
 #include "support/Error.h"
 #include "support/Handles.h"
 #include "support/Registry.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 namespace sweepora {
 namespace {
@@ -26,7 +26,7 @@ using Ranges = std::vector<std::pair<size_t, size_t>>;
 
 class IndexDatScrubberTest : public test::SandboxTest {
 protected:
-    ~IndexDatScrubberTest() override { ui::ClearSpecialFolderOverrides(); }
+    ~IndexDatScrubberTest() override { ClearSpecialFolderOverrides(); }
 
     void Keep(const std::wstring& list, const std::wstring& item) {
         WriteRegString(HKEY_CURRENT_USER, L"Software\\Sweepora\\KeepList\\" + list, item, L"");
@@ -56,7 +56,7 @@ TEST_F(IndexDatScrubberTest, CookieIndexKeepsAKeptDomainWithItsFileAndBlanksTheR
     for (const wchar_t* name :
          {L"index.dat", L"alice@kept[1].txt", L"alice@kept[2].txt", L"alice@gone[1].txt", L"alice@leak[1].txt"})
         Copy(L"project", std::wstring(L"Cookies\\") + name, cookies + L"\\" + name);
-    ui::OverrideSpecialFolder(CSIDL_COOKIES, cookies);
+    OverrideSpecialFolder(CSIDL_COOKIES, cookies);
     Keep(L"cookies_ie", L"Kept.Example");
     IndexBytes before(0);
     before.bytes = ReadFileBytes(cookies + L"\\index.dat");
@@ -155,7 +155,7 @@ TEST_F(IndexDatScrubberTest, AFailedWriteBackLeavesTheFileAsItWasAndIsReported) 
 }
 
 TEST_F(IndexDatScrubberTest, CacheIndexOfRealFilesLosesEveryRecordAndNothingElse) {
-    ui::OverrideSpecialFolder(CSIDL_INTERNET_CACHE, scratch / L"Cache");
+    OverrideSpecialFolder(CSIDL_INTERNET_CACHE, scratch / L"Cache");
     const struct {
         const wchar_t* fixture;
         size_t records;  // URL, LEAK and REDR records listed with the fixture
@@ -176,7 +176,7 @@ TEST_F(IndexDatScrubberTest, CacheIndexOfRealFilesLosesEveryRecordAndNothingElse
 }
 
 TEST_F(IndexDatScrubberTest, CacheIndexWithoutRecordsIsRewrittenUnchanged) {
-    ui::OverrideSpecialFolder(CSIDL_INTERNET_CACHE, scratch / L"Cache");
+    OverrideSpecialFolder(CSIDL_INTERNET_CACHE, scratch / L"Cache");
     std::wstring path = scratch / L"Cache\\Content.IE5\\index.dat";
     engine.ScrubCacheIndex();  // no file yet: nothing to do, no error
     std::string header = ReadFileBytes(Copy(L"shared", L"indexdat\\History.IE5_index.dat", path)).substr(0, 0x5000);
@@ -186,7 +186,7 @@ TEST_F(IndexDatScrubberTest, CacheIndexWithoutRecordsIsRewrittenUnchanged) {
 }
 
 TEST_F(IndexDatScrubberTest, CacheIndexThatCannotBeOpenedReachesTheCaller) {
-    ui::OverrideSpecialFolder(CSIDL_INTERNET_CACHE, scratch / L"Cache");
+    OverrideSpecialFolder(CSIDL_INTERNET_CACHE, scratch / L"Cache");
     std::wstring path = Copy(L"shared", L"indexdat\\Content.IE5_index.dat", scratch / L"Cache\\Content.IE5\\index.dat");
     UniqueFile exclusive(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(exclusive);
@@ -195,7 +195,7 @@ TEST_F(IndexDatScrubberTest, CacheIndexThatCannotBeOpenedReachesTheCaller) {
 
 TEST_F(IndexDatScrubberTest, HistoryIndexFilesAtEveryDepthLoseTheirUrlRecords) {
     std::wstring history = scratch / L"History";
-    ui::OverrideSpecialFolder(CSIDL_HISTORY, history);
+    OverrideSpecialFolder(CSIDL_HISTORY, history);
     std::wstring top = Copy(L"shared", L"indexdat\\History.IE5_index.dat", history + L"\\History.IE5\\index.dat");
     std::wstring daily = Copy(L"shared", L"indexdat\\MSHist012013031020130311_index.dat",
                               history + L"\\History.IE5\\MSHist012013031020130311\\index.dat");

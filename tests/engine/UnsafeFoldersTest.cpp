@@ -14,7 +14,7 @@
 #include "common/Snapshot.h"
 #include "engine/Dustvane.h"
 #include "support/Error.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -57,7 +57,7 @@ TEST_F(UnsafeFoldersTest, ATempFolderThatIsRelativeADriveRootOrTheSystemFolderIs
     for (const std::wstring& temp : {std::wstring(L"Temp"), std::wstring(L"\\Temp"), letter + L"Temp", drive.Root(),
                                      letter, profile.Folder(CSIDL_SYSTEM), std::wstring()}) {
         SCOPED_TRACE(ToUtf8(temp));
-        ui::OverrideSpecialFolder(ui::kTempFolder, temp);
+        OverrideSpecialFolder(kTempFolder, temp);
         Snapshot before = Places();
         TDustvane engine;
         engine.EraseTempFiles();
@@ -71,7 +71,7 @@ TEST_F(UnsafeFoldersTest, ARecentFolderWithoutAFullPathIsNotWalked) {
     for (const std::wstring& recent : {std::wstring(L"Recent"), std::wstring(L"\\Recent"), letter + L"Recent",
                                        letter, std::wstring()}) {
         SCOPED_TRACE(ToUtf8(recent));
-        ui::OverrideSpecialFolder(CSIDL_RECENT, recent);
+        OverrideSpecialFolder(CSIDL_RECENT, recent);
         Snapshot before = Places();
         TDustvane engine;
         engine.EraseRecentDocuments();
@@ -100,8 +100,8 @@ TEST_F(UnsafeFoldersTest, SpecialFoldersReportedEmptyLeaveTheCurrentDriveAlone) 
                                 L"Sessions\\Session_1", L"Current Session"})
         Bait(L"Google\\Chrome\\User Data\\Default\\" + std::wstring(name), "profile");
     for (int folder : {CSIDL_COOKIES, CSIDL_INTERNET_CACHE, CSIDL_HISTORY, CSIDL_RECENT, CSIDL_APPDATA,
-                       CSIDL_LOCAL_APPDATA, ui::kTempFolder})
-        ui::OverrideSpecialFolder(folder, L"");
+                       CSIDL_LOCAL_APPDATA, kTempFolder})
+        OverrideSpecialFolder(folder, L"");
     CurrentFolderScope current(drive.Root());
     Snapshot before = Places();
 

@@ -12,7 +12,7 @@
 #include "engine/EngineTestSupport.h"
 #include "support/Error.h"
 #include "support/Handles.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -228,13 +228,13 @@ class TempFolderTest : public ::testing::Test {
 protected:
     TempFolderTest() {
         const std::pair<int, std::wstring> folders[] = {
-            {ui::kTempFolder, temp}, {CSIDL_PROFILE, profile}, {CSIDL_WINDOWS, windows}};
+            {kTempFolder, temp}, {CSIDL_PROFILE, profile}, {CSIDL_WINDOWS, windows}};
         for (const auto& [id, folder] : folders) {
             MakeFolder(folder);
-            ui::OverrideSpecialFolder(id, folder);
+            OverrideSpecialFolder(id, folder);
         }
     }
-    ~TempFolderTest() override { ui::ClearSpecialFolderOverrides(); }
+    ~TempFolderTest() override { ClearSpecialFolderOverrides(); }
 
     ScratchFolder scratch;
     const std::wstring profile = scratch / L"Profile", windows = scratch / L"Windows";
@@ -278,7 +278,7 @@ TEST_F(TempFolderTest, AProfileOrWindowsFolderReportedAsTemporaryIsLeftAlone) {
     WriteFileBytes(temp + L"\\a.tmp", "temporary");
     for (const std::wstring& folder : {profile, windows}) {
         WriteFileBytes(folder + L"\\precious.doc", "keep");
-        ui::OverrideSpecialFolder(ui::kTempFolder, folder);
+        OverrideSpecialFolder(kTempFolder, folder);
         Snapshot before = SnapshotFolder(scratch.Path());
         log.written.clear();
         engine.EraseTempFiles();

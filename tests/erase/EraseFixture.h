@@ -12,6 +12,8 @@
 #include "erase/EraserPanels.h"
 #include "support/ProgramFlags.h"
 #include "ui/GroupBar.h"
+#include "ui/PopupMenu.h"
+#include "ui/TrayIcon.h"
 
 namespace sweepora::test {
 
@@ -60,11 +62,18 @@ protected:
     TDustvane engine;
     TEraseRuns runs{{.panels = {&browsers, &moreBrowsers, &windows, &office, &app},
                      .list = &list,
-                     .groupBar = &host.GBar,
-                     .tray = &tray,
-                     .clearSelected = &clearSelected,
-                     .clearAllHistory = &clearAllHistory,
-                     .cancelErasing = &cancelErasing,
+                     .enableGroupBar = [this](bool enabled) { host.GBar.SetEnabled(enabled); },
+                     .showRunMenu =
+                         [this](bool running) {
+                             clearSelected.visible = !running;
+                             clearAllHistory.visible = !running;
+                             cancelErasing.visible = running;
+                         },
+                     .showBalloon =
+                         [this](const std::wstring& title, const std::wstring& text, unsigned time) {
+                             tray.ShowBalloon({title, text, ui::BalloonIcon::Information, time});
+                         },
+                     .hideBalloon = [this] { tray.HideBalloon(); },
                      .shredSettings = [this] { return shred; },
                      .targets = {},
                      .runsEnded = {}}};

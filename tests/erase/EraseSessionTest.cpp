@@ -17,7 +17,7 @@
 #include "erase/ItemsByTrack.h"
 #include "support/Error.h"
 #include "support/Registry.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -74,7 +74,7 @@ protected:
         WriteRegString(HKEY_CURRENT_USER, kTyped, L"url2", L"http://kept.example/");
         WriteRegString(HKEY_CURRENT_USER, L"Software\\Sweepora\\KeepList\\url_ie", L"http://kept.example", L"");
         SeedValues(kRunMru, {L"a", L"MRUList"});
-        temp = profile.Folder(ui::kTempFolder);
+        temp = profile.Folder(kTempFolder);
         WriteFileBytes(temp + L"\\secret.tmp", "a secret");
         SeedValues(kWinRar, {L"LastFolder", L"Toolbar"});
     }

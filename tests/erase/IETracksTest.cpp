@@ -13,7 +13,7 @@
 #include "erase/Tracks.h"
 #include "support/Error.h"
 #include "support/Registry.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 namespace sweepora {
 namespace {
@@ -32,11 +32,11 @@ class IETracksTest : public test::SandboxTest {
 protected:
     IETracksTest() {
         targets.engine = &engine;
-        ui::OverrideSpecialFolder(CSIDL_COOKIES, scratch / L"Cookies");
-        ui::OverrideSpecialFolder(CSIDL_INTERNET_CACHE, scratch / L"Cache");
-        ui::OverrideSpecialFolder(CSIDL_HISTORY, scratch / L"History");
+        OverrideSpecialFolder(CSIDL_COOKIES, scratch / L"Cookies");
+        OverrideSpecialFolder(CSIDL_INTERNET_CACHE, scratch / L"Cache");
+        OverrideSpecialFolder(CSIDL_HISTORY, scratch / L"History");
     }
-    ~IETracksTest() override { ui::ClearSpecialFolderOverrides(); }
+    ~IETracksTest() override { ClearSpecialFolderOverrides(); }
 
     void Copy(const std::wstring& set, const std::wstring& fixture, const std::wstring& to) {
         test::MakeFolder(to.substr(0, to.find_last_of(L'\\')));

@@ -27,7 +27,7 @@
 #include "support/ProgramFlags.h"
 #include "support/Registry.h"
 #include "support/TextCase.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -123,8 +123,8 @@ protected:
         SeedValues(kExplorer + L"RecentDocs", {L"MRUListEx", L"0"});
         SeedValues(L"Software\\Microsoft\\Search Assistant\\ACMru\\5603", {L"000"});
         SeedValues(L"Software\\Microsoft\\Search Assistant\\ACMru\\5647", {L"000"});
-        File(In(ui::kTempFolder, L"a.tmp"), std::string(3000, 't'));
-        File(In(ui::kTempFolder, L"Setup\\Sub\\b.tmp"));
+        File(In(kTempFolder, L"a.tmp"), std::string(3000, 't'));
+        File(In(kTempFolder, L"Setup\\Sub\\b.tmp"));
         SeedValues(kExplorer + L"ComDlg32\\OpenSaveMRU\\doc", {L"a", L"MRUList"});
         SeedValues(kExplorer + L"ComDlg32\\LastVisitedMRU", {L"a"});
         SeedValues(kExplorer + L"Advanced", {L"Hidden"});
@@ -289,7 +289,7 @@ TEST_F(PlanOrDoTest, APlanChangesNothingAndTheEraseRemovesExactlyWhatItListed) {
     EXPECT_TRUE(has(EraseItemKind::IndexRecords, In(CSIDL_INTERNET_CACHE, L"Content.IE5\\index.dat"), L"", 35));
     EXPECT_TRUE(has(EraseItemKind::RegistryKey, kUser + kIntelliForms + L"Storage2\\locked"));
     EXPECT_TRUE(has(EraseItemKind::RegistryValue, kUser + L"Software\\Microsoft\\Internet Explorer\\TypedURLs", L"url2"));
-    EXPECT_TRUE(has(EraseItemKind::File, In(ui::kTempFolder, L"Setup\\")));
+    EXPECT_TRUE(has(EraseItemKind::File, In(kTempFolder, L"Setup\\")));
     EXPECT_TRUE(has(EraseItemKind::Clipboard, L""));
     const std::wstring chrome = In(CSIDL_LOCAL_APPDATA, L"Google\\Chrome\\User Data\\Default");
     EXPECT_TRUE(has(EraseItemKind::DatabaseRows, chrome + L"\\Network\\Cookies", L"cookies", 2));

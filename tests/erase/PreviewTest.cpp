@@ -9,7 +9,7 @@
 #include "common/UiSeams.h"
 #include "erase/PreviewForm.h"
 #include "support/SizeText.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -37,7 +37,7 @@ protected:
 }  // namespace
 
 TEST_F(PreviewTest, ThePreviewListsEachTracksItemsAndChangesNothing) {
-    const std::wstring temp = profile.Folder(ui::kTempFolder);
+    const std::wstring temp = profile.Folder(kTempFolder);
     WriteFileBytes(temp + L"\\a.tmp", std::string(2048, 'a'));
     MakeFolder(temp + L"\\Setup");
     SeedValues(kRunMru, {L"a", L"MRUList"});

@@ -9,13 +9,13 @@
 #include "EraseFixture.h"
 #include "common/Clipboard.h"
 #include "common/Snapshot.h"
-#include "common/UiSeams.h"
+#include "common/WorkSeams.h"
 #include "engine/Dustvane.h"
 #include "erase/RecycleBin.h"
 #include "erase/RuleSets.h"
 #include "support/Error.h"
 #include "support/Paths.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -114,9 +114,9 @@ TEST_F(ProfileRunTest, ARunOverTracks14To31LeavesNoTraceAndChangesNothingElse) {
     seed.KeepValues(explorer + L"Advanced", {L"Hidden"});
 
     // The temporary folder (track 18).
-    seed.TraceFile(In(ui::kTempFolder, L"a.tmp"));
-    seed.TraceFolder(In(ui::kTempFolder, L"Setup"));
-    seed.TraceFile(In(ui::kTempFolder, L"Setup\\b.tmp"));
+    seed.TraceFile(In(kTempFolder, L"a.tmp"));
+    seed.TraceFolder(In(kTempFolder, L"Setup"));
+    seed.TraceFile(In(kTempFolder, L"Setup\\b.tmp"));
 
     // The Recycle Bin (track 19): its storage, as the shell of Windows would list it.
     seed.TraceFile(L"Bin\\$R1.doc");
@@ -181,7 +181,7 @@ TEST_F(ProfileRunTest, ARunOverTracks14To31LeavesNoTraceAndChangesNothingElse) {
     seed.traces.push_back(L"F " + mediaPlayerClassic + L"\\mplayerc.ini");
     runs.Targets().mediaPlayerClassicIni = mediaPlayerIni;
     bool mediaPlayerOverwritten = false;
-    ProcessMessagesHook watch([&] {
+    WorkProgressHook watch([&] {
         if (mediaPlayerOverwritten || !FileExists(mediaPlayerIni)) return;
         std::string now = ReadFileBytes(mediaPlayerIni);
         mediaPlayerOverwritten = now.size() == 2 * 16384 && now.find("secret.avi") == std::string::npos;

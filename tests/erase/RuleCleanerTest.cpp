@@ -8,13 +8,13 @@
 #include "ShreddingFixture.h"
 #include "common/ProfileSandbox.h"
 #include "common/Snapshot.h"
+#include "common/WorkSeams.h"
 #include "engine/Dustvane.h"
 #include "erase/RuleCleaner.h"
 #include "erase/RuleSets.h"
 #include "support/Error.h"
 #include "support/Handles.h"
 #include "support/Registry.h"
-#include "ui/ProcessMessages.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -172,11 +172,12 @@ TEST_F(RuleCleanerTest, FilesAreShreddedNotJustDeleted) {
     WriteFileBytes(folder + L"\\secret.doc", secret);
     // The shredder lets others read while it writes: after its first block the file shows what it wrote.
     std::string seen;
-    auto previous = ui::SetProcessMessagesHook([&] {
-        if (seen.empty()) seen = ReadFileBytes(folder + L"\\secret.doc");
-    });
-    ApplyFolderRule(DeleteUnderFolderMask, engine, L"%APPDATA%\\Rules", L"*.DOC");
-    ui::SetProcessMessagesHook(std::move(previous));
+    {
+        test::WorkProgressHook hook([&] {
+            if (seen.empty()) seen = ReadFileBytes(folder + L"\\secret.doc");
+        });
+        ApplyFolderRule(DeleteUnderFolderMask, engine, L"%APPDATA%\\Rules", L"*.DOC");
+    }
     EXPECT_FALSE(FileExists(folder + L"\\secret.doc"));
     EXPECT_EQ(seen.substr(0, 16384), std::string(16384, '\xFF'));
 }

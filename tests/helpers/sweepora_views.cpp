@@ -72,6 +72,7 @@ int main() {
                     nullptr, &scratch, nullptr);
     RegOverridePredefKey(HKEY_CURRENT_USER, scratch);
     ui::InitializeCommonControls();
+    ui::ProcessMessagesDuringWork();
     {
         TProgram program(false);
         program.Eraser.Targets().engine = nullptr;  // pictures only: nothing is erased

@@ -12,7 +12,7 @@
 #include "support/Paths.h"
 #include "support/Error.h"
 #include "support/TextCase.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -125,10 +125,10 @@ TEST(JunkScan, TheSystemFoldersAtADrivesRootAndTheWindowsFolderAreLeftAlone) {
     ScratchDrive drive;
     ASSERT_TRUE(drive.Ready());
     const std::wstring root = drive.Root();
-    ui::OverrideSpecialFolder(CSIDL_WINDOWS, root + L"Windows");
-    ui::OverrideSpecialFolder(CSIDL_PROGRAM_FILES, root + L"Program Files");
-    ui::OverrideSpecialFolder(CSIDL_PROGRAM_FILESX86, root + L"Program Files (x86)");
-    ui::OverrideSpecialFolder(CSIDL_COMMON_APPDATA, root + L"ProgramData");
+    OverrideSpecialFolder(CSIDL_WINDOWS, root + L"Windows");
+    OverrideSpecialFolder(CSIDL_PROGRAM_FILES, root + L"Program Files");
+    OverrideSpecialFolder(CSIDL_PROGRAM_FILESX86, root + L"Program Files (x86)");
+    OverrideSpecialFolder(CSIDL_COMMON_APPDATA, root + L"ProgramData");
     const std::wstring marker = L"junk.tmp";
     for (const wchar_t* folder : {L"System Volume Information", L"$Recycle.Bin", L"Recovery", L"Boot", L"Windows",
                                   L"Program Files", L"Program Files (x86)", L"ProgramData\\Microsoft",
@@ -149,7 +149,7 @@ TEST(JunkScan, TheSystemFoldersAtADrivesRootAndTheWindowsFolderAreLeftAlone) {
         EXPECT_TRUE(SameText(found[0], root + L"ProgramData\\Vendor\\" + marker)) << ToUtf8(found[0]);
         EXPECT_TRUE(SameText(found[1], root + L"Users\\Recovery\\" + marker)) << ToUtf8(found[1]);
     }
-    ui::ClearSpecialFolderOverrides();
+    ClearSpecialFolderOverrides();
 }
 
 TEST(JunkScan, ARootInsideASkippedFolderIsNotWalkedHoweverItIsSpelt) {

@@ -6,7 +6,7 @@
 #include <shlobj.h>
 
 #include "support/Error.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -209,7 +209,7 @@ TEST_F(JunkTest, SystemFoldersOfTheProfileAreNotScanned) {
     // The sandbox's Windows and ProgramData folders stand for the machine's; Program Files is added here.
     const std::wstring& root = profile.Root();
     std::wstring programFiles = root + L"\\Program Files";
-    ui::OverrideSpecialFolder(CSIDL_PROGRAM_FILES, programFiles);
+    OverrideSpecialFolder(CSIDL_PROGRAM_FILES, programFiles);
     for (const std::wstring& folder : {profile.Folder(CSIDL_WINDOWS), programFiles,
                                        profile.Folder(CSIDL_COMMON_APPDATA) + L"\\Microsoft"}) {
         MakeFolder(folder);

@@ -18,7 +18,7 @@
 #include "keeper/KeepListStore.h"
 #include "support/Handles.h"
 #include "support/Registry.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -31,8 +31,8 @@ namespace {
 
 class CookiesFormTest : public SandboxTest {
 protected:
-    CookiesFormTest() { ui::OverrideSpecialFolder(CSIDL_APPDATA, scratch / L"AppData"); }
-    ~CookiesFormTest() override { ui::ClearSpecialFolderOverrides(); }
+    CookiesFormTest() { OverrideSpecialFolder(CSIDL_APPDATA, scratch / L"AppData"); }
+    ~CookiesFormTest() override { ClearSpecialFolderOverrides(); }
 
     static void Store(const std::wstring& list, const std::vector<std::wstring>& items) {
         TRegistry registry;

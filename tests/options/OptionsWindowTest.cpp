@@ -189,7 +189,7 @@ TEST_F(OptionsTest, CancelPutsEveryControlBackAndKeepsTheStoredValues) {
     EXPECT_EQ(StoredOption(L"cmbShred_ItemIndex"), L"1");
     EXPECT_EQ(StoredOption(L"TrackBar1_Position"), L"3");
     EXPECT_EQ(AutorunValue(), std::nullopt);
-    EXPECT_FALSE(program->Schedule.TimerApp.Enabled());
+    EXPECT_FALSE(program->frmMain.TimerApp.Enabled());
 
     // Nor at the end of the program, the window having been shown.
     program.reset();
@@ -220,8 +220,8 @@ TEST_F(OptionsTest, OkAndTheCloseBoxWriteEveryValueAndApplyThem) {
     for (const auto& e : expected) EXPECT_EQ(StoredOption(e.name), e.text) << ToUtf8(e.name);
     EXPECT_EQ(Options().HomePage.Text(), L"  http://home.example/ \t");  // the control keeps what was typed
     EXPECT_EQ(AutorunValue(), AutorunCommand(ProgramFilePath()));
-    EXPECT_TRUE(program->Schedule.TimerApp.Enabled());
-    EXPECT_EQ(program->Schedule.TimerApp.Interval(), 2000u);
+    EXPECT_TRUE(program->frmMain.TimerApp.Enabled());
+    EXPECT_EQ(program->frmMain.TimerApp.Interval(), 2000u);
 
     // The close box is a close other than "Cancel": the values are written.
     ShowOptions([](TfrmOptions& o) {
@@ -233,7 +233,7 @@ TEST_F(OptionsTest, OkAndTheCloseBoxWriteEveryValueAndApplyThem) {
     EXPECT_EQ(StoredOption(L"chkLoad_Checked"), L"False");
     EXPECT_EQ(StoredOption(L"chkBrowserClose_Checked"), L"False");
     EXPECT_EQ(AutorunValue(), std::nullopt);
-    EXPECT_FALSE(program->Schedule.TimerApp.Enabled());
+    EXPECT_FALSE(program->frmMain.TimerApp.Enabled());
     EXPECT_TRUE(dialogs.Shown().empty());
 }
 

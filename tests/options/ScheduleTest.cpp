@@ -100,7 +100,7 @@ TEST_F(ScheduleTest, ABrowserCountsAsClosedOnlyWhenItsLastWatchedWindowIsGone) {
         EXPECT_EQ(runs.load(), 1);
         Tick();
         EXPECT_EQ(runs.load(), 1);
-        EXPECT_TRUE(program->Schedule.TimerApp.Enabled());
+        EXPECT_TRUE(program->frmMain.TimerApp.Enabled());
         EXPECT_EQ(program->frmStart.JLV.ItemText(0, 1), L"Completed.");
     }
 }
@@ -139,7 +139,7 @@ TEST_F(ScheduleTest, ApplyingTheOptionsForgetsABrowserClosedMeanwhileAndAnUnchec
     BrowserWindow mozilla(kMozilla);
     Values().eraseOnBrowserClose = false;
     Main().ApplyOptions();
-    EXPECT_FALSE(program->Schedule.TimerApp.Enabled());
+    EXPECT_FALSE(program->frmMain.TimerApp.Enabled());
 }
 
 TEST_F(ScheduleTest, ATickDuringARunIsSkippedAndTheTimerStaysOn) {
@@ -155,7 +155,7 @@ TEST_F(ScheduleTest, ATickDuringARunIsSkippedAndTheTimerStaysOn) {
             ie.reset();  // the last browser window closes while the run goes on
             Tick();
             EXPECT_EQ(runs.load(), 1);  // only the run in hand
-            EXPECT_TRUE(program->Schedule.TimerApp.Enabled());
+            EXPECT_TRUE(program->frmMain.TimerApp.Enabled());
             EXPECT_TRUE(program->Schedule.IEWasOpen);  // the skipped tick polled nothing
         });
         Main().RunEraseList();
@@ -170,11 +170,11 @@ TEST_F(ScheduleTest, TheRunningTimerErasesOnceAfterTheLastBrowserWindowCloses) {
     StartWithOneTrack();
     BrowserWindow mozilla(kMozilla);
     WatchBrowsers();
-    ASSERT_TRUE(program->Schedule.TimerApp.Enabled());
-    EXPECT_EQ(program->Schedule.TimerApp.Interval(), 2000u);
+    ASSERT_TRUE(program->frmMain.TimerApp.Enabled());
+    EXPECT_EQ(program->frmMain.TimerApp.Interval(), 2000u);
     int ticks = 0;
-    auto tick = program->Schedule.TimerApp.OnTimer;
-    program->Schedule.TimerApp.OnTimer = [&] {
+    auto tick = program->frmMain.TimerApp.OnTimer;
+    program->frmMain.TimerApp.OnTimer = [&] {
         ++ticks;
         tick();
     };
@@ -183,7 +183,7 @@ TEST_F(ScheduleTest, TheRunningTimerErasesOnceAfterTheLastBrowserWindowCloses) {
     const int ticksAtRun = ticks;
     ASSERT_TRUE(test::PumpMessagesUntil([&] { return ticks > ticksAtRun; }, 30000));  // one more tick
     EXPECT_EQ(runs.load(), 1);
-    EXPECT_TRUE(program->Schedule.TimerApp.Enabled());
+    EXPECT_TRUE(program->frmMain.TimerApp.Enabled());
 }
 
 TEST_F(ScheduleTest, TheShutdownQueryIsAnsweredAfterTheEraseRun) {

@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <regex>
 
 #include "common/Sandbox.h"
+#include "common/WorkSeams.h"
 #include "shred/WipeFile.h"
 #include "support/Error.h"
 #include "support/Handles.h"
 #include "support/ProgramFlags.h"
-#include "ui/ProcessMessages.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -41,14 +42,13 @@ std::vector<std::wstring> FolderNames(const std::wstring& folder) {
 class WipeFileTest : public ::testing::Test {
 protected:
     ~WipeFileTest() override {
-        ui::SetProcessMessagesHook({});
         CancelRequested = false;
         ShredMethod = 0;
         ShredPasses = 1;
     }
-    // Runs action at every call of the message pump, which WipeFile makes after every full block.
+    // Runs action at every progress report, which WipeFile makes after every full block.
     void OnEveryBlock(std::function<void(int call)> action) {
-        ui::SetProcessMessagesHook([this, action = std::move(action)] { action(++calls); });
+        hook_.emplace([this, action = std::move(action)] { action(++calls); });
     }
     void Shred(int method, int passes) {
         ShredMethod = method;
@@ -57,6 +57,9 @@ protected:
 
     ScratchFolder scratch;
     int calls = 0;
+
+private:
+    std::optional<test::WorkProgressHook> hook_;
 };
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "startup/StartupList.h"
 #include "support/Handles.h"
 #include "support/Registry.h"
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 namespace sweepora::test {
 
@@ -104,12 +104,12 @@ protected:
         programFolder = scratch / L"Program\\";
         binFolder = scratch / L"bin";
         for (const auto& folder : {commonFolder, userFolder, programFolder, binFolder}) MakeFolder(folder);
-        ui::OverrideSpecialFolder(CSIDL_COMMON_STARTUP, commonFolder);
-        ui::OverrideSpecialFolder(CSIDL_STARTUP, userFolder);
+        OverrideSpecialFolder(CSIDL_COMMON_STARTUP, commonFolder);
+        OverrideSpecialFolder(CSIDL_STARTUP, userFolder);
         program = binFolder + L"\\tool.exe";
         WriteFileBytes(program, "MZ");
     }
-    void TearDown() override { ui::ClearSpecialFolderOverrides(); }
+    void TearDown() override { ClearSpecialFolderOverrides(); }
 
     // The first listed entry of that name, live or kept aside.
     TStartupObj Listed(const std::wstring& name, bool live = true) {

@@ -79,7 +79,7 @@ TEST_F(StartupWriterTest, FolderAddWritesTargetArgumentsAndWorkingFolder) {
     EXPECT_EQ(written.workingFolder, binFolder + L"\\");
 
     // Without a folder (the shell has none) nothing is written anywhere, least of all at the drive's root.
-    ui::OverrideSpecialFolder(CSIDL_STARTUP, L"");
+    OverrideSpecialFolder(CSIDL_STARTUP, L"");
     CurrentFolderScope current(scratch.Path());
     WriteEntry(Add(kUserFolder, L"Nowhere.lnk", program));
     EXPECT_FALSE(FileExists(scratch / L"Nowhere.lnk"));

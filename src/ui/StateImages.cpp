@@ -1,4 +1,4 @@
-#include "erase/StateImages.h"
+#include "ui/StateImages.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "ui/DeviceContext.h"
 #include "ui/Dpi.h"
 
-namespace sweepora {
+namespace sweepora::ui {
 
 namespace {
 
@@ -57,9 +57,9 @@ void Draw(HDC dc, State state, int size) {
 
 int StateImageSize(UINT dpi) { return ui::Scale(kDesignSize, dpi); }
 
-ui::ImageList MakeStateImages(UINT dpi) {
+ImageList MakeStateImages(UINT dpi) {
     const int size = StateImageSize(dpi);
-    ui::ImageList images(size, size);
+    ImageList images(size, size);
     ui::WindowContext screen;
     ui::MemoryContext memory(screen.Get());
     for (State state : {State::Waiting, State::Running, State::Completed}) {
@@ -73,4 +73,4 @@ ui::ImageList MakeStateImages(UINT dpi) {
     return images;
 }
 
-}  // namespace sweepora
+}  // namespace sweepora::ui

@@ -3,7 +3,7 @@
 // Production asks the shell; tests point single folders at scratch folders.
 #include <string>
 
-namespace sweepora::ui {
+namespace sweepora {
 
 // Pseudo folder id for the temporary folder (GetTempPathW); every other id is a CSIDL value.
 constexpr int kTempFolder = -1;
@@ -15,4 +15,4 @@ std::wstring SpecialFolderPath(int folderId);
 void OverrideSpecialFolder(int folderId, const std::wstring& path);
 void ClearSpecialFolderOverrides();
 
-}  // namespace sweepora::ui
+}  // namespace sweepora

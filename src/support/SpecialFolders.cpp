@@ -1,4 +1,4 @@
-#include "ui/SpecialFolders.h"
+#include "support/SpecialFolders.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -6,7 +6,7 @@
 #include <map>
 #include <mutex>
 
-namespace sweepora::ui {
+namespace sweepora {
 
 namespace {
 
@@ -53,4 +53,4 @@ void ClearSpecialFolderOverrides() {
     Overrides().clear();
 }
 
-}  // namespace sweepora::ui
+}  // namespace sweepora
