@@ -47,7 +47,13 @@ void TfrmAbout::FormShow() {
 
 LRESULT TfrmAbout::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CLOSE: return 0;  // "OK" is the only way out
+        case WM_CLOSE: return 0;  // "OK" is the only way out, or Escape, which presses it
+        case WM_COMMAND:
+            if (lParam == 0 && LOWORD(wParam) == IDCANCEL) {
+                btnOKClick();
+                return 0;
+            }
+            return ModalWindow::HandleMessage(message, wParam, lParam);
         case WM_PAINT: {
             ui::PaintContext paint(Handle());
             RECT client = PixelClientRect();

@@ -65,7 +65,7 @@ TfrmMain::TfrmMain(TProgram& program)
     panTop.OnPaint = [](HDC dc, const RECT& client) {
         ui::PaintBanner(dc, client, L"Sweepora", L"Erases the traces of your work, beyond recovery");
     };
-    GBar.Create(Handle(), 0, kBannerHeight, kGroupBarWidth, 400);
+    GBar.Create(Handle(), 0, kBannerHeight, kGroupBarWidth, 400, L"Commands");
     BuildGroupBar();
     panMain.Create(Handle(), kGroupBarWidth, kBannerHeight, 518, 400, RGB(0xFF, 0xFF, 0xFF));
     StatusBar1.Create(Handle(), {{150, L"  Sweepora v" SWEEPORA_PRODUCT_VERSION_TEXT}, {70, L"  Visit us at:"}, {200, WebAddress()}});
@@ -87,7 +87,7 @@ TfrmMain::TfrmMain(TProgram& program)
 void TfrmMain::BuildGroupBar() {
     int actions = GBar.AddGroup(L"Actions");
     GBar.AddItem(actions, L"Start Erasing", [this] { RzGroup1Items0Click(); });
-    int panels = GBar.AddGroup(L"Eraser Panels");
+    int panels = panelsGroup_ = GBar.AddGroup(L"Eraser Panels");
     GBar.AddItem(panels, L"Browsers", [this] { pEncryptItems0Click(); });
     GBar.AddItem(panels, L"More Browsers", [this] { MoreBrowsersClick(); });
     GBar.AddItem(panels, L"Windows", [this] { pEncryptItems1Click(); });
@@ -317,6 +317,15 @@ void TfrmMain::Resized(ui::SizeChange change) {
 
 // Never smaller than at first, so that the hosted windows always fit.
 std::optional<SIZE> TfrmMain::MinimumSize() const { return SIZE{kWidth, kHeight}; }
+
+bool TfrmMain::TranslateKey(const MSG& message) {
+    // Ctrl+Tab and Ctrl+Shift+Tab go round the eraser panels, wherever the focus is.
+    if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && GetKeyState(VK_CONTROL) < 0) {
+        if (!RefuseWhileScanning()) GBar.CycleGroup(panelsGroup_, GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+        return true;
+    }
+    return Window::TranslateKey(message);
+}
 
 LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

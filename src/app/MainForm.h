@@ -114,6 +114,7 @@ public:
 
 protected:
     void FormShow() override;
+    bool TranslateKey(const MSG& message) override;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Resized(ui::SizeChange change) override;
     std::optional<SIZE> MinimumSize() const override;
@@ -130,6 +131,7 @@ private:
     TProgram& program_;
     bool closing_ = false;  // the exit is confirmed (it waits for a run to end) or done
     ui::Window* hosted_ = nullptr;
+    int panelsGroup_ = -1;  // the group bar's "Eraser Panels"
 };
 
 }  // namespace sweepora

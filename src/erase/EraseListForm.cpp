@@ -25,6 +25,7 @@ TfrmStart::TfrmStart() {
     CreateFromSpec(layout);
 
     JLV.Create(Handle(), 0, 0, 100, 100, {{L" Item to be erased", 270}, {L" Status", 210}});
+    JLV.SetAccessibleName(L"Items to be erased");
     ProgressBar1.Create(Handle(), 0, 0, 100, kProgressHeight);
 
     btnStart.Create(Handle(), L"START ERASING WITHOUT RECOVERY", 0, 0, 100, kButtonHeight);

@@ -6,22 +6,28 @@ TfrmBrowsers::TfrmBrowsers()
     : TEraserPanel(L"TfrmBrowsers", EraserPanelId::Browsers, L"Browsers",
                    L"Histories, caches, cookies and saved data of your web browsers", {2, 3}) {
     PlaceLink(Label3, L"urls to keep", L"ie.typed-urls", &TfrmBrowsers::Label3Click);
+    Label3.SetAccessibleName(L"Internet Explorer urls to keep");
     PlaceLink(Label1, L"cookies to keep", L"ie.cookies", &TfrmBrowsers::Label1Click);
+    Label1.SetAccessibleName(L"Internet Explorer cookies to keep");
     PlaceLink(Label2, L"cookies to keep", L"firefox.cookies", &TfrmBrowsers::Label2Click);
+    Label2.SetAccessibleName(L"Firefox cookies to keep");
     // Below the Google Chrome group: the boxes of the narrow Chromium-family groups carry no link beside them.
-    RECT chrome = BoxOf(FindTrack(L"chrome.sessions")->id)->Bounds();
-    PlaceLinkAt(Label4, L"Chromium cookies to keep", chrome.left - 12, chrome.bottom + 15, &TfrmBrowsers::Label4Click);
+    const ui::CheckBox& chrome = *BoxOf(FindTrack(L"chrome.sessions")->id);
+    PlaceLinkAt(Label4, L"Chromium cookies to keep", chrome.Bounds().left - 12, chrome.Bounds().bottom + 15,
+                chrome.Handle(), &TfrmBrowsers::Label4Click);
 }
 
 void TfrmBrowsers::PlaceLink(ui::LinkLabel& link, const wchar_t* caption, std::wstring_view besideTrack,
                              void (TfrmBrowsers::*click)()) {
-    RECT box = BoxOf(FindTrack(besideTrack)->id)->Bounds();
-    PlaceLinkAt(link, caption, box.right + 4, box.top + 3, click);
+    const ui::CheckBox& box = *BoxOf(FindTrack(besideTrack)->id);
+    PlaceLinkAt(link, caption, box.Bounds().right + 4, box.Bounds().top + 3, box.Handle(), click);
 }
 
-void TfrmBrowsers::PlaceLinkAt(ui::LinkLabel& link, const wchar_t* caption, int x, int y,
+void TfrmBrowsers::PlaceLinkAt(ui::LinkLabel& link, const wchar_t* caption, int x, int y, HWND after,
                                void (TfrmBrowsers::*click)()) {
     link.Create(Handle(), caption, x, y, kLinkColor);
+    // Tab reaches the link right after the box it belongs to.
+    SetWindowPos(link.Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     link.OnClick = [this, click] { (this->*click)(); };
     link.OnMouseEnter = [this, &link] { Label2MouseEnter(link); };
     link.OnMouseLeave = [this, &link] { Label2MouseLeave(link); };

@@ -34,7 +34,9 @@ public:
 private:
     void PlaceLink(ui::LinkLabel& link, const wchar_t* caption, std::wstring_view besideTrack,
                    void (TfrmBrowsers::*click)());
-    void PlaceLinkAt(ui::LinkLabel& link, const wchar_t* caption, int x, int y, void (TfrmBrowsers::*click)());
+    // after: the window the link follows in the tab order.
+    void PlaceLinkAt(ui::LinkLabel& link, const wchar_t* caption, int x, int y, HWND after,
+                     void (TfrmBrowsers::*click)());
 };
 
 // The browsers beyond the first panel: Opera, Opera GX and Vivaldi, LibreWolf and Waterfox.

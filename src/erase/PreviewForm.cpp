@@ -32,8 +32,10 @@ TfrmPreview::TfrmPreview(HWND owner) {
     lvTracks.Create(Handle(), 0, 0, 100, 100,
                     {{L"Track", 440}, {L"Items", 80, true}, {L"Size", 100, true}, {L"Stays", 80, true}});
     lvTracks.OnSelect = [this](int item) { lvTracksSelect(item); };
+    lvTracks.SetAccessibleName(L"Tracks");
     lbItems.Create(Handle(), L"Items of the selected track:", 0, 0, 400, kLabelHeight);
     lvItems.Create(Handle(), 0, 0, 100, 100, {{L"Item", 440}, {L"Size", 80, true}, {L"Note", 250}});
+    lvItems.SetAccessibleName(L"Items of the selected track");
     btnClose.Create(Handle(), L"Close", 0, 0, kButtonWidth, kButtonHeight, true);
     btnClose.OnClick = [this] { btnCloseClick(); };
     LayOut();

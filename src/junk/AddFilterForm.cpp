@@ -23,6 +23,8 @@ TfrmAdd::TfrmAdd(HWND owner) {
     txtFilter.Create(Handle(), 110, 30, client.right - 130, 23);
     Label2.Create(Handle(), L"Description", 20, 68);
     txtDesc.Create(Handle(), 110, 64, client.right - 130, 23);
+    txtFilter.SetAccessibleName(Label1.Text());
+    txtDesc.SetAccessibleName(Label2.Text());
     btnSave.Create(Handle(), L"Save", client.right - 192, client.bottom - 40, 88, 28, true);
     btnSave.OnClick = [this] { btnSaveClick(); };
     btnCancel.Create(Handle(), L"Cancel", client.right - 96, client.bottom - 40, 88, 28);

@@ -62,12 +62,15 @@ void TfrmJunk::LayOutDefaultPage() {
     SendMessageW(rad1.Handle(), BM_SETCHECK, BST_CHECKED, 0);
     JDE.Create(page, 246, 116, 218, 23);
     JDE.SetEnabled(false);
+    JDE.SetAccessibleName(L"Move Files to");
     btnBrowse.Create(page, L"...", 468, 116, 30, 23);
+    btnBrowse.SetAccessibleName(L"Browse");
     btnBrowse.OnClick = [this] { btnBrowseClick(); };
     btnBrowse.SetEnabled(false);
 
     grpFilters.Create(page, L" Junk Filters ", 8, 158, 502, 222);
     LV.Create(page, 16, 178, 486, 158, {{L"Filter", 150}, {L"Description", 300}}, ui::ListView::CheckBoxes);
+    LV.SetAccessibleName(L"Junk Filters");
     LV.OnColumnClick = [this](int column) { LVColumnClick(column); };
     LV.OnDeletion = [](int, void* data) { delete static_cast<TJunk*>(data); };
     btnAdd.Create(page, L"  Add  ", 16, 342, 80, 26);
@@ -188,6 +191,7 @@ void TfrmJunk::BuildDriveBoxes() {
         DriveLabels[slot].Create(box, drive.root, left, top + 2);
         if (slot == 0) boxLeft = DriveLabels[0].Bounds().right - DriveLabels[0].Bounds().left + 6;
         DriveBoxes[slot].Create(box, drive.label, left + boxLeft, top, kColumnWidth - 4 - boxLeft, kRowHeight);
+        DriveBoxes[slot].SetAccessibleName(drive.label.empty() ? drive.root : drive.root + L" " + drive.label);
     }
     ScrollBox1.SetContentHeight(2 + kRowHeight * ((driveCount_ + 1) / 2));
     if (driveCount_ > 0) DriveBoxes[0].SetChecked(true);

@@ -51,15 +51,20 @@ TfrmCookies::TfrmCookies(HWND owner, TDustvane& engine)
     cmbKeep.Create(Handle(), 110, 10, 230, 120, {L"Internet Explorer Cookies", L"Firefox Cookies", L"Internet Explorer URLs",
                                             L"Chromium cookies"});
     cmbKeep.OnChange = [this] { cmbKeepChange(); };
+    cmbKeep.SetAccessibleName(L"Items to keep");
     lab.Create(Handle(), L"", 12, 48, 230, 18);
     lb1.Create(Handle(), 12, 68, 230, 262, true);
     lb1.OnDblClick = [this] { lb1ListBoxDblClick(); };
+    lb1.SetAccessibleName(L"Items found");
     btnAdd.Create(Handle(), L">", 254, 130, 50, 28);
     btnAdd.OnClick = [this] { btnAddClick(); };
+    btnAdd.SetAccessibleName(L"Add to the keep list");
     btnAddAll.Create(Handle(), L">>>", 254, 166, 50, 28);
     btnAddAll.OnClick = [this] { btnAddAllClick(); };
+    btnAddAll.SetAccessibleName(L"Add all to the keep list");
     labKeep.Create(Handle(), L"Keep List", 316, 48, 230, 18);
     lbKeep1.Create(Handle(), 316, 68, 230, 262, true);
+    lbKeep1.SetAccessibleName(L"Keep List");
     btnOk.Create(Handle(), L"OK", 458, 344, 88, 28, true);
     btnOk.OnClick = [this] { btnOkClick(); };
     DeleteSelected1.onClick = [this] { DeleteSelected1Click(); };

@@ -30,6 +30,7 @@ TfrmOptions::TfrmOptions(HWND owner, Options& values) : values_(values) {
     chkHome.Create(general, L"Protect Internet Explorer Home Page ", 14, 48, kBoxWidth);
     chkHome.OnClick = [this] { chkHomeClick(); };
     HomePage.Create(general, 32, 78, 300, 23);
+    HomePage.SetAccessibleName(L"Home page");
     bCurrent.Create(general, L"Current", 32, 110, 84, 26);
     bCurrent.OnClick = [this] { bCurrentClick(); };
 
@@ -38,9 +39,11 @@ TfrmOptions::TfrmOptions(HWND owner, Options& values) : values_(values) {
     cmbShred.Create(security, 14, 34, 260, 120,
                     {L"Random - One Pass", L"Random  - Two Pass", L"DoD 5220-22.M - Three Pass"});
     cmbShred.SetItemIndex(0);
+    cmbShred.SetAccessibleName(lbShred.Text());
     lbTimes.Create(security, L"How manu times to shred files", 14, 74);
     TrackBar1.Create(security, 10, 94, 264, 32, 1, 5, 1, true);
     TrackBar1.SetSelection(1, 1);
+    TrackBar1.SetAccessibleName(lbTimes.Text());
     TrackBar1.OnChange = [this] { TrackBar1Change(); };
 
     HWND schedule = PageControl1.AddPage(L"Schedule").Handle();

@@ -62,6 +62,11 @@ TfrmAddEdit::TfrmAddEdit(HWND owner) {
     btnBrowse.Create(Handle(), L"...", fieldLeft + kFieldWidth - 26, pathTop, 26, 23);
     btnBrowse.OnClick = [this] { btnBrowseClick(); };
     txtParam.Create(Handle(), fieldLeft, row(lbParam, kLabels[3]), kFieldWidth, 23);
+    cboLocation.SetAccessibleName(kLabels[0]);
+    txtName.SetAccessibleName(kLabels[1]);
+    txtPath.SetAccessibleName(kLabels[2]);
+    txtParam.SetAccessibleName(kLabels[3]);
+    btnBrowse.SetAccessibleName(L"Browse");
 
     btnDelete.Create(Handle(), L"  Save", client.right - 200, client.bottom - 40, 92, 28, true);
     btnDelete.OnClick = [this] { btnDeleteClick(); };

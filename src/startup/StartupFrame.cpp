@@ -62,6 +62,7 @@ TframeStartup::TframeStartup(HWND parent, int x, int y, int width, int height)
     // for the rows' texts.
     int columnOrder[] = {0, 3, 1, 2};
     SendMessageW(lv.Handle(), LVM_SETCOLUMNORDERARRAY, std::size(columnOrder), reinterpret_cast<LPARAM>(columnOrder));
+    lv.SetAccessibleName(L"Startup items");
     MakeSmallImages();
     lv.OnDblClick = [this](int) { lvDblClick(); };
 

@@ -1,6 +1,7 @@
 #include "ui/Control.h"
 
 #include "support/Error.h"
+#include "ui/AccessibleName.h"
 #include "ui/Dpi.h"
 #include "ui/Window.h"
 
@@ -55,6 +56,7 @@ bool Control::Visible() const { return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VI
 void Control::SetText(const std::wstring& text) const { SetWindowTextW(hwnd_, text.c_str()); }
 std::wstring Control::Text() const { return WindowText(hwnd_); }
 void Control::SetFocus() const { ::SetFocus(hwnd_); }
+void Control::SetAccessibleName(const std::wstring& name) const { ui::SetAccessibleName(hwnd_, name); }
 void Control::SetFont(HFONT font) const { SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE); }
 
 }  // namespace sweepora::ui

@@ -30,6 +30,8 @@ public:
     std::wstring Text() const;
     void SetFocus() const;
     void SetFont(HFONT font) const;
+    // What screen readers call the control when its text does not say it (ui/AccessibleName.h).
+    void SetAccessibleName(const std::wstring& name) const;
     // A system cursor (IDC_HAND, ...) shown over the control; nullptr keeps the class cursor.
     void SetCursor(LPCWSTR cursor) noexcept { cursor_ = cursor; }
     LPCWSTR Cursor() const noexcept { return cursor_; }

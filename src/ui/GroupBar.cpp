@@ -1,6 +1,11 @@
 #include "ui/GroupBar.h"
 
+#include <algorithm>
+#include <cwctype>
+
 #include "ui/DeviceContext.h"
+#include "ui/GroupBarAccessible.h"
+#include "ui/SystemColors.h"
 
 namespace sweepora::ui {
 
@@ -28,10 +33,37 @@ void FillColor(HDC dc, const RECT& rect, COLORREF color) {
     FillRect(dc, &rect, static_cast<HBRUSH>(brush.get()));
 }
 
+// The caption as DrawText shows it with its access key underlined.
+std::wstring WithPrefix(const std::wstring& caption, wchar_t key) {
+    std::wstring text;
+    bool marked = false;
+    for (wchar_t c : caption) {
+        if (c == L'&') text += L'&';
+        if (!marked && key && std::towupper(c) == key) {
+            text += L'&';
+            marked = true;
+        }
+        text += c;
+    }
+    return text;
+}
+
+POINT PointOf(LPARAM lParam) { return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
+
 }  // namespace
 
-void GroupBar::Create(HWND parent, int x, int y, int width, int height) {
-    CreateFromSpec(ChildWindowSpec(L"SweeporaGroupBar", parent, x, y, width, height, kBarColor));
+GroupBar::~GroupBar() {
+    if (accessible_) {
+        accessible_->Disconnect();
+        accessible_->Release();
+    }
+}
+
+void GroupBar::Create(HWND parent, int x, int y, int width, int height, const std::wstring& name) {
+    auto layout = ChildWindowSpec(L"SweeporaGroupBar", parent, x, y, width, height, kBarColor);
+    layout.style |= WS_TABSTOP;
+    layout.caption = name;
+    CreateFromSpec(layout);
     DpiChanged();
 }
 
@@ -49,13 +81,113 @@ int GroupBar::AddGroup(const std::wstring& caption) {
 
 void GroupBar::AddItem(int group, const std::wstring& caption, std::function<void()> onClick) {
     groups_.at(group).items.push_back({caption, std::move(onClick)});
+    AssignAccessKeys();
     Layout();
+}
+
+// Each item, in order, takes the first free initial of its caption's words, else its first free letter
+// or digit: keys stay put when items are added after the others.
+void GroupBar::AssignAccessKeys() {
+    std::wstring used;
+    auto take = [&used](GroupBarItem& item, bool initialsOnly) {
+        for (size_t k = 0; k < item.caption.size(); ++k) {
+            wchar_t c = static_cast<wchar_t>(std::towupper(item.caption[k]));
+            bool initial = k == 0 || item.caption[k - 1] == L' ';
+            if (!std::iswalnum(c) || (initialsOnly && !initial) || used.find(c) != std::wstring::npos) continue;
+            item.accessKey = c;
+            used += c;
+            return true;
+        }
+        return false;
+    };
+    for (auto& group : groups_)
+        for (auto& item : group.items) {
+            item.accessKey = 0;
+            if (!take(item, true)) take(item, false);
+        }
+}
+
+int GroupBar::FlatIndex(int group, int item) const {
+    for (size_t k = 0; k < items_.size(); ++k)
+        if (items_[k].group == group && items_[k].item == item) return static_cast<int>(k);
+    return -1;
+}
+
+const GroupBarItem& GroupBar::ItemAt(int index) const {
+    const auto& area = items_.at(static_cast<size_t>(index));
+    return groups_[area.group].items[area.item];
 }
 
 void GroupBar::Click(int group, int item) {
     if (!Enabled()) return;
+    clicked_ = FlatIndex(group, item);
     auto handler = groups_.at(group).items.at(item).onClick;  // a copy: the handler may change the bar
     if (handler) handler();
+}
+
+void GroupBar::ClickFlat(int index) {
+    if (index >= 0 && index < static_cast<int>(items_.size())) Click(items_[index].group, items_[index].item);
+}
+
+std::pair<int, int> GroupBar::FocusedItem() const {
+    if (items_.empty()) return {-1, -1};
+    return {items_[focus_].group, items_[focus_].item};
+}
+
+void GroupBar::SetFocusedItem(int group, int item) { MoveFocus(FlatIndex(group, item)); }
+
+void GroupBar::MoveFocus(int index) {
+    if (index < 0 || index >= static_cast<int>(items_.size())) return;
+    focus_ = index;
+    InvalidateRect(Handle(), nullptr, TRUE);
+    if (GetFocus() == Handle()) NotifyWinEvent(EVENT_OBJECT_FOCUS, Handle(), OBJID_CLIENT, focus_ + 1);
+}
+
+void GroupBar::CycleGroup(int group, int step) {
+    const int count = static_cast<int>(groups_.at(group).items.size());
+    if (count == 0 || !Enabled()) return;
+    const bool inGroup = clicked_ >= 0 && items_[clicked_].group == group;
+    int next = inGroup ? ((items_[clicked_].item + step) % count + count) % count : (step > 0 ? 0 : count - 1);
+    MoveFocus(FlatIndex(group, next));
+    Click(group, next);
+}
+
+bool GroupBar::AccessKey(wchar_t key) {
+    key = static_cast<wchar_t>(std::towupper(key));
+    for (size_t k = 0; k < items_.size(); ++k)
+        if (ItemAt(static_cast<int>(k)).accessKey == key) {
+            SetFocus(Handle());
+            MoveFocus(static_cast<int>(k));
+            ClickFlat(static_cast<int>(k));
+            return true;
+        }
+    return false;
+}
+
+bool GroupBar::KeyDown(WPARAM key) {
+    const int last = static_cast<int>(items_.size()) - 1;
+    if (last < 0) return false;
+    const int group = items_[focus_].group;
+    switch (key) {
+        case VK_UP: MoveFocus(std::max(focus_ - 1, 0)); return true;
+        case VK_DOWN: MoveFocus(std::min(focus_ + 1, last)); return true;
+        case VK_HOME: MoveFocus(0); return true;
+        case VK_END: MoveFocus(last); return true;
+        case VK_LEFT:
+        case VK_PRIOR:
+            // The first item of this group, or from there that of the group before.
+            for (int g = items_[focus_].item == 0 ? group - 1 : group; g >= 0; --g)
+                if (int first = FlatIndex(g, 0); first >= 0) return MoveFocus(first), true;
+            return true;
+        case VK_RIGHT:
+        case VK_NEXT:
+            for (int g = group + 1; g < static_cast<int>(groups_.size()); ++g)
+                if (int first = FlatIndex(g, 0); first >= 0) return MoveFocus(first), true;
+            return true;
+        case VK_RETURN:
+        case VK_SPACE: ClickFlat(focus_); return true;
+        default: return false;
+    }
 }
 
 void GroupBar::Layout() {
@@ -75,6 +207,7 @@ void GroupBar::Layout() {
         }
         y += Scaled(kGroupGap);
     }
+    focus_ = std::clamp(focus_, 0, std::max(0, static_cast<int>(items_.size()) - 1));
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
@@ -85,32 +218,46 @@ const GroupBar::HitArea* GroupBar::HitTest(POINT point) const {
 }
 
 void GroupBar::Paint(HDC dc) const {
-    bool enabled = Enabled();
+    const bool enabled = Enabled(), focused = GetFocus() == Handle();
+    const bool hideKeys = (SendMessageW(Handle(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) != 0;
+    const COLORREF disabled = GetSysColor(COLOR_GRAYTEXT);
+    RECT client = PixelClientRect();
+    FillColor(dc, client, StyledColor(kBarColor, COLOR_WINDOW));
     SetBkMode(dc, TRANSPARENT);
     SelectedObject font(dc, boldFont_.get());
     for (size_t g = 0; g < groups_.size(); ++g) {
         RECT header = headers_[g];
-        FillColor(dc, header, enabled ? kHeaderColor : GetSysColor(COLOR_GRAYTEXT));
+        FillColor(dc, header, enabled ? StyledColor(kHeaderColor, COLOR_HIGHLIGHT) : disabled);
         RECT text = header;
         text.left += Scaled(8);
-        SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
+        SetTextColor(dc, StyledColor(RGB(0xFF, 0xFF, 0xFF), COLOR_HIGHLIGHTTEXT));
         DrawTextW(dc, groups_[g].caption.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
     for (size_t k = 0; k < items_.size(); ++k) {
         const auto& area = items_[k];
-        FillColor(dc, area.rect, kItemBackColor);
-        bool hot = enabled && static_cast<int>(k) == hot_;
-        COLORREF color = enabled ? kItemTextColor : GetSysColor(COLOR_GRAYTEXT);
+        const auto& item = groups_[area.group].items[area.item];
+        FillColor(dc, area.rect, StyledColor(kItemBackColor, COLOR_WINDOW));
+        // The item under the mouse and the item with the focus have the hot look.
+        const bool withFocus = focused && static_cast<int>(k) == focus_;
+        const bool hot = enabled && (static_cast<int>(k) == hot_ || withFocus);
+        COLORREF color = enabled ? StyledColor(kItemTextColor, COLOR_WINDOWTEXT) : disabled;
         // A small square marks each item.
         const int markTop = area.rect.top + (area.rect.bottom - area.rect.top - Scaled(5)) / 2;
         RECT mark{area.rect.left + Scaled(10), markTop, area.rect.left + Scaled(15), markTop + Scaled(5)};
-        FillColor(dc, mark, enabled ? kHeaderColor : color);
+        FillColor(dc, mark, enabled ? StyledColor(kHeaderColor, COLOR_WINDOWTEXT) : color);
         RECT text = area.rect;
         text.left += Scaled(22);
         font.Select(hot ? underlineFont_.get() : Font());
         SetTextColor(dc, color);
-        DrawTextW(dc, groups_[area.group].items[area.item].caption.c_str(), -1, &text,
-                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+        DrawTextW(dc, WithPrefix(item.caption, item.accessKey).c_str(), -1, &text,
+                  DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | (hideKeys ? DT_HIDEPREFIX : 0));
+        if (withFocus) {
+            RECT box = area.rect;
+            InflateRect(&box, -Scaled(2), -1);
+            SetTextColor(dc, StyledColor(kItemTextColor, COLOR_WINDOWTEXT));
+            SetBkColor(dc, StyledColor(kItemBackColor, COLOR_WINDOW));
+            DrawFocusRect(dc, &box);
+        }
     }
 }
 
@@ -123,13 +270,40 @@ LRESULT GroupBar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             Paint(paint.Get());
             return 0;
         }
-        case WM_ENABLE: InvalidateRect(Handle(), nullptr, TRUE); return 0;
+        case WM_ERASEBKGND: return 1;  // Paint fills it all
+        case WM_ENABLE:
+        case WM_SYSCOLORCHANGE:
+        case WM_SETTINGCHANGE: InvalidateRect(Handle(), nullptr, TRUE); return 0;
+        case WM_UPDATEUISTATE:
+            InvalidateRect(Handle(), nullptr, TRUE);
+            break;
+        case WM_SETFOCUS:
+            InvalidateRect(Handle(), nullptr, TRUE);
+            NotifyWinEvent(EVENT_OBJECT_FOCUS, Handle(), OBJID_CLIENT, focus_ + 1);
+            return 0;
+        case WM_KILLFOCUS: InvalidateRect(Handle(), nullptr, TRUE); return 0;
+        case WM_GETDLGCODE: {
+            // The arrows, and Enter for a click, are the bar's; Tab and Escape stay the window's.
+            auto msg = reinterpret_cast<const MSG*>(lParam);
+            LRESULT code = DLGC_WANTARROWS;
+            if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) code |= DLGC_WANTMESSAGE;
+            return code;
+        }
+        case WM_KEYDOWN:
+            if (KeyDown(wParam)) return 0;
+            break;
+        case WM_GETOBJECT:
+            if (static_cast<LONG>(lParam) == OBJID_CLIENT) {
+                if (!accessible_) accessible_ = new GroupBarAccessible(*this);
+                return LresultFromObject(IID_IAccessible, wParam, accessible_);
+            }
+            break;
         case WM_MOUSEMOVE: {
             if (!tracking_) {
                 TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, Handle(), 0};
                 tracking_ = TrackMouseEvent(&track);
             }
-            const HitArea* area = HitTest({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            const HitArea* area = HitTest(PointOf(lParam));
             int hot = area ? static_cast<int>(area - items_.data()) : -1;
             if (hot != hot_) {
                 hot_ = hot;
@@ -150,10 +324,15 @@ LRESULT GroupBar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 return TRUE;
             }
             break;
+        case WM_LBUTTONDOWN:
+            if (const HitArea* area = HitTest(PointOf(lParam))) {
+                focus_ = static_cast<int>(area - items_.data());
+                SetFocus(Handle());
+                InvalidateRect(Handle(), nullptr, TRUE);
+            }
+            return 0;
         case WM_LBUTTONUP:
-            if (const HitArea* area =
-                    HitTest({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}))
-                Click(area->group, area->item);
+            if (const HitArea* area = HitTest(PointOf(lParam))) Click(area->group, area->item);
             return 0;
         default: break;
     }

@@ -4,6 +4,7 @@
 
 #include "ui/Dpi.h"
 #include "ui/ErrorReport.h"
+#include "ui/SystemColors.h"
 #include "ui/Window.h"
 
 namespace sweepora::ui {
@@ -51,7 +52,8 @@ void Label::FitToCaption() const {
 }
 
 void Label::PrepareColors(HDC dc) {
-    if (color_) SetTextColor(dc, *color_);
+    // Under high contrast a coloured label (a link among them) takes the system's colour for its kind.
+    if (color_) SetTextColor(dc, StyledColor(*color_, Cursor() == IDC_HAND ? COLOR_HOTLIGHT : COLOR_WINDOWTEXT));
 }
 
 bool Label::OnCommand(WORD code) {
@@ -63,7 +65,41 @@ bool Label::OnCommand(WORD code) {
 LRESULT CALLBACK Label::MouseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                   DWORD_PTR data) noexcept {
     auto self = reinterpret_cast<Label*>(data);
+    const bool link = (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_TABSTOP) != 0;
     try {
+        if (link) {
+            switch (message) {
+                case WM_GETDLGCODE: {
+                    // Enter and Space follow the link; Tab stays the window's.
+                    auto msg = reinterpret_cast<const MSG*>(lParam);
+                    if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) return DLGC_WANTMESSAGE;
+                    break;
+                }
+                case WM_KEYDOWN:
+                    if (wParam == VK_RETURN || wParam == VK_SPACE) {
+                        if (self->OnClick) self->OnClick();
+                        return 0;
+                    }
+                    break;
+                case WM_SETFOCUS:
+                case WM_KILLFOCUS: InvalidateRect(hwnd, nullptr, TRUE); break;
+                case WM_PAINT: {
+                    // The static control paints its text; the focus is drawn around it.
+                    LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+                    if (GetFocus() == hwnd) {
+                        HDC dc = GetDC(hwnd);
+                        RECT box{};
+                        GetClientRect(hwnd, &box);
+                        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+                        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+                        DrawFocusRect(dc, &box);
+                        ReleaseDC(hwnd, dc);
+                    }
+                    return result;
+                }
+                default: break;
+            }
+        }
         if (message == WM_MOUSEMOVE && !self->mouseInside_) {
             self->mouseInside_ = true;
             TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd, 0};
@@ -82,6 +118,8 @@ LRESULT CALLBACK Label::MouseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 
 void LinkLabel::Create(HWND parent, const std::wstring& caption, int x, int y, COLORREF color) {
     Label::Create(parent, caption, x, y, 0, 0, true);
+    // A link is a tab stop like any control that acts.
+    SetWindowLongPtrW(Handle(), GWL_STYLE, GetWindowLongPtrW(Handle(), GWL_STYLE) | WS_TABSTOP);
     SetFontStyle({.underline = true});
     FitToCaption();
     SetFontColor(color);

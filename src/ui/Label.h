@@ -1,6 +1,7 @@
 #pragma once
 // Static text on its parent's background, with an optional colour and font style; a link label is drawn
-// like a hyperlink (underlined, hand cursor) and reports clicks and the mouse entering and leaving it.
+// like a hyperlink (underlined, hand cursor) and reports clicks and the mouse entering and leaving it. A
+// link is a tab stop: it draws the focus, and Enter or Space follow it as a click does.
 #include <functional>
 #include <optional>
 #include <string>

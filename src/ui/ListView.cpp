@@ -105,6 +105,8 @@ void ListView::SetItemText(int item, int column, const std::wstring& text) const
     request.iSubItem = column;
     request.pszText = const_cast<wchar_t*>(text.c_str());
     SendMessageW(Handle(), LVM_SETITEMTEXTW, item, reinterpret_cast<LPARAM>(&request));
+    // A screen reader hears of a changed row (a status during a run) as of any list item that changed.
+    if (column > 0) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Handle(), OBJID_CLIENT, item + 1);
 }
 
 int ListView::ImageIndex(int item) const {

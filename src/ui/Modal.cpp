@@ -59,6 +59,11 @@ LRESULT ModalWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         Hide();
         return 0;
     }
+    // Escape (IDCANCEL from the dialog keys) does what the close box does.
+    if (message == WM_COMMAND && lParam == 0 && LOWORD(wParam) == IDCANCEL) {
+        SendMessageW(Handle(), WM_CLOSE, 0, 0);
+        return 0;
+    }
     return Window::HandleMessage(message, wParam, lParam);
 }
 

@@ -28,7 +28,8 @@ public:
     void BringToFront() const;
 
 protected:
-    // The close box ends a modal showing with mrCancel and hides the window; it is never destroyed by it.
+    // The close box, and Escape, end a modal showing with mrCancel and hide the window; it is never
+    // destroyed by it.
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:

@@ -34,7 +34,6 @@ Panel& PageControl::AddPage(const std::wstring& caption) {
     const UINT dpi = Dpi();
     page->Create(Handle(), Unscale(area.left, dpi), Unscale(area.top, dpi), Unscale(area.right - area.left, dpi),
                  Unscale(area.bottom - area.top, dpi));
-    MakeControlParent(page->Handle());
     pages_.push_back(std::move(page));
     if (index == 0) SetActivePageIndex(0);
     ShowActivePage();
@@ -62,6 +61,22 @@ void PageControl::ShowActivePage() const {
     int active = ActivePageIndex();
     for (int index = 0; index < PageCount(); ++index)
         ShowWindow(pages_[static_cast<size_t>(index)]->Handle(), index == active ? SW_SHOW : SW_HIDE);
+}
+
+void PageControl::SelectNext(int step) {
+    const int count = PageCount();
+    if (count == 0 || !Enabled()) return;
+    SetActivePageIndex(((ActivePageIndex() + step) % count + count) % count);
+    if (OnChange) OnChange();
+    // The focus was on the page now hidden, or on the tabs: it goes to the new page's first control.
+    HWND page = Page(ActivePageIndex()).Handle();
+    if (HWND first = GetNextDlgTabItem(page, nullptr, FALSE); first && IsChild(page, first)) ::SetFocus(first);
+}
+
+PageControl* PageControl::Around(HWND hwnd) {
+    for (; hwnd; hwnd = GetParent(hwnd))
+        if (auto pages = dynamic_cast<PageControl*>(Control::FromHandle(hwnd))) return pages;
+    return nullptr;
 }
 
 std::optional<LRESULT> PageControl::OnNotify(NMHDR* header) {

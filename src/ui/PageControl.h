@@ -24,6 +24,12 @@ public:
     int ActivePageIndex() const;
     void SetActivePageIndex(int index) const;
 
+    // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+Page Down/Up: the page step places on, going round, as if its tab was
+    // clicked; the focus goes to the page's first control.
+    void SelectNext(int step);
+    // The page control that holds hwnd; nullptr when none does.
+    static PageControl* Around(HWND hwnd);
+
     std::function<void()> OnChange;
     std::optional<LRESULT> OnNotify(NMHDR* header) override;
 

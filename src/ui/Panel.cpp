@@ -57,6 +57,7 @@ void Panel::Host(Window& window) {
     SetWindowLongPtrW(hwnd, GWL_STYLE, style);
     LONG_PTR exStyle = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
     exStyle &= ~static_cast<LONG_PTR>(WS_EX_APPWINDOW | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME);
+    exStyle |= WS_EX_CONTROLPARENT;
     SetWindowLongPtrW(hwnd, GWL_EXSTYLE, exStyle);
     if (GetParent(hwnd) != Handle()) {
         // A window made or parked under another top-level window may be laid out for another DPI.
@@ -73,6 +74,19 @@ void Panel::Host(Window& window) {
     front_ = &window;
     ShowWindow(hwnd, SW_SHOW);
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // The windows behind are hidden, so that Tab never reaches a control nobody can see; the focus in one
+    // of them goes to the front window's first tab stop.
+    HWND focus = GetFocus();
+    bool focusBehind = false;
+    for (Window* other : hosted_) {
+        if (other == &window || !other->Handle()) continue;
+        focusBehind = focusBehind || (focus && (focus == other->Handle() || IsChild(other->Handle(), focus)));
+        ShowWindow(other->Handle(), SW_HIDE);
+    }
+    if (focusBehind) {
+        HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE);
+        ::SetFocus(first && IsChild(hwnd, first) ? first : Handle());
+    }
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -110,13 +124,30 @@ SCROLLINFO FullScrollInfo(HWND hwnd) {
 
 void ScrollBox::Create(HWND parent, int x, int y, int width, int height, std::optional<COLORREF> color) {
     Panel::Create(parent, x, y, width, height, color);
-    SetWindowLongPtrW(Handle(), GWL_STYLE, GetWindowLongPtrW(Handle(), GWL_STYLE) | WS_VSCROLL | WS_TABSTOP);
+    SetWindowLongPtrW(Handle(), GWL_STYLE, GetWindowLongPtrW(Handle(), GWL_STYLE) | WS_VSCROLL);
     UpdateBar();
 }
 
 void ScrollBox::SetContentHeight(int height) {
     contentHeight_ = height;
+    // Its buttons tell it when they take the focus, which it then scrolls into view.
+    for (HWND child = GetWindow(Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        if (_wcsicmp(name, L"Button") == 0)
+            SetWindowLongPtrW(child, GWL_STYLE, GetWindowLongPtrW(child, GWL_STYLE) | BS_NOTIFY);
+    }
     UpdateBar();
+}
+
+void ScrollBox::ScrollIntoView(HWND child) {
+    RECT rect{}, client = PixelClientRect();
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&rect), 2);
+    if (rect.top < 0)
+        ScrollTo(ScrollPosition() + rect.top);
+    else if (rect.bottom > client.bottom)
+        ScrollTo(ScrollPosition() + rect.bottom - client.bottom);
 }
 
 int ScrollBox::ScrollPosition() const { return GetScrollPos(Handle(), SB_VERT); }
@@ -186,6 +217,9 @@ LRESULT ScrollBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SIZE:
             UpdateBar();
+            break;
+        case WM_COMMAND:
+            if (HIWORD(wParam) == BN_SETFOCUS && lParam) ScrollIntoView(reinterpret_cast<HWND>(lParam));
             break;
         default: break;
     }

@@ -20,7 +20,7 @@ public:
 
     // Embeds window in the panel: the panel becomes its parent, it loses its border and caption, it fills
     // the panel's client area from then on, it is shown anew (its FormShow runs) and comes to the front.
-    // Windows hosted earlier stay behind it.
+    // Windows hosted earlier stay behind it, hidden.
     void Host(Window& window);
     // The windows hosted so far, the one in front last.
     const std::vector<Window*>& Hosted() const noexcept { return hosted_; }
@@ -38,7 +38,7 @@ private:
 };
 
 // A panel whose controls may reach below its bottom: a vertical scroll bar (shown only when needed, by the
-// wheel too) brings them into view.
+// wheel too) brings them into view, and so does the focus reaching one of its buttons by the keyboard.
 class ScrollBox : public Panel {
 public:
     void Create(HWND parent, int x, int y, int width, int height, std::optional<COLORREF> color = {});
@@ -48,6 +48,8 @@ public:
     // The pixels scrolled from the top.
     int ScrollPosition() const;
     void ScrollTo(int pixels);
+    // Scrolls so that the child shows whole; the focus reaching a button of the box does it too.
+    void ScrollIntoView(HWND child);
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "support/WorkProgress.h"
+#include "ui/Window.h"
 
 namespace sweepora::ui {
 
@@ -15,6 +16,8 @@ std::function<void()>& Hook() {
 
 void DispatchOneMessage(MSG& message) {
     HWND active = GetActiveWindow();
+    if (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST && active)
+        if (Window* window = Window::FromHandle(active); window && window->TranslateKey(message)) return;
     if (active && IsDialogMessageW(active, &message)) return;
     TranslateMessage(&message);
     DispatchMessageW(&message);

@@ -1,6 +1,7 @@
 #include "ui/Window.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <set>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "ui/DeviceContext.h"
 #include "ui/Dpi.h"
 #include "ui/ErrorReport.h"
+#include "ui/PageControl.h"
 
 namespace sweepora::ui {
 
@@ -74,7 +76,10 @@ void Window::CreateFromSpec(const WindowSpec& layout) {
     }
     const UINT dpi = (layout.style & WS_CHILD) ? DpiOf(layout.parent) : SystemDpi();
     dpi_ = dpi;
-    HWND hwnd = CreateWindowExW(layout.exStyle, layout.className, layout.caption.c_str(), layout.style,
+    // A child window of ours that is no tab stop itself is a container: Tab goes on into its controls.
+    DWORD exStyle = layout.exStyle;
+    if ((layout.style & WS_CHILD) && !(layout.style & WS_TABSTOP)) exStyle |= WS_EX_CONTROLPARENT;
+    HWND hwnd = CreateWindowExW(exStyle, layout.className, layout.caption.c_str(), layout.style,
                                 ScaledOrDefault(layout.x, dpi), ScaledOrDefault(layout.y, dpi),
                                 ScaledOrDefault(layout.width, dpi), ScaledOrDefault(layout.height, dpi), layout.parent,
                                 nullptr, GetModuleHandleW(nullptr), this);
@@ -147,11 +152,24 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             break;
-        case WM_ACTIVATE: ActiveChanged(LOWORD(wParam) != WA_INACTIVE); break;
+        case WM_ACTIVATE:
+            ActiveChanged(LOWORD(wParam) != WA_INACTIVE);
+            if (!IsTopLevel(hwnd_) || HIWORD(wParam)) break;  // minimized: no focus to give
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+                break;
+            }
+            RestoreFocus();
+            return 0;
         case WM_SHOWWINDOW:
             if (wParam && lParam == 0) FormShow();
             break;
         case WM_COMMAND:
+            if (lParam == 0 && LOWORD(wParam) == IDOK && IsTopLevel(hwnd_)) {
+                PressButtonForEnter();
+                return 0;
+            }
             if (lParam) {
                 if (auto control = Control::FromHandle(reinterpret_cast<HWND>(lParam)))
                     if (control->OnCommand(HIWORD(wParam))) return 0;
@@ -173,6 +191,73 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         default: break;
     }
     return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+namespace {
+
+bool IsPushButton(HWND hwnd) {
+    wchar_t name[16] = {};
+    GetClassNameW(hwnd, name, 16);
+    const LONG_PTR kind = GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_TYPEMASK;
+    return _wcsicmp(name, L"Button") == 0 && (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON);
+}
+
+bool CanAct(HWND hwnd) { return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); }
+
+// The visible, enabled default push button among the window's descendants.
+HWND DefaultButton(HWND hwnd) {
+    HWND found = nullptr;
+    auto look = [](HWND child, LPARAM result) {
+        if (CanAct(child) && IsPushButton(child) &&
+            (GetWindowLongPtrW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+            *reinterpret_cast<HWND*>(result) = child;
+            return FALSE;
+        }
+        return TRUE;
+    };
+    EnumChildWindows(hwnd, look, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+}  // namespace
+
+void Window::PressButtonForEnter() const {
+    HWND focus = GetFocus();
+    HWND button = focus && IsChild(hwnd_, focus) && IsPushButton(focus) ? focus : DefaultButton(hwnd_);
+    if (button && CanAct(button)) SendMessageW(button, BM_CLICK, 0, 0);
+}
+
+void Window::RestoreFocus() {
+    HWND target = lastFocus_;
+    if (!target || !IsWindow(target) || !IsChild(hwnd_, target) || !CanAct(target))
+        target = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+    if (target && IsChild(hwnd_, target)) ::SetFocus(target);
+    else ::SetFocus(hwnd_);
+}
+
+bool Window::TranslateKey(const MSG& message) {
+    if (message.message == WM_KEYDOWN && GetKeyState(VK_CONTROL) < 0 &&
+        (message.wParam == VK_TAB || message.wParam == VK_NEXT || message.wParam == VK_PRIOR)) {
+        if (auto pages = PageControl::Around(GetFocus()); pages && IsChild(hwnd_, pages->Handle())) {
+            const bool back = message.wParam == VK_PRIOR || (message.wParam == VK_TAB && GetKeyState(VK_SHIFT) < 0);
+            pages->SelectNext(back ? -1 : 1);
+            return true;
+        }
+        return false;
+    }
+    if (message.message != WM_SYSCHAR) return false;
+    struct Offer {
+        wchar_t key;
+        bool taken;
+    } offer{static_cast<wchar_t>(std::towupper(static_cast<wint_t>(message.wParam))), false};
+    auto ask = [](HWND child, LPARAM data) {
+        auto offer = reinterpret_cast<Offer*>(data);
+        if (Window* window = FromHandle(child); window && CanAct(child) && window->AccessKey(offer->key))
+            offer->taken = true;
+        return offer->taken ? FALSE : TRUE;
+    };
+    EnumChildWindows(hwnd_, ask, reinterpret_cast<LPARAM>(&offer));
+    return offer.taken;
 }
 
 void Window::Show(int command) const { ShowWindow(hwnd_, command); }

@@ -70,6 +70,13 @@ public:
     // scaled as on a change of DPI, and it and our windows and controls among them hear of it.
     static void RescaleDescendants(HWND hwnd, UINT from, UINT to);
 
+    // A key message for this top-level window or a window in it, before the dialog keys (Tab, the arrows,
+    // Enter, Escape) move the focus or press a button; true when it was used. By default an access key
+    // (Alt+letter) is offered to our visible, enabled windows in this one.
+    virtual bool TranslateKey(const MSG& message);
+    // An access key (upper case) pressed in the window's top-level window; true when the window acted on it.
+    virtual bool AccessKey(wchar_t /*key*/) { return false; }
+
 protected:
     // Registers layout.className once per process and creates the window.
     void CreateFromSpec(const WindowSpec& layout);
@@ -90,7 +97,13 @@ private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     void ChangeDpi(UINT dpi, const RECT& suggested);
     static void TellDpiChanged(HWND hwnd, const std::vector<HWND>& descendants);
+    // Enter (IDOK from the dialog keys): the focused push button, else the default push button, is pressed.
+    void PressButtonForEnter() const;
+    // A top-level window gives the focus back where it was when it is activated again; the first time, to
+    // its first tab stop.
+    void RestoreFocus();
     HWND hwnd_ = nullptr;
+    HWND lastFocus_ = nullptr;
     UINT dpi_ = 96;  // of a top-level window
     COLORREF color_ = 0;
     UniqueGdiObject brush_;  // only for a colour of its own

@@ -55,6 +55,7 @@ TfrmWipe::TfrmWipe() {
     labPasses.Create(page, L"Passes:", 8, 235);
     cbPasses.Create(page, 70, 231, 60, 160, {L"1", L"2", L"3", L"4", L"5"});
     cbPasses.SetItemIndex(0);
+    cbPasses.SetAccessibleName(L"Passes");
     labSolidState.Create(page, L"", 8, 264, 502, 64);
     labSolidState.SetFontColor(RGB(0xA0, 0x30, 0x00));
     labSolidState.SetVisible(false);
@@ -93,7 +94,12 @@ void TfrmWipe::BuildDriveBoxes() {
         // Two columns of eight inside the group.
         int column = static_cast<int>(slot) / 8, row = static_cast<int>(slot) % 8;
         ui::CheckBox& box = DriveBoxes[slot];
-        if (!box.Handle()) box.Create(page, L"", 20 + 245 * column, 78 + 18 * row, 235, 18);
+        if (!box.Handle()) {
+            box.Create(page, L"", 20 + 245 * column, 78 + 18 * row, 235, 18);
+            // In the tab order inside their group, before the passes and the buttons below it.
+            HWND before = slot == 0 ? grpDrives.Handle() : DriveBoxes[slot - 1].Handle();
+            SetWindowPos(box.Handle(), before, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
         box.SetText(DriveCaption(drives[slot]));
         box.SetVisible(true);
         box.OnClick = [this] { DriveBoxClick(); };

@@ -26,7 +26,7 @@ public:
         layout.x = layout.y = 0;
         layout.width = layout.height = 400;
         CreateFromSpec(layout);
-        GBar.Create(Handle(), 0, 0, 171, 300);
+        GBar.Create(Handle(), 0, 0, 171, 300, L"Commands");
     }
     ui::GroupBar GBar;
 };

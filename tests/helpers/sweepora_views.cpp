@@ -1,5 +1,5 @@
-// Saves pictures of the program's windows for a person to look at: the main window with each eraser panel,
-// with the erase list after a run, the Preview window, the about box, the Options, the keep-list editor, the startup manager and
+// Saves pictures of the program's windows for a person to look at: the main window with each eraser panel
+// (the focus on the group bar), with the erase list after a run, the Preview window, the about box, the Options, the keep-list editor, the startup manager and
 // its add/edit dialog. Run it under Wine with a display; the pictures go to the folder given as the first
 // argument, as BMP files. A DPI as the second argument is announced to the main window once it shows, as
 // Windows does when it moves to another screen, before the panels are shown. The registry it reads and
@@ -79,6 +79,8 @@ int main() {
         TfrmMain& main = program.frmMain;
         main.Show(SW_SHOWNORMAL);
         SetForegroundWindow(main.Handle());
+        // Focus and access keys shown, as after the first key a keyboard user presses.
+        SendMessageW(main.Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
         Settle();
         if (liveDpi) {
             RECT r;
@@ -104,6 +106,8 @@ int main() {
                                    L"office",       L"applications",  L"more-applications"};
         for (int item = 0; item < 6; ++item) {
             main.GBar.Click(1, item);  // "Eraser Panels"
+            main.GBar.SetFocusedItem(1, item);
+            SetFocus(main.GBar.Handle());
             Settle();
             Save(main.Handle(), folder + L"\\" + panels[item] + L".bmp");
         }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "JunkFixture.h"
+#include "common/Keyboard.h"
 #include <shlobj.h>
 
 #include "support/Error.h"
@@ -247,4 +248,22 @@ TEST_F(JunkTest, ManyDrivesStayInsideTheirScrollingAreaAndEachCanBeBroughtIntoVi
         EXPECT_GE(label.left, area.left) << slot;
         EXPECT_LE(box.right, area.right) << slot;
     }
+}
+
+TEST_F(JunkTest, TabThroughManyDrivesScrollsEachIntoViewAsItTakesTheFocus) {
+    std::vector<std::wstring> roots;
+    for (wchar_t letter = L'C'; letter <= L'Z'; ++letter) roots.push_back(std::wstring(1, letter) + L":\\");
+    TfrmJunk& junk = OpenJunk(roots);
+    Main().Show();  // which brings the erase list in front
+    Main().RzGroup2Items0Click();
+    SetActiveWindow(Main().Handle());
+    junk.DriveBoxes[0].SetFocus();
+    for (int slot = 1; slot < junk.DriveCount(); ++slot) {
+        HWND focus = test::Press(VK_TAB);
+        ASSERT_EQ(focus, junk.DriveBoxes[slot].Handle()) << "drives in their order";
+        EXPECT_TRUE(test::FocusShown(focus)) << slot;
+    }
+    EXPECT_GT(junk.ScrollBox1.ScrollPosition(), 0);
+    for (int slot = junk.DriveCount() - 2; slot >= 0; --slot)
+        EXPECT_TRUE(test::FocusShown(test::Press(VK_TAB, {VK_SHIFT}))) << slot;
 }
