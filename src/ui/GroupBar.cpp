@@ -195,17 +195,35 @@ void GroupBar::Layout() {
     items_.clear();
     // In pixels: the areas are painted and hit by the mouse.
     RECT client = PixelClientRect();
-    const int margin = Scaled(kMargin), headerHeight = Scaled(kHeaderHeight), itemHeight = Scaled(kItemHeight);
+    const int margin = Scaled(kMargin);
+    int headerHeight = Scaled(kHeaderHeight), itemHeight = Scaled(kItemHeight), headerGap = Scaled(4),
+        groupGap = Scaled(kGroupGap);
+    // Every panel and tool adds an item: when they no longer fit the bar's height, the rows and gaps shrink
+    // (never below a line of text) so that the last command stays on screen.
+    size_t itemCount = 0;
+    for (const auto& group : groups_) itemCount += group.items.size();
+    const int natural = margin + static_cast<int>(groups_.size()) * (headerHeight + headerGap + groupGap) +
+                        static_cast<int>(itemCount) * itemHeight;
+    if (natural > client.bottom && client.bottom > 0) {
+        auto shrink = [&](int size, int least) {
+            return std::max(least, static_cast<int>(static_cast<long long>(size) * client.bottom / natural));
+        };
+        const int line = Scaled(17);
+        headerHeight = shrink(headerHeight, line + Scaled(2));
+        itemHeight = shrink(itemHeight, line);
+        headerGap = shrink(headerGap, Scaled(2));
+        groupGap = shrink(groupGap, Scaled(4));
+    }
     int y = margin;
     for (size_t g = 0; g < groups_.size(); ++g) {
         headers_.push_back({margin, y, client.right - margin, y + headerHeight});
-        y += headerHeight + Scaled(4);
+        y += headerHeight + headerGap;
         for (size_t i = 0; i < groups_[g].items.size(); ++i) {
             items_.push_back({{margin, y, client.right - margin, y + itemHeight}, static_cast<int>(g),
                               static_cast<int>(i)});
             y += itemHeight;
         }
-        y += Scaled(kGroupGap);
+        y += groupGap;
     }
     focus_ = std::clamp(focus_, 0, std::max(0, static_cast<int>(items_.size()) - 1));
     InvalidateRect(Handle(), nullptr, TRUE);

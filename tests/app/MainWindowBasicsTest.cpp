@@ -1,5 +1,6 @@
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,32 @@ TEST_F(ProgramTest, StatusBarClickOpensTheHomePageThroughTheShellSeam) {
     NMHDR click{Main().StatusBar1.Handle(), 0, static_cast<UINT>(NM_CLICK)};
     SendMessageW(Main().Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
     EXPECT_EQ(shell.Opened(), std::vector<std::wstring>{WebPage()});
+}
+
+// Each panel and tool adds a command: at the window's first size every one of them must still be on the bar,
+// where the mouse and a screen reader find it.
+TEST_F(ProgramTest, EveryGroupBarCommandLiesInsideTheBarAtTheFirstSize) {
+    Start();
+    Main().Show();
+    RECT bar;
+    GetClientRect(Main().GBar.Handle(), &bar);
+    MapWindowPoints(Main().GBar.Handle(), nullptr, reinterpret_cast<POINT*>(&bar), 2);
+    IAccessible* reader = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(AccessibleObjectFromWindow(Main().GBar.Handle(), static_cast<DWORD>(OBJID_CLIENT),
+                                                        IID_IAccessible, reinterpret_cast<void**>(&reader)));
+    LONG count = 0;
+    ASSERT_HRESULT_SUCCEEDED(reader->get_accChildCount(&count));
+    ASSERT_GE(count, 10);
+    for (LONG id = 1; id <= count; ++id) {
+        VARIANT child{};
+        child.vt = VT_I4;
+        child.lVal = id;
+        long left = 0, top = 0, width = 0, height = 0;
+        ASSERT_HRESULT_SUCCEEDED(reader->accLocation(&left, &top, &width, &height, child));
+        EXPECT_GE(height, 15) << "item " << id;
+        EXPECT_LE(top + height, bar.bottom) << "item " << id << " is below the bar";
+    }
+    reader->Release();
 }
 
 TEST_F(ProgramTest, GroupBarAndTrayMenuHoldTheirCommandsInOrder) {
