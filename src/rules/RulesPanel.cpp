@@ -19,8 +19,8 @@ constexpr int kListHeight = 190;
 
 std::wstring FilesText(const rules::CommunityRules& rules) {
     if (rules.Files().empty())
-        return L"No rules file: put winapp2.ini beside Sweepora.exe (for every user) or in "
-               L"%APPDATA%\\Sweepora (for you alone).";
+        return L"No rules file: put winapp2.ini beside Sweepora.exe (for every user)\n"
+               L"or in %APPDATA%\\Sweepora (for you alone).";  // two lines: the label does not wrap
     std::wstring text;
     for (const auto& file : rules.Files())
         text += (text.empty() ? L"" : L"\n") + file.path + L"  (" +
