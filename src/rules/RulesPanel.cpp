@@ -49,12 +49,14 @@ TfrmRules::TfrmRules(const rules::CommunityRules& rules)
     lblFilter.Create(Handle(), L"Filter:", kMargin, 68);
     edtFilter.Create(Handle(), kMargin + 40, 64, 190, 22);
     edtFilter.OnChange = [this] { edtFilterChange(); };
+    edtFilter.SetAccessibleName(L"Filter");
     lblCount.Create(Handle(),
                     std::to_wstring(rules.ApplyingCount()) + L" of " + std::to_wstring(rules.Entries().size()) +
                         L" entries apply to this computer",
                     kMargin + 244, 68, width - 244, 18);
     lvRules.Create(Handle(), kMargin, kListTop, width, kListHeight, {{L"Application", 300}, {L"Group", 170}},
                    ui::ListView::CheckBoxes);
+    lvRules.SetAccessibleName(L"Programs of the rules file");
     lvRules.OnSelect = [this](int item) { lvRulesSelect(item); };
     lvRules.OnCheckChange = [this](int item) { lvRulesCheckChange(item); };
     // One hidden box per track: the model of the row's check that selections and the erase list read.

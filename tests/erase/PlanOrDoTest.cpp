@@ -216,12 +216,13 @@ std::vector<std::wstring> Failures(const ItemsByTrack& run) {
     return failures;
 }
 
-// The snapshot name of an item's place, relative as the snapshot names them ("" when outside it).
+// The snapshot name of an item's place, relative as the snapshot names them; a place outside the profile is
+// named in full, so that a failure says where it is.
 std::wstring EntryOf(const EraseItem& item, const std::wstring& root) {
     auto relative = [&](const std::wstring& path) {
         return path.size() > root.size() + 1 && SameText(path.substr(0, root.size() + 1), root + L"\\")
                    ? path.substr(root.size() + 1)
-                   : std::wstring();
+                   : L"outside the profile: " + path;  // never in a snapshot: the failure names it
     };
     std::wstring key = item.path.rfind(kUser, 0) == 0 ? item.path.substr(kUser.size()) : std::wstring();
     switch (item.kind) {
