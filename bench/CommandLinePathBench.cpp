@@ -2,7 +2,8 @@
 // (KorekcijaPutanje) against its yardstick, the literal walk that asks the file system about every
 // substring (earliest start, then shortest). Both run over the same table of command lines on a scratch
 // tree; the program prints the file-system calls each made (a listing counts as one call; the entries it
-// read are shown beside), the time each took, and whether every result agreed.
+// read are shown beside), the time each took, and whether every result agreed. A second row times one
+// 5,000-character line (bound: 50 ms) beside the literal walk over a short line of the same make.
 #include <windows.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "startup/CommandLinePath.h"
+#include "startup/LongCommandLine.h"
 
 using namespace sweepora;
 
@@ -73,5 +75,26 @@ int main() {
                 Seconds(t0, t1));
     std::printf("calls: %.1f times fewer; results differing: %d\n", double(literal.Calls) / double(listed.Calls),
                 differing);
-    return differing == 0 && literal.Calls >= 10 * listed.Calls ? 0 : 1;
+
+    // One long line: the search through it against its bound, and the literal walk over a short line of
+    // the same make (the literal walk's calls grow with the square of the length).
+    const std::wstring expectedLong = app;
+    TFileSystemProbe longProbe, shortLiteral, shortListed;
+    LARGE_INTEGER l0, l1, l2;
+    QueryPerformanceCounter(&l0);
+    std::wstring longResult = KorekcijaPutanje(test::LongCommandLine(root, 5000), longProbe);
+    QueryPerformanceCounter(&l1);
+    const std::wstring shortLine = test::LongCommandLine(root, 400);
+    std::wstring literalShort = LiteralCommandLinePath(shortLine, shortLiteral);
+    QueryPerformanceCounter(&l2);
+    bool longAgrees = longResult == expectedLong && literalShort == expectedLong &&
+                      KorekcijaPutanje(shortLine, shortListed) == expectedLong;
+    double longMs = 1000 * Seconds(l0, l1);
+    std::printf("KorekcijaPutanje, one 5,000-character line:  %.1f ms (bound 50 ms), %lu file-system calls, %lu "
+                "paths resolved\n",
+                longMs, longProbe.Calls, longProbe.Resolutions);
+    std::printf("literal walk, one 400-character line (yardstick): %.1f ms, %lu file-system calls\n",
+                1000 * Seconds(l1, l2), shortLiteral.Calls);
+    std::printf("long-line results as expected: %s\n", longAgrees ? "yes" : "no");
+    return differing == 0 && literal.Calls >= 10 * listed.Calls && longAgrees && longMs < 50 ? 0 : 1;
 }

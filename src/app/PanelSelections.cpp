@@ -22,7 +22,9 @@ const wchar_t* PrefixOf(EraserPanelId panel) {
 
 }  // namespace
 
-std::wstring SelectionValueName(const TrackInfo& track) { return PrefixOf(track.panel) + std::wstring(track.caption); }
+std::wstring SelectionValueName(const TrackInfo& track) {
+    return PrefixOf(track.panel) + std::wstring(track.storedName.empty() ? track.caption : track.storedName);
+}
 
 void ReadStoredSelection(TrackSelection& selection) {
     TRegistry registry;

@@ -14,7 +14,8 @@ inline constexpr wchar_t kSelectionsKey[] = L"Software\\Sweepora\\Sweepora";
 
 using EraserPanels = std::array<TEraserPanel*, 5>;  // Browsers, More Browsers, Windows, MS Office, Applications
 
-// The value name of a track: "browser_", "windows_", "office_" or "app_" followed by the caption.
+// The value name of a track: "browser_", "windows_", "office_" or "app_" followed by its stored name (the
+// caption, unless the row gives the name earlier versions stored).
 std::wstring SelectionValueName(const TrackInfo& track);
 
 // Sets each track whose stored value converts; missing, unreadable and unconvertible values leave their

@@ -118,6 +118,8 @@ ExitStatus RunJunkRemove(CliRun& run) {
     ShredSettings shred = ShredSettingsOf(run.args);
 
     std::vector<TJunkFile> found = Scan(request, run.out);
+    // What already lies in the folder the files move into is not part of the move.
+    if (to) std::erase_if(found, [&](const TJunkFile& file) { return LiesIn(file.Path, *to); });
     ApplyShredSettings(shred);
     CancelRequested = false;
     bool json = run.args.Has(kJsonOption.name);
@@ -126,7 +128,7 @@ ExitStatus RunJunkRemove(CliRun& run) {
     size_t count = 0, done = 0;
     for (const TJunkFile& file : found) {
         run.out.Progress(L"Removing " + std::to_wstring(++done) + L" of " + std::to_wstring(found.size()));
-        bool answered = RemoveJunkFile(file.Path, action->action, to ? *to : std::wstring());
+        bool answered = RemoveJunkFile(file.Path, action->action, to ? *to : std::wstring(), file.Root);
         // The delete actions answer true whatever became of the file: what is left on disk decides.
         bool deleting = action->action == TJunkAction::Delete || action->action == TJunkAction::DeleteForGood;
         if (!answered || (deleting && PathExists(file.Path))) {
@@ -159,8 +161,9 @@ constexpr CliOption kRemoveOptions[] = {kRootOption, kMaskOption, kActionOption,
 const CliCommand kJunkScanCommand{
     L"junk scan", L"", 0, 0,
     L"list the junk files: files whose names match the junk filters",
-    L"Links and the folders Windows needs (the Windows and Program Files folders and the like) are never "
-    L"searched.",
+    L"Links below a root and the folders Windows needs (the Windows and Program Files folders and the like) "
+    L"are never searched; a --root that is such a folder, lies inside one or leads into one is not searched "
+    L"at all, however it is written.",
     kScanOptions, RunJunkScan};
 
 const CliCommand kJunkRemoveCommand{

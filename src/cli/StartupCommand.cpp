@@ -7,6 +7,16 @@ namespace sweepora::cli {
 
 namespace {
 
+// The state as the console program names it.
+const char* StateName(TStartupState state) {
+    switch (state) {
+        case TStartupState::On: return "on";
+        case TStartupState::Off: return "off";
+        case TStartupState::KeptAside: return "kept-aside";
+    }
+    return "";
+}
+
 ExitStatus RunStartupList(CliRun& run) {
     TStartupList list;
     list.Refresh();
@@ -18,14 +28,19 @@ ExitStatus RunStartupList(CliRun& run) {
                                {"path", JsonText(entry.Path)},
                                {"location", JsonText(entry.Location)},
                                {"enabled", entry.Enabled},
+                               {"state", StateName(entry.State)},
+                               {"readOnly", entry.ReadOnly},
                                {"file", JsonText(entry.LinkFile)}});
         for (const std::wstring& problem : list.Problems) errors.push_back(JsonText(problem));
         WriteJson(run.out, {{"entries", entries}, {"errors", errors}});
         return run.Status();
     }
-    for (const TStartupObj& entry : list.Entries)
-        run.out.OutLine(std::wstring(entry.Enabled ? L"enabled   " : L"disabled  ") + entry.Location + L"  " +
-                        entry.Name + (entry.Path.empty() ? L"" : L"  " + entry.Path));
+    for (const TStartupObj& entry : list.Entries) {
+        std::wstring state(StateCaption(entry.State));
+        state.resize(12, L' ');
+        run.out.OutLine(state + entry.Location + (entry.ReadOnly ? L" (read-only)" : L"") + L"  " + entry.Name +
+                        (entry.Path.empty() ? L"" : L"  " + entry.Path));
+    }
     return run.Status();
 }
 
@@ -35,7 +50,7 @@ constexpr CliOption kOptions[] = {kJsonOption};
 
 const CliCommand kStartupListCommand{
     L"startup list", L"", 0, 0,
-    L"the programs Windows starts at log-on, and those kept aside",
+    L"the programs Windows starts at log-on, on, off or kept aside",
     L"", kOptions, RunStartupList};
 
 }  // namespace sweepora::cli

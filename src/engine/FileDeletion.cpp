@@ -232,6 +232,17 @@ void TDustvane::RemoveFolder(const std::wstring& folder) {
     DWORD attributes = GetFileAttributesW(LongPathForm(folder).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
     EraseItem item = FolderItem(folder);
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !Planning()) {
+        // A folder link: only the link is ours to remove. Where the system will not remove a link by itself
+        // (it reaches for what the link points to), the link stays; nothing of the erase's stays with it.
+        // (Wine answers yes for a link to an empty folder and keeps the link: what is left decides.)
+        const std::wstring link = LongPathForm(folder);
+        if (RemoveDirectoryW(link.c_str()) && GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES)
+            ReportItem(item);
+        else
+            WriteLog(L"[File] Link left in place: " + folder);
+        return;
+    }
     if (Planning() ? !PlannedToStayIn(folder) : ShellDeleteFolder(folder))
         ReportItem(item);
     else

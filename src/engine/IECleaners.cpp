@@ -186,8 +186,11 @@ void TDustvane::EraseIEHistory() {
     WriteLog(L"[File] Deleting IE Index.dat history files...");
     ScrubHistoryIndex();
     auto found = ListBelow(CSIDL_HISTORY, L"History.IE5");
+    const std::wstring mainIndex = JoinPath(JoinPath(ui::SpecialFolderPath(CSIDL_HISTORY), L"History.IE5"), L"index.dat");
     for (const auto& item : found) {
-        if (item.IsFolder() || NameOf(item.Path) == L"index.dat") continue;
+        // The main index stays, scrubbed; the daily and weekly folders go whole, their index files
+        // overwritten like every other file.
+        if (item.IsFolder() || SameText(item.Path, mainIndex)) continue;
         try {
             EraseFile(item.Path);
         } catch (const std::exception&) {

@@ -28,15 +28,13 @@ void TIndexDelete::Scrub() {
         if (!indexdat::IsPlainFileName(std::wstring_view(wide))) continue;  // checked again after conversion
         std::wstring path = JoinPath(folder, wide);
         if (!IsExistingFile(path)) continue;
-        if (!Engine) {
-            DeleteFileW(LongPathForm(path).c_str());
-            continue;
+        // Overwritten before it goes, as every file the erase removes; the engine also reports it.
+        if (Engine) {
+            Engine->EraseFile(path);
+        } else {
+            TDustvane quiet;
+            quiet.EraseFile(path);
         }
-        EraseItem item = TDustvane::FileItem(path);
-        if (planning || DeleteFileW(LongPathForm(path).c_str()))
-            Engine->ReportItem(item);
-        else
-            Engine->ReportFailure(item, SystemErrorText(GetLastError()));
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // One scrub of one cookie index file: blanks the records of cookies whose domain is not kept, and every
-// redirect record, and deletes the cookie files of the blanked records.
+// redirect record, and erases (overwrites, then deletes) the cookie files of the blanked records.
 #include <string>
 
 #include "engine/Dustvane.h"

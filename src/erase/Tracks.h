@@ -2,7 +2,7 @@
 // The catalogue of the erasable tracks: one row per track with its id, its stable key (used by the console
 // program and in logs), the eraser panel and group box that show it, its caption and the steps that erase
 // it. The captions are shown, listed and stored exactly as written (they also name the stored selection
-// values), trailing blanks and spellings included. A new track needs a row here and nothing else besides
+// values unless a row gives its stored name), trailing blanks included. A new track needs a row here and nothing else besides
 // its steps; the ids run from 1 without gaps, which the catalogue checks when it is compiled.
 #include <functional>
 #include <string>
@@ -37,6 +37,9 @@ struct TrackInfo {
     std::wstring_view group;    // caption of the group box
     std::wstring_view caption;  // caption of the check box
     std::span<const TrackStep> steps;  // in the order they run
+    // The name the track's stored selection goes by when it is not the caption: a caption whose spelling
+    // was mended keeps the name earlier versions stored, so existing settings keep working.
+    std::wstring_view storedName = {};
 };
 
 // All tracks in TrackId order, which is also the order of the check boxes within their panels.

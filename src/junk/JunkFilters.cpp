@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 #include "support/Error.h"
 #include "support/Registry.h"
 #include "support/SplStr.h"
@@ -10,12 +12,42 @@ namespace sweepora {
 
 namespace {
 
-std::string ToAnsi(const std::wstring& text) {
+// The text in the code page; lossless tells whether every character had its own there.
+std::string ToAnsi(const std::wstring& text, bool* lossless = nullptr) {
+    if (lossless) *lossless = true;
     if (text.empty()) return {};
+    BOOL defaulted = FALSE;
     int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, &defaulted);
+    // Best-fit mappings ("a" for an accented letter) do not set the default flag: compare the way back.
+    if (lossless) *lossless = !defaulted && FromAnsi(bytes) == text;
     return bytes;
+}
+
+std::wstring RowText(const TJunk& filter) { return filter.Flag + L"|" + filter.Mask + L"|" + filter.Description + L"\r\n"; }
+
+std::vector<TJunk> FiltersFromText(const std::wstring& text) {
+    std::vector<TJunk> filters;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of(L"\r\n", start);
+        if (end == std::wstring::npos) end = text.size();
+        // An empty line only comes from a CR LF pair or a hand edit; it holds no filter.
+        if (end > start) filters.push_back(ParseFilter(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    return filters;
+}
+
+bool IsBuiltInMask(const std::wstring& mask) {
+    for (const TJunk& filter : DefaultFilters())
+        if (filter.Mask == mask) return true;
+    return false;
+}
+
+std::vector<BYTE> ReadValue(const TRegistry& registry, const wchar_t* name) {
+    return registry.ValueExists(name) ? registry.ReadBinaryData(name) : std::vector<BYTE>{};
 }
 
 }  // namespace
@@ -94,39 +126,60 @@ std::vector<TJunk> DefaultFilters() {
 }
 
 std::string FiltersToBytes(const std::vector<TJunk>& filters) {
-    std::wstring text;
-    for (const TJunk& filter : filters) text += filter.Flag + L"|" + filter.Mask + L"|" + filter.Description + L"\r\n";
-    return ToAnsi(text);
+    std::string bytes;
+    for (const TJunk& filter : filters) {
+        bool lossless = true;
+        std::string row = ToAnsi(RowText(filter), &lossless);
+        if (!lossless) row = ToAnsi(RowText({L"0", filter.Mask, filter.Description}));
+        bytes += row;
+    }
+    return bytes;
 }
 
 std::vector<TJunk> FiltersFromBytes(const std::string& bytes) {
-    std::wstring text = FromAnsi(bytes);
-    std::vector<TJunk> filters;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of(L"\r\n", start);
-        if (end == std::wstring::npos) end = text.size();
-        // An empty line only comes from a CR LF pair or a hand edit; it holds no filter.
-        if (end > start) filters.push_back(ParseFilter(text.substr(start, end - start)));
-        start = end + 1;
-    }
+    std::vector<TJunk> filters = FiltersFromText(FromAnsi(bytes));
+    for (TJunk& filter : filters)
+        if (filter.Mask.find(L'?') != std::wstring::npos && !IsBuiltInMask(filter.Mask)) filter.Flag = L"0";
     return filters;
+}
+
+std::string FiltersToUnicodeBytes(const std::vector<TJunk>& filters) {
+    std::wstring text;
+    for (const TJunk& filter : filters) text += RowText(filter);
+    std::string bytes(text.size() * 2, '\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
+    }
+    return bytes;
+}
+
+std::vector<TJunk> FiltersFromUnicodeBytes(const std::string& bytes) {
+    std::wstring text(bytes.size() / 2, L'\0');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<wchar_t>(static_cast<uint8_t>(bytes[2 * i]) | (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+    return FiltersFromText(text);
 }
 
 std::optional<std::vector<TJunk>> ReadStoredFilters() {
     TRegistry registry;
     if (!registry.OpenKey(kJunkSettingsKey, true)) return std::nullopt;
-    if (!registry.ValueExists(kFiltersValue)) return std::nullopt;
-    std::vector<BYTE> data = registry.ReadBinaryData(kFiltersValue);
-    if (data.empty()) return std::nullopt;
-    return FiltersFromBytes(std::string(data.begin(), data.end()));
+    std::vector<BYTE> ansi = ReadValue(registry, kFiltersValue), unicode = ReadValue(registry, kUnicodeFiltersValue);
+    std::string ansiBytes(ansi.begin(), ansi.end());
+    if (!unicode.empty()) {
+        std::vector<TJunk> filters = FiltersFromUnicodeBytes(std::string(unicode.begin(), unicode.end()));
+        if (ansi.empty() || FiltersToBytes(filters) == ansiBytes) return filters;
+    }
+    if (ansi.empty()) return std::nullopt;
+    return FiltersFromBytes(ansiBytes);
 }
 
 void WriteStoredFilters(const std::vector<TJunk>& filters) {
     TRegistry registry;
     if (!registry.OpenKey(kJunkSettingsKey, true)) throw AppError(L"Failed to open " + std::wstring(kJunkSettingsKey));
-    std::string bytes = FiltersToBytes(filters);
-    registry.WriteBinaryData(kFiltersValue, std::vector<BYTE>(bytes.begin(), bytes.end()));
+    std::string unicode = FiltersToUnicodeBytes(filters), ansi = FiltersToBytes(filters);
+    registry.WriteBinaryData(kUnicodeFiltersValue, std::vector<BYTE>(unicode.begin(), unicode.end()));
+    registry.WriteBinaryData(kFiltersValue, std::vector<BYTE>(ansi.begin(), ansi.end()));
 }
 
 }  // namespace sweepora

@@ -1,7 +1,8 @@
 #pragma once
 // The junk filters: each is a file-name mask with a description and a starting check, held as the text
-// "flag|mask|description". The list is stored as the binary value "Filters" of the settings key: every row
-// as that text followed by CR LF, in the system's code page, without a terminating zero.
+// "flag|mask|description". The list is stored in two binary values of the settings key, every row as that
+// text followed by CR LF, without a terminating zero: "FiltersW" in UTF-16, which holds any text and is read
+// first, and "Filters" in the system's code page, for what reads only that.
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ struct TJunk {
 
 inline constexpr wchar_t kJunkSettingsKey[] = L"Software\\Sweepora\\Sweepora";
 inline constexpr wchar_t kFiltersValue[] = L"Filters";
+inline constexpr wchar_t kUnicodeFiltersValue[] = L"FiltersW";
 
 // The 54 built-in filter texts, in order.
 const std::vector<std::wstring>& DefaultFilterTexts();
@@ -27,13 +29,21 @@ TJunk ParseFilter(const std::wstring& text);
 // The built-in filters.
 std::vector<TJunk> DefaultFilters();
 
-// The stored bytes of a list of filters, and the filters of stored bytes (lines end at CR, LF or both).
+// The stored bytes of a list of filters, and the filters of stored bytes (lines end at CR, LF or both), in
+// the code page. A row the code page cannot hold is written unchecked: its mask would come back with "?" in
+// place of what was typed. Read from the code page alone, a row whose mask holds a "?" is trusted (keeps its
+// check) only when it is a built-in mask, since a "?" may stand for a lost character.
 std::string FiltersToBytes(const std::vector<TJunk>& filters);
 std::vector<TJunk> FiltersFromBytes(const std::string& bytes);
+// The same in UTF-16, where every text survives as typed.
+std::string FiltersToUnicodeBytes(const std::vector<TJunk>& filters);
+std::vector<TJunk> FiltersFromUnicodeBytes(const std::string& bytes);
 
-// The stored filters; nullopt when the value is missing or empty. Creates the settings key when missing.
+// The stored filters; nullopt when both values are missing or empty. "FiltersW" is taken when "Filters" is
+// what it writes (else a program that knows only "Filters" changed the list since, and "Filters" is taken).
+// Creates the settings key when missing.
 std::optional<std::vector<TJunk>> ReadStoredFilters();
-// Replaces the stored value with the filters.
+// Replaces both stored values with the filters.
 void WriteStoredFilters(const std::vector<TJunk>& filters);
 
 }  // namespace sweepora

@@ -52,6 +52,7 @@ void TfrmJunk::LayOutDefaultPage() {
     grpDrives.Create(page, L" Drive(s) to Scan ", 8, 4, 200, 150);
     // The frame must not paint over the box of drives laid on it.
     SetWindowLongPtrW(grpDrives.Handle(), GWL_STYLE, GetWindowLongPtrW(grpDrives.Handle(), GWL_STYLE) | WS_CLIPSIBLINGS);
+    ScrollBox1.Create(page, 12, 22, 192, 128, RGB(0xFF, 0xFF, 0xFF));
     grpActions.Create(page, L" Cleaning Actions ", 216, 4, 294, 150);
     rad1.Create(page, L"Delete", 228, 24, 270, 20, true);
     rad2.Create(page, L"Delete files beyond recovery", 228, 46, 270);
@@ -175,18 +176,20 @@ void TfrmJunk::LVColumnClick(int column) {
 
 void TfrmJunk::BuildDriveBoxes() {
     std::vector<FixedDrive> drives = ListFixedDrives ? ListFixedDrives() : std::vector<FixedDrive>{};
-    HWND page = Default.Handle();
+    HWND box = ScrollBox1.Handle();
+    constexpr int kRowHeight = 20, kColumnWidth = 84;  // two columns beside the scroll bar
     int boxLeft = 0;
     driveCount_ = 0;
     for (const FixedDrive& drive : drives) {
         if (driveCount_ == kDriveSlots) break;
         int slot = driveCount_++;
-        // Two columns of six inside the group; the seventh drive starts the second column.
-        int column = slot / 6, top = 26 + 20 * (slot % 6), left = 18 + 96 * column;
-        DriveLabels[slot].Create(page, drive.root, left, top + 2);
+        // Two drives a row; rows beyond the box's height are scrolled into view.
+        int top = 2 + kRowHeight * (slot / 2), left = 4 + kColumnWidth * (slot % 2);
+        DriveLabels[slot].Create(box, drive.root, left, top + 2);
         if (slot == 0) boxLeft = DriveLabels[0].Bounds().right - DriveLabels[0].Bounds().left + 6;
-        DriveBoxes[slot].Create(page, drive.label, left + boxLeft, top, 92 - boxLeft, 20);
+        DriveBoxes[slot].Create(box, drive.label, left + boxLeft, top, kColumnWidth - 4 - boxLeft, kRowHeight);
     }
+    ScrollBox1.SetContentHeight(2 + kRowHeight * ((driveCount_ + 1) / 2));
     if (driveCount_ > 0) DriveBoxes[0].SetChecked(true);
 }
 

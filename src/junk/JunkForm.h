@@ -29,6 +29,7 @@ struct TFileDat {
     std::wstring Path;
     uint64_t Size = 0;
     FILETIME Modified{};  // local time
+    std::wstring Root;    // the scan root it was found below
 };
 
 class TfrmJunk : public ui::Window {
@@ -59,6 +60,7 @@ public:
 
     // Page "Default".
     ui::GroupBox grpDrives;  // " Drive(s) to Scan "
+    ui::ScrollBox ScrollBox1;  // inside it: the drive boxes, scrolled when they are more than it shows
     std::array<ui::Label, kDriveSlots> DriveLabels;   // the drive's root
     std::array<ui::CheckBox, kDriveSlots> DriveBoxes;  // its volume label
     int DriveCount() const noexcept { return driveCount_; }

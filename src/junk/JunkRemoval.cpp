@@ -15,18 +15,34 @@ std::wstring NameOf(const std::wstring& path) {
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-// The shell's delete with undo of one file, into the Recycle Bin, with its simple progress display.
-bool RecycleFile(const std::wstring& path) {
+bool RealShellDelete(const std::wstring& path, unsigned flags) {
     std::wstring from = path + L'\0';  // the list ends with a second zero
     SHFILEOPSTRUCTW operation{};
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();
-    operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SIMPLEPROGRESS | FOF_NORECURSION |
-                       FOF_NORECURSEREPARSE;
+    operation.fFlags = static_cast<FILEOP_FLAGS>(flags);
     return SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted;
 }
 
+ShellDeleteCall shellDelete = &RealShellDelete;
+
+// The shell's delete with undo of one file, into the Recycle Bin, with its simple progress display. When the
+// Bin cannot take the file (too large, the drive's Bin switched off) the shell would delete it for good
+// without a word; the nuke warning makes it ask instead, and the file stays unless the user agrees there.
+// Whatever the shell answers, the file still being where it was is no move.
+bool RecycleFile(const std::wstring& path) {
+    constexpr unsigned flags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_WANTNUKEWARNING | FOF_SIMPLEPROGRESS |
+                               FOF_NORECURSION | FOF_NORECURSEREPARSE;
+    return shellDelete(path, flags) && !PathExists(path);
+}
+
 }  // namespace
+
+ShellDeleteCall SetShellDeleteCall(ShellDeleteCall call) {
+    ShellDeleteCall previous = shellDelete;
+    shellDelete = call ? call : &RealShellDelete;
+    return previous;
+}
 
 bool IsMoveTarget(const std::wstring& folder) { return IsFullPath(folder) && IsExistingFolder(folder); }
 
@@ -40,18 +56,64 @@ std::wstring FreeNameIn(const std::wstring& folder, const std::wstring& name) {
     return candidate;
 }
 
+namespace {
+
+// A copy to the other volume, then the original deleted; when the original stays, so does nothing else.
+bool MoveAcrossVolumes(const std::wstring& source, const std::wstring& target) {
+    if (!CopyFileExW(source.c_str(), target.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS)) return false;
+    if (DeleteFileW(source.c_str())) return true;
+    DWORD error = GetLastError();
+    SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);  // the copy took a read-only mark along
+    DeleteFileW(target.c_str());
+    SetLastError(error);
+    return false;
+}
+
+}  // namespace
+
 bool MoveIntoFolder(const std::wstring& path, const std::wstring& folder) {
     // The file system's move refuses to replace what is there; a name taken meanwhile is tried anew.
+    const std::wstring source = LongPathForm(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::wstring target = FreeNameIn(folder, NameOf(path));
-        if (MoveFileExW(LongPathForm(path).c_str(), LongPathForm(target).c_str(), MOVEFILE_COPY_ALLOWED)) return true;
+        const std::wstring target = LongPathForm(FreeNameIn(folder, NameOf(path)));
+        if (MoveFileExW(source.c_str(), target.c_str(), 0)) return true;
         DWORD error = GetLastError();
+        if (error == ERROR_NOT_SAME_DEVICE) {
+            if (MoveAcrossVolumes(source, target)) return true;
+            error = GetLastError();
+        }
         if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) return false;
     }
     return false;
 }
 
-bool RemoveJunkFile(const std::wstring& path, TJunkAction action, const std::wstring& folder) {
+bool LinkOnTheWay(const std::wstring& root, const std::wstring& path) {
+    const std::wstring base = ComparableFolderPath(root);
+    const std::wstring full = ComparableFolderPath(path);
+    if (full.empty()) return true;
+    // From the first name below the root (or the drive) down to the file itself.
+    size_t at = !base.empty() && IsSameOrBelow(full, base) ? base.size() : full.find(L'\\');
+    while (at != std::wstring::npos && at < full.size()) {
+        size_t next = full.find(L'\\', at + 1);
+        if (next == std::wstring::npos) next = full.size();
+        if (next > at + 1 && IsLink(full.substr(0, next))) return true;
+        at = next;
+    }
+    return false;
+}
+
+bool LiesIn(const std::wstring& path, const std::wstring& folder) {
+    const std::wstring parent = ComparableFolderPath(FolderOf(path)), target = ComparableFolderPath(folder);
+    if (IsSameOrBelow(parent, target)) return true;
+    const std::wstring realParent = FinalFolderPath(parent), realTarget = FinalFolderPath(target);
+    return !realParent.empty() && IsSameOrBelow(realParent, realTarget);
+}
+
+bool RemoveJunkFile(const std::wstring& path, TJunkAction action, const std::wstring& folder,
+                    const std::wstring& root) {
+    // The path was found by a walk that entered no link; a folder on it swapped for one since then would
+    // lead the removal elsewhere. The delete actions still take the row out: nothing was removed.
+    if (LinkOnTheWay(root, path)) return action == TJunkAction::Delete || action == TJunkAction::DeleteForGood;
     switch (action) {
         case TJunkAction::Delete:
             if (IsExistingFile(path)) DeleteFileW(LongPathForm(path).c_str());
@@ -62,7 +124,7 @@ bool RemoveJunkFile(const std::wstring& path, TJunkAction action, const std::wst
         case TJunkAction::Recycle:
             return IsExistingFile(path) && RecycleFile(path);
         case TJunkAction::MoveTo:
-            return IsExistingFile(path) && IsMoveTarget(folder) && MoveIntoFolder(path, folder);
+            return IsExistingFile(path) && IsMoveTarget(folder) && !LiesIn(path, folder) && MoveIntoFolder(path, folder);
     }
     return false;
 }

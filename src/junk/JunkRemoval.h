@@ -14,8 +14,25 @@ enum class TJunkAction {
 
 // Disposes of one file; true when its row is to be taken out of the list. The delete actions answer true
 // whatever became of the file (also when it had vanished); the shell actions answer whether they succeeded
-// (a vanished file: false, without asking the shell). folder: the target of MoveTo.
-bool RemoveJunkFile(const std::wstring& path, TJunkAction action, const std::wstring& folder = {});
+// (a vanished file: false, without asking the shell). folder: the target of MoveTo. root: the folder the
+// scan found the file below; a file that is now reached through a link below root (a folder swapped for a
+// link since the scan) is left alone, and so is a file that MoveTo would move within its own target.
+bool RemoveJunkFile(const std::wstring& path, TJunkAction action, const std::wstring& folder = {},
+                    const std::wstring& root = {});
+
+// True when a folder between root and the file, or the file itself, is now a link. Without a root every
+// folder from the drive's root on counts.
+bool LinkOnTheWay(const std::wstring& root, const std::wstring& path);
+
+// True when the file lies in folder or below it (as named, or where links lead): a move into folder leaves
+// it out.
+bool LiesIn(const std::wstring& path, const std::wstring& folder);
+
+// The shell's delete of one file with the given flags; true when it reported success and no abort. Tests
+// stand in for a Recycle Bin that cannot take a file, which Wine cannot make.
+using ShellDeleteCall = bool (*)(const std::wstring& path, unsigned flags);
+// Replaces the shell's call (nullptr: the real one); returns the previous one.
+ShellDeleteCall SetShellDeleteCall(ShellDeleteCall call);
 
 // A folder that "Move Files to" may use: a full path of an existing folder.
 bool IsMoveTarget(const std::wstring& folder);
@@ -24,7 +41,9 @@ bool IsMoveTarget(const std::wstring& folder);
 // "name (2).ext", "name (3).ext", ...
 std::wstring FreeNameIn(const std::wstring& folder, const std::wstring& name);
 
-// Moves the file into folder under a free name, never replacing anything there; false when it failed.
+// Moves the file into folder under a free name, never replacing anything there; false when it failed, and
+// then nothing is left in folder (a move to another volume copies, and takes its copy back when the
+// original cannot be deleted).
 bool MoveIntoFolder(const std::wstring& path, const std::wstring& folder);
 
 }  // namespace sweepora

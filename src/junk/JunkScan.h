@@ -1,7 +1,8 @@
 #pragma once
 // The junk scan: walks roots (folder by folder, hidden and system entries included) for files whose names
-// match one of the masks. It never enters a reparse point and never lists a link, and it stays out of the
-// folders that Windows needs (see SkippedSystemFolders). It needs no window: hits are reported through a
+// match one of the masks. A root is walked as named, also when it is itself a link; below it no link is
+// entered or listed. The folders Windows needs (see SkippedSystemFolders) are left alone: a root that is one
+// of them, lies inside one, or leads into one is not walked, however it is spelt. It needs no window: hits are reported through a
 // callback on the scanning thread, and Stop may be called from any thread.
 #include <windows.h>
 
@@ -21,6 +22,7 @@ struct TJunkFile {
     std::wstring Path;
     uint64_t Size = 0;
     FILETIME LastWriteTime{};  // UTC, as the file system keeps it
+    std::wstring Root;  // the root it was found below, as walked
 };
 
 // The date alone of a local time, in the user's short date format.
@@ -30,7 +32,8 @@ std::wstring ShortDateText(const FILETIME& local);
 std::vector<std::wstring> FixedDriveRoots();
 
 // The folders the scan never enters: the Windows folder, the Program Files folders, ProgramData\Microsoft,
-// and "System Volume Information", "$Recycle.Bin", "Recovery" and "Boot" at the root of the drive of root.
+// and "System Volume Information", "$Recycle.Bin", "Recovery" and "Boot" at the root of the drive of root;
+// in comparable form (ComparableFolderPath).
 std::vector<std::wstring> SkippedSystemFolders(const std::wstring& root);
 
 class TJunkScan {

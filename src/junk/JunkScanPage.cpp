@@ -89,6 +89,7 @@ void TfrmJunk::JvSearchFilesFindFile(const TJunkFile& file) {
     auto record = std::make_unique<TFileDat>();
     record->Path = file.Path;
     record->Size = file.Size;
+    record->Root = file.Root;
     FileTimeToLocalFileTime(&file.LastWriteTime, &record->Modified);
     FoundBytes += static_cast<int64_t>(file.Size);
     std::wstring size = ByteSizeText(file.Size), date = ShortDateText(record->Modified);
@@ -113,6 +114,8 @@ void TfrmJunk::ScanFinished() {
 }
 
 void TfrmJunk::FVColumnClick(int column) {
+    // The removal walks the rows by their places: they stay where they are until it ends.
+    if (removing_) return;
     SortColumn = column;
     int marker = FV.SortMarker(column) == 1 ? -1 : 1;  // none, then ascending, descending, ascending...
     for (int other = 0; other < 3; ++other) FV.SetSortMarker(other, other == column ? marker : 0);
@@ -206,7 +209,8 @@ void TfrmJunk::RemoveRows(TJunkAction action, const std::wstring& folder, bool w
     // Last to first: taking a row out never moves a row still to be handled.
     int counter = 0;
     for (int row = FV.Count() - 1; row >= 0; --row) {
-        if (FV.Checked(row) && RemoveJunkFile(FV.DataAs<TFileDat>(row)->Path, action, folder)) FV.DeleteItem(row);
+        const TFileDat& file = *FV.DataAs<TFileDat>(row);
+        if (FV.Checked(row) && RemoveJunkFile(file.Path, action, folder, file.Root)) FV.DeleteItem(row);
         if (withProgress && ++counter == kProgressEvery) {
             ProgressBar1.SetPosition(row);
             ui::ProcessMessages();

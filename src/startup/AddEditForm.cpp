@@ -9,7 +9,6 @@
 #include "support/Paths.h"
 #include "support/TextCase.h"
 #include "ui/Dialogs.h"
-#include "ui/SpecialFolders.h"
 
 namespace sweepora {
 
@@ -89,8 +88,9 @@ void TfrmAddEdit::cboLocationChange() {
         txtName.SetEnabled(true);
     }
     if (index < 0 || index >= 2) return;
-    // The arguments of the shortcut that the name stands for, when it is there.
-    std::wstring file = ui::SpecialFolderPath(kStartupLocations[index].FolderId) + L"\\" + txtName.Text();
+    // The arguments of the shortcut being edited, or of the live one that the name stands for.
+    std::wstring file = !EditedLinkFile.empty() ? EditedLinkFile
+                                                : LiveFolderOf(kStartupLocations[index]) + L"\\" + txtName.Text();
     TShellLinkData link;
     if (IsExistingFile(file) && ReadShellLink(file, link)) txtParam.SetText(link.Arguments);
 }

@@ -23,6 +23,9 @@ public:
     ui::Edit txtParam;
     ui::Button btnDelete;  // "  Save"
     ui::Button btnOK;      // "  Cancel"
+    // The shortcut the edited entry was read from (empty for an add or a registry entry): its arguments
+    // fill txtParam, wherever in a Startup folder or the store it lies.
+    std::wstring EditedLinkFile;
 
     void FormShow() override;
     void FormKeyDown(WORD key);

@@ -8,6 +8,7 @@
 #include "startup/AddEditForm.h"
 #include "startup/CommandLinePath.h"
 #include "startup/StartupActions.h"
+#include "startup/StartupApproval.h"
 #include "support/Error.h"
 #include "support/Paths.h"
 #include "ui/Dialogs.h"
@@ -37,7 +38,8 @@ bool BeginsWith(const std::wstring& text, const wchar_t* start) { return text.rf
 TfrmAddEdit* AddEditDialog() { return Dialog().get(); }
 
 TframeStartup::TframeStartup(HWND parent, int x, int y, int width, int height)
-    : FindInformationsaboutthisprogram1(spSkinPopupMenu3.Add(L"Find informations about this program (exact search)")),
+    : ReadOnlyNote(spSkinPopupMenu3.Add(L"")),
+      FindInformationsaboutthisprogram1(spSkinPopupMenu3.Add(L"Find informations about this program (exact search)")),
       Findinformationsaboutthisprogramextendedsearch1(
           spSkinPopupMenu3.Add(L"Find informations about this program (extended search)")),
       OpenPath1((spSkinPopupMenu3.AddSeparator(), spSkinPopupMenu3.Add(L"Open Target Directory"))),
@@ -45,12 +47,21 @@ TframeStartup::TframeStartup(HWND parent, int x, int y, int width, int height)
       OpenstertupFolder1(spSkinPopupMenu3.Add(L"Open Startup Folder")),
       Delete1((spSkinPopupMenu3.AddSeparator(), spSkinPopupMenu3.Add(L"Delete"))),
       Run2(spSkinPopupMenu3.Add(L"Run")),
+      SwitchOff1((spSkinPopupMenu3.AddSeparator(), spSkinPopupMenu3.Add(L"Switch off"))),
+      SwitchOn1(spSkinPopupMenu3.Add(L"Switch on")),
+      KeepAside1(spSkinPopupMenu3.Add(L"Keep aside")),
+      Restore1(spSkinPopupMenu3.Add(L"Restore")),
       Properties1((spSkinPopupMenu3.AddSeparator(), spSkinPopupMenu3.Add(L"Properties"))) {
     auto layout = ui::ChildWindowSpec(L"TframeStartup", parent, x, y, width, height, RGB(0xFF, 0xFF, 0xFF));
     layout.style |= WS_CLIPCHILDREN;
     CreateFromSpec(layout);
 
-    lv.Create(Handle(), 0, 0, 100, 100, {{L"Application", 200}, {L"Path", 300}, {L"Startup Location", 230}});
+    lv.Create(Handle(), 0, 0, 100, 100,
+              {{L"Application", 200}, {L"Path", 300}, {L"Startup Location", 230}, {L"State", 80}});
+    // The state is shown beside the name, where it is seen without scrolling; it stays the fourth column
+    // for the rows' texts.
+    int columnOrder[] = {0, 3, 1, 2};
+    SendMessageW(lv.Handle(), LVM_SETCOLUMNORDERARRAY, std::size(columnOrder), reinterpret_cast<LPARAM>(columnOrder));
     MakeSmallImages();
     lv.OnDblClick = [this](int) { lvDblClick(); };
 
@@ -76,6 +87,8 @@ TframeStartup::TframeStartup(HWND parent, int x, int y, int width, int height)
 
     LocateinRegistry1.visible = false;
     OpenstertupFolder1.visible = false;
+    ReadOnlyNote.visible = false;
+    ReadOnlyNote.enabled = false;
     FindInformationsaboutthisprogram1.onClick = [this] { FindInformationsaboutthisprogram1Click(); };
     Findinformationsaboutthisprogramextendedsearch1.onClick = [this] {
         Findinformationsaboutthisprogramextendedsearch1Click();
@@ -86,6 +99,10 @@ TframeStartup::TframeStartup(HWND parent, int x, int y, int width, int height)
     Delete1.onClick = [this] { btnDeleteClick(); };
     Run2.onClick = [this] { Run2Click(); };
     Properties1.onClick = [this] { Properties1Click(); };
+    SwitchOff1.onClick = [this] { SwitchOff1Click(); };
+    SwitchOn1.onClick = [this] { SwitchOn1Click(); };
+    KeepAside1.onClick = [this] { KeepAside1Click(); };
+    Restore1.onClick = [this] { Restore1Click(); };
 
     List.IconOf = [this](const std::wstring& path) { return AddShellIcon(path); };
     LayOut();
@@ -169,6 +186,7 @@ void TframeStartup::FillListView() {
         int row = lv.AddItem(entry.Name, entry.ImageIndex);
         lv.SetItemText(row, 1, entry.Path);
         lv.SetItemText(row, 2, entry.Location);
+        lv.SetItemText(row, 3, StateCaption(entry.State));
     }
 }
 
@@ -197,10 +215,8 @@ void TframeStartup::EditEntry(EditMode mode) {
         ui::ShowMessage(L"You have not item selected!", ui::MessageIcon::Warning);
         return;
     }
-    if (selected) {
-        ResolveLocation(selected->Location);
-        Edited = {selected->Path, selected->Name, Resolved.RootKey, Resolved.KeyPath};
-    }
+    if (mode == EditMode::Edit && RefusedAsReadOnly(*selected)) return;
+    if (selected) Edited = *selected;
     std::unique_ptr<TfrmAddEdit>& dialog = Dialog();
     struct Release {
         std::unique_ptr<TfrmAddEdit>& dialog;
@@ -210,6 +226,7 @@ void TframeStartup::EditEntry(EditMode mode) {
     dialog->txtName.SetText(L"");
     dialog->txtParam.SetText(L"");
     dialog->txtName.SetEnabled(true);
+    dialog->EditedLinkFile.clear();
     if (mode == EditMode::Add) {
         dialog->GroupBox1.SetText(L"Add startup item");
         dialog->cboLocation.SetItemIndex(-1);
@@ -218,21 +235,20 @@ void TframeStartup::EditEntry(EditMode mode) {
         dialog->cboLocation.SetItemIndex(LocationIndexOfLabel(selected->Location));
         dialog->txtName.SetText(selected->Name);
         dialog->txtPath.SetText(selected->Path);
+        dialog->EditedLinkFile = selected->LinkFile;
     }
     if (ui::ShowModal(*dialog) != ui::mrOk) return;
     btnApply.SetEnabled(true);
     int index = dialog->cboLocation.ItemIndex();
     if (index < 0 || index >= kStartupLocationCount) return;  // the dialog refuses to close so
-    ResolveLocation(kStartupLocations[index].Label);
     TWriteRequest request;
     request.Editing = Editing;
-    request.Edited = Edited;
-    request.IsFolder = index < 2;
+    if (Editing) request.Edited = Edited;
+    request.LocationIndex = index;
     request.Name = dialog->txtName.Text();
-    request.RootKey = Resolved.RootKey;
     request.Path = dialog->txtPath.Text();
-    request.KeyPath = Resolved.KeyPath;
     request.Params = dialog->txtParam.Text();
+    request.ProgramFolder = List.ProgramFolder;
     WriteEntry(request);
     RefreshList(0);
 }
@@ -243,12 +259,13 @@ void TframeStartup::btnDeleteClick() {
         ui::ShowMessage(L"You have not item selected!", ui::MessageIcon::Warning);
         return;
     }
+    if (RefusedAsReadOnly(List.Entries[row])) return;
     struct EnableApply {
         ui::Button& apply;
         ~EnableApply() { apply.SetEnabled(true); }
     } enableApply{btnApply};
     if (ui::ShowMessage(L"Do you realy want to delete this entry?", ui::MessageIcon::Confirmation,
-                        ui::MessageButtons::YesNo) != ui::MessageAnswer::Yes)
+                        ui::MessageButtons::YesCancel) != ui::MessageAnswer::Yes)
         return;
     DeleteEntry(List.Entries[row]);
     List.Entries.erase(List.Entries.begin() + row);
@@ -264,6 +281,14 @@ void TframeStartup::spSkinPopupMenu3Popup() {
         Properties1.enabled = false;
         LocateinRegistry1.visible = false;
         OpenstertupFolder1.visible = false;
+        // What may change the entry: nothing for a read-only one, and the note says why.
+        ReadOnlyNote.visible = entry->ReadOnly;
+        ReadOnlyNote.caption = entry->ReadOnlyReason;
+        Delete1.enabled = !entry->ReadOnly;
+        SwitchOff1.enabled = CanSwitch(*entry) && entry->State == TStartupState::On;
+        SwitchOn1.enabled = CanSwitch(*entry) && entry->State == TStartupState::Off;
+        KeepAside1.enabled = !entry->ReadOnly && entry->Enabled;
+        Restore1.enabled = !entry->ReadOnly && !entry->Enabled;
         bool registry = BeginsWith(entry->Location, L"HKCU") || BeginsWith(entry->Location, L"HKLM") ||
                         BeginsWith(entry->Location, L"WIN");
         (registry ? LocateinRegistry1 : OpenstertupFolder1).visible = true;
@@ -273,6 +298,50 @@ void TframeStartup::spSkinPopupMenu3Popup() {
     } catch (const std::exception&) {
         // The menu shows with the states reached.
     }
+}
+
+bool TframeStartup::RefusedAsReadOnly(const TStartupObj& entry) const {
+    if (!entry.ReadOnly) return false;
+    ui::ShowMessage(entry.ReadOnlyReason, ui::MessageIcon::Warning);
+    return true;
+}
+
+void TframeStartup::SwitchSelected(bool on) {
+    const TStartupObj* entry = SelectedEntry();
+    if (!entry || RefusedAsReadOnly(*entry) || !SwitchEntry(*entry, on)) return;
+    RefreshList(0);
+}
+
+void TframeStartup::KeepAside1Click() {
+    const TStartupObj* entry = SelectedEntry();
+    if (!entry || RefusedAsReadOnly(*entry)) return;
+    TMoveResult result = KeepAside(*entry, List.ProgramFolder);
+    if (result == TMoveResult::NameTaken)
+        ui::ShowMessage(L"An entry of this name is kept aside already; nothing was changed.", ui::MessageIcon::Warning);
+    RefreshList(0);
+}
+
+void TframeStartup::Restore1Click() {
+    const TStartupObj* selected = SelectedEntry();
+    if (!selected || RefusedAsReadOnly(*selected)) return;
+    const TStartupObj entry = *selected;  // the list is rebuilt below
+    TMoveResult result = Restore(entry, List.ProgramFolder);
+    if (result == TMoveResult::NameTaken)
+        ui::ShowMessage(L"An entry of this name starts with Windows already; nothing was changed.",
+                        ui::MessageIcon::Warning);
+    RefreshList(0);
+    if (result != TMoveResult::Moved) return;
+    // Windows still holds the mark it had when the entry was put aside: a restored entry may stay off.
+    TStartupObj restored = entry;
+    restored.Enabled = true;
+    int index = LocationIndexOfLabel(entry.Location);
+    if (index < 0 || ReadApprovalMark(kStartupLocations[index], entry.Name) != TApprovalMark::Off) return;
+    if (ui::ShowMessage(L"\"" + entry.Name + L"\" is restored, but it is switched off in Windows (for example by "
+                        L"Task Manager), so Windows will not start it. Switch it on?",
+                        ui::MessageIcon::Confirmation, ui::MessageButtons::YesNo) != ui::MessageAnswer::Yes)
+        return;
+    SwitchEntry(restored, true);
+    RefreshList(0);
 }
 
 void TframeStartup::Run2Click() {

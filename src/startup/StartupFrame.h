@@ -22,7 +22,7 @@ public:
 
     // The entries shown; row i of lv always shows entry i.
     TStartupList List;
-    TEdited Edited;
+    TStartupObj Edited;  // the entry opened in the editor, as it was listed
     bool Editing = false;
     TResolvedLocation Resolved;  // of the last ResolveLocation
 
@@ -33,6 +33,7 @@ public:
     ui::Panel panApply;  // hidden
     ui::Button btnApply, btnSave;
     ui::PopupMenu spSkinPopupMenu3;
+    ui::MenuItem& ReadOnlyNote;  // shown, disabled, for a read-only entry: says why it cannot be changed
     ui::MenuItem& FindInformationsaboutthisprogram1;
     ui::MenuItem& Findinformationsaboutthisprogramextendedsearch1;
     ui::MenuItem& OpenPath1;
@@ -40,6 +41,10 @@ public:
     ui::MenuItem& OpenstertupFolder1;
     ui::MenuItem& Delete1;
     ui::MenuItem& Run2;
+    ui::MenuItem& SwitchOff1;
+    ui::MenuItem& SwitchOn1;
+    ui::MenuItem& KeepAside1;
+    ui::MenuItem& Restore1;
     ui::MenuItem& Properties1;
 
     static constexpr int kBuiltInImages = 7;
@@ -65,6 +70,10 @@ public:
     void LocateinRegistry1Click();
     void OpenstertupFolder1Click();
     void Properties1Click();
+    void SwitchOff1Click() { SwitchSelected(false); }
+    void SwitchOn1Click() { SwitchSelected(true); }
+    void KeepAside1Click();
+    void Restore1Click();
     void FindInformationsaboutthisprogram1Click() { FindInformations(true); }
     void Findinformationsaboutthisprogramextendedsearch1Click() { FindInformations(false); }
     void btnInfoClick();
@@ -82,6 +91,9 @@ private:
     // A fresh image list at the frame's DPI holding the list's own pictures, shown by the list.
     void MakeSmallImages();
     void FindInformations(bool exact);
+    void SwitchSelected(bool on);
+    // Shows why a read-only entry cannot be changed; true when it is one.
+    bool RefusedAsReadOnly(const TStartupObj& entry) const;
     int AddShellIcon(const std::wstring& path);
 };
 

@@ -37,7 +37,7 @@ bool TMask::Token::MatchesOne(char32_t c) const {
     return inSet != negated;
 }
 
-TMask::TMask(std::wstring_view mask) : text_(mask) {
+TMask::TMask(std::wstring_view mask, TMaskSyntax syntax) : text_(mask) {
     std::u32string points = CodePoints(mask);
     for (size_t i = 0; i < points.size(); ++i) {
         Token token;
@@ -47,7 +47,7 @@ TMask::TMask(std::wstring_view mask) : text_(mask) {
             token.kind = Token::AnyRun;
         } else if (c == U'?') {
             token.kind = Token::AnyOne;
-        } else if (c == U'[' && points.find(U']', i + 1) != std::u32string::npos) {
+        } else if (c == U'[' && syntax == TMaskSyntax::WithSets && points.find(U']', i + 1) != std::u32string::npos) {
             size_t close = points.find(U']', i + 1);
             size_t at = i + 1;
             token.kind = Token::Set;

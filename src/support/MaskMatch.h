@@ -3,16 +3,19 @@
 // exactly one character, "[...]" for one character of a set with ranges ("[a-c]"), negated by a leading
 // "!" ("[!0-9]"); letters are compared without regard to case. Every other character, the dot included,
 // matches only itself, so "*.*" matches only names that contain a dot. A "[" without a closing "]" is an
-// ordinary character.
+// ordinary character. Masks of the Windows kind (WildcardsOnly) know only "*" and "?": brackets are plain
+// characters there.
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sweepora {
 
+enum class TMaskSyntax { WithSets, WildcardsOnly };
+
 class TMask {
 public:
-    explicit TMask(std::wstring_view mask);
+    explicit TMask(std::wstring_view mask, TMaskSyntax syntax = TMaskSyntax::WithSets);
     bool Matches(std::wstring_view name) const;
     const std::wstring& Text() const { return text_; }
 

@@ -1,6 +1,7 @@
 #include "support/Paths.h"
 
 #include "support/Handles.h"
+#include "support/TextCase.h"
 
 namespace sweepora {
 
@@ -39,6 +40,42 @@ std::wstring FullPathOf(const std::wstring& path) {
     full.resize(length);
     while (full.size() > 3 && full.back() == L'\\') full.pop_back();
     return full;
+}
+
+std::wstring ComparableFolderPath(const std::wstring& path) {
+    std::wstring plain = path;
+    if (plain.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        plain = L"\\\\" + plain.substr(8);
+    else if (plain.rfind(L"\\\\?\\", 0) == 0)
+        plain = plain.substr(4);
+    for (wchar_t& c : plain)
+        if (c == L'/') c = L'\\';
+    // Doubled separators after the start (which "\\server" needs) name no empty folder.
+    for (size_t at = 2; (at = plain.find(L"\\\\", at)) != std::wstring::npos;) plain.erase(at, 1);
+    if (!IsFullPath(plain)) return {};
+    return FullPathOf(plain);
+}
+
+bool IsSameOrBelow(const std::wstring& path, const std::wstring& folder) {
+    if (folder.empty() || path.size() < folder.size()) return false;
+    if (!SameText(std::wstring_view(path).substr(0, folder.size()), folder)) return false;
+    return path.size() == folder.size() || folder.back() == L'\\' || path[folder.size()] == L'\\';
+}
+
+std::wstring FinalFolderPath(const std::wstring& folder) {
+    UniqueFile handle(CreateFileW(LongPathForm(folder).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle) return {};
+    std::wstring final(MAX_PATH, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(handle.get(), final.data(), static_cast<DWORD>(final.size()), 0);
+    if (length >= final.size()) {
+        final.assign(length + 1, L'\0');
+        length = GetFinalPathNameByHandleW(handle.get(), final.data(), static_cast<DWORD>(final.size()), 0);
+    }
+    if (length == 0 || length >= final.size()) return {};
+    final.resize(length);
+    return ComparableFolderPath(final);
 }
 
 bool IsFullPath(const std::wstring& path) {

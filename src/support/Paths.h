@@ -20,6 +20,16 @@ bool IsFullPath(const std::wstring& path);
 // except a drive root's); empty when it has none.
 std::wstring FullPathOf(const std::wstring& path);
 
+// A folder named by a user, in the one spelling that can be compared with others (without regard to case):
+// the "\\?\" prefix taken off, made absolute, "." and ".." resolved, doubled separators collapsed, no
+// trailing separator except a drive root's. Empty when it has no such form.
+std::wstring ComparableFolderPath(const std::wstring& path);
+// True when path is folder itself or lies below it; both in comparable form.
+bool IsSameOrBelow(const std::wstring& path, const std::wstring& folder);
+// Where an existing folder leads when its own name or a folder above it is a link (comparable form);
+// empty when that cannot be told.
+std::wstring FinalFolderPath(const std::wstring& folder);
+
 // folder + "\" + name, without doubling a separator that folder already ends with.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 

@@ -34,9 +34,9 @@ bool TRegistry::Open(const std::wstring& path, bool create, REGSAM access) {
     return true;
 }
 
-bool TRegistry::OpenKey(const std::wstring& path, bool create) { return Open(path, create, KEY_ALL_ACCESS); }
+bool TRegistry::OpenKey(const std::wstring& path, bool create) { return Open(path, create, KEY_ALL_ACCESS | view_); }
 
-bool TRegistry::OpenKeyReadOnly(const std::wstring& path) { return Open(path, false, KEY_READ); }
+bool TRegistry::OpenKeyReadOnly(const std::wstring& path) { return Open(path, false, KEY_READ | view_); }
 
 bool TRegistry::KeyExists(const std::wstring& path) const { return sweepora::KeyExists(root_, path); }
 
@@ -123,8 +123,17 @@ void TRegistry::WriteRaw(const std::wstring& name, DWORD type, const void* data,
         throw AppError(L"Failed to set data for '" + name + L"'");
 }
 
-void TRegistry::WriteString(const std::wstring& name, const std::wstring& text) {
-    WriteRaw(name, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+void TRegistry::WriteString(const std::wstring& name, const std::wstring& text) { WriteText(name, text, REG_SZ); }
+
+void TRegistry::WriteText(const std::wstring& name, const std::wstring& text, DWORD type) {
+    WriteRaw(name, type, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+DWORD TRegistry::ValueType(const std::wstring& name) const {
+    DWORD type = REG_NONE;
+    if (!key_ || RegQueryValueExW(key_.get(), name.c_str(), nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS)
+        return REG_NONE;
+    return type;
 }
 
 int TRegistry::ReadInteger(const std::wstring& name) const {

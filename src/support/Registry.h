@@ -15,6 +15,8 @@ namespace sweepora {
 class TRegistry {
 public:
     explicit TRegistry(HKEY root = HKEY_CURRENT_USER) : root_(root) {}
+    // view: KEY_WOW64_32KEY or KEY_WOW64_64KEY to open keys in that view of the registry; 0 for the default.
+    TRegistry(HKEY root, REGSAM view) : root_(root), view_(view) {}
 
     HKEY RootKey() const { return root_; }
     void SetRootKey(HKEY root) {
@@ -38,6 +40,10 @@ public:
 
     std::wstring ReadString(const std::wstring& name) const;
     void WriteString(const std::wstring& name, const std::wstring& text);
+    // A string value of the given type (REG_SZ or REG_EXPAND_SZ).
+    void WriteText(const std::wstring& name, const std::wstring& text, DWORD type);
+    // The value's type (REG_SZ, REG_BINARY, ...); REG_NONE when it is missing.
+    DWORD ValueType(const std::wstring& name) const;
     int ReadInteger(const std::wstring& name) const;
     void WriteInteger(const std::wstring& name, int value);
     std::vector<BYTE> ReadBinaryData(const std::wstring& name) const;
@@ -57,6 +63,7 @@ private:
     void WriteRaw(const std::wstring& name, DWORD type, const void* data, DWORD size);
 
     HKEY root_;
+    REGSAM view_ = 0;
     UniqueRegKey key_;
     std::wstring currentPath_;
 };

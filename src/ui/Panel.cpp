@@ -96,4 +96,100 @@ LRESULT Panel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+namespace {
+
+SCROLLINFO FullScrollInfo(HWND hwnd) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    GetScrollInfo(hwnd, SB_VERT, &info);
+    return info;
+}
+
+}  // namespace
+
+void ScrollBox::Create(HWND parent, int x, int y, int width, int height, std::optional<COLORREF> color) {
+    Panel::Create(parent, x, y, width, height, color);
+    SetWindowLongPtrW(Handle(), GWL_STYLE, GetWindowLongPtrW(Handle(), GWL_STYLE) | WS_VSCROLL | WS_TABSTOP);
+    UpdateBar();
+}
+
+void ScrollBox::SetContentHeight(int height) {
+    contentHeight_ = height;
+    UpdateBar();
+}
+
+int ScrollBox::ScrollPosition() const { return GetScrollPos(Handle(), SB_VERT); }
+
+void ScrollBox::UpdateBar() {
+    RECT client = PixelClientRect();
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL;
+    info.nMin = 0;
+    info.nMax = std::max(0, Scaled(contentHeight_) - 1);
+    info.nPage = static_cast<UINT>(std::max<LONG>(client.bottom, 1));
+    bool needed = Scaled(contentHeight_) > client.bottom;
+    ShowScrollBar(Handle(), SB_VERT, needed);
+    SetScrollInfo(Handle(), SB_VERT, &info, TRUE);
+    if (!needed) ScrollTo(0);
+}
+
+void ScrollBox::ScrollTo(int pixels) {
+    SCROLLINFO info = FullScrollInfo(Handle());
+    int last = std::max(0, info.nMax + 1 - static_cast<int>(info.nPage));
+    int target = std::clamp(pixels, 0, last);
+    int from = info.nPos;
+    if (target == from) return;
+    info.fMask = SIF_POS;
+    info.nPos = target;
+    SetScrollInfo(Handle(), SB_VERT, &info, TRUE);
+    // The controls are moved one by one: scrolling the window's pixels moves nothing while it is hidden.
+    const int delta = from - target;
+    for (HWND child = GetWindow(Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT rect{};
+        GetWindowRect(child, &rect);
+        MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&rect), 2);
+        SetWindowPos(child, nullptr, rect.left, rect.top + delta, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void ScrollBox::DpiChanged() {
+    ScrollTo(0);  // the controls are laid out anew from the top
+    UpdateBar();
+}
+
+LRESULT ScrollBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_VSCROLL: {
+            SCROLLINFO info = FullScrollInfo(Handle());
+            GetScrollInfo(Handle(), SB_VERT, &info);
+            const int line = Scaled(20), page = static_cast<int>(info.nPage);
+            int target = info.nPos;
+            switch (LOWORD(wParam)) {
+                case SB_LINEUP: target -= line; break;
+                case SB_LINEDOWN: target += line; break;
+                case SB_PAGEUP: target -= page; break;
+                case SB_PAGEDOWN: target += page; break;
+                case SB_THUMBTRACK:
+                case SB_THUMBPOSITION: target = info.nTrackPos; break;
+                case SB_TOP: target = 0; break;
+                case SB_BOTTOM: target = info.nMax; break;
+                default: break;
+            }
+            ScrollTo(target);
+            return 0;
+        }
+        case WM_MOUSEWHEEL:
+            ScrollTo(ScrollPosition() - GET_WHEEL_DELTA_WPARAM(wParam) * Scaled(20) / WHEEL_DELTA);
+            return 0;
+        case WM_SIZE:
+            UpdateBar();
+            break;
+        default: break;
+    }
+    return Panel::HandleMessage(message, wParam, lParam);
+}
+
 }  // namespace sweepora::ui

@@ -37,4 +37,25 @@ private:
     Window* front_ = nullptr;
 };
 
+// A panel whose controls may reach below its bottom: a vertical scroll bar (shown only when needed, by the
+// wheel too) brings them into view.
+class ScrollBox : public Panel {
+public:
+    void Create(HWND parent, int x, int y, int width, int height, std::optional<COLORREF> color = {});
+    // The height, in design units, that the controls take from the top; the bar shows when it is more than
+    // the box's own.
+    void SetContentHeight(int height);
+    // The pixels scrolled from the top.
+    int ScrollPosition() const;
+    void ScrollTo(int pixels);
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void DpiChanged() override;
+
+private:
+    void UpdateBar();
+    int contentHeight_ = 0;
+};
+
 }  // namespace sweepora::ui

@@ -54,7 +54,11 @@ TEST_F(ProgramTest, ClosingAfterYesStoresEveryBoxUnderItsPanelPrefixAndCaption) 
     EXPECT_EQ(stored.GetValueNames().size(), TrackCount() + 1u);  // one per box and the form's version mark
     const wchar_t* prefixes[] = {L"browser_", L"windows_", L"office_", L"app_"};
     for (const auto& track : TrackCatalogue()) {
-        std::wstring name = prefixes[static_cast<int>(track.panel)] + std::wstring(track.caption);
+        // Mended captions keep the names earlier versions stored.
+        std::wstring_view caption = track.key == L"windows.run-history" ? L"Delete Run Histroy"
+                                    : track.key == L"windows.clipboard" ? L"Delete Clipbpard"
+                                                                        : track.caption;
+        std::wstring name = prefixes[static_cast<int>(track.panel)] + std::wstring(caption);
         EXPECT_EQ(stored.ReadString(name), track.id == 18 || track.id == 31 ? L"-1" : L"0") << ToUtf8(name);
     }
     EXPECT_EQ(stored.ReadInteger(L"FormVersion"), 0);
@@ -104,4 +108,27 @@ TEST_F(ProgramTest, SavingTheSelectionsNeverReadsADestroyedBox) {
     EXPECT_EQ(Stored(L"browser_"), std::nullopt);  // a dead box has no caption either
     EXPECT_EQ(Stored(L"browser_Cache (Temporary Internet Files)"), std::nullopt);
     EXPECT_EQ(Stored(L"windows_Delete Windows Temporary Files "), L"-1");
+}
+
+TEST_F(ProgramTest, MendedCaptionsAreShownAndTheirSelectionsKeepTheStoredNames) {
+    struct Case {
+        std::wstring_view key;
+        const wchar_t *shown, *stored;
+    } cases[] = {{L"windows.run-history", L"Delete Run History", L"windows_Delete Run Histroy"},
+                 {L"windows.clipboard", L"Delete Clipboard", L"windows_Delete Clipbpard"}};
+    for (const auto& c : cases) Store(c.stored, L"-1");
+    Start(true);
+    for (const auto& c : cases) {
+        ui::CheckBox& box = *program->frmWindows.BoxOf(FindTrack(c.key)->id);
+        EXPECT_EQ(box.Text(), c.shown);
+        EXPECT_TRUE(box.Checked()) << ToUtf8(c.stored);
+        box.Click();  // cleared, and stored so under the old name
+    }
+    StoreSelection(ChosenOn(program->Panels()));
+    TRegistry stored;
+    ASSERT_TRUE(stored.OpenKeyReadOnly(kSelectionsKey));
+    for (const auto& c : cases) {
+        EXPECT_EQ(stored.ReadString(c.stored), L"0");
+        EXPECT_FALSE(stored.ValueExists(std::wstring(L"windows_") + c.shown));
+    }
 }

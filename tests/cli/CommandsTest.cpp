@@ -2,6 +2,9 @@
 // do and what they print.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <algorithm>
 
 #include "CliTestSupport.h"
@@ -10,6 +13,7 @@
 #include "common/Sandbox.h"
 #include "erase/Tracks.h"
 #include "junk/JunkFilters.h"
+#include "junk/JunkRemoval.h"
 #include "support/Handles.h"
 #include "support/Paths.h"
 #include "support/ProgramFlags.h"
@@ -151,6 +155,35 @@ TEST_F(JunkCommandTest, RemoveMovesIntoAFolderUnderFreeNamesAndShredsWithTheStor
     EXPECT_TRUE(FileExists(scratch / L"tree\\d.txt"));
 }
 
+namespace {
+
+// A Recycle Bin that cannot take the file: the shell deletes it for good unless warned, and then it asks;
+// the answer is No.
+bool BinThatCannotTakeIt(const std::wstring& path, unsigned flags) {
+    if (!(flags & FOF_WANTNUKEWARNING)) return (flags & FOF_NOCONFIRMATION) && DeleteFileW(path.c_str());
+    return false;
+}
+
+}  // namespace
+
+TEST_F(JunkCommandTest, AFileTheBinCannotTakeStaysWithAnErrorLine) {
+    ShellDeleteCall previous = SetShellDeleteCall(&BinThatCannotTakeIt);
+    CliResult result = Run({L"junk", L"remove", L"--mask", L"a.tmp", L"--action", L"recycle"});
+    SetShellDeleteCall(previous);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, L"sweepora-cli: " + scratch / L"tree\\a.tmp" + L": could not be moved to the Recycle Bin\n");
+    EXPECT_EQ(ReadFileBytes(scratch / L"tree\\a.tmp"), "aaaa");
+}
+
+TEST_F(JunkCommandTest, WhatAlreadyLiesInTheMoveTargetIsNeitherMovedNorCounted) {
+    CliResult moved = Run({L"junk", L"remove", L"--mask", L"*.tmp", L"--action", L"move", L"--to", scratch / L"tree\\sub"});
+    EXPECT_EQ(moved.status, 0) << ToUtf8(moved.err);
+    EXPECT_EQ(ReadFileBytes(scratch / L"tree\\sub\\b.tmp"), "bb");
+    EXPECT_EQ(ReadFileBytes(scratch / L"tree\\sub\\a.tmp"), "aaaa");
+    EXPECT_FALSE(FileExists(scratch / L"tree\\sub\\b (2).tmp"));
+    EXPECT_NE(moved.out.find(L"Removed 1 file, 4 bytes (4 bytes)\n"), std::wstring::npos) << ToUtf8(moved.out);
+}
+
 TEST_F(JunkCommandTest, TheProgressLineGoesToAConsoleOnly) {
     CliResult piped = RunInProcess({L"junk", L"scan", L"--root", scratch / L"tree", L"--json"}, false);
     EXPECT_EQ(piped.err, L"");
@@ -165,12 +198,22 @@ TEST(CliCommands, StartupListJsonOverSeededRunKeys) {
     WriteRegString(HKEY_CURRENT_USER, kRunKey, L"Tray Tool", L"\"C:\\Tools\\tray.exe\" /min");
     WriteRegString(HKEY_LOCAL_MACHINE, kRunKey, L"Agent \u00e9", L"C:\\Agent\\agent.exe");
     WriteRegString(HKEY_CURRENT_USER, L"Software\\Sweepora\\User\\Run", L"Aside", L"C:\\Aside\\aside.exe");
+    const BYTE off[12] = {3};  // switched off in Windows
+    WriteRegData(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run",
+                 L"Tray Tool", sizeof(off), off, REG_BINARY);
+    WriteRegString(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run",
+                   L"Run", L"C:\\Policy\\agent.exe");
     CliResult result = RunInProcess({L"startup", L"list", L"--json"});
     ASSERT_EQ(result.status, 0) << ToUtf8(result.err);
     nlohmann::json expected = nlohmann::json::parse(R"({"entries":[
-        {"name":"Tray Tool","path":"\"C:\\Tools\\tray.exe\" /min","location":"HKCU\\Run","enabled":true,"file":""},
-        {"name":"Agent \u00e9","path":"C:\\Agent\\agent.exe","location":"HKLM\\Run","enabled":true,"file":""},
-        {"name":"Aside","path":"C:\\Aside\\aside.exe","location":"HKCU\\Run","enabled":false,"file":""}],
+        {"name":"Tray Tool","path":"\"C:\\Tools\\tray.exe\" /min","location":"HKCU\\Run","enabled":true,
+         "state":"off","readOnly":false,"file":""},
+        {"name":"Agent \u00e9","path":"C:\\Agent\\agent.exe","location":"HKLM\\Run","enabled":true,"state":"on",
+         "readOnly":false,"file":""},
+        {"name":"Aside","path":"C:\\Aside\\aside.exe","location":"HKCU\\Run","enabled":false,
+         "state":"kept-aside","readOnly":false,"file":""},
+        {"name":"Run","path":"C:\\Policy\\agent.exe","location":"HKLM\\Policies\\Run","enabled":true,
+         "state":"on","readOnly":true,"file":""}],
         "errors":[]})");
     EXPECT_EQ(result.Json(), expected) << result.Json().dump(2);
 
@@ -179,7 +222,7 @@ TEST(CliCommands, StartupListJsonOverSeededRunKeys) {
     WriteRegData(HKEY_CURRENT_USER, kRunKey, L"Number", sizeof(number), &number, REG_DWORD);
     CliResult failed = RunInProcess({L"startup", L"list", L"--json"});
     EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.Json()["entries"].size(), 3u);
+    EXPECT_EQ(failed.Json()["entries"].size(), 4u);
     ASSERT_EQ(failed.Json()["errors"].size(), 1u);
     EXPECT_NE(Text(failed.Json()["errors"][0]).find(L"Number"), std::wstring::npos);
     EXPECT_NE(failed.err.find(L"sweepora-cli: startup list: "), std::wstring::npos) << ToUtf8(failed.err);

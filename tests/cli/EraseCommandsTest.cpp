@@ -186,3 +186,22 @@ TEST(EraseCommands, AFileThatStaysIsNamedAndTheEraseAnswersOne) {
     EXPECT_EQ(Text(track["errors"][0]["path"]), temp + L"\\held.tmp");
     EXPECT_FALSE(FileExists(temp + L"\\gone.tmp"));
 }
+
+TEST(EraseCommands, AFolderLinkInTheTempFolderGoesAloneAndTheEraseAnswersZero) {
+    ProfileSandbox profile;
+    ScratchFolder elsewhere;
+    MakeFolder(elsewhere / L"inner");
+    WriteFileBytes(elsewhere / L"precious.doc", "keep me");
+    WriteFileBytes(elsewhere / L"inner\\also.doc", "and me");
+    const std::wstring temp = profile.Folder(ui::kTempFolder);
+    WriteFileBytes(temp + L"\\gone.tmp", "x");
+    ASSERT_TRUE(MakeHostSymlink(elsewhere.Path(), temp + L"\\link"));
+
+    CliResult erase = RunInProcess({L"erase", L"windows.temp"});
+    RemoveHostSymlink(temp + L"\\link");  // where the system could not remove it
+    EXPECT_EQ(erase.status, 0) << ToUtf8(erase.err);
+    EXPECT_TRUE(erase.err.empty()) << ToUtf8(erase.err);
+    EXPECT_FALSE(FileExists(temp + L"\\gone.tmp"));
+    EXPECT_EQ(ReadFileBytes(elsewhere / L"precious.doc"), "keep me");
+    EXPECT_EQ(ReadFileBytes(elsewhere / L"inner\\also.doc"), "and me");
+}

@@ -257,4 +257,31 @@ ScratchDrive::~ScratchDrive() {
                    [&] { return GetFileAttributesW(root_.c_str()) == INVALID_FILE_ATTRIBUTES; });
 }
 
+ScratchVolume::ScratchVolume() {
+    char prefix[4096] = {};
+    if (!GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof(prefix))) return;
+    folder_ = "/dev/shm/sweepora-volume-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
+    const DWORD taken = GetLogicalDrives();
+    for (wchar_t letter = L'Y'; letter >= L'M'; --letter) {
+        if (taken & (1u << (letter - L'A'))) continue;
+        const std::wstring root = std::wstring(1, letter) + L":\\";
+        const std::string link = std::string(prefix) + "/dosdevices/" + static_cast<char>(letter - L'A' + 'a') + ":";
+        const std::wstring marker = root + L"volume.mark";
+        RunHostProgram(L"/bin/sh", L"-c \"mkdir -p '" + FromUtf8(folder_) + L"' && touch '" + FromUtf8(folder_) +
+                                       L"/volume.mark' && ln -s '" + FromUtf8(folder_) + L"' '" + FromUtf8(link) + L"'\"",
+                       [&] { return GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES; });
+        if (GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES && DeleteFileW(marker.c_str())) {
+            root_ = root;
+            link_ = link;
+            break;
+        }
+    }
+}
+
+ScratchVolume::~ScratchVolume() {
+    if (link_.empty()) return;
+    RunHostProgram(L"/bin/rm", L"-rf " + Quoted(link_) + L" " + Quoted(folder_),
+                   [&] { return GetFileAttributesW(root_.c_str()) == INVALID_FILE_ATTRIBUTES; });
+}
+
 }  // namespace sweepora::test

@@ -113,4 +113,23 @@ private:
     std::string link_;
 };
 
+// A drive letter whose root is a fresh folder of another file system of the host (a memory-backed one),
+// made from the Linux side while the object lives: a real second volume, across which a move is a copy and
+// a delete. Removed with everything in it afterwards.
+class ScratchVolume {
+public:
+    ScratchVolume();
+    ~ScratchVolume();
+    ScratchVolume(const ScratchVolume&) = delete;
+    ScratchVolume& operator=(const ScratchVolume&) = delete;
+
+    bool Ready() const { return !root_.empty(); }
+    // "X:\"
+    const std::wstring& Root() const { return root_; }
+
+private:
+    std::wstring root_;
+    std::string link_, folder_;
+};
+
 }  // namespace sweepora::test

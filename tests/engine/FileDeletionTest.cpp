@@ -44,29 +44,6 @@ protected:
 
 }  // namespace
 
-// Another program's read-only view of a file: it shows what was written into the file after every handle
-// is closed, and while it is mapped the file cannot be deleted (as on Windows).
-class MappedView {
-public:
-    explicit MappedView(const std::wstring& path) {
-        UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr));
-        LARGE_INTEGER size{};
-        GetFileSizeEx(file.get(), &size);
-        size_ = static_cast<size_t>(size.QuadPart);
-        UniqueKernelHandle mapping(CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
-        view_ = mapping ? static_cast<const char*>(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0)) : nullptr;
-    }
-    ~MappedView() {
-        if (view_) UnmapViewOfFile(view_);
-    }
-    std::string Bytes() const { return view_ ? std::string(view_, size_) : std::string(); }
-
-private:
-    const char* view_ = nullptr;
-    size_t size_ = 0;
-};
-
 TEST_F(FileDeletionTest, EachWipeModeOverwritesTheWholeFileBeforeItsDelete) {
     struct Case {
         uint8_t mode;

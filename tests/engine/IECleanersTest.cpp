@@ -345,5 +345,27 @@ TEST(CurrentUserSidText, MatchesTheSystemsTextAndWritesLargeAuthoritiesInHex) {
     for (const auto& c : cases) EXPECT_EQ(SidText(c.bytes), c.text);
 }
 
+TEST_F(IECleanersTest, ADailyHistoryIndexIsOverwrittenBeforeItsFolderGoes) {
+    std::wstring ie5 = scratch / L"History\\History.IE5";
+    std::wstring daily = ie5 + L"\\MSHist012013031020130311\\index.dat";
+    test::MakeFolder(ie5 + L"\\MSHist012013031020130311");
+    ASSERT_TRUE(CopyFileW(test::FixturePath(L"shared", L"indexdat\\MSHist012013031020130311_index.dat").c_str(),
+                          daily.c_str(), FALSE));
+    SetFileAttributesW(daily.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ui::OverrideSpecialFolder(CSIDL_HISTORY, scratch / L"History");
+    engine.WipeMode = 1;
+    std::string left;
+    {
+        // Another program's view keeps the file from going and shows what was written into it.
+        test::MappedView witness(daily);
+        ASSERT_FALSE(witness.Bytes().empty());
+        engine.EraseIEHistory();
+        left = witness.Bytes();
+    }
+    EXPECT_EQ(left, std::string(left.size(), '\0'));
+    EXPECT_FALSE(FileExists(daily));
+}
+
 }  // namespace
 }  // namespace sweepora
+

@@ -8,6 +8,7 @@
 #include "engine/Dustvane.h"
 #include "engine/IndexDelete.h"
 #include "engine/IndexFile.h"
+#include "EngineTestSupport.h"
 #include "IndexDatTestSupport.h"
 #include "support/Error.h"
 #include "support/Handles.h"
@@ -217,6 +218,27 @@ TEST_F(IndexDatScrubberTest, HistoryIndexFilesAtEveryDepthLoseTheirUrlRecords) {
     }
     EXPECT_EQ(ReadFileBytes(deepPath), deep.Blanked({{256, 256}}));  // the redirect record stays
     EXPECT_EQ(ReadFileBytes(other), deep.bytes);
+}
+
+TEST_F(IndexDatScrubberTest, ACookieFileOfABlankedRecordIsOverwrittenBeforeItGoes) {
+    IndexBytes index(512);
+    index.Record(0, "URL ", 2, "Cookie:alice@gone.example/", "gone[1].txt");
+    std::wstring path = scratch / L"index.dat";
+    WriteFileBytes(path, index.bytes);
+    WriteFileBytes(scratch / L"gone[1].txt", "session=secret");
+    engine.WipeMode = 1;
+    std::string left;
+    {
+        // Another program's view keeps the file from going and shows what was written into it.
+        test::MappedView witness(scratch / L"gone[1].txt");
+        TIndexDelete scrub;
+        scrub.FileName = path;
+        scrub.Engine = &engine;
+        scrub.Scrub();
+        left = witness.Bytes();
+    }
+    EXPECT_EQ(left, std::string(14, '\0'));
+    EXPECT_FALSE(FileExists(scratch / L"gone[1].txt"));
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST_F(EraseTest, TheRunKeepsToWhatWasListedWhenItStartedWhileTheDisplayIsRebuil
     runs.RunEraseList();
     EXPECT_EQ(reached, 3);  // 3, 10 and 20, as listed at the start
     EXPECT_EQ(Captions(), (std::vector<std::wstring>{L"Location Bar History", L"Cache (Temporary Internet Files)",
-                                                     L"Delete Clipbpard"}));
+                                                     L"Delete Clipboard"}));
     // The rebuilt display shows what the run did after the rebuild; it does not run track 1.
     EXPECT_EQ(Statuses(), (std::vector<std::wstring>{L"Waiting", L"Completed.", L"Completed."}));
     EXPECT_EQ(list.ProgressBar1.Position(), 3);

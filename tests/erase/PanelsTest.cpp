@@ -53,8 +53,8 @@ TEST_F(EraseTest, PanelsShowEveryTrackOnceGroupedByBrowserWithItsCaption) {
     EXPECT_EQ(counts, (std::vector<size_t>{32, 32, 8, 5, 5}));
     // Captions are data: blanks and spellings reach the controls as written.
     EXPECT_EQ(Box(18).Text(), L"Delete Windows Temporary Files ");
-    EXPECT_EQ(Box(15).Text(), L"Delete Run Histroy");
-    EXPECT_EQ(Box(20).Text(), L"Delete Clipbpard");
+    EXPECT_EQ(Box(15).Text(), L"Delete Run History");
+    EXPECT_EQ(Box(20).Text(), L"Delete Clipboard");
     EXPECT_EQ(GroupCaptions(browsers.Handle()),
               (std::vector<std::wstring>{L"  Brave  ", L"  Firefox  ", L"  Google Chrome  ", L"  Internet Explorer  ",
                                          L"  Microsoft Edge  "}));

@@ -61,7 +61,7 @@ TEST_F(PreviewTest, ThePreviewListsEachTracksItemsAndChangesNothing) {
     list.btnPreview.Click();
 
     ASSERT_EQ(modal.Shown().size(), 1u);
-    EXPECT_THAT(tracks, ElementsAre(L"Delete Run Histroy", L"Delete Find/Search History",
+    EXPECT_THAT(tracks, ElementsAre(L"Delete Run History", L"Delete Find/Search History",
                                     L"Delete Windows Temporary Files "));
     EXPECT_THAT(counts, ElementsAre(L"2", L"0", L"2"));
     EXPECT_THAT(sizes, ElementsAre(L"", L"", ByteSizeText(2048)));

@@ -125,6 +125,9 @@ int main() {
                     junk.tt.GetVolumeInfo(letter, info);
                     drives.push_back({root, info.VolumeName});
                 }
+                // Enough drives that their box scrolls.
+                for (wchar_t letter = L'D'; letter <= L'R'; ++letter)
+                    drives.push_back({std::wstring(1, letter) + L":\\", L"Data " + std::wstring(1, letter)});
                 drives.push_back({sample, L"Sample"});
                 return drives;
             };
@@ -256,13 +259,18 @@ int main() {
             wchar_t system[MAX_PATH];
             GetSystemDirectoryW(system, MAX_PATH);
             std::wstring systemFolder = system;
+            const TStartupState on = TStartupState::On, off = TStartupState::Off, aside = TStartupState::KeptAside;
             frame.List.Entries = {
-                {L"Updater.lnk", L"C:\\Program Files\\Vendor\\updater.exe", L"StartUp (Common)", L"", true, -1},
-                {L"notepad.lnk", systemFolder + L"\\notepad.exe", L"StartUp (User)", L"", true, -1},
-                {L"Tray Helper", L"\"C:\\Program Files\\Tray Helper\\tray.exe\" /background", L"HKCU\\Run", L"", true, -1},
-                {L"Control", L"rundll32.exe " + systemFolder + L"\\shell32.dll,Control_RunDLL", L"HKLM\\Run", L"", true, -1},
-                {L"Tray Helper", L"\"C:\\Program Files\\Tray Helper\\tray.exe\" /background", L"HKCU\\Run", L"", false, -1},
-                {L"Load", L"first.exe second.exe", L"WININI (Load)", L"", true, -1},
+                {L"Updater.lnk", L"C:\\Program Files\\Vendor\\updater.exe", L"StartUp (Common)", L"", true, -1, on},
+                {L"notepad.lnk", systemFolder + L"\\notepad.exe", L"StartUp (User)", L"", true, -1, off},
+                {L"Tray Helper", L"\"C:\\Program Files\\Tray Helper\\tray.exe\" /background", L"HKCU\\Run", L"", true, -1, on},
+                {L"Control", L"rundll32.exe " + systemFolder + L"\\shell32.dll,Control_RunDLL", L"HKLM\\Run", L"", true, -1, off},
+                {L"Old Agent", L"\"C:\\Program Files (x86)\\Old Vendor\\agent.exe\"", L"HKLM\\Run (32-bit)", L"", true, -1, on},
+                {L"Tray Helper", L"\"C:\\Program Files\\Tray Helper\\tray.exe\" /background", L"HKCU\\Run", L"", false, -1, aside},
+                {L"Load", L"first.exe second.exe", L"WININI (Load)", L"", true, -1, on},
+                {L"Compliance", L"C:\\Corp\\check.exe", L"HKLM\\Policies\\Run", L"", true, -1, on, true},
+                {L"Updater", L"\"C:\\Program Files\\Vendor\\update.exe\" /logon", L"Task: \\Vendor\\Updater", L"", true, -1, on,
+                 true},
             };
             for (auto& entry : frame.List.Entries) {
                 std::wstring file = entry.Path.find(L"notepad") != std::wstring::npos ? systemFolder + L"\\notepad.exe"

@@ -155,3 +155,49 @@ TEST_F(JunkTest, HeaderClicksSortAscendingEveryTime) {
     EXPECT_EQ(stored.back().Mask, L"zzz");
     EXPECT_EQ(Masks(junk).back(), L"zzz");
 }
+
+TEST_F(JunkTest, AFilterBeyondTheCodePageComesBackAsTypedAndNeverBecomesAWildcard) {
+    test::ScratchFolder drive;
+    for (const wchar_t* name : {L"x.\u0442\u043c\u043f", L"letter.txt", L"app.js"}) test::WriteFileBytes(drive / name, "x");
+    TfrmJunk& junk = OpenJunk({drive.Path()});
+    for (int row = 0; row < junk.LV.Count(); ++row) junk.LV.SetChecked(row, false);
+    AddThroughDialog(modal, junk, L"*.\u0442\u043c\u043f", L"\u0432\u0440\u0435\u043c\u0435\u043d\u043d\u044b\u0435");
+
+    program.reset();
+    TfrmJunk& again = OpenJunk({drive.Path()});
+    ASSERT_EQ(again.LV.Count(), 55);
+    EXPECT_EQ(again.LV.ItemText(54), L"*.\u0442\u043c\u043f");
+    EXPECT_EQ(again.LV.ItemText(54, 1), L"\u0432\u0440\u0435\u043c\u0435\u043d\u043d\u044b\u0435");
+    for (int row = 0; row < 54; ++row) again.LV.SetChecked(row, false);
+    Scan();
+    EXPECT_EQ(ListedPaths(), std::vector<std::wstring>{drive / L"x.\u0442\u043c\u043f"});
+    // What reads only the code page's value finds the row unchecked, never a checked "*.???".
+    std::vector<TJunk> old = FiltersFromBytes(*StoredFilterBytes());
+    ASSERT_EQ(old.size(), 55u);
+    EXPECT_FALSE(old[54].Checked());
+}
+
+TEST_F(JunkTest, FromTheCodePageAloneOnlyBuiltInMasksKeepAQuestionMarkChecked) {
+    struct Case {
+        const char* line;
+        bool checked;
+    } cases[] = {{"1|*.???|lost letters", false}, {"1|twain???.mtx|built in", true}, {"1|a?c.log|typed?", false},
+                 {"1|*.tmp|no question", true},   {"0|*.?~?|built in, unchecked", false}};
+    std::string bytes;
+    for (const auto& c : cases) bytes += std::string(c.line) + "\r\n";
+    WriteRegData(HKEY_CURRENT_USER, kJunkSettingsKey, kFiltersValue, static_cast<DWORD>(bytes.size()), bytes.data(),
+                 REG_BINARY);
+    TfrmJunk& junk = OpenJunk();
+    ASSERT_EQ(junk.LV.Count(), static_cast<int>(std::size(cases)));
+    for (int row = 0; row < junk.LV.Count(); ++row) EXPECT_EQ(junk.LV.Checked(row), cases[row].checked) << cases[row].line;
+
+    // Once saved, the list is whole in both values; a later change through the code page's value alone wins.
+    AddThroughDialog(modal, junk, L"*.new", L"");
+    program.reset();
+    EXPECT_EQ(OpenJunk().LV.Count(), 6);
+    std::string older = "1|*.old|changed by an older version\r\n";
+    WriteRegData(HKEY_CURRENT_USER, kJunkSettingsKey, kFiltersValue, static_cast<DWORD>(older.size()), older.data(),
+                 REG_BINARY);
+    program.reset();
+    EXPECT_EQ(Masks(OpenJunk()), std::vector<std::wstring>{L"*.old"});
+}

@@ -7,6 +7,8 @@
 #include "junk/JunkFilters.h"
 #include "junk/JunkScan.h"
 #include "support/Paths.h"
+#include "support/TextCase.h"
+#include "support/Error.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -62,6 +64,26 @@ TEST(JunkScan, EachDefaultMaskFindsItsNameAndNotANearMiss) {
     }
 }
 
+TEST(JunkScan, BracketsInAMaskAreCharactersOfTheName) {
+    struct Case {
+        const wchar_t* mask;
+        std::vector<std::wstring> found;
+    } cases[] = {
+        {L"[old]*.txt", {L"[old]notes.txt"}},
+        {L"[a-z].tmp", {L"[a-z].tmp"}},
+        {L"*[!0]*", {L"x[!0].log"}},
+        {L"?old]*", {L"[old]notes.txt"}},
+    };
+    ScratchFolder scratch;
+    for (const wchar_t* name : {L"[old]notes.txt", L"letter.txt", L"o.txt", L"[a-z].tmp", L"b.tmp", L"x[!0].log", L"x1.log"})
+        WriteFileBytes(scratch / name, "x");
+    for (const auto& c : cases) {
+        std::vector<std::wstring> expected;
+        for (const std::wstring& name : c.found) expected.push_back(scratch / name);
+        EXPECT_EQ(ScanPaths({scratch.Path()}, {c.mask}), expected) << testing::PrintToString(std::wstring(c.mask));
+    }
+}
+
 TEST(JunkScan, WithoutMasksNothingIsFound) {
     ScratchFolder scratch;
     WriteFileBytes(scratch / L"a.tmp", "x");
@@ -76,9 +98,22 @@ TEST(JunkScan, AFolderLinkIsNeverEnteredNorListed) {
     ASSERT_TRUE(MakeHostSymlink(elsewhere.Path(), scratch / L"sub\\link"));
     ASSERT_TRUE(IsLink(scratch / L"sub\\link"));
     EXPECT_EQ(ScanPaths({scratch.Path()}, {L"*.tmp"}), std::vector<std::wstring>{scratch / L"sub\\own.tmp"});
-    // Nor is a root that is itself a link walked.
-    EXPECT_TRUE(ScanPaths({scratch / L"sub\\link"}, {L"*.tmp"}).empty());
     RemoveHostSymlink(scratch / L"sub\\link");
+}
+
+TEST(JunkScan, ARootThatIsALinkIsWalkedAsNamedAndNoLinkBelowItIsEntered) {
+    ScratchFolder scratch, elsewhere, further;
+    MakeFolder(elsewhere / L"inner");
+    WriteFileBytes(elsewhere / L"inner\\there.tmp", "x");
+    WriteFileBytes(further / L"beyond.tmp", "keep");
+    ASSERT_TRUE(MakeHostSymlink(elsewhere.Path(), scratch / L"root"));
+    ASSERT_TRUE(MakeHostSymlink(further.Path(), elsewhere / L"inner\\deeper"));
+    ASSERT_TRUE(IsLink(scratch / L"root"));
+    EXPECT_EQ(ScanPaths({scratch / L"root"}, {L"*.tmp"}), std::vector<std::wstring>{scratch / L"root\\inner\\there.tmp"});
+    // A scan above the link still leaves it alone.
+    EXPECT_TRUE(ScanPaths({scratch.Path()}, {L"*.tmp"}).empty());
+    RemoveHostSymlink(elsewhere / L"inner\\deeper");
+    RemoveHostSymlink(scratch / L"root");
 }
 
 TEST(JunkScan, TheSystemFoldersAtADrivesRootAndTheWindowsFolderAreLeftAlone) {
@@ -99,14 +134,33 @@ TEST(JunkScan, TheSystemFoldersAtADrivesRootAndTheWindowsFolderAreLeftAlone) {
     std::wstring windows = L"C:\\windows\\" + marker;
     WriteFileBytes(windows, "x");
 
-    std::vector<std::wstring> found = ScanPaths({L"C:\\"}, {marker});
-    EXPECT_EQ(found, std::vector<std::wstring>{own + L"\\Recovery\\" + marker});
+    // However the drive's root is spelt, what is skipped stays skipped.
+    for (const wchar_t* root : {L"C:\\", L"c:\\.\\", L"\\\\?\\C:\\", L"C:\\users\\..", L"C:\\\\users\\..\\"}) {
+        std::vector<std::wstring> found = ScanPaths({root}, {marker});
+        ASSERT_EQ(found.size(), 1u) << ToUtf8(root);
+        EXPECT_TRUE(SameText(found[0], own + L"\\Recovery\\" + marker)) << ToUtf8(found[0]);
+    }
 
     DeleteFileW(windows.c_str());
     RemoveTree(own);
     for (const wchar_t* name : {L"System Volume Information", L"$Recycle.Bin", L"Recovery", L"Boot"})
         DeleteFileW((std::wstring(L"C:\\") + name + L"\\" + marker).c_str());
     for (const std::wstring& folder : made) RemoveTree(folder);
+}
+
+TEST(JunkScan, ARootInsideASkippedFolderIsNotWalkedHoweverItIsSpelt) {
+    // The real Windows folder of the test machine; the file and link made here are removed.
+    std::wstring marker = L"sweepora-root-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    std::wstring inside = L"C:\\windows\\temp\\" + marker;
+    MakeFolder(L"C:\\windows\\temp");
+    WriteFileBytes(inside, "x");
+    ScratchFolder scratch;
+    ASSERT_TRUE(MakeHostSymlink(L"C:\\windows\\temp", scratch / L"to-temp"));
+    for (const std::wstring& root : std::vector<std::wstring>{L"C:\\Windows\\Temp", L"C:\\Windows\\..\\Windows\\Temp", L"c:\\WINDOWS\\\\temp\\",
+                                    L"\\\\?\\C:\\windows\\temp", L"C:\\Windows", scratch / L"to-temp"})
+        EXPECT_TRUE(ScanPaths({root}, {marker}).empty()) << ToUtf8(root);
+    RemoveHostSymlink(scratch / L"to-temp");
+    DeleteFileW(inside.c_str());
 }
 
 TEST(JunkScan, StopEndsTheWalkAtOnceAndLeavesTheRemainingRoots) {

@@ -3,7 +3,13 @@
 
 #include "JunkFixture.h"
 #include "junk/JunkRemoval.h"
+#include "common/UiSeams.h"
+#include "erase/RecycleBin.h"
 #include "support/ProgramFlags.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -119,11 +125,25 @@ TEST_F(RemovalTest, DeleteBeyondRecoveryShredsWithTheOptionsSettingsAfterACancel
     EXPECT_EQ(left, 0);  // no renamed remains either
 }
 
+namespace {
+
+size_t InTheBin(const std::wstring& name) {
+    std::vector<std::wstring> items = RecycleBinParsingNames();
+    return std::count_if(items.begin(), items.end(), [&](const std::wstring& item) {
+        return item.size() >= name.size() && item.compare(item.size() - name.size(), name.size(), name) == 0;
+    });
+}
+
+}  // namespace
+
 TEST_F(RemovalTest, MoveToRecycleBinKeepsTheUncheckedMiddleRowAndAVanishedFilesRow) {
     TfrmJunk& junk = ScanThreeFiles();
     junk.rad3.Click();
     junk.FV.SetChecked(1, false);
+    const size_t aBefore = InTheBin(L"a.tmp"), cBefore = InTheBin(L"c.tmp");
     Remove(junk);
+    EXPECT_EQ(InTheBin(L"a.tmp"), aBefore + 1);
+    EXPECT_EQ(InTheBin(L"c.tmp"), cBefore + 1);
     EXPECT_EQ(ListedPaths(), std::vector<std::wstring>{drive / L"b.tmp"});
     EXPECT_FALSE(FileExists(drive / L"a.tmp"));
     EXPECT_FALSE(FileExists(drive / L"c.tmp"));
@@ -187,4 +207,94 @@ TEST(JunkRemoval, BeyondRecoveryOnAHardLinkedFileRemovesOnlyThatNameAndLeavesThe
     EXPECT_TRUE(RemoveJunkFile(folder / L"copy.tmp", TJunkAction::DeleteForGood));
     EXPECT_FALSE(FileExists(folder / L"copy.tmp"));
     EXPECT_EQ(ReadFileBytes(folder / L"keep.doc"), "the user's letter");
+}
+
+namespace {
+
+// A Recycle Bin that cannot take the file, as the shell treats it: without the nuke warning the file is
+// deleted for good and success reported; with it the user is asked, and answers No.
+bool BinThatCannotTakeIt(const std::wstring& path, unsigned flags) {
+    if (!(flags & FOF_WANTNUKEWARNING)) return (flags & FOF_NOCONFIRMATION) && DeleteFileW(path.c_str());
+    return false;
+}
+
+}  // namespace
+
+TEST_F(RemovalTest, AFileTheBinCannotTakeStaysWithItsRow) {
+    TfrmJunk& junk = ScanThreeFiles();
+    junk.rad3.Click();
+    ShellDeleteCall previous = SetShellDeleteCall(&BinThatCannotTakeIt);
+    Remove(junk);
+    SetShellDeleteCall(previous);
+    EXPECT_EQ(junk.FV.Count(), 3);
+    for (const wchar_t* name : {L"a.tmp", L"b.tmp", L"c.tmp"}) EXPECT_EQ(ReadFileBytes(drive / name), ToBytes(name));
+}
+
+TEST_F(RemovalTest, AHeaderClickDuringARemovalSortsNothingAndEveryCheckedRowIsHandled) {
+    for (int file = 0; file < 90; ++file) WriteFileBytes(drive / (L"f" + std::to_wstring(100 + file) + L".tmp"), "x");
+    TfrmJunk& junk = OpenJunk({drive.Path()});
+    Scan();
+    junk.FVColumnClick(0);
+    ASSERT_EQ(junk.FV.Count(), 90);
+    // The last ten stay: a re-sort would put them low and unhandled rows above the walk.
+    std::vector<std::wstring> kept;
+    for (int row = 80; row < 90; ++row) {
+        junk.FV.SetChecked(row, false);
+        kept.push_back(junk.FV.ItemText(row));
+    }
+    ProcessMessagesHook hook([&] { junk.FVColumnClick(0); });
+    Remove(junk);
+    EXPECT_EQ(ListedPaths(), kept);
+    for (int file = 0; file < 80; ++file) EXPECT_FALSE(FileExists(drive / (L"f" + std::to_wstring(100 + file) + L".tmp")));
+}
+
+TEST_F(RemovalTest, FilesAlreadyInTheMoveTargetAreNotMovedNorTakenOut) {
+    MakeFolder(drive / L"keep");
+    WriteFileBytes(drive / L"keep\\old.tmp", "old");
+    WriteFileBytes(drive / L"new.tmp", "new");
+    TfrmJunk& junk = OpenJunk({drive.Path()});
+    Scan();
+    ASSERT_EQ(junk.FV.Count(), 2);
+    junk.rad4.Click();
+    junk.JDE.SetText(drive / L"KEEP\\.");  // another spelling of the same folder
+    Remove(junk);
+    EXPECT_EQ(ListedPaths(), std::vector<std::wstring>{drive / L"keep\\old.tmp"});
+    EXPECT_EQ(ReadFileBytes(drive / L"keep\\old.tmp"), "old");
+    EXPECT_EQ(ReadFileBytes(drive / L"keep\\new.tmp"), "new");
+    EXPECT_FALSE(FileExists(drive / L"keep\\old (2).tmp"));
+}
+
+TEST(JunkRemoval, AFolderSwappedForALinkSinceTheScanLeadsNoActionElsewhere) {
+    ScratchFolder root, elsewhere, target;
+    for (TJunkAction action : {TJunkAction::Delete, TJunkAction::DeleteForGood, TJunkAction::Recycle, TJunkAction::MoveTo}) {
+        SCOPED_TRACE(static_cast<int>(action));
+        MakeFolder(root / L"sub");
+        WriteFileBytes(root / L"sub\\x.tmp", "junk");
+        WriteFileBytes(elsewhere / L"x.tmp", "precious");
+        // Between scan and removal the folder goes and a link of its name leads elsewhere.
+        RemoveTree(root / L"sub");
+        ASSERT_TRUE(MakeHostSymlink(elsewhere.Path(), root / L"sub"));
+        RemoveJunkFile(root / L"sub\\x.tmp", action, target.Path(), root.Path());
+        EXPECT_EQ(ReadFileBytes(elsewhere / L"x.tmp"), "precious");
+        EXPECT_FALSE(FileExists(target / L"x.tmp"));
+        RemoveHostSymlink(root / L"sub");
+    }
+}
+
+TEST(JunkRemoval, AFailedMoveToAnotherVolumeLeavesNoCopyBehind) {
+    ScratchVolume volume;
+    ASSERT_TRUE(volume.Ready());
+    ScratchFolder folder;
+    WriteFileBytes(folder / L"ro.tmp", "read-only");
+    WriteFileBytes(folder / L"fine.tmp", "movable");
+    SetFileAttributesW((folder / L"ro.tmp").c_str(), FILE_ATTRIBUTE_READONLY);
+    for (int attempt = 0; attempt < 2; ++attempt) EXPECT_FALSE(MoveIntoFolder(folder / L"ro.tmp", volume.Root()));
+    SetFileAttributesW((folder / L"ro.tmp").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadFileBytes(folder / L"ro.tmp"), "read-only");
+    EXPECT_FALSE(FileExists(volume.Root() + L"ro.tmp"));
+    EXPECT_FALSE(FileExists(volume.Root() + L"ro (2).tmp"));
+    // A file that can go goes whole.
+    EXPECT_TRUE(MoveIntoFolder(folder / L"fine.tmp", volume.Root()));
+    EXPECT_FALSE(FileExists(folder / L"fine.tmp"));
+    EXPECT_EQ(ReadFileBytes(volume.Root() + L"fine.tmp"), "movable");
 }

@@ -219,3 +219,30 @@ TEST_F(JunkTest, SystemFoldersOfTheProfileAreNotScanned) {
     EXPECT_EQ(ListedPaths(), std::vector<std::wstring>{profile.Folder(CSIDL_COMMON_APPDATA) + L"\\Vendor\\left.tmp"});
     EXPECT_NE(Junk().labSkipped.Text().find(L"Program Files"), std::wstring::npos);
 }
+
+TEST_F(JunkTest, ManyDrivesStayInsideTheirScrollingAreaAndEachCanBeBroughtIntoView) {
+    std::vector<std::wstring> roots;
+    for (wchar_t letter = L'C'; letter <= L'Z'; ++letter) roots.push_back(std::wstring(1, letter) + L":\\");
+    TfrmJunk& junk = OpenJunk(roots);
+    ASSERT_EQ(junk.DriveCount(), 24);
+    auto screen = [](HWND hwnd) {
+        RECT rect{};
+        GetWindowRect(hwnd, &rect);
+        return rect;
+    };
+    RECT area{}, actions = screen(junk.grpActions.Handle());
+    GetClientRect(junk.ScrollBox1.Handle(), &area);
+    MapWindowPoints(junk.ScrollBox1.Handle(), nullptr, reinterpret_cast<POINT*>(&area), 2);
+    EXPECT_LE(area.right, actions.left);  // never drawn over " Cleaning Actions "
+    for (int slot = 0; slot < junk.DriveCount(); ++slot) {
+        junk.ScrollBox1.ScrollTo(0);
+        RECT box = screen(junk.DriveBoxes[slot].Handle());
+        junk.ScrollBox1.ScrollTo(junk.ScrollBox1.ScrollPosition() + box.top - area.top);
+        box = screen(junk.DriveBoxes[slot].Handle());
+        RECT label = screen(junk.DriveLabels[slot].Handle());
+        EXPECT_GE(box.top, area.top) << slot;
+        EXPECT_LE(box.bottom, area.bottom) << slot;
+        EXPECT_GE(label.left, area.left) << slot;
+        EXPECT_LE(box.right, area.right) << slot;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "common/Sandbox.h"
 #include "startup/CommandLinePath.h"
+#include "startup/LongCommandLine.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -50,4 +51,42 @@ TEST(CommandLinePathTest, GivesTheLiteralSearchsResultWithAFractionOfTheFileSyst
         EXPECT_LT(fast.Calls - before, 20u) << testing::PrintToString(c.line);
     }
     EXPECT_GE(literal.Calls, 10 * fast.Calls) << literal.Calls << " literal, " << fast.Calls << " listed";
+}
+
+
+TEST(CommandLinePathTest, ALongLineGivesTheLiteralResultWithWorkThatGrowsWithItsLength) {
+    ScratchFolder scratch;
+    const std::wstring& s = scratch.Path();
+    MakeFolder(scratch / L"Program Files\\Vendor App");
+    MakeFolder(scratch / L"Windows\\system32\\plug-in folder");
+    MakeFolder(scratch / L"work\\logs");
+    WriteFileBytes(scratch / L"Program Files\\Vendor App\\app.exe", "MZ");
+    WriteFileBytes(scratch / L"Program Files\\Vendor App\\settings.ini.bak", "a longer name than the switch gives");
+    for (int i = 0; i < 50; ++i) WriteFileBytes(scratch / (L"Windows\\system32\\lib" + std::to_wstring(i) + L".dll"), "MZ");
+    CurrentFolderScope current(scratch / L"work");
+
+    // A short line is checked against the literal walk; it gives what the long ones must give.
+    const std::wstring expected = s + L"\\Program Files\\Vendor App\\app.exe";
+    TFileSystemProbe literal;
+    EXPECT_EQ(LiteralCommandLinePath(LongCommandLine(s, 200), literal), expected);
+
+    // Device names are the system's in any folder, a missing one too: the answer is the literal one,
+    // whatever the platform gives for them.
+    for (const std::wstring& line : {std::wstring(L"tool.exe /config:x /out:NUL"), std::wstring(L"copy C:\\nowhere\\deep\\nul.txt x"),
+                                     L"\"" + s + L"\\missing\\a\\b\\..\\con\" /x"}) {
+        TFileSystemProbe one, other;
+        EXPECT_EQ(KorekcijaPutanje(line, one), LiteralCommandLinePath(line, other)) << testing::PrintToString(line);
+    }
+
+    unsigned long work[3] = {};
+    const size_t lengths[3] = {1250, 2500, 5000};
+    for (int i = 0; i < 3; ++i) {
+        TFileSystemProbe probe;
+        EXPECT_EQ(KorekcijaPutanje(LongCommandLine(s, lengths[i]), probe), expected) << lengths[i];
+        work[i] = probe.Calls + probe.Resolutions;
+        EXPECT_LT(probe.Calls, 40u) << lengths[i];  // each folder listed once; nothing asked one by one
+    }
+    // Four times the length, at most about four times the work (a square would be sixteen).
+    EXPECT_LE(work[2], 5 * work[0]) << work[0] << " " << work[1] << " " << work[2];
+    EXPECT_LE(work[1], 3 * work[0]) << work[0] << " " << work[1] << " " << work[2];
 }

@@ -18,6 +18,9 @@ namespace sweepora::test {
 
 constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const wchar_t* kWinIniKey = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
+constexpr const wchar_t* kRunOnceKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+constexpr const wchar_t* kStoredRunKey = L"Software\\Sweepora\\User\\Run";
+constexpr const wchar_t* kMarksKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
 
 // What a shortcut holds beyond its target.
 struct ShortcutDetails {
@@ -66,6 +69,23 @@ inline void SetString(HKEY root, const std::wstring& key, const std::wstring& na
     registry.WriteString(name, text);
 }
 
+inline void SetTyped(HKEY root, const std::wstring& key, const std::wstring& name, const std::wstring& text,
+                     DWORD type) {
+    TRegistry registry(root);
+    ASSERT_TRUE(registry.OpenKey(key, true));
+    registry.WriteText(name, text, type);
+}
+
+inline DWORD TypeOf(HKEY root, const std::wstring& key, const std::wstring& name) {
+    TRegistry registry(root);
+    return registry.OpenKeyReadOnly(key) ? registry.ValueType(name) : REG_NONE;
+}
+
+inline std::vector<BYTE> BytesOf(HKEY root, const std::wstring& key, const std::wstring& name) {
+    TRegistry registry(root);
+    return registry.OpenKeyReadOnly(key) ? registry.ReadBinaryData(name) : std::vector<BYTE>{};
+}
+
 inline bool HasValue(HKEY root, const std::wstring& key, const std::wstring& name) {
     TRegistry registry(root);
     return registry.OpenKeyReadOnly(key) && registry.ValueExists(name);
@@ -90,6 +110,18 @@ protected:
         WriteFileBytes(program, "MZ");
     }
     void TearDown() override { ui::ClearSpecialFolderOverrides(); }
+
+    // The first listed entry of that name, live or kept aside.
+    TStartupObj Listed(const std::wstring& name, bool live = true) {
+        TStartupList list;
+        list.ProgramFolder = programFolder;
+        list.ScheduledTasks = {};
+        list.Refresh();
+        for (const TStartupObj& entry : list.Entries)
+            if (entry.Name == name && entry.Enabled == live) return entry;
+        ADD_FAILURE() << "not listed: " << testing::PrintToString(name);
+        return {};
+    }
 
     // A shortcut to the scratch program.
     void MakeShortcut(const std::wstring& file, const std::wstring& target = {}) {

@@ -4,6 +4,7 @@
 #include "common/UiSeams.h"
 #include "startup/AddEditForm.h"
 #include "startup/StartupForm.h"
+#include "support/Error.h"
 #include "support/WebSite.h"
 #include "ui/Dpi.h"
 
@@ -125,9 +126,10 @@ TEST_F(StartupPageTest, DeleteAsksFirstAndSelectsTheRowAbove) {
     ASSERT_EQ(Captions(), (std::vector<std::wstring>{L"First", L"Run", L"Run"}));
     frame->lv.Select(1);
     dialogs.Clear();
-    dialogs.Answer(ui::MessageAnswer::No);
+    dialogs.Answer(ui::MessageAnswer::Cancel);
     frame->btnDeleteClick();
     EXPECT_EQ(dialogs.Shown().at(0).text, L"Do you realy want to delete this entry?");
+    EXPECT_EQ(dialogs.Shown().at(0).buttons, ui::MessageButtons::YesCancel);
     EXPECT_EQ(Captions().size(), 3u);
     EXPECT_EQ(StringOf(HKEY_CURRENT_USER, kWinIniKey, L"Run"), L"first.exe second.exe");
     EXPECT_TRUE(frame->btnApply.Enabled());
@@ -146,7 +148,7 @@ TEST_F(StartupPageTest, DeleteAsksFirstAndSelectsTheRowAbove) {
     EXPECT_EQ(frame->lv.Selected(), -1);
 }
 
-TEST_F(StartupPageTest, EditOpensOnTheEntrysLocationAndWritesTheLiveLocation) {
+TEST_F(StartupPageTest, EditOpensOnTheEntrysLocationAndWritesWhereItWasRead) {
     frame->btnEditClick();
     EXPECT_EQ(dialogs.Shown().at(0).text, L"You have not item selected!");
 
@@ -165,12 +167,14 @@ TEST_F(StartupPageTest, EditOpensOnTheEntrysLocationAndWritesTheLiveLocation) {
               L"changed.exe");
     EXPECT_EQ(AddEditDialog(), nullptr);  // freed when the edit ends
 
+    // A kept-aside entry is changed where it is kept; it does not start with Windows by an edit.
     SelectCaption(L"Kept", false);
-    EditWith(TframeStartup::EditMode::Edit, [](TfrmAddEdit& dialog) { dialog.btnDeleteClick(); });
-    EXPECT_EQ(StringOf(HKEY_CURRENT_USER, kRunKey, L"Kept"), L"kept.exe");
-    EXPECT_EQ(StringOf(HKEY_CURRENT_USER, L"Software\\Sweepora\\User\\Run", L"Kept"), L"kept.exe");
-    std::vector<std::wstring> captions = Captions();
-    EXPECT_EQ(std::count(captions.begin(), captions.end(), L"Kept"), 2);
+    EditWith(TframeStartup::EditMode::Edit, [](TfrmAddEdit& dialog) {
+        dialog.txtPath.SetText(L"kept-too.exe");
+        dialog.btnDeleteClick();
+    });
+    EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kRunKey, L"Kept"));
+    EXPECT_EQ(StringOf(HKEY_CURRENT_USER, L"Software\\Sweepora\\User\\Run", L"Kept"), L"kept-too.exe");
     EXPECT_TRUE(frame->btnApply.Enabled());
 }
 
@@ -301,4 +305,138 @@ TEST_F(StartupPageTest, LocateInRegistryOfAStoredEntryOpensTheLiveKey) {
     EXPECT_EQ(StringOf(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit", L"LastKey"),
               L"My Computer\\HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
     EXPECT_EQ(shell.Opened(), std::vector<std::wstring>{L"regedit.exe"});
+}
+
+namespace {
+
+// Every key and value under a root (name, type, data) and every file under a folder (path, bytes): what an
+// action changed, if anything.
+void DumpKey(HKEY key, const std::wstring& path, std::vector<std::string>& into) {
+    TRegistry registry(key);
+    if (!registry.OpenKeyReadOnly(path)) return;
+    into.push_back("key " + ToUtf8(path));
+    for (const std::wstring& name : registry.GetValueNames()) {
+        DWORD type = 0, size = 0;
+        RegQueryValueExW(registry.CurrentKey(), name.c_str(), nullptr, &type, nullptr, &size);
+        std::string data(size, '\0');
+        RegQueryValueExW(registry.CurrentKey(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+        into.push_back(ToUtf8(path + L"|" + name) + "|" + std::to_string(type) + "|" + data);
+    }
+    for (const std::wstring& sub : registry.GetKeyNames()) DumpKey(key, path.empty() ? sub : path + L"\\" + sub, into);
+}
+
+void DumpFolder(const std::wstring& folder, std::vector<std::string>& into) {
+    WIN32_FIND_DATAW entry;
+    UniqueFind find(FindFirstFileW((folder + L"\\*").c_str(), &entry));
+    if (!find) return;
+    do {
+        std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        std::wstring path = folder + L"\\" + name;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            DumpFolder(path, into);
+        else
+            into.push_back(ToUtf8(path) + "|" + ReadFileBytes(path));
+    } while (FindNextFileW(find.get(), &entry));
+}
+
+}  // namespace
+
+TEST_F(StartupPageTest, SavingAnEntryUnchangedChangesNothing) {
+    SetString(HKEY_CURRENT_USER, kRunKey, L"Plain", L"\"" + program + L"\" /tray");
+    SetTyped(HKEY_LOCAL_MACHINE, kRunKey, L"Expanding", L"%SystemRoot%\\agent.exe", REG_EXPAND_SZ);
+    SetString(HKEY_CURRENT_USER, kStoredRunKey, L"Plain", L"kept.exe /tray");
+    SetString(HKEY_CURRENT_USER, kWinIniKey, L"Load", L"first.exe second.exe");
+    MakeFolder(userFolder + L"\\Sub");
+    MakeFolder(programFolder + L"data\\startup_common");
+    ASSERT_TRUE(WriteShortcut(userFolder + L"\\Top.lnk", {program, L"-top", binFolder}));
+    ASSERT_TRUE(WriteShortcut(userFolder + L"\\Sub\\Deep.lnk", {program, L"-deep", binFolder}));
+    ASSERT_TRUE(WriteShortcut(programFolder + L"data\\startup_common\\Kept.lnk", {program, L"-kept", binFolder}));
+    frame->RefreshList(0);
+    ASSERT_EQ(frame->List.Entries.size(), 7u);
+
+    for (size_t row = 0; row < frame->List.Entries.size(); ++row) {
+        const TStartupObj entry = frame->List.Entries[row];
+        SCOPED_TRACE(testing::PrintToString(entry.Name + L" " + entry.Location));
+        std::vector<std::string> before, after;
+        DumpKey(HKEY_CURRENT_USER, L"", before);
+        DumpKey(HKEY_LOCAL_MACHINE, L"", before);
+        DumpFolder(scratch.Path(), before);
+        frame->lv.Select(int(row));
+        EditWith(TframeStartup::EditMode::Edit, [](TfrmAddEdit& dialog) { dialog.btnDeleteClick(); });
+        DumpKey(HKEY_CURRENT_USER, L"", after);
+        DumpKey(HKEY_LOCAL_MACHINE, L"", after);
+        DumpFolder(scratch.Path(), after);
+        EXPECT_EQ(after, before);
+        ASSERT_EQ(frame->List.Entries.size(), 7u);
+    }
+}
+
+TEST_F(StartupPageTest, ReadOnlyRowsRefuseEveryChangeAndTheMenuSaysWhy) {
+    SetString(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run", L"Forced",
+              program);
+    frame->List.ScheduledTasks = [] {
+        return std::vector<TScheduledTask>{{L"\\Vendor\\At log-on", L"C:\\Vendor\\logon.exe", true, true}};
+    };
+    SetString(HKEY_CURRENT_USER, kRunKey, L"Plain", program);
+    frame->RefreshList(0);
+    for (const wchar_t* name : {L"Forced", L"At log-on"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
+        SelectCaption(name);
+        const TStartupObj entry = *frame->SelectedEntry();
+        ASSERT_TRUE(entry.ReadOnly);
+        frame->spSkinPopupMenu3Popup();
+        EXPECT_TRUE(frame->ReadOnlyNote.visible);
+        EXPECT_EQ(frame->ReadOnlyNote.caption, entry.ReadOnlyReason);
+        for (const ui::MenuItem* item :
+             {&frame->Delete1, &frame->SwitchOff1, &frame->SwitchOn1, &frame->KeepAside1, &frame->Restore1})
+            EXPECT_FALSE(item->enabled) << testing::PrintToString(item->caption);
+
+        ModalRecorder modal(ui::mrOk);  // a dialog that would open would be saved at once
+        for (auto action : {&TframeStartup::btnEditClick, &TframeStartup::btnDeleteClick, &TframeStartup::KeepAside1Click,
+                            &TframeStartup::Restore1Click, &TframeStartup::SwitchOff1Click}) {
+            dialogs.Clear();
+            SelectCaption(name);
+            (frame->*action)();
+            ASSERT_EQ(dialogs.Shown().size(), 1u);
+            EXPECT_EQ(dialogs.Shown()[0].text, entry.ReadOnlyReason);
+        }
+        EXPECT_TRUE(modal.Shown().empty());
+    }
+    EXPECT_EQ(StringOf(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run",
+                       L"Forced"),
+              program);
+    SelectCaption(L"Plain");
+    frame->spSkinPopupMenu3Popup();
+    EXPECT_FALSE(frame->ReadOnlyNote.visible);
+    EXPECT_TRUE(frame->Delete1.enabled);
+    EXPECT_TRUE(frame->KeepAside1.enabled);
+    EXPECT_TRUE(frame->SwitchOff1.enabled);
+    EXPECT_FALSE(frame->SwitchOn1.enabled);
+}
+
+TEST_F(StartupPageTest, RestoringAnEntryMarkedOffSaysSoAndSwitchesItOnWhenAsked) {
+    const BYTE off[12] = {3, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+    for (const wchar_t* name : {L"Declined", L"Accepted"}) {
+        SetString(HKEY_CURRENT_USER, kStoredRunKey, name, program);
+        ASSERT_TRUE(WriteRegData(HKEY_CURRENT_USER, kMarksKey, name, sizeof(off), off, REG_BINARY));
+    }
+    frame->RefreshList(0);
+    EXPECT_EQ(frame->lv.ItemText(0, 3), L"Kept aside");
+
+    for (auto [name, answer] : {std::pair{L"Declined", ui::MessageAnswer::No}, {L"Accepted", ui::MessageAnswer::Yes}}) {
+        dialogs.Clear();
+        dialogs.Answer(answer);
+        SelectCaption(name, false);
+        frame->Restore1Click();
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        EXPECT_NE(dialogs.Shown()[0].text.find(L"switched off in Windows"), std::wstring::npos);
+        EXPECT_EQ(StringOf(HKEY_CURRENT_USER, kRunKey, name), program);
+    }
+    EXPECT_EQ(BytesOf(HKEY_CURRENT_USER, kMarksKey, L"Declined"), std::vector<BYTE>(off, off + 12));
+    EXPECT_EQ(BytesOf(HKEY_CURRENT_USER, kMarksKey, L"Accepted"), (std::vector<BYTE>{2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    SelectCaption(L"Declined");
+    EXPECT_EQ(frame->lv.ItemText(frame->lv.Selected(), 3), L"Off");
+    SelectCaption(L"Accepted");
+    EXPECT_EQ(frame->lv.ItemText(frame->lv.Selected(), 3), L"On");
 }

@@ -8,27 +8,26 @@ using namespace sweepora::test;
 
 namespace {
 
+constexpr int kUserFolder = 1, kHkcuRun = 2, kHkcuRunOnce = 3, kHklmRun = 4;
+
 class StartupWriterTest : public StartupTest {
 protected:
-    TWriteRequest RegistryEdit(const std::wstring& oldName, const std::wstring& newName, const std::wstring& path) {
+    TWriteRequest Add(int location, const std::wstring& name, const std::wstring& path,
+                      const std::wstring& params = {}) {
         TWriteRequest request;
-        request.Editing = true;
-        request.Edited = {L"old path", oldName, HKEY_CURRENT_USER, kRunKey};
-        request.Name = newName;
-        request.RootKey = HKEY_CURRENT_USER;
-        request.KeyPath = kRunKey;
+        request.LocationIndex = location;
+        request.Name = name;
         request.Path = path;
+        request.Params = params;
+        request.ProgramFolder = programFolder;
         return request;
     }
-    TWriteRequest FolderEdit(const std::wstring& oldName, const std::wstring& newName, const std::wstring& target) {
-        TWriteRequest request;
+    // An edit of the listed entry, as the dialog hands it over.
+    TWriteRequest Edit(const TStartupObj& entry, int location, const std::wstring& name, const std::wstring& path,
+                       const std::wstring& params = {}) {
+        TWriteRequest request = Add(location, name, path, params);
         request.Editing = true;
-        request.Edited = {program, oldName, nullptr, userFolder};
-        request.IsFolder = true;
-        request.Name = newName;
-        request.KeyPath = userFolder;
-        request.Path = target;
-        request.Params = L"-new";
+        request.Edited = entry;
         return request;
     }
 };
@@ -36,28 +35,20 @@ protected:
 }  // namespace
 
 TEST_F(StartupWriterTest, RegistryAddRenameAndMove) {
-    TWriteRequest add;
-    add.Name = L"Added";
-    add.RootKey = HKEY_CURRENT_USER;
-    add.KeyPath = kRunKey;
-    add.Path = L"\"" + program + L"\" /x";
-    add.Params = L"ignored";
-    WriteEntry(add);
+    WriteEntry(Add(kHkcuRun, L"Added", L"\"" + program + L"\" /x", L"ignored"));
     EXPECT_EQ(StringOf(HKEY_CURRENT_USER, kRunKey, L"Added"), L"\"" + program + L"\" /x");
 
-    WriteEntry(RegistryEdit(L"Added", L"Renamed", L"renamed.exe"));
+    WriteEntry(Edit(Listed(L"Added"), kHkcuRun, L"Renamed", L"renamed.exe"));
     EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kRunKey, L"Added"));
     EXPECT_EQ(StringOf(HKEY_CURRENT_USER, kRunKey, L"Renamed"), L"renamed.exe");
 
     // Onto a name that is taken: that value is overwritten and the old one stays.
     SetString(HKEY_CURRENT_USER, kRunKey, L"Taken", L"taken.exe");
-    WriteEntry(RegistryEdit(L"Renamed", L"Taken", L"new.exe"));
+    WriteEntry(Edit(Listed(L"Renamed"), kHkcuRun, L"Taken", L"new.exe"));
     EXPECT_EQ(StringOf(HKEY_CURRENT_USER, kRunKey, L"Taken"), L"new.exe");
     EXPECT_EQ(StringOf(HKEY_CURRENT_USER, kRunKey, L"Renamed"), L"renamed.exe");
 
-    TWriteRequest move = RegistryEdit(L"Taken", L"Taken", L"new.exe");
-    move.RootKey = HKEY_LOCAL_MACHINE;
-    WriteEntry(move);
+    WriteEntry(Edit(Listed(L"Taken"), kHklmRun, L"Taken", L"new.exe"));
     EXPECT_EQ(StringOf(HKEY_LOCAL_MACHINE, kRunKey, L"Taken"), L"new.exe");
     EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kRunKey, L"Taken"));
 }
@@ -65,15 +56,14 @@ TEST_F(StartupWriterTest, RegistryAddRenameAndMove) {
 TEST_F(StartupWriterTest, AFailedWriteRaisesAndTheEntryKeepsItsOldValue) {
     SetString(HKEY_CURRENT_USER, kRunKey, L"Stay", L"stay.exe");
     SetString(HKEY_LOCAL_MACHINE, kRunKey, L"Other", L"other.exe");
+    TStartupObj stay = Listed(L"Stay");
     {
         UniqueRegKey machineRun;
         ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRunKey, 0, WRITE_DAC, machineRun.put()), ERROR_SUCCESS);
         ASSERT_TRUE(RestrictToReading(machineRun.get()));
     }
-    TWriteRequest move = RegistryEdit(L"Stay", L"Stay", L"moved.exe");
-    move.RootKey = HKEY_LOCAL_MACHINE;
     try {
-        WriteEntry(move);
+        WriteEntry(Edit(stay, kHklmRun, L"Stay", L"moved.exe"));
         ADD_FAILURE() << "no error";
     } catch (const AppError& error) {
         EXPECT_NE(error.Text().find(L"Stay"), std::wstring::npos);
@@ -82,25 +72,19 @@ TEST_F(StartupWriterTest, AFailedWriteRaisesAndTheEntryKeepsItsOldValue) {
 }
 
 TEST_F(StartupWriterTest, FolderAddWritesTargetArgumentsAndWorkingFolder) {
-    TWriteRequest add;
-    add.IsFolder = true;
-    add.Name = L"New.lnk";
-    add.KeyPath = userFolder;
-    add.Path = L"\"" + program + L"\"";
-    add.Params = L"-tray";
-    WriteEntry(add);
+    WriteEntry(Add(kUserFolder, L"New.lnk", L"\"" + program + L"\"", L"-tray"));
     ShortcutDetails written = ReadShortcut(userFolder + L"\\New.lnk");
     EXPECT_EQ(written.target, program);
     EXPECT_EQ(written.arguments, L"-tray");
     EXPECT_EQ(written.workingFolder, binFolder + L"\\");
 
     // Without a folder (the shell has none) nothing is written anywhere, least of all at the drive's root.
-    add.KeyPath.clear();
+    ui::OverrideSpecialFolder(CSIDL_STARTUP, L"");
     CurrentFolderScope current(scratch.Path());
-    WriteEntry(add);
-    EXPECT_FALSE(FileExists(scratch / L"New.lnk"));
-    EXPECT_FALSE(FileExists(L"\\New.lnk"));
-    DeleteFileW(L"\\New.lnk");
+    WriteEntry(Add(kUserFolder, L"Nowhere.lnk", program));
+    EXPECT_FALSE(FileExists(scratch / L"Nowhere.lnk"));
+    EXPECT_FALSE(FileExists(L"\\Nowhere.lnk"));
+    DeleteFileW(L"\\Nowhere.lnk");
 }
 
 TEST_F(StartupWriterTest, FolderEditInPlaceKeepsWhatTheShortcutHeld) {
@@ -110,7 +94,7 @@ TEST_F(StartupWriterTest, FolderEditInPlaceKeepsWhatTheShortcutHeld) {
                                      MAKEWORD('T', HOTKEYF_CONTROL | HOTKEYF_ALT)}));
     std::wstring other = binFolder + L"\\other.exe";
     WriteFileBytes(other, "MZ");
-    WriteEntry(FolderEdit(L"tool.LNK", L"Tool.lnk", other));  // the same file in other letter case
+    WriteEntry(Edit(Listed(L"Tool.lnk"), kUserFolder, L"tool.LNK", other, L"-new"));  // the same file, other case
     ShortcutDetails after = ReadShortcut(file);
     EXPECT_EQ(after.target, other);
     EXPECT_EQ(after.arguments, L"-new");
@@ -124,13 +108,118 @@ TEST_F(StartupWriterTest, FolderEditInPlaceKeepsWhatTheShortcutHeld) {
 TEST_F(StartupWriterTest, FolderRenameReplacesTheShortcutOnlyForAnExistingTarget) {
     std::wstring old = userFolder + L"\\Old.lnk";
     MakeShortcut(old);
-    WriteEntry(FolderEdit(L"Old.lnk", L"Gone.lnk", scratch / L"missing.exe"));
+    WriteEntry(Edit(Listed(L"Old.lnk"), kUserFolder, L"Gone.lnk", scratch / L"missing.exe", L"-new"));
     EXPECT_FALSE(FileExists(userFolder + L"\\Gone.lnk"));
     EXPECT_EQ(ReadShortcut(old).target, program);  // kept unchanged
 
-    WriteEntry(FolderEdit(L"Old.lnk", L"New.lnk", program));
+    WriteEntry(Edit(Listed(L"Old.lnk"), kUserFolder, L"New.lnk", program, L"-new"));
     EXPECT_FALSE(FileExists(old));
     EXPECT_EQ(ReadShortcut(userFolder + L"\\New.lnk").arguments, L"-new");
+}
+
+// Each edit of a kept-aside entry whose live twin (same name) is there: the kept-aside one changes, in the
+// store, and the live one stays as it was.
+TEST_F(StartupWriterTest, EditsOfAKeptAsideEntryLeaveItsLiveTwinAlone) {
+    const std::wstring storeFolder = programFolder + L"data\\startup";
+    MakeFolder(storeFolder);
+    struct Case {
+        const wchar_t* what;
+        std::function<void()> seed;
+        std::function<TWriteRequest()> edit;
+        std::function<void()> check;
+    } cases[] = {
+        {L"rename of a stored Run value",
+         [&] {
+             SetString(HKEY_CURRENT_USER, kRunKey, L"Updater", L"live-updater.exe");
+             SetString(HKEY_CURRENT_USER, kStoredRunKey, L"Updater", L"kept-updater.exe");
+         },
+         [&] { return Edit(Listed(L"Updater", false), kHkcuRun, L"Updater 2", L"kept-updater.exe"); },
+         [&] {
+             EXPECT_EQ(StringOf(HKEY_CURRENT_USER, kRunKey, L"Updater"), L"live-updater.exe");
+             EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kRunKey, L"Updater 2"));
+             EXPECT_EQ(StringOf(HKEY_CURRENT_USER, kStoredRunKey, L"Updater 2"), L"kept-updater.exe");
+             EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kStoredRunKey, L"Updater"));
+         }},
+        {L"move of a stored Run value to RunOnce",
+         [&] {
+             SetString(HKEY_CURRENT_USER, kRunKey, L"Helper", L"live-helper.exe");
+             SetString(HKEY_CURRENT_USER, kStoredRunKey, L"Helper", L"kept-helper.exe");
+         },
+         [&] { return Edit(Listed(L"Helper", false), kHkcuRunOnce, L"Helper", L"kept-helper.exe"); },
+         [&] {
+             EXPECT_EQ(StringOf(HKEY_CURRENT_USER, kRunKey, L"Helper"), L"live-helper.exe");
+             EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kRunOnceKey, L"Helper"));
+             EXPECT_EQ(StringOf(HKEY_CURRENT_USER, L"Software\\Sweepora\\User\\RunOnce", L"Helper"), L"kept-helper.exe");
+             EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kStoredRunKey, L"Helper"));
+         }},
+        {L"rename of a stored shortcut",
+         [&] {
+             ASSERT_TRUE(WriteShortcut(userFolder + L"\\Old.lnk", {program, L"-live"}));
+             ASSERT_TRUE(WriteShortcut(storeFolder + L"\\Old.lnk", {program, L"-kept"}));
+         },
+         [&] { return Edit(Listed(L"Old.lnk", false), kUserFolder, L"Older.lnk", program, L"-kept"); },
+         [&] {
+             EXPECT_EQ(ReadShortcut(userFolder + L"\\Old.lnk").arguments, L"-live");
+             EXPECT_FALSE(FileExists(userFolder + L"\\Older.lnk"));
+             EXPECT_EQ(ReadShortcut(storeFolder + L"\\Older.lnk").arguments, L"-kept");
+             EXPECT_FALSE(FileExists(storeFolder + L"\\Old.lnk"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.what)));
+        c.seed();
+        WriteEntry(c.edit());
+        c.check();
+    }
+}
+
+TEST_F(StartupWriterTest, AValueKeepsItsTypeThroughEditsMovesAndTheStore) {
+    SetTyped(HKEY_CURRENT_USER, kRunKey, L"Expand", L"%ProgramFiles%\\a.exe", REG_EXPAND_SZ);
+    WriteEntry(Edit(Listed(L"Expand"), kHkcuRun, L"Expand", L"%ProgramFiles%\\b.exe"));
+    EXPECT_EQ(TypeOf(HKEY_CURRENT_USER, kRunKey, L"Expand"), DWORD(REG_EXPAND_SZ));
+    WriteEntry(Edit(Listed(L"Expand"), kHkcuRun, L"Renamed", L"%ProgramFiles%\\b.exe"));
+    EXPECT_EQ(TypeOf(HKEY_CURRENT_USER, kRunKey, L"Renamed"), DWORD(REG_EXPAND_SZ));
+    WriteEntry(Edit(Listed(L"Renamed"), kHklmRun, L"Renamed", L"%ProgramFiles%\\b.exe"));
+    EXPECT_EQ(TypeOf(HKEY_LOCAL_MACHINE, kRunKey, L"Renamed"), DWORD(REG_EXPAND_SZ));
+    ASSERT_EQ(KeepAside(Listed(L"Renamed"), programFolder), TMoveResult::Moved);
+    EXPECT_EQ(TypeOf(HKEY_CURRENT_USER, L"Software\\Sweepora\\LocalMachine\\Run", L"Renamed"), DWORD(REG_EXPAND_SZ));
+    ASSERT_EQ(Restore(Listed(L"Renamed", false), programFolder), TMoveResult::Moved);
+    EXPECT_EQ(TypeOf(HKEY_LOCAL_MACHINE, kRunKey, L"Renamed"), DWORD(REG_EXPAND_SZ));
+    EXPECT_EQ(StringOf(HKEY_LOCAL_MACHINE, kRunKey, L"Renamed"), L"%ProgramFiles%\\b.exe");
+}
+
+TEST_F(StartupWriterTest, KeepAsideAndRestoreMoveTheEntryWholeAndNeverOverAnother) {
+    const std::wstring store = programFolder + L"data\\startup";
+    MakeFolder(userFolder + L"\\Sub");
+    ASSERT_TRUE(WriteShortcut(userFolder + L"\\Sub\\Deep.lnk", {program, L"-deep", binFolder, L"Deep one"}));
+    SetString(HKEY_CURRENT_USER, kWinIniKey, L"Load", L"first.exe second.exe");
+    SetString(HKEY_CURRENT_USER, kRunKey, L"Tray", L"tray.exe");
+
+    for (const wchar_t* name : {L"Deep.lnk", L"Load", L"Tray"})
+        EXPECT_EQ(KeepAside(Listed(name), programFolder), TMoveResult::Moved) << testing::PrintToString(name);
+    EXPECT_FALSE(FileExists(userFolder + L"\\Sub\\Deep.lnk"));
+    EXPECT_EQ(ReadShortcut(store + L"\\Sub\\Deep.lnk").arguments, L"-deep");
+    EXPECT_EQ(StringOf(HKEY_CURRENT_USER, kWinIniKey, L"Load"), L"");  // emptied, as Delete leaves it
+    EXPECT_EQ(StringOf(HKEY_CURRENT_USER, L"Software\\Sweepora\\WinIni", L"Load"), L"first.exe second.exe");
+    EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kRunKey, L"Tray"));
+
+    // A live entry of the same name has come meanwhile: the restore changes nothing.
+    SetString(HKEY_CURRENT_USER, kRunKey, L"Tray", L"other-tray.exe");
+    EXPECT_EQ(Restore(Listed(L"Tray", false), programFolder), TMoveResult::NameTaken);
+    EXPECT_EQ(StringOf(HKEY_CURRENT_USER, kRunKey, L"Tray"), L"other-tray.exe");
+    EXPECT_EQ(StringOf(HKEY_CURRENT_USER, kStoredRunKey, L"Tray"), L"tray.exe");
+    // ...and the other way round.
+    EXPECT_EQ(KeepAside(Listed(L"Tray"), programFolder), TMoveResult::NameTaken);
+    EXPECT_EQ(StringOf(HKEY_CURRENT_USER, kStoredRunKey, L"Tray"), L"tray.exe");
+
+    for (const wchar_t* name : {L"Deep.lnk", L"Load"})
+        EXPECT_EQ(Restore(Listed(name, false), programFolder), TMoveResult::Moved) << testing::PrintToString(name);
+    ShortcutDetails back = ReadShortcut(userFolder + L"\\Sub\\Deep.lnk");
+    EXPECT_EQ(back.arguments, L"-deep");
+    EXPECT_EQ(back.description, L"Deep one");
+    EXPECT_EQ(StringOf(HKEY_CURRENT_USER, kWinIniKey, L"Load"), L"first.exe second.exe");
+    // A live entry is not restored, nor a kept-aside one kept aside again.
+    EXPECT_EQ(Restore(Listed(L"Load"), programFolder), TMoveResult::Refused);
 }
 
 TEST_F(StartupWriterTest, DeleteTakesTheEntryFromWhereItWasRead) {
@@ -144,6 +233,7 @@ TEST_F(StartupWriterTest, DeleteTakesTheEntryFromWhereItWasRead) {
 
     TStartupList list;
     list.ProgramFolder = programFolder;
+    list.ScheduledTasks = {};
     list.Refresh();
     for (const auto& entry : list.Entries)
         if (entry.Name != L"Stays" && !(entry.Name == L"Machine" && entry.Enabled)) DeleteEntry(entry);

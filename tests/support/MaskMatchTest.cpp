@@ -50,3 +50,19 @@ TEST(MaskMatch, ListsSplitAtSemicolonsAndMatchAnyMember) {
     EXPECT_FALSE(MatchesAnyMask(L"x.txt", masks));
     EXPECT_FALSE(MatchesAnyMask(L"x.txt", {}));
 }
+
+TEST(MaskMatch, WindowsMasksKnowOnlyStarAndQuestionMark) {
+    struct Case {
+        const wchar_t *mask, *name;
+        bool matches;
+    } cases[] = {
+        {L"[old]*.txt", L"[OLD]notes.txt", true},
+        {L"[old]*.txt", L"letter.txt", false},
+        {L"[!0-9]?", L"[!0-9]x", true},
+        {L"[!0-9]?", L"ab", false},
+        {L"*].log", L"a].log", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TMask(c.mask, TMaskSyntax::WildcardsOnly).Matches(c.name), c.matches)
+            << testing::PrintToString(std::wstring(c.mask)) << " " << testing::PrintToString(std::wstring(c.name));
+}
