@@ -55,15 +55,15 @@ std::vector<std::wstring> Failures(const ItemsByTrack& run) {
     return failures;
 }
 
-// Whether a snapshot entry is one a spec names: "F file" and "V key|value" exactly, "D folder" and
+// Whether a snapshot entry is one a pattern names: "F file" and "V key|value" exactly, "D folder" and
 // "K key" with everything below them, "V key|" every value of the key.
-bool Named(const std::wstring& entry, const std::wstring& spec) {
-    if (spec.back() == L'|') return entry.rfind(spec, 0) == 0;
-    if (entry == spec) return true;
-    const std::wstring place = spec.substr(2);
+bool Named(const std::wstring& entry, const std::wstring& pattern) {
+    if (pattern.back() == L'|') return entry.rfind(pattern, 0) == 0;
+    if (entry == pattern) return true;
+    const std::wstring place = pattern.substr(2);
     auto below = [&](const wchar_t* kind) { return entry.rfind(kind + place + L"\\", 0) == 0; };
-    if (spec[0] == L'D') return below(L"D ") || below(L"F ");
-    if (spec[0] == L'K') return below(L"K ") || below(L"V ") || entry.rfind(L"V " + place + L"|", 0) == 0;
+    if (pattern[0] == L'D') return below(L"D ") || below(L"F ");
+    if (pattern[0] == L'K') return below(L"K ") || below(L"V ") || entry.rfind(L"V " + place + L"|", 0) == 0;
     return false;
 }
 
@@ -128,16 +128,16 @@ std::string CaseName(const ::testing::TestParamInfo<TrackCase>& info) {
 }  // namespace
 
 TEST_P(TrackByKeyTest, RemovesItsTracesAndNothingBesideThem) {
-    const std::vector<std::wstring> specs = GetParam().seed(*this);
+    const std::vector<std::wstring> patterns = GetParam().seed(*this);
     const Snapshot seeded = Everything();
     std::vector<std::wstring> expected;
     for (const auto& [entry, content] : seeded)
-        if (std::any_of(specs.begin(), specs.end(), [&](const std::wstring& spec) { return Named(entry, spec); }))
+        if (std::any_of(patterns.begin(), patterns.end(), [&](const std::wstring& pattern) { return Named(entry, pattern); }))
             expected.push_back(entry);
-    // Every spec names something seeded: a case cannot pass by seeding nothing.
-    for (const std::wstring& spec : specs)
-        EXPECT_TRUE(std::any_of(seeded.begin(), seeded.end(), [&](const auto& entry) { return Named(entry.first, spec); }))
-            << ToUtf8(spec);
+    // Every pattern names something seeded: a case cannot pass by seeding nothing.
+    for (const std::wstring& pattern : patterns)
+        EXPECT_TRUE(std::any_of(seeded.begin(), seeded.end(), [&](const auto& entry) { return Named(entry.first, pattern); }))
+            << ToUtf8(pattern);
 
     const SnapshotDifference difference = PlanThenErase(GetParam().key);
     EXPECT_THAT(difference.removed, UnorderedElementsAreArray(expected));
@@ -159,12 +159,12 @@ std::vector<std::wstring> SeedJumpLists(CurrentTracksTest& t) {
     const std::wstring gone[] = {automatic + L"5f7b5f1e01b83767.automaticDestinations-ms",
                                  automatic + L"F01B4D95CF55D32A.AUTOMATICDESTINATIONS-MS",
                                  custom + L"28c8b86deab549a1.customDestinations-ms"};
-    std::vector<std::wstring> specs;
+    std::vector<std::wstring> patterns;
     for (const std::wstring& file : gone) {
         CurrentTracksTest::File(file, std::string(3000, 'j'));
-        specs.push_back(t.F(file));
+        patterns.push_back(t.F(file));
     }
-    return specs;
+    return patterns;
 }
 
 std::vector<std::wstring> SeedThumbnails(CurrentTracksTest& t) {
@@ -172,12 +172,12 @@ std::vector<std::wstring> SeedThumbnails(CurrentTracksTest& t) {
     for (const wchar_t* kept : {L"iconcache_32.db", L"thumbcache_32.db.tmp", L"ExplorerStartupLog.etl",
                                 L"Sub\\thumbcache_16.db"})
         CurrentTracksTest::File(explorer + kept);
-    std::vector<std::wstring> specs;
+    std::vector<std::wstring> patterns;
     for (const wchar_t* gone : {L"thumbcache_32.db", L"thumbcache_idx.db", L"THUMBCACHE_2560.DB"}) {
         CurrentTracksTest::File(explorer + gone, std::string(5000, 't'));
-        specs.push_back(t.F(explorer + gone));
+        patterns.push_back(t.F(explorer + gone));
     }
-    return specs;
+    return patterns;
 }
 
 std::vector<std::wstring> SeedTypedPaths(CurrentTracksTest&) {
