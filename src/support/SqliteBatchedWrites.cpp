@@ -112,11 +112,7 @@ int FileSize(sqlite3_file* file, sqlite3_int64* size) {
     return Real(batched)->xFileSize(batched->real, size);
 }
 
-int Lock(sqlite3_file* file, int level) {
-    BatchedFile* batched = Of(file);
-    if (const int code = Flush(batched); code != SQLITE_OK) return code;
-    return Real(batched)->xLock(batched->real, level);
-}
+int Lock(sqlite3_file* file, int level) { return Real(Of(file))->xLock(Of(file)->real, level); }
 
 // Other processes read the file once the lock is given back.
 int Unlock(sqlite3_file* file, int level) {
@@ -129,18 +125,15 @@ int CheckReservedLock(sqlite3_file* file, int* result) {
     return Real(Of(file))->xCheckReservedLock(Of(file)->real, result);
 }
 
-int FileControl(sqlite3_file* file, int op, void* arg) {
-    BatchedFile* batched = Of(file);
-    if (const int code = Flush(batched); code != SQLITE_OK) return code;
-    return Real(batched)->xFileControl(batched->real, op, arg);
-}
+int FileControl(sqlite3_file* file, int op, void* arg) { return Real(Of(file))->xFileControl(Of(file)->real, op, arg); }
 
 int SectorSize(sqlite3_file* file) { return Real(Of(file))->xSectorSize(Of(file)->real); }
 
 int DeviceCharacteristics(sqlite3_file* file) { return Real(Of(file))->xDeviceCharacteristics(Of(file)->real); }
 
 // A database in write-ahead mode shares its state with other processes through memory, outside any call
-// of this layer: its writes go straight through from then on.
+// of this layer (the first thing such a connection does is map that memory): its writes go straight through
+// from then on.
 int ShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** memory) {
     BatchedFile* batched = Of(file);
     if (const int code = StopGathering(batched); code != SQLITE_OK) return code;
@@ -148,22 +141,12 @@ int ShmMap(sqlite3_file* file, int region, int size, int extend, void volatile**
 }
 
 int ShmLock(sqlite3_file* file, int offset, int count, int flags) {
-    BatchedFile* batched = Of(file);
-    if (const int code = StopGathering(batched); code != SQLITE_OK) return code;
-    return Real(batched)->xShmLock(batched->real, offset, count, flags);
+    return Real(Of(file))->xShmLock(Of(file)->real, offset, count, flags);
 }
 
-void ShmBarrier(sqlite3_file* file) {
-    BatchedFile* batched = Of(file);
-    StopGathering(batched);
-    Real(batched)->xShmBarrier(batched->real);
-}
+void ShmBarrier(sqlite3_file* file) { Real(Of(file))->xShmBarrier(Of(file)->real); }
 
-int ShmUnmap(sqlite3_file* file, int deleteFlag) {
-    BatchedFile* batched = Of(file);
-    if (const int code = StopGathering(batched); code != SQLITE_OK) return code;
-    return Real(batched)->xShmUnmap(batched->real, deleteFlag);
-}
+int ShmUnmap(sqlite3_file* file, int deleteFlag) { return Real(Of(file))->xShmUnmap(Of(file)->real, deleteFlag); }
 
 int Fetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** page) {
     BatchedFile* batched = Of(file);

@@ -3,7 +3,8 @@
 // a time, the journal's records in three pieces each) into a few large ones. Every file call under Wine
 // crosses into its server, so thousands of small writes cost far more than their bytes. Nothing changes for
 // safety: SQLite counts nothing as written before it syncs the file, and the layer writes out what it
-// gathered, in the order it was written, before a sync, a read, a size change, a lock change or a close.
+// gathered, in the order it was written, before a sync, a read, a look at the size, a size change, a
+// lock given back, a page seen through the file's memory map or a close.
 namespace sweepora {
 
 // The name to open a database with (sqlite3_open_v2's last argument); registers the layer on first use.
