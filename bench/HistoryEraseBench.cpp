@@ -1,7 +1,7 @@
 // Erasing a browser History database: "make FILE VISITS" builds one with the browser's own tables (a URL
 // for every four visits, a search term and a download for every hundred), "erase LOCALAPPDATA" runs the
-// engine's Google Chrome history cleaner over the profiles below that folder. Timed as a whole process by
-// bench/run-history, beside the same deletes and vacuum done by the sqlite3 shell.
+// engine's Google Chrome history cleaner over the profiles below that folder and prints how long the call took.
+// Timed as a whole process by bench/run-history, beside the same deletes and vacuum done by the sqlite3 shell.
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -62,8 +62,14 @@ int main() {
         TDustvane engine;
         int lines = 0;
         engine.OnItemProgress = [&](TDustvane&, int64_t, int64_t, const std::wstring&) { ++lines; };
+        LARGE_INTEGER frequency, start, end;
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&start);
         engine.EraseChromiumHistory(ChromiumBrowsers()[0]);
-        std::printf("%d log lines%s\n", lines, engine.StoreFailed || !engine.BrowsersToClose.empty() ? ", NOT erased" : "");
+        QueryPerformanceCounter(&end);
+        std::printf("%d log lines%s, %.3f s in the call\n", lines,
+                    engine.StoreFailed || !engine.BrowsersToClose.empty() ? ", NOT erased" : "",
+                    static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart));
         return engine.StoreFailed ? 1 : 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -157,10 +157,11 @@ bool TDustvane::EditBrowserDatabase(const std::wstring& path, const std::wstring
         }
         TSqliteDatabase db(path);
         // Freed content is overwritten with zeros; a journal kept between transactions is cut to nothing;
-        // temporary tables stay in memory. A page cache that holds a browser's database whole reads each
-        // page once through the file system (deletes, then the vacuum, go over every page).
+        // temporary tables stay in memory. Pages are read through a memory map of the file rather than a
+        // file call each, and a page cache that holds a browser's database whole keeps the changed pages
+        // until the commit (deletes, then the vacuum, go over every page).
         db.Execute("PRAGMA secure_delete = ON; PRAGMA journal_size_limit = 0; PRAGMA temp_store = MEMORY; "
-                   "PRAGMA cache_size = -65536;");
+                   "PRAGMA mmap_size = 268435456; PRAGMA cache_size = -65536;");
         db.Execute("BEGIN IMMEDIATE");
         std::map<std::wstring, int64_t> gone;
         try {
