@@ -38,30 +38,41 @@ FastRandom::FastRandom(uint64_t seed) {
     for (uint64_t& word : state_) word = SplitMix(seed);
 }
 
-uint64_t FastRandom::Next() noexcept {
-    const uint64_t result = RotateLeft(state_[1] * 5, 7) * 9;
-    const uint64_t t = state_[1] << 17;
-    state_[2] ^= state_[0];
-    state_[3] ^= state_[1];
-    state_[1] ^= state_[2];
-    state_[0] ^= state_[3];
-    state_[2] ^= t;
-    state_[3] = RotateLeft(state_[3], 45);
+namespace {
+
+// One step of xoshiro256** over the state s; returns the step's number.
+inline uint64_t Step(uint64_t& s0, uint64_t& s1, uint64_t& s2, uint64_t& s3) noexcept {
+    const uint64_t result = RotateLeft(s1 * 5, 7) * 9;
+    const uint64_t t = s1 << 17;
+    s2 ^= s0;
+    s3 ^= s1;
+    s1 ^= s2;
+    s0 ^= s3;
+    s2 ^= t;
+    s3 = RotateLeft(s3, 45);
     return result;
 }
 
+}  // namespace
+
+uint64_t FastRandom::Next() noexcept { return Step(state_[0], state_[1], state_[2], state_[3]); }
+
 void FastRandom::Fill(void* out, size_t size) noexcept {
     auto* bytes = static_cast<uint8_t*>(out);
+    // The state in locals: written through a byte pointer, a member could be the bytes themselves as far as
+    // the compiler knows, and would be stored and loaded again at every step (half the speed).
+    uint64_t s0 = state_[0], s1 = state_[1], s2 = state_[2], s3 = state_[3];
     while (size >= sizeof(uint64_t)) {
-        uint64_t word = Next();
+        const uint64_t word = Step(s0, s1, s2, s3);
         std::memcpy(bytes, &word, sizeof(word));
         bytes += sizeof(word);
         size -= sizeof(word);
     }
     if (size > 0) {
-        uint64_t word = Next();
+        const uint64_t word = Step(s0, s1, s2, s3);
         std::memcpy(bytes, &word, size);
     }
+    state_ = {s0, s1, s2, s3};
 }
 
 }  // namespace sweepora

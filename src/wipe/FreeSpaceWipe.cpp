@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -158,14 +159,23 @@ private:
     // Blocks into files of at most kFileCap, until the free space is down to the reserve (keepReserve) or
     // the volume is full. Each finished file is flushed, so its data is on the disk before it goes.
     bool WriteBulk(bool keepReserve) {
-        uint64_t sinceCheck = kSpaceCheckEvery;
+        const uint64_t floor = keepReserve ? run_.reserve : 0;
+        uint64_t sinceCheck = 0, free = 0;  // free: at the last check
         for (;;) {
             if (run_.Stopping()) return false;
-            if (keepReserve && sinceCheck >= kSpaceCheckEvery) {
-                sinceCheck = 0;
+            // The space is asked every few blocks, and before every block near the end: a write refused for
+            // want of space makes the file system first write out all it holds in its cache, at a higher
+            // cost than a flush.
+            if (sinceCheck >= kSpaceCheckEvery || free <= floor + sinceCheck + kSpaceCheckEvery) {
                 std::optional<VolumeSpace> space = SpaceOf(run_.root);
                 if (!space) throw AppError(NotReadyText(run_.root));
-                if (space->free <= run_.reserve + kBlock) return false;
+                free = space->free;
+                sinceCheck = 0;
+                if (keepReserve && free <= run_.reserve + kBlock) return false;
+                if (!keepReserve && free < kBlock) {
+                    EndCurrentFile();
+                    return true;
+                }
             }
             if (!current_ || currentSize_ + kBlock > kFileCap) {
                 EndCurrentFile();
@@ -215,9 +225,15 @@ private:
         current_ = nullptr;
     }
 
-    // Through the cache, the space that whole blocks could not take: ever smaller writes down to a byte.
+    // Through the cache, the space that whole blocks could not take: ever smaller writes down to a byte,
+    // none larger than the space the volume reports (when it reports any), since each refused write can
+    // cost the file system a commit of its journal.
     void WriteTail(HANDLE tail) {
-        for (DWORD size = kBlock; size > 0 && !run_.Stopping();) {
+        auto fitting = [this](DWORD size) {
+            std::optional<VolumeSpace> space = SpaceOf(run_.root);
+            return space && space->free > 0 && space->free < size ? static_cast<DWORD>(std::bit_floor(space->free)) : size;
+        };
+        for (DWORD size = fitting(kBlock); size > 0 && !run_.Stopping();) {
             run_.random.Fill(run_.buffer.Data(), size);
             DWORD done = 0;
             BOOL ok = WriteFile(tail, run_.buffer.Data(), size, &done, nullptr);
@@ -225,7 +241,7 @@ private:
             run_.Written(done);
             if (ok && done == size) continue;
             if (!ok && !IsDiskFull(error)) run_.WriteFailed(error);
-            size /= 2;
+            size = fitting(size / 2);
         }
         Flush(tail);
     }
@@ -247,7 +263,7 @@ private:
                 }
             }
             run_.Written(written);
-            Flush(file.get());
+            if (written) Flush(file.get());  // a file that took nothing has nothing to flush
             empty = written ? 0 : empty + 1;
             files_.push_back(std::move(file));
         }

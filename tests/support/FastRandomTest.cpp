@@ -33,6 +33,16 @@ TEST(FastRandom, FillsExactlyTheBytesAskedAtAnyAddressAndLength) {
     }
 }
 
+TEST(FastRandom, EachFillGoesOnWhereTheLastEnded) {
+    FastRandom random(7), steps(7);
+    std::string first(64, '\0'), second(64, '\0');
+    random.Fill(first.data(), first.size());
+    random.Fill(second.data(), second.size());
+    EXPECT_NE(first, second);
+    for (int i = 0; i < 16; ++i) steps.Next();
+    EXPECT_EQ(random.Next(), steps.Next());  // a fill takes from the same sequence as Next
+}
+
 TEST(FastRandom, EveryByteValueComesAboutEquallyOften) {
     std::string block(1 << 20, '\0');
     FastRandom().Fill(block.data(), block.size());
