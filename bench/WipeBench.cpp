@@ -1,6 +1,7 @@
 // Shreds one file and reports the rate: "wipe METHOD PASSES PATH" runs WipeFile with ShredMethod and
 // ShredPasses, "erase MODE PASSES PATH" the engine's EraseFile with WipeMode and WipePasses, "constant 0
-// PASSES PATH" the same overwrite loop with one constant byte instead of random data (the file stays), and
+// PASSES PATH" the overwrite loop with one constant byte, "random 0 PASSES PATH" the same loop with random
+// data (the file stays in both: they differ in the data alone), and
 // "generator 0 0 MIB" fills MIB mebibytes from the random generator in one thread.
 // Timed as a whole process by bench/run-wipe; the rate printed here covers the call alone.
 #include <windows.h>
@@ -23,7 +24,7 @@ int main() {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (argc != 5) {
-        std::fprintf(stderr, "usage: WipeBench wipe|erase|constant|generator METHOD PASSES PATH\n");
+        std::fprintf(stderr, "usage: WipeBench wipe|erase|constant|random|generator METHOD PASSES PATH\n");
         return 2;
     }
     std::wstring routine = argv[1], path = argv[4];
@@ -46,10 +47,15 @@ int main() {
 
     QueryPerformanceCounter(&start);
     bool gone = true;
-    if (routine == L"constant") {
+    const bool loopOnly = routine == L"constant" || routine == L"random";
+    if (loopOnly) {
         UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        FastRandom random;
         for (int pass = 0; file && pass < passes; ++pass)
-            OverwriteStep(file.get(), [](uint8_t* block, size_t length) { std::memset(block, 0x55, length); }, {});
+            OverwriteStep(file.get(), [&](uint8_t* block, size_t length) {
+                if (routine == L"random") random.Fill(block, length);
+                else std::memset(block, 0x55, length);
+            }, {});
         gone = false;
     } else if (routine == L"wipe") {
         ShredMethod = method;
@@ -66,5 +72,5 @@ int main() {
     double seconds = double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
     std::printf("%ls method %d passes %d: %.3f s in the call, %.1f MB/s of file, %s\n", routine.c_str(), method,
                 passes, seconds, size / 1e6 / seconds, gone ? "removed" : "NOT REMOVED");
-    return gone || routine == L"constant" ? 0 : 1;
+    return gone || loopOnly ? 0 : 1;
 }
