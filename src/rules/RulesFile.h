@@ -108,11 +108,9 @@ struct RulesFile {
     std::vector<RuleProblem> problems;
 };
 
-// The file's bytes as text: UTF-16 LE after its byte order mark, otherwise UTF-8 with or without one
-// (a byte that is no UTF-8 becomes U+FFFD). Nothing when the file is UTF-16 without its mark or odd.
-std::optional<std::wstring> DecodeRulesText(std::string_view bytes);
-
-// Reads a whole file's bytes; a file that cannot be decoded or is too large gives one problem and no entries.
+// Reads a whole file's bytes: UTF-16 LE after its byte order mark, otherwise UTF-8 with or without one (a
+// byte that is no UTF-8 becomes U+FFFD). A file that cannot be decoded (UTF-16 without its mark, or of an
+// odd length) or is too large gives one problem and no entries.
 RulesFile ParseRules(std::string_view bytes);
 
 // The variables a rule path may begin with, in the file's spelling.
