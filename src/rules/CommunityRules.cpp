@@ -85,11 +85,11 @@ void CommunityRules::Read(const std::vector<std::wstring>& paths) {
 }
 
 void CommunityRules::Detect(const DetectionContext& context) {
-    const RuleFolders folders;
+    Detection detection(context);
     // Every file's entries, those replaced by a later file's too: each file counts its own that apply.
     for (size_t at = 0; at < read_.size(); ++at) {
         int applying = 0;
-        for (const auto& loaded : read_[at].entries) applying += loaded->applies = Applies(loaded->entry, folders, context);
+        for (const auto& loaded : read_[at].entries) applying += loaded->applies = detection.Applies(loaded->entry);
         read_[at].summary.applying = applying;
         files_[at].applying = applying;
     }

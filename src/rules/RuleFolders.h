@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/FolderListings.h"
 #include "rules/RulesFile.h"
 
 namespace sweepora::rules {
@@ -27,8 +28,9 @@ public:
     // whose name fits; a link (junction, symbolic link) is never passed through, nor is it one of them.
     std::vector<std::wstring> Resolve(const RulePath& path) const;
 
-    // Any existing file or folder the path names; its last part may hold wildcards too.
-    bool Exists(const RulePath& path) const;
+    // Any existing file or folder the path names; its last part may hold wildcards too. Asked of the
+    // listings of a detection run.
+    bool Exists(const RulePath& path, FolderListings& listings) const;
 
     // Why a FileKey may not work in that folder: a drive root, the profile folder, the Windows or system
     // folder, a Program Files root, Documents, Desktop, Pictures, Music, Videos or Downloads, when the key
@@ -42,5 +44,9 @@ private:
 
 // A mask as the rules mean it: "*.*" is every file, as "*" is.
 std::wstring RuleMask(const std::wstring& mask);
+
+// The entries of a folder whose names fit the mask (as the rules mean it), as full paths; links left out,
+// and files too when foldersOnly.
+std::vector<std::wstring> MatchingEntries(const std::wstring& folder, const std::wstring& mask, bool foldersOnly);
 
 }  // namespace sweepora::rules

@@ -54,7 +54,7 @@ TEST_F(CommunityRulesTest, AnEntryAppliesWhenOneOfItsDetectLinesHolds) {
     };
     for (const Case& c : cases) {
         rules::RuleEntry entry = Entry(std::string("[A *]\nSection=S\nRegKey1=HKCU\\Software\\A\\B\n") + c.detect);
-        EXPECT_EQ(rules::Applies(entry, rules::RuleFolders(), windows10), c.applies) << c.detect;
+        EXPECT_EQ(rules::Detection(windows10).Applies(entry), c.applies) << c.detect;
     }
 }
 
