@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <climits>
-#include <map>
 #include <unordered_map>
 
 #include "erase/Tracks.h"
+#include "rules/FolderListings.h"
 #include "rules/RuleErase.h"
 #include "support/Error.h"
 #include "support/FileContents.h"
@@ -32,7 +32,7 @@ bool TooLarge(const std::wstring& path) {
 }  // namespace
 
 void CommunityRules::Read(const std::vector<std::wstring>& paths) {
-    std::map<std::wstring, size_t, TextLessIgnoringCase> byName;  // place in entries_
+    std::unordered_map<std::wstring, size_t> byName;  // place in entries_, by the name in one letter case
     for (const auto& path : paths) {
         if (!IsExistingFile(path)) continue;
         ReadFile& file = read_.emplace_back();
@@ -64,7 +64,9 @@ void CommunityRules::Read(const std::vector<std::wstring>& paths) {
             loaded->file = path;
             const int next = at + 1 < parsed.entries.size() ? parsed.entries[at + 1].line : INT_MAX;
             for (; problem != file.problems.end() && problem->line < next; ++problem) loaded->problems.push_back(*problem);
-            if (auto [known, added] = byName.try_emplace(loaded->entry.name, entries_.size()); !added)
+            const std::wstring& name = loaded->entry.name;
+            if (auto [known, added] = byName.try_emplace(IsAsciiOnly(name) ? AsciiFolded(name) : UpperCaseText(name), entries_.size());
+                !added)
                 entries_[known->second] = loaded;
             else
                 entries_.push_back(loaded);
@@ -77,8 +79,12 @@ void CommunityRules::Read(const std::vector<std::wstring>& paths) {
     for (auto& loaded : entries_) {
         std::wstring slug = RuleSlug(loaded->entry.name);
         if (slug.empty()) continue;
-        int count = ++seen[slug];
-        loaded->key = L"rules." + slug + (count > 1 ? L"-" + std::to_wstring(count) : L"");
+        auto& [known, count] = *seen.try_emplace(std::move(slug), 0).first;
+        std::wstring& key = loaded->key;
+        key.reserve(6 + known.size() + (++count > 1 ? 4 : 0));
+        key = L"rules.";
+        key += known;
+        if (count > 1) key += L"-" + std::to_wstring(count);
     }
     files_.clear();
     for (const auto& file : read_) files_.push_back(file.summary);

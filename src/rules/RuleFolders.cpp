@@ -114,7 +114,7 @@ RuleFolders::RuleFolders() {
     for (int id : kGuardedFolders) AddOnce(guarded_, FullPathOf(SpecialFolderPath(id)));
 }
 
-const std::vector<std::wstring>& RuleFolders::Of(const std::wstring& variable) const {
+const std::vector<std::wstring>& RuleFolders::Of(std::wstring_view variable) const {
     static const std::vector<std::wstring> none;
     auto found = variables_.find(variable);
     return found == variables_.end() ? none : found->second;

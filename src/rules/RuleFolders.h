@@ -4,6 +4,7 @@
 // one level each, and the folders a rule may never empty.
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rules/FolderListings.h"
@@ -18,7 +19,7 @@ public:
 
     // The folders a variable stands for (two for the Program Files variables on 64-bit Windows), each
     // once; none when the shell knows none.
-    const std::vector<std::wstring>& Of(const std::wstring& variable) const;
+    const std::vector<std::wstring>& Of(std::wstring_view variable) const;
 
     // The path with its variable (or drive) expanded and its parts joined, wildcards kept: one text per
     // folder of the variable.
@@ -38,7 +39,7 @@ public:
     std::wstring Refusal(const std::wstring& folder, const FileKey& key) const;
 
 private:
-    std::map<std::wstring, std::vector<std::wstring>> variables_;
+    std::map<std::wstring, std::vector<std::wstring>, std::less<>> variables_;
     std::vector<std::wstring> guarded_;
 };
 

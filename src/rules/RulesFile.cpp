@@ -427,7 +427,6 @@ void Reader::Key(int number, std::wstring_view name, std::wstring_view value) {
 
 std::optional<RulePath> Reader::Path(int number, std::wstring_view text, bool wildcardsAllowed) {
     RulePath path;
-    path.text = text;
     std::wstring_view rest = text;
     if (!rest.empty() && rest.front() == L'%') {
         size_t close = rest.find(L'%', 1);

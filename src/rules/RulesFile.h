@@ -27,10 +27,9 @@ enum class FileKeyFlag { None, Recurse, RemoveSelf };
 // A path as the file writes it: a leading variable ("AppData", without the percent signs; empty for a
 // full path written with its drive) and the folder names after it, each of which may hold wildcards.
 struct RulePath {
-    std::wstring variable;
-    std::wstring drive;  // "C:" when the path names its drive instead of a variable
+    std::wstring_view variable;  // one of RuleVariables(), which last as long as the program
+    std::wstring drive;          // "C:" when the path names its drive instead of a variable
     std::vector<std::wstring> parts;
-    std::wstring text;   // as written
 };
 
 struct FileKey {
