@@ -167,9 +167,11 @@ TEST_F(ProgramTest, AccessKeysOpenPanelsSpaceTicksATrackCtrlTabGoesRoundThePanel
     EXPECT_EQ(Main().panMain.Front(), browsers);
     PressShown(VK_TAB, {VK_CONTROL, VK_SHIFT});
     EXPECT_EQ(Main().panMain.Front(), seen.back());
-    // Shift+Tab from the panel's first box goes back to the group bar.
-    PressShown(VK_HOME, {});
-    SetFocus(dynamic_cast<TEraserPanel*>(seen.back())->CheckBoxes().front().Handle());
+    // Shift+Tab from a panel's first box goes back to the group bar. The browsers' panel always has boxes;
+    // the rules panel has none without a rules file.
+    PressShown(VK_TAB, {VK_CONTROL});
+    ASSERT_EQ(Main().panMain.Front(), browsers);
+    SetFocus(browsers->CheckBoxes().front().Handle());
     EXPECT_EQ(PressShown(VK_TAB, {VK_SHIFT}), Main().GBar.Handle());
 }
 
