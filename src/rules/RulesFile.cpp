@@ -563,6 +563,10 @@ RulesFile ParseRules(std::string_view bytes) {
         file.problems.push_back({0, {}, L"The file is neither UTF-8 nor UTF-16 with a byte order mark."});
         return file;
     }
+    // Room for every entry at once (a section header begins a line): the list is not moved as it grows.
+    size_t headers = bytes.substr(0, 1) == "[" ? 1 : 0;
+    for (size_t at = bytes.find("\n["); at != std::string_view::npos; at = bytes.find("\n[", at + 2)) ++headers;
+    file.entries.reserve(std::min(headers, kMaxEntries));
     Reader reader(file);
     std::wstring_view line;
     for (int number = 1; lines->Next(line); ++number) {
