@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <climits>
-#include <map>
+#include <unordered_map>
 
 #include "erase/Tracks.h"
+#include "rules/FolderListings.h"
 #include "rules/RuleErase.h"
 #include "support/Error.h"
 #include "support/FileContents.h"
@@ -31,70 +32,70 @@ bool TooLarge(const std::wstring& path) {
 }  // namespace
 
 void CommunityRules::Read(const std::vector<std::wstring>& paths) {
-    std::map<std::wstring, size_t, TextLessIgnoringCase> byName;  // place in entries_
+    std::unordered_map<std::wstring, size_t> byName;  // place in entries_, by the name in one letter case
     for (const auto& path : paths) {
         if (!IsExistingFile(path)) continue;
         ReadFile& file = read_.emplace_back();
         file.summary.path = path;
+        RulesFile parsed;
         if (IsLink(path)) {
-            file.parsed.problems.push_back({0, {}, L"The file is a link; only a file of its own is read."});
+            parsed.problems.push_back({0, {}, L"The file is a link; only a file of its own is read."});
         } else if (TooLarge(path)) {
-            file.parsed.problems.push_back({0, {}, L"The file is larger than " +
-                                                       std::to_wstring(kMaxFileBytes >> 20) + L" MB and is not read."});
+            parsed.problems.push_back({0, {}, L"The file is larger than " + std::to_wstring(kMaxFileBytes >> 20) +
+                                                  L" MB and is not read."});
         } else {
             try {
-                file.parsed = ParseRules(ReadWholeFile(path));
+                parsed = ParseRules(ReadWholeFile(path));
             } catch (const std::exception& error) {
-                file.parsed.problems.push_back({0, {}, L"The file cannot be read: " + ErrorText(error)});
+                parsed.problems.push_back({0, {}, L"The file cannot be read: " + ErrorText(error)});
             }
         }
-        file.summary.version = file.parsed.versionLine;
-        file.summary.entries = static_cast<int>(file.parsed.entries.size());
-        const auto& entries = file.parsed.entries;
-        for (size_t at = 0; at < entries.size(); ++at) {
-            const RuleEntry& entry = entries[at];
+        file.summary.version = parsed.versionLine;
+        file.summary.entries = static_cast<int>(parsed.entries.size());
+        file.problems = std::move(parsed.problems);
+        // The problems are in line order, as the entries are: each entry takes those up to the next one's.
+        auto problem = file.problems.begin();
+        while (problem != file.problems.end() && !parsed.entries.empty() && problem->line < parsed.entries[0].line)
+            ++problem;
+        file.entries.reserve(parsed.entries.size());
+        for (size_t at = 0; at < parsed.entries.size(); ++at) {
             auto loaded = std::make_shared<LoadedEntry>();
-            loaded->entry = entry;
+            loaded->entry = std::move(parsed.entries[at]);
             loaded->file = path;
-            const int next = at + 1 < entries.size() ? entries[at + 1].line : INT_MAX;
-            for (const auto& problem : file.parsed.problems)
-                if (problem.line >= entry.line && problem.line < next) loaded->problems.push_back(problem);
-            if (auto known = byName.find(entry.name); known != byName.end()) {
-                entries_[known->second] = std::move(loaded);
-            } else {
-                byName.emplace(entry.name, entries_.size());
-                entries_.push_back(std::move(loaded));
-            }
+            const int next = at + 1 < parsed.entries.size() ? parsed.entries[at + 1].line : INT_MAX;
+            for (; problem != file.problems.end() && problem->line < next; ++problem) loaded->problems.push_back(*problem);
+            const std::wstring& name = loaded->entry.name;
+            if (auto [known, added] = byName.try_emplace(IsAsciiOnly(name) ? AsciiFolded(name) : UpperCaseText(name), entries_.size());
+                !added)
+                entries_[known->second] = loaded;
+            else
+                entries_.push_back(loaded);
+            file.entries.push_back(std::move(loaded));
         }
     }
     // Keys follow the merged order; a repeated slug takes "-2", "-3", ...
-    std::map<std::wstring, int> seen;
+    std::unordered_map<std::wstring, int> seen;
+    seen.reserve(entries_.size());
     for (auto& loaded : entries_) {
         std::wstring slug = RuleSlug(loaded->entry.name);
         if (slug.empty()) continue;
-        int count = ++seen[slug];
-        loaded->key = L"rules." + slug + (count > 1 ? L"-" + std::to_wstring(count) : L"");
+        auto& [known, count] = *seen.try_emplace(std::move(slug), 0).first;
+        std::wstring& key = loaded->key;
+        key.reserve(6 + known.size() + (++count > 1 ? 4 : 0));
+        key = L"rules.";
+        key += known;
+        if (count > 1) key += L"-" + std::to_wstring(count);
     }
     files_.clear();
     for (const auto& file : read_) files_.push_back(file.summary);
 }
 
 void CommunityRules::Detect(const DetectionContext& context) {
-    const RuleFolders folders;
-    for (auto& loaded : entries_) loaded->applies = Applies(loaded->entry, folders, context);
-    // Each file counts its own entries that apply, whichever file's entry the merged list kept.
+    Detection detection(context);
+    // Every file's entries, those replaced by a later file's too: each file counts its own that apply.
     for (size_t at = 0; at < read_.size(); ++at) {
         int applying = 0;
-        for (const auto& entry : read_[at].parsed.entries) {
-            bool replaced = true;
-            for (const auto& loaded : entries_)
-                if (loaded->file == read_[at].summary.path && loaded->entry.line == entry.line) {
-                    applying += loaded->applies;
-                    replaced = false;
-                    break;
-                }
-            if (replaced) applying += Applies(entry, folders, context);
-        }
+        for (const auto& loaded : read_[at].entries) applying += loaded->applies = detection.Applies(loaded->entry);
         read_[at].summary.applying = applying;
         files_[at].applying = applying;
     }
@@ -129,9 +130,9 @@ std::vector<RulesError> CommunityRules::Errors() const {
     std::vector<RulesError> errors;
     const RuleFolders folders;
     for (const auto& file : read_) {
-        std::vector<RuleProblem> problems = file.parsed.problems;
-        for (const auto& entry : file.parsed.entries)
-            for (auto& refused : RefusedKeys(entry, folders)) problems.push_back(std::move(refused));
+        std::vector<RuleProblem> problems = file.problems;
+        for (const auto& loaded : file.entries)
+            for (auto& refused : RefusedKeys(loaded->entry, folders)) problems.push_back(std::move(refused));
         std::stable_sort(problems.begin(), problems.end(),
                          [](const RuleProblem& a, const RuleProblem& b) { return a.line < b.line; });
         for (const auto& problem : problems)

@@ -55,9 +55,12 @@ public:
     const LoadedEntry* EntryOfTrack(int trackId) const;
 
 private:
+    // A file as read: its problems, and all its entries, those a later file replaced too (they count
+    // among the file's own and are checked by Errors).
     struct ReadFile {
         RulesFileSummary summary;
-        RulesFile parsed;
+        std::vector<RuleProblem> problems;
+        std::vector<std::shared_ptr<LoadedEntry>> entries;
     };
     std::vector<ReadFile> read_;
     std::vector<RulesFileSummary> files_;

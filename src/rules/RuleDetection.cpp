@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <iterator>
+
 #include "engine/ChromiumProfiles.h"
 #include "engine/Dustvane.h"
 #include "support/Handles.h"
@@ -10,16 +13,9 @@ namespace sweepora::rules {
 
 namespace {
 
-// Programs of 32 bits keep their keys in the registry's 32-bit view: a key in either view is found.
-bool KeyIsThere(const RuleRegistryKey& key) {
-    HKEY root = RootKeyOf(key.root);
-    if (!root) return false;
-    for (REGSAM view : {REGSAM(0), REGSAM(KEY_WOW64_32KEY)}) {
-        UniqueRegKey opened;
-        if (RegOpenKeyExW(root, key.path.c_str(), 0, KEY_READ | view, opened.put()) == ERROR_SUCCESS) return true;
-    }
-    return false;
-}
+// Asked about this many names, a key counts its subkeys; once asked about as many names as it holds, it
+// lists them, and names it lacks are settled without a call.
+constexpr DWORD kAskedBeforeCounting = 8;
 
 WindowsVersion KernelVersion() {
     // GetVersionEx answers what the program's manifest allows it to know; the kernel answers the truth.
@@ -53,18 +49,88 @@ DetectionContext ThisComputer() {
             }};
 }
 
-bool Applies(const RuleEntry& entry, const RuleFolders& folders, const DetectionContext& context) {
+Detection::Detection(DetectionContext context) : context_(std::move(context)) {}
+
+Detection::~Detection() = default;
+
+bool Detection::Applies(const RuleEntry& entry) {
     if (entry.DetectsNothing()) return true;
     // DetectOS narrows: outside its range no other detect line counts.
-    if (entry.detectOs && !entry.detectOs->Holds(context.windows)) return false;
+    if (entry.detectOs && !entry.detectOs->Holds(context_.windows)) return false;
     if (entry.detectKeys.empty() && entry.detectFiles.empty() && entry.specialDetects.empty()) return true;
     for (const auto& key : entry.detectKeys)
         if (KeyIsThere(key)) return true;
     for (const auto& path : entry.detectFiles)
-        if (folders.Exists(path)) return true;
-    for (const auto& name : entry.specialDetects)
-        if (context.special && context.special(name)) return true;
+        if (folders_.Exists(path, listings_)) return true;
+    for (const auto& name : entry.specialDetects) {
+        auto known = special_.find(name);
+        if (known == special_.end()) known = special_.emplace(name, context_.special && context_.special(name)).first;
+        if (known->second) return true;
+    }
     return false;
+}
+
+bool Detection::KeyIsThere(const RuleRegistryKey& key) {
+    HKEY root = RootKeyOf(key.root);
+    if (!root) return false;
+    for (REGSAM view : {REGSAM(0), REGSAM(KEY_WOW64_32KEY)})
+        if (Opened(root, view, key.path).handle) return true;
+    return false;
+}
+
+const Detection::OpenedKey& Detection::Opened(HKEY root, REGSAM view, const std::wstring& path) {
+    const std::wstring id = std::to_wstring(reinterpret_cast<uintptr_t>(root)) + L"|" + std::to_wstring(view) + L"|" + path;
+    if (auto known = keys_.find(id); known != keys_.end()) return known->second;
+    OpenedKey opened;
+    const size_t slash = path.rfind(L'\\');
+    const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    if (path.empty()) {
+        opened.status = RegOpenKeyExW(root, L"", 0, KEY_READ | view, opened.handle.put());
+    } else if (slash == std::wstring::npos) {
+        const std::wstring rootId = std::to_wstring(reinterpret_cast<uintptr_t>(root)) + L"|" + std::to_wstring(view);
+        if (MayHold(root, rootId, name)) opened.status = RegOpenKeyExW(root, name.c_str(), 0, KEY_READ | view, opened.handle.put());
+    } else {
+        const std::wstring parentPath = path.substr(0, slash);
+        const OpenedKey& parent = Opened(root, view, parentPath);
+        if (parent.handle) {
+            // Opened from its parent in the same view, as the system walks the full path itself.
+            const std::wstring parentId = id.substr(0, id.size() - name.size() - 1);
+            if (MayHold(parent.handle.get(), parentId, name))
+                opened.status = RegOpenKeyExW(parent.handle.get(), name.c_str(), 0, KEY_READ | view, opened.handle.put());
+        } else if (parent.status == ERROR_ACCESS_DENIED) {
+            // A parent that may not be read may still hold a key that may.
+            opened.status = RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | view, opened.handle.put());
+        }
+    }
+    return keys_.emplace(id, std::move(opened)).first->second;
+}
+
+bool Detection::MayHold(HKEY parent, const std::wstring& parentId, const std::wstring& name) {
+    Subkeys& subkeys = subkeys_[parentId];
+    if (!subkeys.listed && ++subkeys.asked >= kAskedBeforeCounting) {
+        if (!subkeys.count &&
+            RegQueryInfoKeyW(parent, nullptr, nullptr, nullptr, &subkeys.count, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            subkeys.count = MAXDWORD;
+        if (subkeys.asked >= subkeys.count) {
+            wchar_t found[256];
+            LONG status = ERROR_SUCCESS;
+            for (DWORD at = 0; status == ERROR_SUCCESS; ++at) {
+                DWORD length = static_cast<DWORD>(std::size(found));
+                status = RegEnumKeyExW(parent, at, found, &length, nullptr, nullptr, nullptr, nullptr);
+                if (status != ERROR_SUCCESS) break;
+                std::wstring_view listed(found, length);
+                subkeys.otherThanAscii |= !IsAsciiOnly(listed);
+                subkeys.names.insert(AsciiFolded(listed));
+            }
+            if (status == ERROR_NO_MORE_ITEMS)
+                subkeys.listed = true;
+            else
+                subkeys.count = MAXDWORD, subkeys.names.clear();  // not listed whole: every name is asked for
+        }
+    }
+    if (!subkeys.listed || !IsAsciiOnly(name)) return true;
+    return subkeys.names.contains(AsciiFolded(name)) || subkeys.otherThanAscii;
 }
 
 }  // namespace sweepora::rules

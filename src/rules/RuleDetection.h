@@ -5,9 +5,13 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "rules/FolderListings.h"
 #include "rules/RuleFolders.h"
 #include "rules/RulesFile.h"
+#include "support/Handles.h"
 
 namespace sweepora::rules {
 
@@ -21,7 +25,45 @@ struct DetectionContext {
 // (Firefox's profiles); every other name is not detected.
 DetectionContext ThisComputer();
 
-bool Applies(const RuleEntry& entry, const RuleFolders& folders, const DetectionContext& context);
+// One run of detection over the entries of the rules files: each folder is listed once and each registry
+// key opened once, however many entries ask (thousands of entries name the same few places), and each
+// special name is looked for once.
+class Detection {
+public:
+    explicit Detection(DetectionContext context);
+    ~Detection();
+    Detection(const Detection&) = delete;
+    Detection& operator=(const Detection&) = delete;
+
+    bool Applies(const RuleEntry& entry);
+
+private:
+    // A registry key is found in either view: programs of 32 bits keep theirs in the 32-bit view.
+    bool KeyIsThere(const RuleRegistryKey& key);
+    // The key opened from its parent, itself opened once; no handle when it is not there.
+    // Whether a key may hold a subkey of that name; a parent asked about many of its names lists them once.
+    bool MayHold(HKEY parent, const std::wstring& parentId, const std::wstring& name);
+
+    struct OpenedKey {
+        UniqueRegKey handle;
+        LONG status = ERROR_FILE_NOT_FOUND;
+    };
+    // The names of a key's subkeys, once it has been asked about as many names as it holds.
+    struct Subkeys {
+        DWORD asked = 0;
+        DWORD count = 0;  // 0: not yet asked for
+        bool listed = false;
+        bool otherThanAscii = false;  // a listed name the lookup cannot settle
+        std::unordered_set<std::wstring> names;  // upper-cased
+    };
+    const OpenedKey& Opened(HKEY root, REGSAM view, const std::wstring& path);
+    DetectionContext context_;
+    RuleFolders folders_;
+    FolderListings listings_;
+    std::unordered_map<std::wstring, OpenedKey> keys_;  // by root, view and path as written
+    std::unordered_map<std::wstring, Subkeys> subkeys_;
+    std::unordered_map<std::wstring, bool> special_;
+};
 
 // The predefined key of a root in short form ("HKCU"); nullptr for none.
 HKEY RootKeyOf(const std::wstring& root);

@@ -54,8 +54,36 @@ void AddOnce(std::vector<std::wstring>& list, const std::wstring& folder) {
 
 bool HasWildcards(const std::wstring& part) { return part.find_first_of(L"*?") != std::wstring::npos; }
 
-// The subfolders of a folder whose names fit the mask, links left out.
-std::vector<std::wstring> MatchingSubfolders(const std::wstring& folder, const std::wstring& mask, bool foldersOnly) {
+// The folders below which the parts lead, part by part; the last part is taken as a folder too unless
+// lastMayBeFile, when any entry fits. Asked of the file system as it is now, or of listings taken once.
+std::vector<std::wstring> Walk(std::vector<std::wstring> current, const std::vector<std::wstring>& parts,
+                               bool lastMayBeFile, FolderListings* listings) {
+    for (size_t at = 0; at < parts.size() && !current.empty(); ++at) {
+        const bool foldersOnly = !(lastMayBeFile && at + 1 == parts.size());
+        std::vector<std::wstring> next;
+        for (const auto& folder : current) {
+            if (HasWildcards(parts[at])) {
+                auto matches = listings ? listings->Matching(folder, parts[at], foldersOnly)
+                                        : MatchingEntries(folder, parts[at], foldersOnly);
+                for (auto& match : matches) next.push_back(std::move(match));
+                continue;
+            }
+            if (listings) {
+                if (listings->Holds(folder, parts[at], foldersOnly)) next.push_back(JoinPath(folder, parts[at]));
+                continue;
+            }
+            std::wstring path = JoinPath(folder, parts[at]);
+            if (IsLink(path)) continue;
+            if (foldersOnly ? IsExistingFolder(path) : PathExists(path)) next.push_back(std::move(path));
+        }
+        current = std::move(next);
+    }
+    return current;
+}
+
+}  // namespace
+
+std::vector<std::wstring> MatchingEntries(const std::wstring& folder, const std::wstring& mask, bool foldersOnly) {
     std::vector<std::wstring> found;
     WIN32_FIND_DATAW entry;
     UniqueFind find(FindFirstFileW(LongPathForm(JoinPath(folder, L"*")).c_str(), &entry));
@@ -70,29 +98,6 @@ std::vector<std::wstring> MatchingSubfolders(const std::wstring& folder, const s
     } while (FindNextFileW(find.get(), &entry));
     return found;
 }
-
-// The folders below which the parts lead, part by part; the last part is taken as a folder too unless
-// lastMayBeFile, when any entry fits.
-std::vector<std::wstring> Walk(std::vector<std::wstring> current, const std::vector<std::wstring>& parts,
-                               bool lastMayBeFile) {
-    for (size_t at = 0; at < parts.size() && !current.empty(); ++at) {
-        const bool foldersOnly = !(lastMayBeFile && at + 1 == parts.size());
-        std::vector<std::wstring> next;
-        for (const auto& folder : current) {
-            if (HasWildcards(parts[at])) {
-                for (auto& match : MatchingSubfolders(folder, parts[at], foldersOnly)) next.push_back(std::move(match));
-                continue;
-            }
-            std::wstring path = JoinPath(folder, parts[at]);
-            if (IsLink(path)) continue;
-            if (foldersOnly ? IsExistingFolder(path) : PathExists(path)) next.push_back(std::move(path));
-        }
-        current = std::move(next);
-    }
-    return current;
-}
-
-}  // namespace
 
 std::wstring RuleMask(const std::wstring& mask) { return mask == L"*.*" ? L"*" : mask; }
 
@@ -109,7 +114,7 @@ RuleFolders::RuleFolders() {
     for (int id : kGuardedFolders) AddOnce(guarded_, FullPathOf(SpecialFolderPath(id)));
 }
 
-const std::vector<std::wstring>& RuleFolders::Of(const std::wstring& variable) const {
+const std::vector<std::wstring>& RuleFolders::Of(std::wstring_view variable) const {
     static const std::vector<std::wstring> none;
     auto found = variables_.find(variable);
     return found == variables_.end() ? none : found->second;
@@ -130,16 +135,16 @@ std::vector<std::wstring> RuleFolders::Resolve(const RulePath& path) const {
         std::wstring folder = base.size() == 2 ? base + L"\\" : base;
         if (IsExistingFolder(folder)) bases.push_back(folder);
     }
-    return Walk(std::move(bases), path.parts, false);
+    return Walk(std::move(bases), path.parts, false, nullptr);
 }
 
-bool RuleFolders::Exists(const RulePath& path) const {
+bool RuleFolders::Exists(const RulePath& path, FolderListings& listings) const {
     std::vector<std::wstring> bases;
     for (const auto& base : path.variable.empty() ? std::vector<std::wstring>{path.drive} : Of(path.variable))
         bases.push_back(base.size() == 2 ? base + L"\\" : base);
     if (path.parts.empty())
-        return std::any_of(bases.begin(), bases.end(), [](const std::wstring& b) { return IsExistingFolder(b); });
-    return !Walk(std::move(bases), path.parts, true).empty();
+        return std::any_of(bases.begin(), bases.end(), [&](const std::wstring& b) { return listings.IsFolder(b); });
+    return !Walk(std::move(bases), path.parts, true, &listings).empty();
 }
 
 std::wstring RuleFolders::Refusal(const std::wstring& folder, const FileKey& key) const {

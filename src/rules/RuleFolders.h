@@ -4,8 +4,10 @@
 // one level each, and the folders a rule may never empty.
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "rules/FolderListings.h"
 #include "rules/RulesFile.h"
 
 namespace sweepora::rules {
@@ -17,7 +19,7 @@ public:
 
     // The folders a variable stands for (two for the Program Files variables on 64-bit Windows), each
     // once; none when the shell knows none.
-    const std::vector<std::wstring>& Of(const std::wstring& variable) const;
+    const std::vector<std::wstring>& Of(std::wstring_view variable) const;
 
     // The path with its variable (or drive) expanded and its parts joined, wildcards kept: one text per
     // folder of the variable.
@@ -27,8 +29,9 @@ public:
     // whose name fits; a link (junction, symbolic link) is never passed through, nor is it one of them.
     std::vector<std::wstring> Resolve(const RulePath& path) const;
 
-    // Any existing file or folder the path names; its last part may hold wildcards too.
-    bool Exists(const RulePath& path) const;
+    // Any existing file or folder the path names; its last part may hold wildcards too. Asked of the
+    // listings of a detection run.
+    bool Exists(const RulePath& path, FolderListings& listings) const;
 
     // Why a FileKey may not work in that folder: a drive root, the profile folder, the Windows or system
     // folder, a Program Files root, Documents, Desktop, Pictures, Music, Videos or Downloads, when the key
@@ -36,11 +39,15 @@ public:
     std::wstring Refusal(const std::wstring& folder, const FileKey& key) const;
 
 private:
-    std::map<std::wstring, std::vector<std::wstring>> variables_;
+    std::map<std::wstring, std::vector<std::wstring>, std::less<>> variables_;
     std::vector<std::wstring> guarded_;
 };
 
 // A mask as the rules mean it: "*.*" is every file, as "*" is.
 std::wstring RuleMask(const std::wstring& mask);
+
+// The entries of a folder whose names fit the mask (as the rules mean it), as full paths; links left out,
+// and files too when foldersOnly.
+std::vector<std::wstring> MatchingEntries(const std::wstring& folder, const std::wstring& mask, bool foldersOnly);
 
 }  // namespace sweepora::rules

@@ -8,26 +8,30 @@ namespace sweepora::rules {
 
 namespace {
 
-void AppendCodePoint(std::wstring& text, char32_t point) {
+// Writes one code point at out (two units for one beyond the first plane in UTF-16) and returns the end.
+wchar_t* PutCodePoint(wchar_t* out, char32_t point) {
     if (point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) point = 0xFFFD;
     if constexpr (sizeof(wchar_t) == 2) {
         if (point >= 0x10000) {
             point -= 0x10000;
-            text += static_cast<wchar_t>(0xD800 + (point >> 10));
-            text += static_cast<wchar_t>(0xDC00 + (point & 0x3FF));
-            return;
+            *out++ = static_cast<wchar_t>(0xD800 + (point >> 10));
+            *out++ = static_cast<wchar_t>(0xDC00 + (point & 0x3FF));
+            return out;
         }
     }
-    text += static_cast<wchar_t>(point);
+    *out++ = static_cast<wchar_t>(point);
+    return out;
 }
 
-std::wstring FromUtf8(std::string_view bytes) {
-    std::wstring text;
-    text.reserve(bytes.size());
+// The text is written into room made once (no form takes more units than bytes), byte for byte while the
+// bytes are ASCII, as nearly all of a rules file is.
+void FromUtf8(std::string_view bytes, std::wstring& text) {
+    text.resize(bytes.size());
+    wchar_t* out = text.data();
     for (size_t at = 0; at < bytes.size();) {
         auto byte = static_cast<uint8_t>(bytes[at]);
         if (byte < 0x80) {
-            text += static_cast<wchar_t>(byte);
+            *out++ = static_cast<wchar_t>(byte);
             ++at;
             continue;
         }
@@ -43,33 +47,80 @@ std::wstring FromUtf8(std::string_view bytes) {
         // Overlong forms and surrogates are no UTF-8 either.
         if (whole && ((length == 3 && point < 0x800) || (length == 4 && point < 0x10000))) whole = false;
         if (!whole) {
-            text += static_cast<wchar_t>(0xFFFD);
+            *out++ = static_cast<wchar_t>(0xFFFD);
             ++at;
             continue;
         }
-        AppendCodePoint(text, point);
+        out = PutCodePoint(out, point);
         at += length;
     }
-    return text;
+    text.resize(static_cast<size_t>(out - text.data()));
 }
 
-std::wstring FromUtf16Le(std::string_view bytes) {
-    std::wstring text;
-    text.reserve(bytes.size() / 2);
+void FromUtf16Le(std::string_view bytes, std::wstring& text) {
+    text.resize(bytes.size() / 2);
+    wchar_t* out = text.data();
     for (size_t at = 0; at + 1 < bytes.size(); at += 2) {
         char32_t unit = static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8;
         if (unit >= 0xD800 && unit < 0xDC00 && at + 3 < bytes.size()) {
             char32_t low = static_cast<uint8_t>(bytes[at + 2]) | static_cast<uint8_t>(bytes[at + 3]) << 8;
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendCodePoint(text, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                out = PutCodePoint(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 at += 2;
                 continue;
             }
         }
-        AppendCodePoint(text, unit);
+        out = PutCodePoint(out, unit);
     }
-    return text;
+    text.resize(static_cast<size_t>(out - text.data()));
 }
+
+// A file's lines one at a time, each decoded into the same buffer: the whole text is never held decoded,
+// so reading a large file touches little more memory than its bytes.
+class Lines {
+public:
+    // Nothing when the bytes are UTF-16 without their mark, or UTF-16 of an odd length.
+    static std::optional<Lines> Of(std::string_view bytes) {
+        bool utf16 = bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xFE;
+        if (utf16) {
+            if (bytes.size() % 2) return std::nullopt;
+            bytes.remove_prefix(2);
+        } else {
+            if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+            // UTF-16 without its mark shows zero bytes, which no text of this kind holds.
+            if (bytes.find('\0') != std::string_view::npos) return std::nullopt;
+        }
+        return Lines(bytes, utf16);
+    }
+
+    // The next line without its line break (LF, or CR LF as one); false after the last.
+    bool Next(std::wstring_view& line) {
+        if (rest_.empty()) return false;
+        size_t end = utf16_ ? NewLineUnit() : rest_.find('\n');
+        std::string_view bytes = rest_.substr(0, end);
+        rest_ = end == std::string_view::npos ? std::string_view{} : rest_.substr(end + (utf16_ ? 2 : 1));
+        if (utf16_)
+            FromUtf16Le(bytes, buffer_);
+        else
+            FromUtf8(bytes, buffer_);
+        line = buffer_;
+        if (!line.empty() && line.back() == L'\r') line.remove_suffix(1);
+        return true;
+    }
+
+private:
+    Lines(std::string_view bytes, bool utf16) : rest_(bytes), utf16_(utf16) {}
+
+    size_t NewLineUnit() const {
+        for (size_t at = 0; at + 1 < rest_.size(); at += 2)
+            if (rest_[at] == '\n' && rest_[at + 1] == 0) return at;
+        return std::string_view::npos;
+    }
+
+    std::string_view rest_;
+    bool utf16_;
+    std::wstring buffer_;
+};
 
 wchar_t LowerAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
 
@@ -82,6 +133,11 @@ bool StartsWithAscii(std::wstring_view text, std::wstring_view start) {
     return text.size() >= start.size() && SameAscii(text.substr(0, start.size()), start);
 }
 
+bool IsAsciiLetterOrDigit(wchar_t c) {
+    c = LowerAscii(c);
+    return (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9');
+}
+
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == 0xFEFF; }
 
 std::wstring_view Trim(std::wstring_view text) {
@@ -90,14 +146,49 @@ std::wstring_view Trim(std::wstring_view text) {
     return text;
 }
 
-std::vector<std::wstring_view> Split(std::wstring_view text, wchar_t separator) {
-    std::vector<std::wstring_view> parts;
-    for (size_t start = 0;;) {
-        size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start));
-        if (end == std::wstring_view::npos) return parts;
-        start = end + 1;
+// The pieces of a text between separators, one at a time: reading builds no list of them.
+class Pieces {
+public:
+    Pieces(std::wstring_view text, wchar_t separator) : rest_(text), separator_(separator) {}
+    // The next piece; false after the last.
+    bool Next(std::wstring_view& piece) {
+        if (done_) return false;
+        size_t end = rest_.find(separator_);
+        piece = rest_.substr(0, end);
+        if (end == std::wstring_view::npos)
+            done_ = true;
+        else
+            rest_.remove_prefix(end + 1);
+        return true;
     }
+
+private:
+    std::wstring_view rest_;
+    wchar_t separator_;
+    bool done_ = false;
+};
+
+size_t PieceCount(std::wstring_view text, wchar_t separator) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), separator)) + 1;
+}
+
+// A text of at most N pieces (a key's fields): the pieces, and how many there are in all.
+template <size_t N>
+struct Fields {
+    std::wstring_view at[N];
+    size_t count = 0;
+    Fields(std::wstring_view text, wchar_t separator) {
+        Pieces pieces(text, separator);
+        for (std::wstring_view piece; pieces.Next(piece); ++count)
+            if (count < N) at[count] = piece;
+    }
+};
+
+// The name without its trailing " *" and blanks.
+std::wstring_view CaptionOf(std::wstring_view name) {
+    name = Trim(name);
+    if (name.size() >= 2 && name.substr(name.size() - 2) == L" *") name.remove_suffix(2);
+    return Trim(name);
 }
 
 // LangSecRef numbers and the groups they name.
@@ -145,7 +236,7 @@ private:
     bool skipping_ = false;  // the entries' bound was reached
     bool brokenHeader_ = false;  // the lines below a header that could not be read belong to no entry
     size_t entryLines_ = 0;
-    std::vector<std::wstring> used_;
+    std::wstring used_;  // the key names of the entry so far, each followed by a line break
 };
 
 void Reader::Line(int number, std::wstring_view line) {
@@ -188,16 +279,20 @@ void Reader::Section(int number, std::wstring_view line) {
     entry_ = &entry;
     entryLines_ = 0;
     used_.clear();
-    if (RuleSlug(entry.name).empty()) Problem(number, L"An entry without a name of letters or digits.");
+    if (std::none_of(entry.name.begin(), entry.name.end(), IsAsciiLetterOrDigit)) Problem(number, L"An entry without a name of letters or digits.");
 }
 
 bool Reader::FirstUse(int number, std::wstring_view name) {
-    for (const auto& used : used_)
-        if (SameAscii(used, name)) {
+    for (size_t start = 0; start < used_.size();) {
+        size_t end = used_.find(L'\n', start);
+        if (SameAscii(std::wstring_view(used_).substr(start, end - start), name)) {
             Problem(number, L"\"" + std::wstring(name) + L"\" is given twice.");
             return false;
         }
-    used_.emplace_back(name);
+        start = end + 1;
+    }
+    used_ += name;
+    used_ += L'\n';
     return true;
 }
 
@@ -258,12 +353,12 @@ void Reader::Key(int number, std::wstring_view name, std::wstring_view value) {
     }
     if (Numbered(name, L"FileKey", false)) {
         if (!first) return;
-        auto parts = Split(value, L'|');
-        if (parts.size() < 2 || parts.size() > 3)
+        Fields<3> parts(value, L'|');
+        if (parts.count < 2 || parts.count > 3)
             return Problem(number, L"A FileKey is \"folder|masks\" with an optional \"|RECURSE\" or \"|REMOVESELF\".");
         FileKey key{number, {}, {}, FileKeyFlag::None, std::wstring(value)};
-        if (parts.size() == 3) {
-            std::wstring_view flag = Trim(parts[2]);
+        if (parts.count == 3) {
+            std::wstring_view flag = Trim(parts.at[2]);
             if (SameAscii(flag, L"RECURSE"))
                 key.flag = FileKeyFlag::Recurse;
             else if (SameAscii(flag, L"REMOVESELF"))
@@ -271,8 +366,8 @@ void Reader::Key(int number, std::wstring_view name, std::wstring_view value) {
             else
                 return Problem(number, L"Unknown FileKey flag \"" + std::wstring(flag) + L"\".");
         }
-        auto folder = Path(number, Trim(parts[0]), true);
-        auto masks = Masks(number, parts[1]);
+        auto folder = Path(number, Trim(parts.at[0]), true);
+        auto masks = Masks(number, parts.at[1]);
         if (!folder || !masks) return;
         if (masks->empty()) return Problem(number, L"A FileKey without masks.");
         key.folder = std::move(*folder);
@@ -282,33 +377,33 @@ void Reader::Key(int number, std::wstring_view name, std::wstring_view value) {
     }
     if (Numbered(name, L"RegKey", false)) {
         if (!first) return;
-        auto parts = Split(value, L'|');
-        if (parts.size() > 2) return Problem(number, L"A RegKey is \"key\" or \"key|value\".");
-        auto key = Registry(number, Trim(parts[0]));
+        Fields<2> parts(value, L'|');
+        if (parts.count > 2) return Problem(number, L"A RegKey is \"key\" or \"key|value\".");
+        auto key = Registry(number, Trim(parts.at[0]));
         if (!key) return;
         RegKey row{number, std::move(*key), {}, std::wstring(value)};
-        if (parts.size() == 2) row.value = std::wstring(parts[1]);
+        if (parts.count == 2) row.value = std::wstring(parts.at[1]);
         entry.regKeys.push_back(std::move(row));
         return;
     }
     if (Numbered(name, L"ExcludeKey", false)) {
         // A repeated exclusion is still obeyed: it only keeps more.
-        auto parts = Split(value, L'|');
+        Fields<3> parts(value, L'|');
         ExcludeKey exclude;
         exclude.line = number;
-        std::wstring_view kind = Trim(parts[0]);
-        if (SameAscii(kind, L"REG") && (parts.size() == 2 || parts.size() == 3)) {
-            auto key = Registry(number, Trim(parts[1]));
+        std::wstring_view kind = Trim(parts.at[0]);
+        if (SameAscii(kind, L"REG") && (parts.count == 2 || parts.count == 3)) {
+            auto key = Registry(number, Trim(parts.at[1]));
             if (!key) return;
             exclude.kind = ExcludeKind::Reg;
             exclude.key = std::move(*key);
-            if (parts.size() == 3) exclude.value = std::wstring(parts[2]);
-        } else if ((SameAscii(kind, L"FILE") || SameAscii(kind, L"PATH")) && (parts.size() == 2 || parts.size() == 3)) {
+            if (parts.count == 3) exclude.value = std::wstring(parts.at[2]);
+        } else if ((SameAscii(kind, L"FILE") || SameAscii(kind, L"PATH")) && (parts.count == 2 || parts.count == 3)) {
             exclude.kind = SameAscii(kind, L"FILE") ? ExcludeKind::File : ExcludeKind::Path;
-            std::wstring_view folder = Trim(parts[1]);
+            std::wstring_view folder = Trim(parts.at[1]);
             std::optional<std::vector<std::wstring>> masks = std::vector<std::wstring>{};
-            if (parts.size() == 3) {
-                masks = Masks(number, parts[2]);
+            if (parts.count == 3) {
+                masks = Masks(number, parts.at[2]);
             } else if (exclude.kind == ExcludeKind::File) {
                 // "FILE|folder\name": the name is the path's last part.
                 size_t slash = folder.find_last_of(L'\\');
@@ -332,7 +427,6 @@ void Reader::Key(int number, std::wstring_view name, std::wstring_view value) {
 
 std::optional<RulePath> Reader::Path(int number, std::wstring_view text, bool wildcardsAllowed) {
     RulePath path;
-    path.text = text;
     std::wstring_view rest = text;
     if (!rest.empty() && rest.front() == L'%') {
         size_t close = rest.find(L'%', 1);
@@ -355,7 +449,9 @@ std::optional<RulePath> Reader::Path(int number, std::wstring_view text, bool wi
         Problem(number, L"A path must begin with a variable or a drive: \"" + std::wstring(text) + L"\".");
         return std::nullopt;
     }
-    for (std::wstring_view part : Split(rest, L'\\')) {
+    path.parts.reserve(PieceCount(rest, L'\\'));
+    Pieces pieces(rest, L'\\');
+    for (std::wstring_view part; pieces.Next(part);) {
         part = Trim(part);
         if (part.empty()) continue;  // the separator after the variable, a doubled or a trailing one
         if (part == L"." || part == L"..") {
@@ -391,7 +487,9 @@ std::optional<RuleRegistryKey> Reader::Registry(int number, std::wstring_view te
         if (!SameAscii(root, known.longName) && !SameAscii(root, known.shortName)) continue;
         RuleRegistryKey key{known.shortName, {}};
         if (slash != std::wstring_view::npos) {
-            for (std::wstring_view part : Split(text.substr(slash + 1), L'\\')) {
+            key.path.reserve(text.size() - slash - 1);
+            Pieces pieces(text.substr(slash + 1), L'\\');
+            for (std::wstring_view part; pieces.Next(part);) {
                 if (part.empty()) continue;
                 if (!key.path.empty()) key.path += L'\\';
                 key.path += part;
@@ -405,7 +503,9 @@ std::optional<RuleRegistryKey> Reader::Registry(int number, std::wstring_view te
 
 std::optional<std::vector<std::wstring>> Reader::Masks(int number, std::wstring_view text) {
     std::vector<std::wstring> masks;
-    for (std::wstring_view mask : Split(text, L';')) {
+    masks.reserve(std::min(PieceCount(text, L';'), kMaxMasksPerKey));
+    Pieces pieces(text, L';');
+    for (std::wstring_view mask; pieces.Next(mask);) {
         mask = Trim(mask);
         if (mask.empty()) continue;
         if (mask.find_first_of(L"\\/:") != std::wstring_view::npos || mask == L"." || mask == L"..") {
@@ -424,12 +524,12 @@ std::optional<std::vector<std::wstring>> Reader::Masks(int number, std::wstring_
 std::optional<WindowsVersion> Reader::Version(std::wstring_view text) {
     WindowsVersion version;
     int* fields[] = {&version.major, &version.minor, &version.build};
-    auto parts = Split(text, L'.');
-    if (parts.size() > 3) return std::nullopt;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (parts[i].empty() || parts[i].size() > 6) return std::nullopt;
+    Fields<3> parts(text, L'.');
+    if (parts.count > 3) return std::nullopt;
+    for (size_t i = 0; i < parts.count; ++i) {
+        if (parts.at[i].empty() || parts.at[i].size() > 6) return std::nullopt;
         int value = 0;
-        for (wchar_t c : parts[i]) {
+        for (wchar_t c : parts.at[i]) {
             if (c < L'0' || c > L'9') return std::nullopt;
             value = value * 10 + (c - L'0');
         }
@@ -451,17 +551,6 @@ bool OsRange::Holds(const WindowsVersion& version) const {
     return true;
 }
 
-std::optional<std::wstring> DecodeRulesText(std::string_view bytes) {
-    if (bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xFE) {
-        if (bytes.size() % 2) return std::nullopt;
-        return FromUtf16Le(bytes.substr(2));
-    }
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-    // UTF-16 without its mark shows zero bytes, which no text of this kind holds.
-    if (bytes.find('\0') != std::string_view::npos) return std::nullopt;
-    return FromUtf8(bytes);
-}
-
 RulesFile ParseRules(std::string_view bytes) {
     RulesFile file;
     if (bytes.size() > kMaxFileBytes) {
@@ -469,18 +558,18 @@ RulesFile ParseRules(std::string_view bytes) {
                                              L" MB and is not read."});
         return file;
     }
-    std::optional<std::wstring> text = DecodeRulesText(bytes);
-    if (!text) {
+    std::optional<Lines> lines = Lines::Of(bytes);
+    if (!lines) {
         file.problems.push_back({0, {}, L"The file is neither UTF-8 nor UTF-16 with a byte order mark."});
         return file;
     }
+    // Room for every entry at once (a section header begins a line): the list is not moved as it grows.
+    size_t headers = bytes.substr(0, 1) == "[" ? 1 : 0;
+    for (size_t at = bytes.find("\n["); at != std::string_view::npos; at = bytes.find("\n[", at + 2)) ++headers;
+    file.entries.reserve(std::min(headers, kMaxEntries));
     Reader reader(file);
-    std::wstring_view rest = *text;
-    for (int number = 1; !rest.empty(); ++number) {
-        size_t end = rest.find(L'\n');
-        std::wstring_view line = rest.substr(0, end);
-        rest = end == std::wstring_view::npos ? std::wstring_view{} : rest.substr(end + 1);
-        if (!line.empty() && line.back() == L'\r') line.remove_suffix(1);
+    std::wstring_view line;
+    for (int number = 1; lines->Next(line); ++number) {
         if (line.size() > kMaxLineLength) {
             file.problems.push_back({number, file.entries.empty() ? L"" : file.entries.back().name,
                                      L"A line longer than " + std::to_wstring(kMaxLineLength) +
@@ -501,20 +590,17 @@ RulesFile ParseRules(std::string_view bytes) {
 
 const std::vector<std::wstring_view>& RuleVariables() { return kVariables; }
 
-std::wstring RuleCaption(std::wstring_view name) {
-    name = Trim(name);
-    if (name.size() >= 2 && name.substr(name.size() - 2) == L" *") name.remove_suffix(2);
-    return std::wstring(Trim(name));
-}
+std::wstring RuleCaption(std::wstring_view name) { return std::wstring(CaptionOf(name)); }
 
 std::wstring RuleSlug(std::wstring_view name) {
     std::wstring slug;
+    std::wstring_view caption = CaptionOf(name);
+    slug.reserve(caption.size());
     bool gap = false;
-    for (wchar_t c : RuleCaption(name)) {
-        c = LowerAscii(c);
-        if ((c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9')) {
+    for (wchar_t c : caption) {
+        if (IsAsciiLetterOrDigit(c)) {
             if (gap && !slug.empty()) slug += L'-';
-            slug += c;
+            slug += LowerAscii(c);
             gap = false;
         } else {
             gap = true;

@@ -27,10 +27,9 @@ enum class FileKeyFlag { None, Recurse, RemoveSelf };
 // A path as the file writes it: a leading variable ("AppData", without the percent signs; empty for a
 // full path written with its drive) and the folder names after it, each of which may hold wildcards.
 struct RulePath {
-    std::wstring variable;
-    std::wstring drive;  // "C:" when the path names its drive instead of a variable
+    std::wstring_view variable;  // one of RuleVariables(), which last as long as the program
+    std::wstring drive;          // "C:" when the path names its drive instead of a variable
     std::vector<std::wstring> parts;
-    std::wstring text;   // as written
 };
 
 struct FileKey {
@@ -108,11 +107,9 @@ struct RulesFile {
     std::vector<RuleProblem> problems;
 };
 
-// The file's bytes as text: UTF-16 LE after its byte order mark, otherwise UTF-8 with or without one
-// (a byte that is no UTF-8 becomes U+FFFD). Nothing when the file is UTF-16 without its mark or odd.
-std::optional<std::wstring> DecodeRulesText(std::string_view bytes);
-
-// Reads a whole file's bytes; a file that cannot be decoded or is too large gives one problem and no entries.
+// Reads a whole file's bytes: UTF-16 LE after its byte order mark, otherwise UTF-8 with or without one (a
+// byte that is no UTF-8 becomes U+FFFD). A file that cannot be decoded (UTF-16 without its mark, or of an
+// odd length) or is too large gives one problem and no entries.
 RulesFile ParseRules(std::string_view bytes);
 
 // The variables a rule path may begin with, in the file's spelling.

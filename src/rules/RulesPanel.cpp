@@ -17,15 +17,16 @@ constexpr int kMargin = 12;
 constexpr int kListTop = 94;
 constexpr int kListHeight = 190;
 
-std::wstring FilesText(const rules::CommunityRules& rules) {
-    if (rules.Files().empty())
-        return L"No rules file: put winapp2.ini beside Sweepora.exe (for every user)\n"
-               L"or in %APPDATA%\\Sweepora (for you alone).";  // two lines: the label does not wrap
-    std::wstring text;
+void ShowFiles(const rules::CommunityRules& rules, ui::PathLabel& label) {
+    if (rules.Files().empty()) {
+        label.SetText(L"No rules file: put winapp2.ini beside Sweepora.exe (for every user)\n"
+                      L"or in %APPDATA%\\Sweepora (for you alone).");  // two lines: the label does not wrap
+        return;
+    }
+    std::vector<ui::PathLabel::Line> lines;
     for (const auto& file : rules.Files())
-        text += (text.empty() ? L"" : L"\n") + file.path + L"  (" +
-                (file.version.empty() ? std::wstring(L"no version line") : file.version) + L")";
-    return text;
+        lines.push_back({file.path, L"  (" + (file.version.empty() ? std::wstring(L"no version line") : file.version) + L")"});
+    label.SetLines(std::move(lines));
 }
 
 std::wstring KeysText(const rules::RuleEntry& entry) {
@@ -72,7 +73,8 @@ TfrmRules::TfrmRules(const rules::CommunityRules& rules)
             Klik();
         };
     }
-    lblFiles.Create(Handle(), FilesText(rules), kMargin, kListTop + kListHeight + 8, width, 32);
+    lblFiles.Create(Handle(), kMargin, kListTop + kListHeight + 8, width, 32);
+    ShowFiles(rules, lblFiles);
     lblWarning.Create(Handle(), L"", kMargin, kListTop + kListHeight + 44, width, 18);
     lblWarning.SetFontColor(RGB(0xC0, 0x00, 0x00));
     lblKeys.Create(Handle(), L"", kMargin, kListTop + kListHeight + 64, width, 54);

@@ -11,6 +11,7 @@
 #include "ui/Edit.h"
 #include "ui/Label.h"
 #include "ui/ListView.h"
+#include "ui/PathLabel.h"
 
 namespace sweepora {
 
@@ -24,7 +25,7 @@ public:
     ui::Edit edtFilter;
     ui::Label lblCount;  // "N of M entries apply to this computer"
     ui::ListView lvRules;
-    ui::Label lblFiles;    // the files read and their version lines
+    ui::PathLabel lblFiles;  // the files read and their version lines; a long path loses its middle
     ui::Label lblWarning;  // the selected entry's warning
     ui::Label lblKeys;     // what the selected entry removes
     ui::LinkLabel lnkGetFile;

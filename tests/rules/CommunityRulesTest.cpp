@@ -54,8 +54,57 @@ TEST_F(CommunityRulesTest, AnEntryAppliesWhenOneOfItsDetectLinesHolds) {
     };
     for (const Case& c : cases) {
         rules::RuleEntry entry = Entry(std::string("[A *]\nSection=S\nRegKey1=HKCU\\Software\\A\\B\n") + c.detect);
-        EXPECT_EQ(rules::Applies(entry, rules::RuleFolders(), windows10), c.applies) << c.detect;
+        EXPECT_EQ(rules::Detection(windows10).Applies(entry), c.applies) << c.detect;
     }
+}
+
+// One detection run answers thousands of entries from folders listed and keys opened once: its answers are
+// still the system's, whatever the letter case, in the order they are asked, with links never passed.
+TEST_F(CommunityRulesTest, OneRunAnswersManyEntriesAsTheSystemDoes) {
+    for (const wchar_t* app : {L"Software\\Vendor\\App1", L"Software\\Vendor\\App2", L"Software\\Vendor\\App3\\Deep"})
+        SeedValues(app, {L"v"});
+    const std::wstring vendor = profile.Folder(CSIDL_LOCAL_APPDATA) + L"\\Vendor";
+    MakeFolder(vendor + L"\\App 2");
+    WriteFileBytes(vendor + L"\\App 2\\app.exe", "");
+    ScratchFolder outside;
+    WriteFileBytes(outside / L"app.exe", "");
+    ASSERT_TRUE(MakeHostSymlink(outside.Path(), vendor + L"\\Linked"));
+    struct Case {
+        const char* detect;
+        bool applies;
+    };
+    // More names below Software\Vendor than it holds: the later ones are settled from its list of names.
+    const Case cases[] = {
+        {"Detect=HKCU\\Software\\Vendor\\Missing1", false},
+        {"Detect=HKCU\\Software\\Vendor\\Missing2", false},
+        {"Detect=HKCU\\Software\\Vendor\\App1", true},
+        {"Detect=HKCU\\Software\\Vendor\\Missing3", false},
+        {"Detect=HKCU\\Software\\Vendor\\Missing4", false},
+        {"Detect=HKCU\\Software\\Vendor\\Missing5", false},
+        {"Detect=HKCU\\Software\\Vendor\\Missing6", false},
+        {"Detect=HKCU\\Software\\Vendor\\Missing7", false},
+        {"Detect=HKCU\\Software\\Vendor\\app2", true},
+        {"Detect=HKCU\\SOFTWARE\\VENDOR\\APP1", true},
+        {"Detect=HKCU\\Software\\Vendor\\App3\\deep", true},
+        {"Detect=HKCU\\Software\\Vendor\\App3\\Shallow", false},
+        {"Detect=HKCU\\Software\\Vendor\\Missing8\\Deep", false},
+        {"Detect=HKCU", true},
+        {"DetectFile=%LocalAppData%\\vendor\\APP 2\\App.exe", true},
+        {"DetectFile=%LocalAppData%\\Vendor\\App 2\\app.dll", false},
+        {"DetectFile=%LocalAppData%\\Vendor\\App 2", true},
+        {"DetectFile=%LocalAppData%\\Vendor\\Linked", false},
+        {"DetectFile=%LocalAppData%\\Vendor\\Linked\\app.exe", false},
+        {"DetectFile=%LocalAppData%\\Vendor\\Lin*\\app.exe", false},
+        {"DetectFile=%LocalAppData%\\Vendor\\Lin*", false},
+        {"DetectFile=%LocalAppData%\\Missing\\App 2", false},
+        {"DetectFile=%LocalAppData%\\Vendor\\App 2\\app.exe\\More", false},
+    };
+    rules::Detection detection(windows10);
+    for (const Case& c : cases) {
+        rules::RuleEntry entry = Entry(std::string("[A *]\nSection=S\nRegKey1=HKCU\\Software\\A\\B\n") + c.detect);
+        EXPECT_EQ(detection.Applies(entry), c.applies) << c.detect;
+    }
+    RemoveHostSymlink(vendor + L"\\Linked");
 }
 
 TEST_F(CommunityRulesTest, TheUsersFileWinsAndEveryEntryGetsItsOwnKey) {

@@ -6,6 +6,7 @@
 #include "common/ScriptedDialogs.h"
 #include "erase/Tracks.h"
 #include "rules/RulesPanel.h"
+#include "ui/Window.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -99,3 +100,24 @@ TEST_F(RulesPanelTest, AWarningIsAskedBeforeItsEntryIsTicked) {
     EXPECT_EQ(dialogs.Shown().size(), 2u);
     EXPECT_EQ(ChosenOn(std::array<TEraserPanel*, 1>{panel.get()}).Ids().size(), 3u);
 }
+
+// A rules file deep in long folders: its line keeps the drive, the file name and the version line, fits
+// the label, and the tooltip gives the path whole.
+TEST_F(RulesPanelTest, ALongPathLosesItsMiddleNotItsNameAndFitsThePanel) {
+    const std::wstring deep = scratch / L"Community Rules Evaluation Build\\Shared Configuration Folder\\Version 2026";
+    MakeFolder(deep);
+    WriteFileBytes(deep + L"\\winapp2.ini", "; Version: 2\n[Tool *]\nSection=S\nRegKey1=HKCU\\Software\\T\\R\n");
+    rules::CommunityRules deepRules;
+    deepRules.Read({deep + L"\\winapp2.ini"});
+    TfrmRules deepPanel(deepRules);
+
+    const std::wstring shown = deepPanel.lblFiles.Text();
+    EXPECT_EQ(shown.substr(0, 3), deep.substr(0, 3));
+    EXPECT_THAT(shown, HasSubstr(L"...\\winapp2.ini  (Version: 2)"));
+    EXPECT_EQ(deepPanel.lblFiles.WholeText(), deep + L"\\winapp2.ini  (Version: 2)");
+    auto font = reinterpret_cast<HFONT>(SendMessageW(deepPanel.lblFiles.Handle(), WM_GETFONT, 0, 0));
+    RECT client{};
+    GetClientRect(deepPanel.lblFiles.Handle(), &client);
+    EXPECT_LE(ui::TextExtent(font, shown).cx, client.right) << shown;
+}
+
