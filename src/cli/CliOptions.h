@@ -15,8 +15,8 @@ namespace sweepora::cli {
 inline constexpr CliOption kJsonOption{L"--json", L"", false, L"one JSON document on standard output"};
 inline constexpr CliOption kMethodOption{
     L"--method", L"0|1|2", false,
-    L"what the shred writes over each file: 0 bytes 0xFF; 1 bytes 0x00, then bytes 0xFF;\n"
-    L"2 random bytes, their complement, then new random bytes\n"
+    L"what the shred writes over each file: 0 random bytes; 1 random bytes, then other\n"
+    L"random bytes; 2 random bytes, their complement, then new random bytes\n"
     L"(default: the Options' \"Shred Algorithm to use\")"};
 inline constexpr CliOption kPassesOption{L"--passes", L"1-5", false,
                                          L"how many times the algorithm runs (default: the Options')"};
