@@ -19,12 +19,12 @@ void Check(bool condition) {
 
 void CheckPath(const RulePath& path) {
     Check(path.variable.empty() != path.drive.empty());
-    for (const auto& part : path.parts) Check(!part.empty() && part != L"." && part != L".." && part.find(L'\\') == std::wstring::npos);
+    for (const auto& part : path.parts.Names()) Check(!part.empty() && part != L"." && part != L".." && part.find(L'\\') == std::wstring::npos);
 }
 
-void CheckMasks(const std::vector<std::wstring>& masks) {
+void CheckMasks(const MaskList& masks) {
     Check(masks.size() <= kMaxMasksPerKey);
-    for (const auto& mask : masks) Check(!mask.empty() && mask.find_first_of(L"\\/:") == std::wstring::npos);
+    for (const auto& mask : masks.Names()) Check(!mask.empty() && mask.find_first_of(L"\\/:") == std::wstring::npos);
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ void CommunityRules::Read(const std::vector<std::wstring>& paths) {
         while (problem != file.problems.end() && !parsed.entries.empty() && problem->line < parsed.entries[0].line)
             ++problem;
         file.entries.reserve(parsed.entries.size());
+        byName.reserve(byName.size() + parsed.entries.size());
         for (size_t at = 0; at < parsed.entries.size(); ++at) {
             auto loaded = std::make_shared<LoadedEntry>();
             loaded->entry = std::move(parsed.entries[at]);

@@ -32,9 +32,9 @@ std::wstring WithoutSeparator(std::wstring folder) {
     return folder;
 }
 
-std::vector<TMask> MasksOf(const std::vector<std::wstring>& masks) {
+std::vector<TMask> MasksOf(const MaskList& masks) {
     std::vector<TMask> compiled;
-    for (const auto& mask : masks) compiled.emplace_back(RuleMask(mask));
+    for (const auto& mask : masks.Names()) compiled.emplace_back(RuleMask(mask));
     return compiled;
 }
 
@@ -170,9 +170,10 @@ std::vector<RuleProblem> RefusedKeys(const RuleEntry& entry, const RuleFolders& 
     for (const auto& key : entry.fileKeys) {
         // The folder as written, or, when a part holds wildcards, the folder whose subfolders they match.
         RulePath fixed = key.folder;
-        auto wild = std::find_if(fixed.parts.begin(), fixed.parts.end(),
+        const std::vector<std::wstring> parts = fixed.parts.Names();
+        auto wild = std::find_if(parts.begin(), parts.end(),
                                  [](const std::wstring& p) { return p.find_first_of(L"*?") != std::wstring::npos; });
-        fixed.parts.erase(wild, fixed.parts.end());
+        fixed.parts.resize(static_cast<size_t>(wild - parts.begin()));
         for (const auto& folder : folders.Expand(fixed)) {
             std::wstring why = folders.Refusal(folder, key);
             if (!why.empty()) {

@@ -124,7 +124,7 @@ std::vector<std::wstring> RuleFolders::Expand(const RulePath& path) const {
     std::vector<std::wstring> bases = path.variable.empty() ? std::vector<std::wstring>{path.drive} : Of(path.variable);
     for (auto& text : bases) {
         if (path.parts.empty() && text.size() == 2) text += L'\\';  // "C:" alone is the root, not the current folder
-        for (const auto& part : path.parts) text = JoinPath(text, part);
+        for (const auto& part : path.parts.Names()) text = JoinPath(text, part);
     }
     return bases;
 }
@@ -135,7 +135,7 @@ std::vector<std::wstring> RuleFolders::Resolve(const RulePath& path) const {
         std::wstring folder = base.size() == 2 ? base + L"\\" : base;
         if (IsExistingFolder(folder)) bases.push_back(folder);
     }
-    return Walk(std::move(bases), path.parts, false, nullptr);
+    return Walk(std::move(bases), path.parts.Names(), false, nullptr);
 }
 
 bool RuleFolders::Exists(const RulePath& path, FolderListings& listings) const {
@@ -144,12 +144,13 @@ bool RuleFolders::Exists(const RulePath& path, FolderListings& listings) const {
         bases.push_back(base.size() == 2 ? base + L"\\" : base);
     if (path.parts.empty())
         return std::any_of(bases.begin(), bases.end(), [&](const std::wstring& b) { return listings.IsFolder(b); });
-    return !Walk(std::move(bases), path.parts, true, &listings).empty();
+    return !Walk(std::move(bases), path.parts.Names(), true, &listings).empty();
 }
 
 std::wstring RuleFolders::Refusal(const std::wstring& folder, const FileKey& key) const {
+    const std::vector<std::wstring> masks = key.masks.Names();
     const bool wide = key.flag != FileKeyFlag::None ||
-                      std::any_of(key.masks.begin(), key.masks.end(), [](const std::wstring& m) { return RuleMask(m) == L"*"; });
+                      std::any_of(masks.begin(), masks.end(), [](const std::wstring& m) { return RuleMask(m) == L"*"; });
     if (!wide) return {};
     std::wstring full = FullPathOf(folder);
     // "C:\" or "\\server\share": the top of a volume.

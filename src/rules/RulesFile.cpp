@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cwctype>
+#include <iterator>
 
 namespace sweepora::rules {
 
@@ -168,10 +169,6 @@ private:
     bool done_ = false;
 };
 
-size_t PieceCount(std::wstring_view text, wchar_t separator) {
-    return static_cast<size_t>(std::count(text.begin(), text.end(), separator)) + 1;
-}
-
 // A text of at most N pieces (a key's fields): the pieces, and how many there are in all.
 template <size_t N>
 struct Fields {
@@ -217,6 +214,8 @@ public:
     explicit Reader(RulesFile& file) : file_(file) {}
 
     void Line(int number, std::wstring_view line);
+    // Gives the entry being read its keys; called before the next entry and after the last line.
+    void EndEntry();
 
 private:
     void Problem(int line, std::wstring message) {
@@ -226,13 +225,16 @@ private:
     void Key(int number, std::wstring_view name, std::wstring_view value);
     std::optional<RulePath> Path(int number, std::wstring_view text, bool wildcardsAllowed);
     std::optional<RuleRegistryKey> Registry(int number, std::wstring_view text);
-    std::optional<std::vector<std::wstring>> Masks(int number, std::wstring_view text);
+    std::optional<MaskList> Masks(int number, std::wstring_view text);
     std::optional<WindowsVersion> Version(std::wstring_view text);
     // True the first time a key name is given in the entry; a repeat is reported.
     bool FirstUse(int number, std::wstring_view name);
 
     RulesFile& file_;
     RuleEntry* entry_ = nullptr;
+    // The entry's lists of keys, gathered here and moved to it at its end in blocks of their exact size:
+    // lists grown one key at a time would take about twice the memory, which is most of a large file's cost.
+    RuleEntry pending_;
     bool skipping_ = false;  // the entries' bound was reached
     bool brokenHeader_ = false;  // the lines below a header that could not be read belong to no entry
     size_t entryLines_ = 0;
@@ -259,8 +261,25 @@ void Reader::Line(int number, std::wstring_view line) {
     Key(number, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
 }
 
+template <class T>
+void MoveExactly(std::vector<T>& from, std::vector<T>& to) {
+    to.reserve(from.size());
+    std::move(from.begin(), from.end(), std::back_inserter(to));
+    from.clear();
+}
+
+void Reader::EndEntry() {
+    if (!entry_) return;
+    MoveExactly(pending_.detectKeys, entry_->detectKeys);
+    MoveExactly(pending_.detectFiles, entry_->detectFiles);
+    MoveExactly(pending_.fileKeys, entry_->fileKeys);
+    MoveExactly(pending_.regKeys, entry_->regKeys);
+    MoveExactly(pending_.excludes, entry_->excludes);
+}
+
 void Reader::Section(int number, std::wstring_view line) {
     if (skipping_) return;
+    EndEntry();
     brokenHeader_ = false;
     if (line.back() != L']' || line.size() < 3) {
         entry_ = nullptr;
@@ -343,12 +362,12 @@ void Reader::Key(int number, std::wstring_view name, std::wstring_view value) {
     }
     if (Numbered(name, L"DetectFile", true)) {
         if (!first) return;
-        if (auto path = Path(number, value, true)) entry.detectFiles.push_back(std::move(*path));
+        if (auto path = Path(number, value, true)) pending_.detectFiles.push_back(std::move(*path));
         return;
     }
     if (Numbered(name, L"Detect", true)) {
         if (!first) return;
-        if (auto key = Registry(number, value)) entry.detectKeys.push_back(std::move(*key));
+        if (auto key = Registry(number, value)) pending_.detectKeys.push_back(std::move(*key));
         return;
     }
     if (Numbered(name, L"FileKey", false)) {
@@ -372,7 +391,7 @@ void Reader::Key(int number, std::wstring_view name, std::wstring_view value) {
         if (masks->empty()) return Problem(number, L"A FileKey without masks.");
         key.folder = std::move(*folder);
         key.masks = std::move(*masks);
-        entry.fileKeys.push_back(std::move(key));
+        pending_.fileKeys.push_back(std::move(key));
         return;
     }
     if (Numbered(name, L"RegKey", false)) {
@@ -383,7 +402,7 @@ void Reader::Key(int number, std::wstring_view name, std::wstring_view value) {
         if (!key) return;
         RegKey row{number, std::move(*key), {}, std::wstring(value)};
         if (parts.count == 2) row.value = std::wstring(parts.at[1]);
-        entry.regKeys.push_back(std::move(row));
+        pending_.regKeys.push_back(std::move(row));
         return;
     }
     if (Numbered(name, L"ExcludeKey", false)) {
@@ -401,7 +420,7 @@ void Reader::Key(int number, std::wstring_view name, std::wstring_view value) {
         } else if ((SameAscii(kind, L"FILE") || SameAscii(kind, L"PATH")) && (parts.count == 2 || parts.count == 3)) {
             exclude.kind = SameAscii(kind, L"FILE") ? ExcludeKind::File : ExcludeKind::Path;
             std::wstring_view folder = Trim(parts.at[1]);
-            std::optional<std::vector<std::wstring>> masks = std::vector<std::wstring>{};
+            std::optional<MaskList> masks = MaskList{};
             if (parts.count == 3) {
                 masks = Masks(number, parts.at[2]);
             } else if (exclude.kind == ExcludeKind::File) {
@@ -409,7 +428,7 @@ void Reader::Key(int number, std::wstring_view name, std::wstring_view value) {
                 size_t slash = folder.find_last_of(L'\\');
                 if (slash == std::wstring_view::npos || slash + 1 == folder.size())
                     return Problem(number, L"An ExcludeKey FILE names no file.");
-                masks = std::vector<std::wstring>{std::wstring(folder.substr(slash + 1))};
+                masks->push_back(folder.substr(slash + 1));
                 folder = folder.substr(0, slash);
             }
             auto path = Path(number, folder, true);
@@ -419,7 +438,7 @@ void Reader::Key(int number, std::wstring_view name, std::wstring_view value) {
         } else {
             return Problem(number, L"An ExcludeKey is \"FILE|folder|names\", \"PATH|folder|masks\" or \"REG|key\".");
         }
-        entry.excludes.push_back(std::move(exclude));
+        pending_.excludes.push_back(std::move(exclude));
         return;
     }
     Problem(number, L"Unknown key \"" + std::wstring(name) + L"\".");
@@ -449,7 +468,7 @@ std::optional<RulePath> Reader::Path(int number, std::wstring_view text, bool wi
         Problem(number, L"A path must begin with a variable or a drive: \"" + std::wstring(text) + L"\".");
         return std::nullopt;
     }
-    path.parts.reserve(PieceCount(rest, L'\\'));
+    path.parts.reserve(rest.size());
     Pieces pieces(rest, L'\\');
     for (std::wstring_view part; pieces.Next(part);) {
         part = Trim(part);
@@ -468,7 +487,7 @@ std::optional<RulePath> Reader::Path(int number, std::wstring_view text, bool wi
             Problem(number, L"No wildcards are allowed here: \"" + std::wstring(text) + L"\".");
             return std::nullopt;
         }
-        path.parts.emplace_back(part);
+        path.parts.push_back(part);
     }
     return path;
 }
@@ -501,9 +520,10 @@ std::optional<RuleRegistryKey> Reader::Registry(int number, std::wstring_view te
     return std::nullopt;
 }
 
-std::optional<std::vector<std::wstring>> Reader::Masks(int number, std::wstring_view text) {
-    std::vector<std::wstring> masks;
-    masks.reserve(std::min(PieceCount(text, L';'), kMaxMasksPerKey));
+std::optional<MaskList> Reader::Masks(int number, std::wstring_view text) {
+    MaskList masks;
+    masks.reserve(text.size());
+    size_t count = 0;
     Pieces pieces(text, L';');
     for (std::wstring_view mask; pieces.Next(mask);) {
         mask = Trim(mask);
@@ -512,11 +532,11 @@ std::optional<std::vector<std::wstring>> Reader::Masks(int number, std::wstring_
             Problem(number, L"A mask names a file, not a path: \"" + std::wstring(mask) + L"\".");
             return std::nullopt;
         }
-        if (masks.size() == kMaxMasksPerKey) {
+        if (count++ == kMaxMasksPerKey) {
             Problem(number, L"More than " + std::to_wstring(kMaxMasksPerKey) + L" masks in one key.");
             return std::nullopt;
         }
-        masks.emplace_back(mask);
+        masks.push_back(mask);
     }
     return masks;
 }
@@ -578,6 +598,7 @@ RulesFile ParseRules(std::string_view bytes) {
         }
         reader.Line(number, line);
     }
+    reader.EndEntry();
     for (const RuleEntry& entry : file.entries) {
         if (entry.group.empty()) file.problems.push_back({entry.line, entry.name, L"No LangSecRef or Section."});
         if (entry.fileKeys.empty() && entry.regKeys.empty())

@@ -3,6 +3,7 @@
 // reader also builds on the host for fuzzing. The file is outside input: every problem is reported by
 // line, and the rest of the entry (or of the file) is still read; bounds keep a hostile file from costing
 // more than a real one does many times over.
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -22,6 +23,48 @@ inline constexpr size_t kMaxLinesPerEntry = 1000;
 // A key with more masks is refused.
 inline constexpr size_t kMaxMasksPerKey = 100;
 
+// Names (a path's folder names, a key's masks) kept as one text, joined by a separator none of them holds:
+// one block of memory for them all instead of one each, which counts in a file of thousands of entries.
+// Every name is non-empty.
+template <wchar_t Separator>
+class JoinedNames {
+public:
+    bool empty() const noexcept { return text_.empty(); }
+    size_t size() const noexcept {
+        return empty() ? 0 : static_cast<size_t>(std::count(text_.begin(), text_.end(), Separator)) + 1;
+    }
+    // Room for names of this many characters in all, separators included: one block, made once.
+    void reserve(size_t length) { text_.reserve(length); }
+    void push_back(std::wstring_view name) {
+        if (!text_.empty()) text_ += Separator;
+        text_ += name;
+    }
+    // Keeps the first count names.
+    void resize(size_t count) {
+        if (count == 0) return text_.clear();
+        size_t end = 0;
+        for (size_t kept = 0; kept < count; ++kept)
+            if ((end = text_.find(Separator, kept ? end + 1 : 0)) == std::wstring::npos) return;  // fewer names
+        text_.resize(end);
+    }
+    // The names one by one.
+    std::vector<std::wstring> Names() const {
+        std::vector<std::wstring> names;
+        for (size_t start = 0; start < text_.size();) {
+            size_t end = std::min(text_.find(Separator, start), text_.size());
+            names.emplace_back(text_, start, end - start);
+            start = end + 1;
+        }
+        return names;
+    }
+
+private:
+    std::wstring text_;
+};
+
+using PathParts = JoinedNames<L'\\'>;
+using MaskList = JoinedNames<L';'>;
+
 enum class FileKeyFlag { None, Recurse, RemoveSelf };
 
 // A path as the file writes it: a leading variable ("AppData", without the percent signs; empty for a
@@ -29,13 +72,13 @@ enum class FileKeyFlag { None, Recurse, RemoveSelf };
 struct RulePath {
     std::wstring_view variable;  // one of RuleVariables(), which last as long as the program
     std::wstring drive;          // "C:" when the path names its drive instead of a variable
-    std::vector<std::wstring> parts;
+    PathParts parts;
 };
 
 struct FileKey {
     int line = 0;
     RulePath folder;
-    std::vector<std::wstring> masks;
+    MaskList masks;
     FileKeyFlag flag = FileKeyFlag::None;
     std::wstring text;  // the key's value as written
 };
@@ -61,7 +104,7 @@ struct ExcludeKey {
     int line = 0;
     ExcludeKind kind = ExcludeKind::File;
     RulePath folder;                 // FILE, PATH
-    std::vector<std::wstring> masks;  // FILE: the names; PATH: masks (none: every file)
+    MaskList masks;                  // FILE: the names; PATH: masks (none: every file)
     RuleRegistryKey key;             // REG
     std::optional<std::wstring> value;
 };

@@ -55,17 +55,17 @@ TEST(RulesFileTest, ReadsEveryKeyForm) {
     EXPECT_EQ(e.detectKeys[1].path, L"Software\\Example\\Two");
     ASSERT_EQ(e.detectFiles.size(), 1u);
     EXPECT_EQ(e.detectFiles[0].variable, L"LocalAppData");
-    EXPECT_THAT(e.detectFiles[0].parts, ElementsAre(L"Example*", L"App.exe"));
+    EXPECT_THAT(e.detectFiles[0].parts.Names(), ElementsAre(L"Example*", L"App.exe"));
     ASSERT_TRUE(e.detectOs && e.detectOs->min && e.detectOs->max);
     EXPECT_EQ(e.detectOs->min->minor, 2);
     EXPECT_THAT(e.specialDetects, ElementsAre(L"DET_CHROME"));
     EXPECT_EQ(e.warning, L"This removes your sessions.");
 
     ASSERT_EQ(e.fileKeys.size(), 3u);
-    EXPECT_THAT(e.fileKeys[0].masks, ElementsAre(L"*.log", L"*.tmp"));
+    EXPECT_THAT(e.fileKeys[0].masks.Names(), ElementsAre(L"*.log", L"*.tmp"));
     EXPECT_EQ(e.fileKeys[0].flag, FileKeyFlag::None);
     EXPECT_EQ(e.fileKeys[1].flag, FileKeyFlag::Recurse);
-    EXPECT_THAT(e.fileKeys[1].folder.parts, ElementsAre(L"Example", L"*", L"Cache"));
+    EXPECT_THAT(e.fileKeys[1].folder.parts.Names(), ElementsAre(L"Example", L"*", L"Cache"));
     EXPECT_EQ(e.fileKeys[2].flag, FileKeyFlag::RemoveSelf);
     EXPECT_EQ(e.fileKeys[2].folder.drive, L"C:");
 
@@ -75,13 +75,13 @@ TEST(RulesFileTest, ReadsEveryKeyForm) {
 
     ASSERT_EQ(e.excludes.size(), 4u);
     EXPECT_EQ(e.excludes[0].kind, ExcludeKind::File);
-    EXPECT_THAT(e.excludes[0].masks, ElementsAre(L"keep.log"));
+    EXPECT_THAT(e.excludes[0].masks.Names(), ElementsAre(L"keep.log"));
     EXPECT_EQ(e.excludes[1].kind, ExcludeKind::Path);
-    EXPECT_THAT(e.excludes[1].folder.parts, ElementsAre(L"Example", L"Keep"));
+    EXPECT_THAT(e.excludes[1].folder.parts.Names(), ElementsAre(L"Example", L"Keep"));
     EXPECT_EQ(e.excludes[2].kind, ExcludeKind::Reg);
     EXPECT_EQ(e.excludes[2].key.path, L"Software\\Example\\Recent\\Pinned");
-    EXPECT_THAT(e.excludes[3].masks, ElementsAre(L"other.log"));  // the name as the path's last part
-    EXPECT_THAT(e.excludes[3].folder.parts, ElementsAre(L"Example"));
+    EXPECT_THAT(e.excludes[3].masks.Names(), ElementsAre(L"other.log"));  // the name as the path's last part
+    EXPECT_THAT(e.excludes[3].folder.parts.Names(), ElementsAre(L"Example"));
 }
 
 // Each faulty line is named by its number; the entry's other keys and the entries after it are read.
@@ -137,7 +137,7 @@ TEST(RulesFileTest, ReadsUtf8WithAndWithoutMarkAndUtf16WithMark) {
         ASSERT_EQ(file.entries.size(), 1u);
         EXPECT_EQ(file.entries[0].name, expected);
         ASSERT_EQ(file.entries[0].fileKeys.size(), 1u);
-        EXPECT_THAT(file.entries[0].fileKeys[0].folder.parts, ElementsAre(L"Caf\u00E9"));
+        EXPECT_THAT(file.entries[0].fileKeys[0].folder.parts.Names(), ElementsAre(L"Caf\u00E9"));
     }
     // UTF-16 without its mark is refused as a whole, not read as garbage.
     RulesFile unmarked = ParseRules(utf16.substr(2));
