@@ -275,6 +275,11 @@ void Reader::EndEntry() {
     MoveExactly(pending_.fileKeys, entry_->fileKeys);
     MoveExactly(pending_.regKeys, entry_->regKeys);
     MoveExactly(pending_.excludes, entry_->excludes);
+    // A copy is made at its exact size; the pending texts keep their room for the next entry.
+    entry_->fileKeyTexts = pending_.fileKeyTexts;
+    entry_->regKeyTexts = pending_.regKeyTexts;
+    pending_.fileKeyTexts.resize(0);
+    pending_.regKeyTexts.resize(0);
 }
 
 void Reader::Section(int number, std::wstring_view line) {
@@ -375,7 +380,7 @@ void Reader::Key(int number, std::wstring_view name, std::wstring_view value) {
         Fields<3> parts(value, L'|');
         if (parts.count < 2 || parts.count > 3)
             return Problem(number, L"A FileKey is \"folder|masks\" with an optional \"|RECURSE\" or \"|REMOVESELF\".");
-        FileKey key{number, {}, {}, FileKeyFlag::None, std::wstring(value)};
+        FileKey key{number, {}, {}, FileKeyFlag::None};
         if (parts.count == 3) {
             std::wstring_view flag = Trim(parts.at[2]);
             if (SameAscii(flag, L"RECURSE"))
@@ -392,6 +397,7 @@ void Reader::Key(int number, std::wstring_view name, std::wstring_view value) {
         key.folder = std::move(*folder);
         key.masks = std::move(*masks);
         pending_.fileKeys.push_back(std::move(key));
+        pending_.fileKeyTexts.push_back(value);
         return;
     }
     if (Numbered(name, L"RegKey", false)) {
@@ -400,9 +406,10 @@ void Reader::Key(int number, std::wstring_view name, std::wstring_view value) {
         if (parts.count > 2) return Problem(number, L"A RegKey is \"key\" or \"key|value\".");
         auto key = Registry(number, Trim(parts.at[0]));
         if (!key) return;
-        RegKey row{number, std::move(*key), {}, std::wstring(value)};
+        RegKey row{number, std::move(*key), {}};
         if (parts.count == 2) row.value = std::wstring(parts.at[1]);
         pending_.regKeys.push_back(std::move(row));
+        pending_.regKeyTexts.push_back(value);
         return;
     }
     if (Numbered(name, L"ExcludeKey", false)) {

@@ -64,6 +64,8 @@ private:
 
 using PathParts = JoinedNames<L'\\'>;
 using MaskList = JoinedNames<L';'>;
+// Values as the file writes them, one a line.
+using KeyTexts = JoinedNames<L'\n'>;
 
 enum class FileKeyFlag { None, Recurse, RemoveSelf };
 
@@ -80,7 +82,6 @@ struct FileKey {
     RulePath folder;
     MaskList masks;
     FileKeyFlag flag = FileKeyFlag::None;
-    std::wstring text;  // the key's value as written
 };
 
 // A registry key: its root in short form ("HKCU", "HKLM", "HKU", "HKCR", "HKCC") and the path below it.
@@ -93,7 +94,6 @@ struct RegKey {
     int line = 0;
     RuleRegistryKey key;
     std::optional<std::wstring> value;  // one value of the key instead of the whole key
-    std::wstring text;
 };
 
 enum class ExcludeKind { File, Path, Reg };
@@ -131,6 +131,7 @@ struct RuleEntry {
     std::wstring warning;
     std::vector<FileKey> fileKeys;
     std::vector<RegKey> regKeys;
+    KeyTexts fileKeyTexts, regKeyTexts;  // the values of fileKeys and regKeys as written, in the same order
     std::vector<ExcludeKey> excludes;
     // No detect line of any kind: the entry applies everywhere.
     bool DetectsNothing() const {

@@ -31,8 +31,8 @@ void ShowFiles(const rules::CommunityRules& rules, ui::PathLabel& label) {
 
 std::wstring KeysText(const rules::RuleEntry& entry) {
     std::wstring text;
-    for (const auto& key : entry.fileKeys) text += (text.empty() ? L"" : L"\n") + (L"Files: " + key.text);
-    for (const auto& key : entry.regKeys) text += (text.empty() ? L"" : L"\n") + (L"Registry: " + key.text);
+    for (const auto& key : entry.fileKeyTexts.Names()) text += (text.empty() ? L"" : L"\n") + (L"Files: " + key);
+    for (const auto& key : entry.regKeyTexts.Names()) text += (text.empty() ? L"" : L"\n") + (L"Registry: " + key);
     return text;
 }
 
