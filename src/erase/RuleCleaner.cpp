@@ -17,11 +17,6 @@ namespace sweepora {
 
 namespace {
 
-std::wstring WithoutTrailingSeparator(std::wstring folder) {
-    while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
-    return folder;
-}
-
 std::wstring ProgramFilesFolder() {
     TRegistry registry(HKEY_LOCAL_MACHINE);
     std::wstring folder;

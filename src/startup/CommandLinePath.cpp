@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "support/Handles.h"
+#include "support/Paths.h"
 #include "support/TextCase.h"
 
 namespace sweepora {
@@ -147,7 +148,7 @@ private:
         std::wstring full = probe_.FullPath(folderText.empty() ? L"." : folderText);
         missingLevels = 0;
         if (!IsDrivePath(full)) return nullptr;
-        while (full.size() > 3 && full.back() == L'\\') full.pop_back();
+        full = WithoutTrailingSeparator(std::move(full));
         const Listing* listing = &FolderAt(full);
         // A colon inside a folder name: no such folder, nor any below it.
         const bool colon = full.find(L':', 2) != std::wstring::npos;

@@ -31,6 +31,11 @@ bool IsPlainAbsolute(const std::wstring& path) {
 
 }  // namespace
 
+std::wstring WithoutTrailingSeparator(std::wstring path) {
+    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+    return path;
+}
+
 std::wstring FullPathOf(const std::wstring& path) {
     DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (size == 0) return {};
@@ -38,8 +43,7 @@ std::wstring FullPathOf(const std::wstring& path) {
     DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
     if (length == 0 || length >= size) return {};
     full.resize(length);
-    while (full.size() > 3 && full.back() == L'\\') full.pop_back();
-    return full;
+    return WithoutTrailingSeparator(std::move(full));
 }
 
 std::wstring ComparableFolderPath(const std::wstring& path) {

@@ -30,6 +30,9 @@ bool IsSameOrBelow(const std::wstring& path, const std::wstring& folder);
 // empty when that cannot be told.
 std::wstring FinalFolderPath(const std::wstring& folder);
 
+// The path without trailing separators, except a drive root's ("C:\").
+std::wstring WithoutTrailingSeparator(std::wstring path);
+
 // folder + "\" + name, without doubling a separator that folder already ends with.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 

@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 
+#include "support/Paths.h"
+
 namespace sweepora {
 
 namespace {
@@ -19,11 +21,6 @@ std::mutex& OverridesLock() {
 std::map<int, std::wstring>& Overrides() {
     static std::map<int, std::wstring> overrides;
     return overrides;
-}
-
-std::wstring WithoutTrailingSeparator(std::wstring path) {
-    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
-    return path;
 }
 
 }  // namespace
