@@ -31,7 +31,7 @@ void CheckMasks(const MaskList& masks) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    RulesFile file = ParseRules(bytes);
+    RulesFile file = ParseRules(std::string(bytes));
     const int lines = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
     int previous = 0;
     for (const auto& problem : file.problems) {
@@ -44,18 +44,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::wstring slug = RuleSlug(entry.name);
         Check(slug.empty() || (slug.front() != L'-' && slug.back() != L'-' && slug.find(L"--") == std::wstring::npos));
         for (wchar_t c : slug) Check((c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'-');
-        for (const auto& key : entry.fileKeys) {
+        // The keys read again are those the reader checked.
+        const RuleKeys keys = entry.Keys();
+        Check(entry.removes == (!keys.fileKeys.empty() || !keys.regKeys.empty()));
+        for (const auto& key : keys.fileKeys) {
             CheckPath(key.folder);
             CheckMasks(key.masks);
             Check(!key.masks.empty());
         }
         for (const auto& path : entry.detectFiles) CheckPath(path);
-        for (const auto& exclude : entry.excludes)
+        for (const auto& exclude : keys.excludes)
             if (exclude.kind != ExcludeKind::Reg) {
                 CheckPath(exclude.folder);
                 CheckMasks(exclude.masks);
             }
-        for (const auto& key : entry.regKeys) Check(!key.key.root.empty());
+        for (const auto& key : keys.regKeys) Check(!key.key.root.empty());
     }
     return 0;
 }

@@ -57,12 +57,13 @@ void CommunityRules::Read(const std::vector<std::wstring>& paths) {
         auto problem = file.problems.begin();
         while (problem != file.problems.end() && !parsed.entries.empty() && problem->line < parsed.entries[0].line)
             ++problem;
+        const auto shared = std::make_shared<const std::wstring>(path);
         file.entries.reserve(parsed.entries.size());
         byName.reserve(byName.size() + parsed.entries.size());
         for (size_t at = 0; at < parsed.entries.size(); ++at) {
             auto loaded = std::make_shared<LoadedEntry>();
             loaded->entry = std::move(parsed.entries[at]);
-            loaded->file = path;
+            loaded->file = shared;
             const int next = at + 1 < parsed.entries.size() ? parsed.entries[at + 1].line : INT_MAX;
             for (; problem != file.problems.end() && problem->line < next; ++problem) loaded->problems.push_back(*problem);
             const std::wstring& name = loaded->entry.name;
@@ -106,7 +107,7 @@ void CommunityRules::AddTracks() {
     for (auto& loaded : entries_) {
         if (!loaded->applies || loaded->key.empty() || loaded->trackId) continue;
         const RuleEntry& entry = loaded->entry;
-        if (entry.fileKeys.empty() && entry.regKeys.empty()) continue;
+        if (!entry.removes) continue;
         std::shared_ptr<const LoadedEntry> kept = loaded;
         loaded->trackId = AddTrack({.key = loaded->key,
                                     .panel = EraserPanelId::MoreApplications,

@@ -29,7 +29,7 @@ struct RulesError {
 // One entry of the merged list.
 struct LoadedEntry {
     RuleEntry entry;
-    std::wstring file;
+    std::shared_ptr<const std::wstring> file;  // the path of the file it was read from
     std::wstring key;  // "rules.<slug>"; empty for an entry whose name has no letter or digit
     std::vector<RuleProblem> problems;  // its syntax problems (refusals are found when it runs)
     bool applies = false;

@@ -41,8 +41,8 @@ std::vector<TMask> MasksOf(const MaskList& masks) {
 // The files ExcludeKey FILE and PATH keep, with their folders as found on this computer.
 class FileExclusions {
 public:
-    FileExclusions(const RuleEntry& entry, const RuleFolders& folders) {
-        for (const auto& exclude : entry.excludes) {
+    FileExclusions(const RuleKeys& keys, const RuleFolders& folders) {
+        for (const auto& exclude : keys.excludes) {
             if (exclude.kind == ExcludeKind::Reg) continue;
             auto& list = exclude.kind == ExcludeKind::File ? files_ : paths_;
             for (const auto& folder : folders.Resolve(exclude.folder))
@@ -163,11 +163,9 @@ void EraseRegKey(const RegKey& key, const std::vector<KeyExclusion>& keep, TDust
     engine.DeleteKeyValue(root, key.key.path, *key.value);
 }
 
-}  // namespace
-
-std::vector<RuleProblem> RefusedKeys(const RuleEntry& entry, const RuleFolders& folders) {
+std::vector<RuleProblem> Refused(const std::wstring& name, const RuleKeys& keys, const RuleFolders& folders) {
     std::vector<RuleProblem> refused;
-    for (const auto& key : entry.fileKeys) {
+    for (const auto& key : keys.fileKeys) {
         // The folder as written, or, when a part holds wildcards, the folder whose subfolders they match.
         RulePath fixed = key.folder;
         const std::vector<std::wstring> parts = fixed.parts.Names();
@@ -177,29 +175,36 @@ std::vector<RuleProblem> RefusedKeys(const RuleEntry& entry, const RuleFolders& 
         for (const auto& folder : folders.Expand(fixed)) {
             std::wstring why = folders.Refusal(folder, key);
             if (!why.empty()) {
-                refused.push_back({key.line, entry.name, why});
+                refused.push_back({key.line, name, why});
                 break;
             }
         }
     }
-    for (const auto& key : entry.regKeys)
+    for (const auto& key : keys.regKeys)
         if (PartsOf(key.key.path) < 2)
-            refused.push_back({key.line, entry.name,
+            refused.push_back({key.line, name,
                                L"Refused: \"" + key.key.root + (key.key.path.empty() ? L"" : L"\\" + key.key.path) +
                                    L"\" is a registry root or a key directly below one."});
     return refused;
 }
 
+}  // namespace
+
+std::vector<RuleProblem> RefusedKeys(const RuleEntry& entry, const RuleFolders& folders) {
+    return Refused(entry.name, entry.Keys(), folders);
+}
+
 void EraseRuleEntry(const RuleEntry& entry, const std::vector<RuleProblem>& problems, const RuleFolders& folders,
                     TDustvane& engine) {
     for (const auto& problem : problems) LogProblem(engine, entry, problem);
+    const RuleKeys keys = entry.Keys();
     std::set<int> refusedLines;
-    for (const auto& refused : RefusedKeys(entry, folders)) {
+    for (const auto& refused : Refused(entry.name, keys, folders)) {
         LogProblem(engine, entry, refused);
         refusedLines.insert(refused.line);
     }
-    const FileExclusions exclusions(entry, folders);
-    for (const auto& key : entry.fileKeys) {
+    const FileExclusions exclusions(keys, folders);
+    for (const auto& key : keys.fileKeys) {
         if (refusedLines.contains(key.line)) continue;
         for (const auto& folder : folders.Resolve(key.folder)) {
             std::wstring why = folders.Refusal(folder, key);
@@ -211,9 +216,9 @@ void EraseRuleEntry(const RuleEntry& entry, const std::vector<RuleProblem>& prob
         }
     }
     std::map<std::wstring, std::vector<KeyExclusion>> keep;  // by root
-    for (const auto& exclude : entry.excludes)
+    for (const auto& exclude : keys.excludes)
         if (exclude.kind == ExcludeKind::Reg) keep[exclude.key.root].push_back({exclude.key.path, exclude.value});
-    for (const auto& key : entry.regKeys)
+    for (const auto& key : keys.regKeys)
         if (!refusedLines.contains(key.line)) EraseRegKey(key, keep[key.key.root], engine);
 }
 

@@ -80,26 +80,36 @@ void FromUtf16Le(std::string_view bytes, std::wstring& text) {
 // so reading a large file touches little more memory than its bytes.
 class Lines {
 public:
-    // Nothing when the bytes are UTF-16 without their mark, or UTF-16 of an odd length.
+    // The lines of a whole file. Nothing when the bytes are UTF-16 without their mark, or UTF-16 of an odd
+    // length.
     static std::optional<Lines> Of(std::string_view bytes) {
         bool utf16 = bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xFE;
+        size_t begin = 0;
         if (utf16) {
             if (bytes.size() % 2) return std::nullopt;
-            bytes.remove_prefix(2);
+            begin = 2;
         } else {
-            if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+            if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") begin = 3;
             // UTF-16 without its mark shows zero bytes, which no text of this kind holds.
             if (bytes.find('\0') != std::string_view::npos) return std::nullopt;
         }
-        return Lines(bytes, utf16);
+        return Lines(bytes, begin, bytes.size(), utf16);
     }
+
+    // The lines from begin up to end of a file already read this way.
+    Lines(std::string_view bytes, size_t begin, size_t end, bool utf16)
+        : bytes_(bytes.substr(0, end)), at_(begin), utf16_(utf16) {}
+
+    bool Utf16() const noexcept { return utf16_; }
+    // Where the next line begins in the file's bytes.
+    size_t Offset() const noexcept { return at_; }
 
     // The next line without its line break (LF, or CR LF as one); false after the last.
     bool Next(std::wstring_view& line) {
-        if (rest_.empty()) return false;
-        size_t end = utf16_ ? NewLineUnit() : rest_.find('\n');
-        std::string_view bytes = rest_.substr(0, end);
-        rest_ = end == std::string_view::npos ? std::string_view{} : rest_.substr(end + (utf16_ ? 2 : 1));
+        if (at_ >= bytes_.size()) return false;
+        size_t end = utf16_ ? NewLineUnit() : bytes_.find('\n', at_);
+        std::string_view bytes = bytes_.substr(at_, end == std::string_view::npos ? std::string_view::npos : end - at_);
+        at_ = end == std::string_view::npos ? bytes_.size() : end + (utf16_ ? 2 : 1);
         if (utf16_)
             FromUtf16Le(bytes, buffer_);
         else
@@ -110,15 +120,14 @@ public:
     }
 
 private:
-    Lines(std::string_view bytes, bool utf16) : rest_(bytes), utf16_(utf16) {}
-
     size_t NewLineUnit() const {
-        for (size_t at = 0; at + 1 < rest_.size(); at += 2)
-            if (rest_[at] == '\n' && rest_[at + 1] == 0) return at;
+        for (size_t at = at_; at + 1 < bytes_.size(); at += 2)
+            if (bytes_[at] == '\n' && bytes_[at + 1] == 0) return at;
         return std::string_view::npos;
     }
 
-    std::string_view rest_;
+    std::string_view bytes_;
+    size_t at_;
     bool utf16_;
     std::wstring buffer_;
 };
@@ -208,40 +217,79 @@ const std::vector<std::wstring_view> kVariables = {
     L"Public",    L"WinDir",       L"SystemDrive",
 };
 
-// Reads the entries of one file; each method reports its problems and leaves the rest to be read.
+// Reads the entries of one file; each method reports its problems and leaves the rest to be read. The
+// keys that remove and keep things are checked here, into pieces used again for every key, and built
+// only when one entry's keys are asked for (RuleEntry::Keys reads its lines again with kept keys).
 class Reader {
 public:
-    explicit Reader(RulesFile& file) : file_(file) {}
+    // Reads a file's entries into file; their keys are checked, not kept.
+    Reader(RulesFile& file, std::shared_ptr<const std::string> bytes, bool utf16)
+        : file_(file), bytes_(std::move(bytes)), utf16_(utf16) {}
+    // Reads one entry's lines again, its keys into keys (its problems were reported when its file was read).
+    Reader(RulesFile& scratch, RuleKeys& keys) : file_(scratch), keys_(&keys) {}
 
-    void Line(int number, std::wstring_view line);
-    // Gives the entry being read its keys; called before the next entry and after the last line.
-    void EndEntry();
+    // Every line of lines, the first of them numbered firstNumber.
+    void ReadLines(Lines& lines, int firstNumber);
+    // An entry, as if its header (at number, ending at end) had just been read.
+    void BeginEntry(int number, std::wstring_view name, size_t end);
+    // Gives the entry being read its detect lists and the end of its lines; called before the next entry
+    // and after the last line.
+    void EndEntry(size_t end);
 
 private:
     void Problem(int line, std::wstring message) {
         file_.problems.push_back({line, entry_ ? entry_->name : std::wstring(), std::move(message)});
     }
-    void Section(int number, std::wstring_view line);
+    void Line(int number, std::wstring_view line, size_t begin, size_t end);
+    void Section(int number, std::wstring_view line, size_t begin, size_t end);
     void Key(int number, std::wstring_view name, std::wstring_view value);
-    std::optional<RulePath> Path(int number, std::wstring_view text, bool wildcardsAllowed);
-    std::optional<RuleRegistryKey> Registry(int number, std::wstring_view text);
-    std::optional<MaskList> Masks(int number, std::wstring_view text);
+    void ReadFileKey(int number, std::wstring_view value);
+    void ReadRegKey(int number, std::wstring_view value);
+    void ReadExcludeKey(int number, std::wstring_view value);
+    // Each reads text into out, which it empties first (keeping its room).
+    bool Path(int number, std::wstring_view text, bool wildcardsAllowed, RulePath& out);
+    bool Registry(int number, std::wstring_view text, RuleRegistryKey& out);
+    bool Masks(int number, std::wstring_view text, MaskList& out);
     std::optional<WindowsVersion> Version(std::wstring_view text);
     // True the first time a key name is given in the entry; a repeat is reported.
     bool FirstUse(int number, std::wstring_view name);
 
     RulesFile& file_;
+    std::shared_ptr<const std::string> bytes_;
+    bool utf16_ = false;
+    RuleKeys* keys_ = nullptr;  // where keys are kept; none while a whole file is read
     RuleEntry* entry_ = nullptr;
-    // The entry's lists of keys, gathered here and moved to it at its end in blocks of their exact size:
-    // lists grown one key at a time would take about twice the memory, which is most of a large file's cost.
-    RuleEntry pending_;
+    // The entry's detect lists, gathered here and moved to it at its end in blocks of their exact size:
+    // lists grown one item at a time would take about twice the memory.
+    std::vector<RuleRegistryKey> detectKeys_;
+    std::vector<RulePath> detectFiles_;
+    // The pieces each key is read into; their room is used again for the next key.
+    RulePath path_;
+    FileKey fileKey_;
+    RuleRegistryKey registryKey_;
+    ExcludeKey exclude_;
     bool skipping_ = false;  // the entries' bound was reached
     bool brokenHeader_ = false;  // the lines below a header that could not be read belong to no entry
     size_t entryLines_ = 0;
     std::wstring used_;  // the key names of the entry so far, each followed by a line break
 };
 
-void Reader::Line(int number, std::wstring_view line) {
+void Reader::ReadLines(Lines& lines, int firstNumber) {
+    std::wstring_view line;
+    for (int number = firstNumber;; ++number) {
+        const size_t begin = lines.Offset();
+        if (!lines.Next(line)) break;
+        if (line.size() > kMaxLineLength) {
+            file_.problems.push_back({number, file_.entries.empty() ? L"" : file_.entries.back().name,
+                                      L"A line longer than " + std::to_wstring(kMaxLineLength) +
+                                          L" characters is not read."});
+            continue;
+        }
+        Line(number, line, begin, lines.Offset());
+    }
+}
+
+void Reader::Line(int number, std::wstring_view line, size_t begin, size_t end) {
     line = Trim(line);
     if (line.empty()) return;
     if (line.front() == L';') {
@@ -249,7 +297,7 @@ void Reader::Line(int number, std::wstring_view line) {
         if (file_.versionLine.empty() && StartsWithAscii(comment, L"version")) file_.versionLine = comment;
         return;
     }
-    if (line.front() == L'[') return Section(number, line);
+    if (line.front() == L'[') return Section(number, line, begin, end);
     if (skipping_ || brokenHeader_) return;
     if (!entry_) return Problem(number, L"A line outside any entry.");
     if (++entryLines_ == kMaxLinesPerEntry + 1)
@@ -268,23 +316,16 @@ void MoveExactly(std::vector<T>& from, std::vector<T>& to) {
     from.clear();
 }
 
-void Reader::EndEntry() {
+void Reader::EndEntry(size_t end) {
     if (!entry_) return;
-    MoveExactly(pending_.detectKeys, entry_->detectKeys);
-    MoveExactly(pending_.detectFiles, entry_->detectFiles);
-    MoveExactly(pending_.fileKeys, entry_->fileKeys);
-    MoveExactly(pending_.regKeys, entry_->regKeys);
-    MoveExactly(pending_.excludes, entry_->excludes);
-    // A copy is made at its exact size; the pending texts keep their room for the next entry.
-    entry_->fileKeyTexts = pending_.fileKeyTexts;
-    entry_->regKeyTexts = pending_.regKeyTexts;
-    pending_.fileKeyTexts.resize(0);
-    pending_.regKeyTexts.resize(0);
+    MoveExactly(detectKeys_, entry_->detectKeys);
+    MoveExactly(detectFiles_, entry_->detectFiles);
+    entry_->lines.end = end;
 }
 
-void Reader::Section(int number, std::wstring_view line) {
+void Reader::Section(int number, std::wstring_view line, size_t begin, size_t end) {
     if (skipping_) return;
-    EndEntry();
+    EndEntry(begin);
     brokenHeader_ = false;
     if (line.back() != L']' || line.size() < 3) {
         entry_ = nullptr;
@@ -297,13 +338,19 @@ void Reader::Section(int number, std::wstring_view line) {
         return Problem(number, L"More than " + std::to_wstring(kMaxEntries) +
                                    L" entries: the rest of the file is not read.");
     }
+    BeginEntry(number, Trim(line.substr(1, line.size() - 2)), end);
+    if (std::none_of(entry_->name.begin(), entry_->name.end(), IsAsciiLetterOrDigit))
+        Problem(number, L"An entry without a name of letters or digits.");
+}
+
+void Reader::BeginEntry(int number, std::wstring_view name, size_t end) {
     RuleEntry& entry = file_.entries.emplace_back();
-    entry.name = Trim(line.substr(1, line.size() - 2));
+    entry.name = name;
     entry.line = number;
+    entry.lines = {bytes_, end, end, utf16_};
     entry_ = &entry;
     entryLines_ = 0;
     used_.clear();
-    if (std::none_of(entry.name.begin(), entry.name.end(), IsAsciiLetterOrDigit)) Problem(number, L"An entry without a name of letters or digits.");
 }
 
 bool Reader::FirstUse(int number, std::wstring_view name) {
@@ -366,93 +413,102 @@ void Reader::Key(int number, std::wstring_view name, std::wstring_view value) {
         return;
     }
     if (Numbered(name, L"DetectFile", true)) {
-        if (!first) return;
-        if (auto path = Path(number, value, true)) pending_.detectFiles.push_back(std::move(*path));
+        if (first && Path(number, value, true, path_)) detectFiles_.push_back(path_);
         return;
     }
     if (Numbered(name, L"Detect", true)) {
-        if (!first) return;
-        if (auto key = Registry(number, value)) pending_.detectKeys.push_back(std::move(*key));
+        if (first && Registry(number, value, registryKey_)) detectKeys_.push_back(registryKey_);
         return;
     }
     if (Numbered(name, L"FileKey", false)) {
-        if (!first) return;
-        Fields<3> parts(value, L'|');
-        if (parts.count < 2 || parts.count > 3)
-            return Problem(number, L"A FileKey is \"folder|masks\" with an optional \"|RECURSE\" or \"|REMOVESELF\".");
-        FileKey key{number, {}, {}, FileKeyFlag::None};
-        if (parts.count == 3) {
-            std::wstring_view flag = Trim(parts.at[2]);
-            if (SameAscii(flag, L"RECURSE"))
-                key.flag = FileKeyFlag::Recurse;
-            else if (SameAscii(flag, L"REMOVESELF"))
-                key.flag = FileKeyFlag::RemoveSelf;
-            else
-                return Problem(number, L"Unknown FileKey flag \"" + std::wstring(flag) + L"\".");
-        }
-        auto folder = Path(number, Trim(parts.at[0]), true);
-        auto masks = Masks(number, parts.at[1]);
-        if (!folder || !masks) return;
-        if (masks->empty()) return Problem(number, L"A FileKey without masks.");
-        key.folder = std::move(*folder);
-        key.masks = std::move(*masks);
-        pending_.fileKeys.push_back(std::move(key));
-        pending_.fileKeyTexts.push_back(value);
+        if (first) ReadFileKey(number, value);
         return;
     }
     if (Numbered(name, L"RegKey", false)) {
-        if (!first) return;
-        Fields<2> parts(value, L'|');
-        if (parts.count > 2) return Problem(number, L"A RegKey is \"key\" or \"key|value\".");
-        auto key = Registry(number, Trim(parts.at[0]));
-        if (!key) return;
-        RegKey row{number, std::move(*key), {}};
-        if (parts.count == 2) row.value = std::wstring(parts.at[1]);
-        pending_.regKeys.push_back(std::move(row));
-        pending_.regKeyTexts.push_back(value);
+        if (first) ReadRegKey(number, value);
         return;
     }
-    if (Numbered(name, L"ExcludeKey", false)) {
-        // A repeated exclusion is still obeyed: it only keeps more.
-        Fields<3> parts(value, L'|');
-        ExcludeKey exclude;
-        exclude.line = number;
-        std::wstring_view kind = Trim(parts.at[0]);
-        if (SameAscii(kind, L"REG") && (parts.count == 2 || parts.count == 3)) {
-            auto key = Registry(number, Trim(parts.at[1]));
-            if (!key) return;
-            exclude.kind = ExcludeKind::Reg;
-            exclude.key = std::move(*key);
-            if (parts.count == 3) exclude.value = std::wstring(parts.at[2]);
-        } else if ((SameAscii(kind, L"FILE") || SameAscii(kind, L"PATH")) && (parts.count == 2 || parts.count == 3)) {
-            exclude.kind = SameAscii(kind, L"FILE") ? ExcludeKind::File : ExcludeKind::Path;
-            std::wstring_view folder = Trim(parts.at[1]);
-            std::optional<MaskList> masks = MaskList{};
-            if (parts.count == 3) {
-                masks = Masks(number, parts.at[2]);
-            } else if (exclude.kind == ExcludeKind::File) {
-                // "FILE|folder\name": the name is the path's last part.
-                size_t slash = folder.find_last_of(L'\\');
-                if (slash == std::wstring_view::npos || slash + 1 == folder.size())
-                    return Problem(number, L"An ExcludeKey FILE names no file.");
-                masks->push_back(folder.substr(slash + 1));
-                folder = folder.substr(0, slash);
-            }
-            auto path = Path(number, folder, true);
-            if (!path || !masks) return;
-            exclude.folder = std::move(*path);
-            exclude.masks = std::move(*masks);
-        } else {
-            return Problem(number, L"An ExcludeKey is \"FILE|folder|names\", \"PATH|folder|masks\" or \"REG|key\".");
-        }
-        pending_.excludes.push_back(std::move(exclude));
-        return;
-    }
+    // A repeated exclusion is still obeyed: it only keeps more.
+    if (Numbered(name, L"ExcludeKey", false)) return ReadExcludeKey(number, value);
     Problem(number, L"Unknown key \"" + std::wstring(name) + L"\".");
 }
 
-std::optional<RulePath> Reader::Path(int number, std::wstring_view text, bool wildcardsAllowed) {
-    RulePath path;
+void Reader::ReadFileKey(int number, std::wstring_view value) {
+    Fields<3> parts(value, L'|');
+    if (parts.count < 2 || parts.count > 3)
+        return Problem(number, L"A FileKey is \"folder|masks\" with an optional \"|RECURSE\" or \"|REMOVESELF\".");
+    FileKey& key = fileKey_;
+    key.line = number;
+    key.flag = FileKeyFlag::None;
+    if (parts.count == 3) {
+        std::wstring_view flag = Trim(parts.at[2]);
+        if (SameAscii(flag, L"RECURSE"))
+            key.flag = FileKeyFlag::Recurse;
+        else if (SameAscii(flag, L"REMOVESELF"))
+            key.flag = FileKeyFlag::RemoveSelf;
+        else
+            return Problem(number, L"Unknown FileKey flag \"" + std::wstring(flag) + L"\".");
+    }
+    const bool folderRead = Path(number, Trim(parts.at[0]), true, key.folder);
+    const bool masksRead = Masks(number, parts.at[1], key.masks);
+    if (!folderRead || !masksRead) return;
+    if (key.masks.empty()) return Problem(number, L"A FileKey without masks.");
+    entry_->removes = true;
+    if (!keys_) return;
+    keys_->fileKeys.push_back(key);
+    keys_->fileKeyTexts.push_back(value);
+}
+
+void Reader::ReadRegKey(int number, std::wstring_view value) {
+    Fields<2> parts(value, L'|');
+    if (parts.count > 2) return Problem(number, L"A RegKey is \"key\" or \"key|value\".");
+    if (!Registry(number, Trim(parts.at[0]), registryKey_)) return;
+    entry_->removes = true;
+    if (!keys_) return;
+    RegKey& row = keys_->regKeys.emplace_back(RegKey{number, registryKey_, {}});
+    if (parts.count == 2) row.value = std::wstring(parts.at[1]);
+    keys_->regKeyTexts.push_back(value);
+}
+
+void Reader::ReadExcludeKey(int number, std::wstring_view value) {
+    Fields<3> parts(value, L'|');
+    ExcludeKey& exclude = exclude_;
+    exclude.line = number;
+    exclude.value.reset();
+    std::wstring_view kind = Trim(parts.at[0]);
+    if (SameAscii(kind, L"REG") && (parts.count == 2 || parts.count == 3)) {
+        if (!Registry(number, Trim(parts.at[1]), exclude.key)) return;
+        exclude.kind = ExcludeKind::Reg;
+        exclude.folder = {};
+        exclude.masks.resize(0);
+        if (parts.count == 3 && keys_) exclude.value = std::wstring(parts.at[2]);
+    } else if ((SameAscii(kind, L"FILE") || SameAscii(kind, L"PATH")) && (parts.count == 2 || parts.count == 3)) {
+        exclude.kind = SameAscii(kind, L"FILE") ? ExcludeKind::File : ExcludeKind::Path;
+        exclude.key = {};
+        std::wstring_view folder = Trim(parts.at[1]);
+        bool masksRead = true;
+        exclude.masks.resize(0);
+        if (parts.count == 3) {
+            masksRead = Masks(number, parts.at[2], exclude.masks);
+        } else if (exclude.kind == ExcludeKind::File) {
+            // "FILE|folder\name": the name is the path's last part.
+            size_t slash = folder.find_last_of(L'\\');
+            if (slash == std::wstring_view::npos || slash + 1 == folder.size())
+                return Problem(number, L"An ExcludeKey FILE names no file.");
+            exclude.masks.push_back(folder.substr(slash + 1));
+            folder = folder.substr(0, slash);
+        }
+        if (!Path(number, folder, true, exclude.folder) || !masksRead) return;
+    } else {
+        return Problem(number, L"An ExcludeKey is \"FILE|folder|names\", \"PATH|folder|masks\" or \"REG|key\".");
+    }
+    if (keys_) keys_->excludes.push_back(exclude);
+}
+
+bool Reader::Path(int number, std::wstring_view text, bool wildcardsAllowed, RulePath& path) {
+    path.variable = {};
+    path.drive.clear();
+    path.parts.resize(0);
     std::wstring_view rest = text;
     if (!rest.empty() && rest.front() == L'%') {
         size_t close = rest.find(L'%', 1);
@@ -460,20 +516,20 @@ std::optional<RulePath> Reader::Path(int number, std::wstring_view text, bool wi
         auto known = std::find_if(kVariables.begin(), kVariables.end(), [&](std::wstring_view v) { return SameAscii(v, name); });
         if (close == std::wstring_view::npos || known == kVariables.end()) {
             Problem(number, L"Unknown variable \"%" + std::wstring(name) + L"%\".");
-            return std::nullopt;
+            return false;
         }
         path.variable = *known;
         rest = rest.substr(close + 1);
         if (!rest.empty() && rest.front() != L'\\') {
             Problem(number, L"A variable must be followed by \"\\\" in \"" + std::wstring(text) + L"\".");
-            return std::nullopt;
+            return false;
         }
     } else if (rest.size() >= 2 && rest[1] == L':' && std::iswalpha(rest[0]) && (rest.size() == 2 || rest[2] == L'\\')) {
         path.drive = rest.substr(0, 2);
         rest = rest.substr(2);
     } else {
         Problem(number, L"A path must begin with a variable or a drive: \"" + std::wstring(text) + L"\".");
-        return std::nullopt;
+        return false;
     }
     path.parts.reserve(rest.size());
     Pieces pieces(rest, L'\\');
@@ -482,24 +538,24 @@ std::optional<RulePath> Reader::Path(int number, std::wstring_view text, bool wi
         if (part.empty()) continue;  // the separator after the variable, a doubled or a trailing one
         if (part == L"." || part == L"..") {
             Problem(number, L"\".\" and \"..\" are not allowed in a path: \"" + std::wstring(text) + L"\".");
-            return std::nullopt;
+            return false;
         }
         if (part.find_first_of(L"%/:<>\"|") != std::wstring_view::npos) {
             Problem(number, part.find(L'%') != std::wstring_view::npos
                                 ? L"A variable may only begin a path: \"" + std::wstring(text) + L"\"."
                                 : L"A character no folder name has in \"" + std::wstring(text) + L"\".");
-            return std::nullopt;
+            return false;
         }
         if (!wildcardsAllowed && part.find_first_of(L"*?") != std::wstring_view::npos) {
             Problem(number, L"No wildcards are allowed here: \"" + std::wstring(text) + L"\".");
-            return std::nullopt;
+            return false;
         }
         path.parts.push_back(part);
     }
-    return path;
+    return true;
 }
 
-std::optional<RuleRegistryKey> Reader::Registry(int number, std::wstring_view text) {
+bool Reader::Registry(int number, std::wstring_view text, RuleRegistryKey& key) {
     struct Root {
         const wchar_t* longName;
         const wchar_t* shortName;
@@ -511,7 +567,8 @@ std::optional<RuleRegistryKey> Reader::Registry(int number, std::wstring_view te
     std::wstring_view root = text.substr(0, slash);
     for (const Root& known : kRoots) {
         if (!SameAscii(root, known.longName) && !SameAscii(root, known.shortName)) continue;
-        RuleRegistryKey key{known.shortName, {}};
+        key.root = known.shortName;
+        key.path.clear();
         if (slash != std::wstring_view::npos) {
             key.path.reserve(text.size() - slash - 1);
             Pieces pieces(text.substr(slash + 1), L'\\');
@@ -521,14 +578,14 @@ std::optional<RuleRegistryKey> Reader::Registry(int number, std::wstring_view te
                 key.path += part;
             }
         }
-        return key;
+        return true;
     }
     Problem(number, L"Unknown registry root in \"" + std::wstring(text) + L"\".");
-    return std::nullopt;
+    return false;
 }
 
-std::optional<MaskList> Reader::Masks(int number, std::wstring_view text) {
-    MaskList masks;
+bool Reader::Masks(int number, std::wstring_view text, MaskList& masks) {
+    masks.resize(0);
     masks.reserve(text.size());
     size_t count = 0;
     Pieces pieces(text, L';');
@@ -537,15 +594,15 @@ std::optional<MaskList> Reader::Masks(int number, std::wstring_view text) {
         if (mask.empty()) continue;
         if (mask.find_first_of(L"\\/:") != std::wstring_view::npos || mask == L"." || mask == L"..") {
             Problem(number, L"A mask names a file, not a path: \"" + std::wstring(mask) + L"\".");
-            return std::nullopt;
+            return false;
         }
         if (count++ == kMaxMasksPerKey) {
             Problem(number, L"More than " + std::to_wstring(kMaxMasksPerKey) + L" masks in one key.");
-            return std::nullopt;
+            return false;
         }
         masks.push_back(mask);
     }
-    return masks;
+    return true;
 }
 
 std::optional<WindowsVersion> Reader::Version(std::wstring_view text) {
@@ -578,42 +635,46 @@ bool OsRange::Holds(const WindowsVersion& version) const {
     return true;
 }
 
-RulesFile ParseRules(std::string_view bytes) {
+RulesFile ParseRules(std::string text) {
     RulesFile file;
-    if (bytes.size() > kMaxFileBytes) {
+    if (text.size() > kMaxFileBytes) {
         file.problems.push_back({0, {}, L"The file is larger than " + std::to_wstring(kMaxFileBytes >> 20) +
                                              L" MB and is not read."});
         return file;
     }
-    std::optional<Lines> lines = Lines::Of(bytes);
+    auto bytes = std::make_shared<const std::string>(std::move(text));
+    std::optional<Lines> lines = Lines::Of(*bytes);
     if (!lines) {
         file.problems.push_back({0, {}, L"The file is neither UTF-8 nor UTF-16 with a byte order mark."});
         return file;
     }
     // Room for every entry at once (a section header begins a line): the list is not moved as it grows.
-    size_t headers = bytes.substr(0, 1) == "[" ? 1 : 0;
-    for (size_t at = bytes.find("\n["); at != std::string_view::npos; at = bytes.find("\n[", at + 2)) ++headers;
+    std::string_view all = *bytes;
+    size_t headers = all.substr(0, 1) == "[" ? 1 : 0;
+    for (size_t at = all.find("\n["); at != std::string_view::npos; at = all.find("\n[", at + 2)) ++headers;
     file.entries.reserve(std::min(headers, kMaxEntries));
-    Reader reader(file);
-    std::wstring_view line;
-    for (int number = 1; lines->Next(line); ++number) {
-        if (line.size() > kMaxLineLength) {
-            file.problems.push_back({number, file.entries.empty() ? L"" : file.entries.back().name,
-                                     L"A line longer than " + std::to_wstring(kMaxLineLength) +
-                                         L" characters is not read."});
-            continue;
-        }
-        reader.Line(number, line);
-    }
-    reader.EndEntry();
+    Reader reader(file, bytes, lines->Utf16());
+    reader.ReadLines(*lines, 1);
+    reader.EndEntry(lines->Offset());
     for (const RuleEntry& entry : file.entries) {
         if (entry.group.empty()) file.problems.push_back({entry.line, entry.name, L"No LangSecRef or Section."});
-        if (entry.fileKeys.empty() && entry.regKeys.empty())
+        if (!entry.removes)
             file.problems.push_back({entry.line, entry.name, L"No FileKey or RegKey: the entry removes nothing."});
     }
     std::stable_sort(file.problems.begin(), file.problems.end(),
                      [](const RuleProblem& a, const RuleProblem& b) { return a.line < b.line; });
     return file;
+}
+
+RuleKeys RuleEntry::Keys() const {
+    RuleKeys keys;
+    if (!lines.bytes) return keys;
+    RulesFile scratch;
+    Reader reader(scratch, keys);
+    reader.BeginEntry(line, name, lines.begin);
+    Lines below(*lines.bytes, lines.begin, lines.end, lines.utf16);
+    reader.ReadLines(below, line + 1);
+    return keys;
 }
 
 const std::vector<std::wstring_view>& RuleVariables() { return kVariables; }

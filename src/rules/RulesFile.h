@@ -5,6 +5,7 @@
 // more than a real one does many times over.
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -120,6 +121,23 @@ struct OsRange {
     bool Holds(const WindowsVersion& version) const;
 };
 
+// What an entry removes and keeps. Read again from the file's text each time it is wanted (an erase, the
+// panel's selection, a check): a file of thousands of entries then holds little more than their names and
+// detect lines, and reads in a fraction of the time.
+struct RuleKeys {
+    std::vector<FileKey> fileKeys;
+    std::vector<RegKey> regKeys;
+    KeyTexts fileKeyTexts, regKeyTexts;  // the values of fileKeys and regKeys as written, in the same order
+    std::vector<ExcludeKey> excludes;
+};
+
+// Where an entry's lines below its header lie in the bytes of its file, which every entry of the file shares.
+struct RuleLines {
+    std::shared_ptr<const std::string> bytes;
+    size_t begin = 0, end = 0;
+    bool utf16 = false;
+};
+
 struct RuleEntry {
     std::wstring name;  // as in its section header, "Example *"
     int line = 0;
@@ -129,10 +147,11 @@ struct RuleEntry {
     std::optional<OsRange> detectOs;
     std::vector<std::wstring> specialDetects;
     std::wstring warning;
-    std::vector<FileKey> fileKeys;
-    std::vector<RegKey> regKeys;
-    KeyTexts fileKeyTexts, regKeyTexts;  // the values of fileKeys and regKeys as written, in the same order
-    std::vector<ExcludeKey> excludes;
+    bool removes = false;  // it has a FileKey or a RegKey that could be read
+    RuleLines lines;
+
+    // Its keys, read as the file's reader read them (its problems were reported then).
+    RuleKeys Keys() const;
     // No detect line of any kind: the entry applies everywhere.
     bool DetectsNothing() const {
         return detectKeys.empty() && detectFiles.empty() && !detectOs && specialDetects.empty();
@@ -153,8 +172,8 @@ struct RulesFile {
 
 // Reads a whole file's bytes: UTF-16 LE after its byte order mark, otherwise UTF-8 with or without one (a
 // byte that is no UTF-8 becomes U+FFFD). A file that cannot be decoded (UTF-16 without its mark, or of an
-// odd length) or is too large gives one problem and no entries.
-RulesFile ParseRules(std::string_view bytes);
+// odd length) or is too large gives one problem and no entries. The entries keep the bytes for their keys.
+RulesFile ParseRules(std::string bytes);
 
 // The variables a rule path may begin with, in the file's spelling.
 const std::vector<std::wstring_view>& RuleVariables();

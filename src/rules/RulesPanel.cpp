@@ -31,8 +31,9 @@ void ShowFiles(const rules::CommunityRules& rules, ui::PathLabel& label) {
 
 std::wstring KeysText(const rules::RuleEntry& entry) {
     std::wstring text;
-    for (const auto& key : entry.fileKeyTexts.Names()) text += (text.empty() ? L"" : L"\n") + (L"Files: " + key);
-    for (const auto& key : entry.regKeyTexts.Names()) text += (text.empty() ? L"" : L"\n") + (L"Registry: " + key);
+    const rules::RuleKeys keys = entry.Keys();
+    for (const auto& key : keys.fileKeyTexts.Names()) text += (text.empty() ? L"" : L"\n") + (L"Files: " + key);
+    for (const auto& key : keys.regKeyTexts.Names()) text += (text.empty() ? L"" : L"\n") + (L"Registry: " + key);
     return text;
 }
 

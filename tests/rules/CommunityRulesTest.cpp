@@ -130,7 +130,7 @@ TEST_F(CommunityRulesTest, TheUsersFileWinsAndEveryEntryGetsItsOwnKey) {
     for (const auto& loaded : rules.Entries()) keys.push_back(loaded->key);
     EXPECT_THAT(keys, ElementsAre(L"rules.shared", L"rules.same-name", L"rules.same-name-2", L"rules.absent", L"rules.bad"));
     EXPECT_EQ(rules.Entries()[0]->entry.group, L"User");
-    EXPECT_EQ(rules.Entries()[0]->file, user);
+    EXPECT_EQ(*rules.Entries()[0]->file, user);
     EXPECT_EQ(rules.ApplyingCount(), 4);
 
     std::vector<std::pair<int, std::wstring>> errors;

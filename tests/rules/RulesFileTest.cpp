@@ -60,28 +60,30 @@ TEST(RulesFileTest, ReadsEveryKeyForm) {
     EXPECT_EQ(e.detectOs->min->minor, 2);
     EXPECT_THAT(e.specialDetects, ElementsAre(L"DET_CHROME"));
     EXPECT_EQ(e.warning, L"This removes your sessions.");
+    EXPECT_TRUE(e.removes);
 
-    ASSERT_EQ(e.fileKeys.size(), 3u);
-    EXPECT_THAT(e.fileKeys[0].masks.Names(), ElementsAre(L"*.log", L"*.tmp"));
-    EXPECT_EQ(e.fileKeys[0].flag, FileKeyFlag::None);
-    EXPECT_EQ(e.fileKeys[1].flag, FileKeyFlag::Recurse);
-    EXPECT_THAT(e.fileKeys[1].folder.parts.Names(), ElementsAre(L"Example", L"*", L"Cache"));
-    EXPECT_EQ(e.fileKeys[2].flag, FileKeyFlag::RemoveSelf);
-    EXPECT_EQ(e.fileKeys[2].folder.drive, L"C:");
+    const RuleKeys k = e.Keys();
+    ASSERT_EQ(k.fileKeys.size(), 3u);
+    EXPECT_THAT(k.fileKeys[0].masks.Names(), ElementsAre(L"*.log", L"*.tmp"));
+    EXPECT_EQ(k.fileKeys[0].flag, FileKeyFlag::None);
+    EXPECT_EQ(k.fileKeys[1].flag, FileKeyFlag::Recurse);
+    EXPECT_THAT(k.fileKeys[1].folder.parts.Names(), ElementsAre(L"Example", L"*", L"Cache"));
+    EXPECT_EQ(k.fileKeys[2].flag, FileKeyFlag::RemoveSelf);
+    EXPECT_EQ(k.fileKeys[2].folder.drive, L"C:");
 
-    ASSERT_EQ(e.regKeys.size(), 2u);
-    EXPECT_FALSE(e.regKeys[0].value);
-    EXPECT_EQ(e.regKeys[1].value, L"LastFolder");
+    ASSERT_EQ(k.regKeys.size(), 2u);
+    EXPECT_FALSE(k.regKeys[0].value);
+    EXPECT_EQ(k.regKeys[1].value, L"LastFolder");
 
-    ASSERT_EQ(e.excludes.size(), 4u);
-    EXPECT_EQ(e.excludes[0].kind, ExcludeKind::File);
-    EXPECT_THAT(e.excludes[0].masks.Names(), ElementsAre(L"keep.log"));
-    EXPECT_EQ(e.excludes[1].kind, ExcludeKind::Path);
-    EXPECT_THAT(e.excludes[1].folder.parts.Names(), ElementsAre(L"Example", L"Keep"));
-    EXPECT_EQ(e.excludes[2].kind, ExcludeKind::Reg);
-    EXPECT_EQ(e.excludes[2].key.path, L"Software\\Example\\Recent\\Pinned");
-    EXPECT_THAT(e.excludes[3].masks.Names(), ElementsAre(L"other.log"));  // the name as the path's last part
-    EXPECT_THAT(e.excludes[3].folder.parts.Names(), ElementsAre(L"Example"));
+    ASSERT_EQ(k.excludes.size(), 4u);
+    EXPECT_EQ(k.excludes[0].kind, ExcludeKind::File);
+    EXPECT_THAT(k.excludes[0].masks.Names(), ElementsAre(L"keep.log"));
+    EXPECT_EQ(k.excludes[1].kind, ExcludeKind::Path);
+    EXPECT_THAT(k.excludes[1].folder.parts.Names(), ElementsAre(L"Example", L"Keep"));
+    EXPECT_EQ(k.excludes[2].kind, ExcludeKind::Reg);
+    EXPECT_EQ(k.excludes[2].key.path, L"Software\\Example\\Recent\\Pinned");
+    EXPECT_THAT(k.excludes[3].masks.Names(), ElementsAre(L"other.log"));  // the name as the path's last part
+    EXPECT_THAT(k.excludes[3].folder.parts.Names(), ElementsAre(L"Example"));
 }
 
 // Each faulty line is named by its number; the entry's other keys and the entries after it are read.
@@ -108,10 +110,15 @@ TEST(RulesFileTest, ProblemsAreReportedByLineAndTheRestIsUsed) {
         "RegKey1=HKCU\\Software\\Second|Value\n");      // 19
     EXPECT_THAT(LinesOf(file), ElementsAre(1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 18));
     ASSERT_EQ(file.entries.size(), 2u);
-    ASSERT_EQ(file.entries[0].fileKeys.size(), 1u);
-    EXPECT_EQ(file.entries[0].fileKeys[0].line, 13);
+    // Each entry's keys are read again from its own lines only: not those below the broken header.
+    const RuleKeys first = file.entries[0].Keys(), second = file.entries[1].Keys();
+    ASSERT_EQ(first.fileKeys.size(), 1u);
+    EXPECT_EQ(first.fileKeys[0].line, 13);
+    EXPECT_THAT(first.fileKeys[0].masks.Names(), ElementsAre(L"*.tmp"));
+    EXPECT_THAT(first.regKeys, IsEmpty());
     EXPECT_EQ(file.entries[0].group, L"Tools");
-    EXPECT_EQ(file.entries[1].regKeys.size(), 1u);
+    ASSERT_EQ(second.regKeys.size(), 1u);
+    EXPECT_EQ(second.regKeys[0].value, L"Value");
     EXPECT_EQ(file.problems[1].entry, L"First *");
 }
 
@@ -136,8 +143,9 @@ TEST(RulesFileTest, ReadsUtf8WithAndWithoutMarkAndUtf16WithMark) {
         EXPECT_THAT(file.problems, IsEmpty());
         ASSERT_EQ(file.entries.size(), 1u);
         EXPECT_EQ(file.entries[0].name, expected);
-        ASSERT_EQ(file.entries[0].fileKeys.size(), 1u);
-        EXPECT_THAT(file.entries[0].fileKeys[0].folder.parts.Names(), ElementsAre(L"Caf\u00E9"));
+        const RuleKeys keys = file.entries[0].Keys();
+        ASSERT_EQ(keys.fileKeys.size(), 1u);
+        EXPECT_THAT(keys.fileKeys[0].folder.parts.Names(), ElementsAre(L"Caf\u00E9"));
     }
     // UTF-16 without its mark is refused as a whole, not read as garbage.
     RulesFile unmarked = ParseRules(utf16.substr(2));
@@ -183,13 +191,13 @@ TEST(RulesFileTest, BoundsRefuseWhatIsTooLarge) {
     std::string longLine = "[A *]\nSection=S\nWarning=" + std::string(1 << 20, 'x') + "\nRegKey1=HKCU\\Software\\A\\B\n";
     RulesFile file = ParseRules(longLine);
     EXPECT_THAT(LinesOf(file), ElementsAre(3));
-    EXPECT_EQ(file.entries[0].regKeys.size(), 1u);
+    EXPECT_EQ(file.entries[0].Keys().regKeys.size(), 1u);
 
     std::string masks = "[A *]\nSection=S\nFileKey1=%AppData%\\A|";
     for (int i = 0; i < 1000; ++i) masks += "*." + std::to_string(i) + ";";
     file = ParseRules(masks + "\nFileKey2=%AppData%\\A|*.log\n");
     EXPECT_THAT(LinesOf(file), ElementsAre(3));
-    EXPECT_EQ(file.entries[0].fileKeys.size(), 1u);
+    EXPECT_EQ(file.entries[0].Keys().fileKeys.size(), 1u);
 
     std::string sections;
     for (int i = 0; i < 100000; ++i) sections += "[E" + std::to_string(i) + " *]\nSection=S\nRegKey1=HKCU\\Software\\A\\B\n";
@@ -197,6 +205,7 @@ TEST(RulesFileTest, BoundsRefuseWhatIsTooLarge) {
     EXPECT_EQ(file.entries.size(), kMaxEntries);
     ASSERT_EQ(file.problems.size(), 1u);
     EXPECT_EQ(file.problems[0].line, static_cast<int>(kMaxEntries) * 3 + 1);
+    EXPECT_EQ(file.entries.back().Keys().regKeys.size(), 1u);  // its own key, none of the entries not read
 
     EXPECT_THAT(LinesOf(ParseRules(std::string(kMaxFileBytes + 1, ';'))), ElementsAre(0));
 }
