@@ -80,7 +80,8 @@ std::wstring PathLabel::WholeText() const {
 
 void PathLabel::DpiChanged() {
     Label::DpiChanged();
-    Fit();
+    // A text set without lines (a hint where there is no file) stays as it is.
+    if (!lines_.empty()) Fit();
 }
 
 void PathLabel::Fit() const {

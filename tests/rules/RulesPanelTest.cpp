@@ -121,3 +121,13 @@ TEST_F(RulesPanelTest, ALongPathLosesItsMiddleNotItsNameAndFitsThePanel) {
     EXPECT_LE(ui::TextExtent(font, shown).cx, client.right) << shown;
 }
 
+
+// Without a rules file the label tells where to put one, also after the panel's DPI changed.
+TEST_F(RulesPanelTest, WithoutAFileTheHintStaysThroughADpiChange) {
+    rules::CommunityRules none;
+    none.Read({scratch / L"absent\\winapp2.ini"});
+    TfrmRules emptyPanel(none);
+    EXPECT_THAT(emptyPanel.lblFiles.Text(), HasSubstr(L"No rules file: put winapp2.ini beside Sweepora.exe"));
+    emptyPanel.lblFiles.DpiChanged();
+    EXPECT_THAT(emptyPanel.lblFiles.Text(), HasSubstr(L"No rules file: put winapp2.ini beside Sweepora.exe"));
+}
