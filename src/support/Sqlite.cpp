@@ -1,6 +1,6 @@
 #include "support/Sqlite.h"
 
-#include "support/SqliteBatchedWrites.h"
+#include "support/SqliteFileLayer.h"
 
 namespace sweepora {
 
@@ -51,7 +51,7 @@ TSqliteDatabase::TSqliteDatabase(const std::wstring& path, Mode mode) : path_(pa
                 : mode == Mode::Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                                        : SQLITE_OPEN_READWRITE;
     // A handle is returned even when opening fails; its owner closes it.
-    int code = sqlite3_open_v2(ToUtf8(path).c_str(), db_.put(), flags, BatchedWritesVfs());
+    int code = sqlite3_open_v2(ToUtf8(path).c_str(), db_.put(), flags, SqliteFileLayer());
     if (code != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code);
         throw SqliteError(code & 0xFF, L"SQLite: " + FromUtf8(message) + L": " + path);

@@ -5,20 +5,20 @@
 
 #include "common/Sandbox.h"
 #include "support/Sqlite.h"
-#include "support/SqliteBatchedWrites.h"
+#include "support/SqliteFileLayer.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
 
 namespace {
 
-class SqliteBatchedWritesTest : public SandboxTest {};
+class SqliteFileLayerTest : public SandboxTest {};
 
 // A database file opened through the layer alone, as SQLite opens it, with no connection on it.
 class RawFile {
 public:
     explicit RawFile(const std::wstring& path)
-        : vfs_(sqlite3_vfs_find(BatchedWritesVfs())),
+        : vfs_(sqlite3_vfs_find(SqliteFileLayer())),
           name_(sqlite3_create_filename(ToUtf8(path).c_str(), "", "", 0, nullptr)),
           storage_(vfs_->szOsFile / sizeof(sqlite3_int64) + 1) {
         if (vfs_->xOpen(vfs_, name_, get(), SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
@@ -43,7 +43,7 @@ private:
 };
 
 // Every call through which SQLite, or another program, could see the file finds the writes in it.
-TEST_F(SqliteBatchedWritesTest, WhatWasWrittenIsInTheFileBeforeAnyCallThatCouldSeeIt) {
+TEST_F(SqliteFileLayerTest, WhatWasWrittenIsInTheFileBeforeAnyCallThatCouldSeeIt) {
     const std::string page(4096, 'n');
     const std::string expected = page + page + std::string(8192, 'o') + page;
     const struct {
@@ -87,7 +87,7 @@ TEST_F(SqliteBatchedWritesTest, WhatWasWrittenIsInTheFileBeforeAnyCallThatCouldS
 }
 
 // SQLite reads a page it holds through the file's memory map as the file is at that moment.
-TEST_F(SqliteBatchedWritesTest, APageHeldThroughTheMapShowsLaterWritesAtOnce) {
+TEST_F(SqliteFileLayerTest, APageHeldThroughTheMapShowsLaterWritesAtOnce) {
     const std::wstring path = scratch / L"mapped";
     WriteFileBytes(path, std::string(65536, 'o'));
     RawFile file(path);
@@ -139,7 +139,7 @@ constexpr int64_t kRows = 3000;
 // A change larger than the page cache: SQLite writes changed pages into the database before the commit,
 // once the journal that restores them is synced; a crash at any moment leaves files that open whole.
 // Pages come back through file reads, or through the file's memory map.
-TEST_F(SqliteBatchedWritesTest, AChangeLargerThanTheCacheIsReadBackAndACrashMidwayRollsItBack) {
+TEST_F(SqliteFileLayerTest, AChangeLargerThanTheCacheIsReadBackAndACrashMidwayRollsItBack) {
     int crashes = 0;
     for (const char* reads : {"PRAGMA mmap_size = 0", "PRAGMA mmap_size = 268435456"}) {
         SCOPED_TRACE(reads);

@@ -1,7 +1,8 @@
-#include "support/SqliteBatchedWrites.h"
+#include "support/SqliteFileLayer.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -11,7 +12,7 @@ namespace sweepora {
 
 namespace {
 
-constexpr char kVfsName[] = "sweepora-batched";
+constexpr char kVfsName[] = "sweepora-files";
 // Large enough that a browser store's transaction goes out in a few writes, small enough to hold in memory.
 constexpr sqlite3_int64 kBatchLimit = 4 << 20;
 
@@ -94,9 +95,26 @@ int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset
     return Real(batched)->xWrite(batched->real, data, amount, offset);
 }
 
+// Overwrites the file from offset from to its end with zeros and syncs them. Only what SQLite is about to
+// cut off or delete is overwritten, so a crash in between loses nothing it would have kept: a journal whose
+// header is zeros is no longer one to roll back, as when SQLite itself ends a transaction that way.
+int ZeroFrom(sqlite3_file* file, sqlite3_int64 from) {
+    static const unsigned char kZeros[256 << 10] = {};
+    sqlite3_int64 size = 0;
+    if (const int code = file->pMethods->xFileSize(file, &size); code != SQLITE_OK) return code;
+    if (from >= size) return SQLITE_OK;
+    for (sqlite3_int64 at = from; at < size;) {
+        const int amount = static_cast<int>(std::min<sqlite3_int64>(size - at, sizeof kZeros));
+        if (const int code = file->pMethods->xWrite(file, kZeros, amount, at); code != SQLITE_OK) return code;
+        at += amount;
+    }
+    return file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+}
+
 int Truncate(sqlite3_file* file, sqlite3_int64 size) {
     BatchedFile* batched = Of(file);
     if (const int code = Flush(batched); code != SQLITE_OK) return code;
+    if (const int code = ZeroFrom(batched->real, size); code != SQLITE_OK) return code;
     return Real(batched)->xTruncate(batched->real, size);
 }
 
@@ -185,7 +203,20 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
     return code;
 }
 
-int Delete(sqlite3_vfs* vfs, const char* name, int syncDir) { return Base(vfs)->xDelete(Base(vfs), name, syncDir); }
+// SQLite deletes only a journal or a log, once nothing needs it any more. A file that cannot be opened is
+// left to the delete (it may be gone already); one that cannot be overwritten stays, and SQLite hears why.
+int Delete(sqlite3_vfs* vfs, const char* name, int syncDir) {
+    sqlite3_vfs* base = Base(vfs);
+    auto* file = static_cast<sqlite3_file*>(sqlite3_malloc(base->szOsFile));
+    if (!file) return SQLITE_NOMEM;
+    std::memset(file, 0, static_cast<size_t>(base->szOsFile));
+    int code = base->xOpen(base, name, file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MAIN_JOURNAL, nullptr);
+    if (code == SQLITE_OK) code = ZeroFrom(file, 0);
+    if (file->pMethods) file->pMethods->xClose(file);
+    sqlite3_free(file);
+    if (code != SQLITE_OK && (code & 0xFF) != SQLITE_CANTOPEN) return code;
+    return base->xDelete(base, name, syncDir);
+}
 int Access(sqlite3_vfs* vfs, const char* name, int flags, int* result) {
     return Base(vfs)->xAccess(Base(vfs), name, flags, result);
 }
@@ -200,7 +231,7 @@ int CurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* now) { return Base(vfs)->x
 
 }  // namespace
 
-const char* BatchedWritesVfs() {
+const char* SqliteFileLayer() {
     static std::once_flag registered;
     static sqlite3_vfs vfs;
     std::call_once(registered, [] {
