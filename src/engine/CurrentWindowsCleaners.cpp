@@ -125,7 +125,7 @@ void TDustvane::RemoveIniSection(const std::wstring& path, const std::wstring& s
         ReportItem(MakeEraseItem(EraseItemKind::IniSection, path, section, 0,
                                  static_cast<int64_t>(rewritten.linesDropped)));
     } catch (const std::exception& error) {
-        // The file is as it was.
+        // The file is as it was (or, when only its old contents could not be overwritten, already new).
         WriteLog(L"[Error]: " + path + L": " + ErrorText(error));
         StoreFailed = true;
         ReportFailure(FileItem(path), ErrorText(error));

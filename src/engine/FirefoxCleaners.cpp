@@ -39,7 +39,8 @@ void TDustvane::EraseFirefoxCookies(const TFirefoxBrowser& browser) {
     for (const std::wstring& profile : ProfilesOf(browser)) {
         const std::wstring path = profile + L"\\cookies.txt";
         if (!IsExistingFile(path)) continue;
-        // A read or write error ends the operation; the file is then as it was.
+        // A read or write error ends the operation; the file is then as it was (or, when only its old
+        // contents could not be overwritten, already filtered).
         TCookieFileFilter filtered = FilterCookieFile(
             ReadWholeFile(path), [&](const std::string& domain) { return keep.count(FromAnsi(domain)) > 0; });
         if (!Planning()) {

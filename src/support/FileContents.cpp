@@ -34,6 +34,39 @@ std::function<void(const std::wstring&)>& BeforeReplaceHook() {
     return hook;
 }
 
+// A name beside path that no file has, for the old contents; empty when none is found.
+std::wstring FreeSiblingName(const std::wstring& path) {
+    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+        std::wstring name = path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt) + L".old";
+        if (GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
+            return name;
+    }
+    return {};
+}
+
+// Overwrites the file with zeros, writes them through and deletes it.
+DWORD OverwriteAndDelete(const std::wstring& path) {
+    DWORD failure = ERROR_SUCCESS;
+    {
+        UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        LARGE_INTEGER size{};
+        if (!file || !GetFileSizeEx(file.get(), &size)) return GetLastError();
+        static const char kZeros[64 << 10] = {};
+        for (LONGLONG done = 0; done < size.QuadPart && failure == ERROR_SUCCESS;) {
+            DWORD written = 0;
+            const auto piece = static_cast<DWORD>(std::min<LONGLONG>(size.QuadPart - done, sizeof kZeros));
+            if (!WriteFile(file.get(), kZeros, piece, &written, nullptr))
+                failure = GetLastError();
+            else if (written == 0)
+                failure = ERROR_WRITE_FAULT;
+            done += written;
+        }
+        if (failure == ERROR_SUCCESS && !FlushFileBuffers(file.get())) failure = GetLastError();
+    }
+    if (!DeleteFileW(path.c_str()) && failure == ERROR_SUCCESS) failure = GetLastError();
+    return failure;
+}
+
 }  // namespace
 
 std::function<void(const std::wstring&)> SetBeforeReplaceHook(std::function<void(const std::wstring&)> hook) {
@@ -72,9 +105,26 @@ void ReplaceFileContents(const std::wstring& path, const std::string& bytes) {
     if (failure == ERROR_SUCCESS && !FlushFileBuffers(file.get())) failure = GetLastError();
     file.reset();
     if (failure == ERROR_SUCCESS && BeforeReplaceHook()) BeforeReplaceHook()(newPath);
-    if (failure == ERROR_SUCCESS &&
-        !MoveFileExW(newPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        failure = GetLastError();
+    // The old contents keep a name of their own (a second link to the same file) through the replace, so
+    // that they can be overwritten once the new ones are in place: a replaced file's room on the disk would
+    // otherwise keep them. Where the file system has no second links, the old file is moved aside first.
+    std::wstring oldPath;
+    if (failure == ERROR_SUCCESS) {
+        oldPath = FreeSiblingName(path);
+        if (oldPath.empty()) {
+            failure = ERROR_FILE_EXISTS;
+        } else if (CreateHardLinkW(oldPath.c_str(), path.c_str(), nullptr)) {
+            if (!MoveFileExW(newPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                failure = GetLastError();
+                DeleteFileW(oldPath.c_str());
+            }
+        } else if (!MoveFileExW(path.c_str(), oldPath.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            failure = GetLastError();
+        } else if (!MoveFileExW(newPath.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            failure = GetLastError();
+            MoveFileExW(oldPath.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
+        }
+    }
     if (failure != ERROR_SUCCESS) {
         DeleteFileW(newPath.c_str());
         throw FileError(L"Cannot write file", path, failure);
@@ -82,6 +132,8 @@ void ReplaceFileContents(const std::wstring& path, const std::string& bytes) {
     // Hidden or system marks of the original belong to the file, not to its old contents.
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & ~FILE_ATTRIBUTE_ARCHIVE & ~FILE_ATTRIBUTE_NORMAL))
         SetFileAttributesW(path.c_str(), attributes);
+    if (DWORD error = OverwriteAndDelete(oldPath); error != ERROR_SUCCESS)
+        throw FileError(L"Cannot overwrite the old contents of", path, error);
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

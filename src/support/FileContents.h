@@ -12,7 +12,8 @@ std::string ReadWholeFile(const std::wstring& path);
 
 // Writes bytes to a new file beside path, flushes it, then puts it in place of path in one rename; the
 // original's attributes are carried over. On any failure the new file is removed, path is untouched and an
-// AppError naming path is raised.
+// AppError naming path is raised. The old contents are then overwritten on the disk; when that fails (path
+// already holds the new contents) an AppError says so.
 void ReplaceFileContents(const std::wstring& path, const std::string& bytes);
 
 // Test seam: runs when the new file is complete, just before it replaces the original. Wine replaces files
