@@ -44,8 +44,10 @@ std::wstring FreeSiblingName(const std::wstring& path) {
     return {};
 }
 
-// Overwrites the file with zeros, writes them through and deletes it.
+// Overwrites the file with zeros, writes them through and deletes it. The file has no other name: a
+// read-only mark it carried from the original is taken off first.
 DWORD OverwriteAndDelete(const std::wstring& path) {
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     DWORD failure = ERROR_SUCCESS;
     {
         UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -116,7 +118,12 @@ void ReplaceFileContents(const std::wstring& path, const std::string& bytes) {
         } else if (CreateHardLinkW(oldPath.c_str(), path.c_str(), nullptr)) {
             if (!MoveFileExW(newPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
                 failure = GetLastError();
-                DeleteFileW(oldPath.c_str());
+                // The second name goes again; a read-only mark (shared by both names) is put back after.
+                if (!DeleteFileW(oldPath.c_str()) && attributes != INVALID_FILE_ATTRIBUTES) {
+                    SetFileAttributesW(oldPath.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+                    DeleteFileW(oldPath.c_str());
+                    SetFileAttributesW(path.c_str(), attributes);
+                }
             }
         } else if (!MoveFileExW(path.c_str(), oldPath.c_str(), MOVEFILE_WRITE_THROUGH)) {
             failure = GetLastError();

@@ -60,6 +60,8 @@ TEST_F(FileContentsTest, AFailedReplaceLeavesTheOriginalAsItWas) {
     EXPECT_TRUE(holder);
     EXPECT_EQ(ReadFileBytes(path), original);
     EXPECT_EQ(newPath.rfind(path + L".", 0), 0u);  // beside the original
+    // The old contents' second name went again (only the held new file stays, until its holder lets go).
+    for (const std::wstring& name : OtherNames(L"cookies.txt")) EXPECT_FALSE(name.ends_with(L".old")) << ToUtf8(name);
 }
 
 TEST_F(FileContentsTest, ReadingAMissingOrLockedFileIsAnErrorNamingIt) {
@@ -85,3 +87,20 @@ TEST(SplitLinesTest, EveryLineEndKindEndsALine) {
 }
 
 }  // namespace
+
+// A read-only file: replaced with its mark carried over, or (where the system refuses to replace it)
+// left as it was; either way nothing is left beside it.
+TEST_F(FileContentsTest, AReadOnlyFileLeavesNothingBesideIt) {
+    const std::wstring path = scratch / L"vlc-qt-interface.ini";
+    WriteFileBytes(path, "[RecentsMRU]\r\nlist=a\r\n");
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    try {
+        ReplaceFileContents(path, "");
+        EXPECT_EQ(ReadFileBytes(path), "");
+    } catch (const AppError&) {
+        EXPECT_EQ(ReadFileBytes(path), "[RecentsMRU]\r\nlist=a\r\n");
+    }
+    EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_TRUE(OtherNames(L"vlc-qt-interface.ini").empty());
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
