@@ -12,10 +12,9 @@ namespace sweepora {
 bool IsGuardedFolder(const std::wstring& folder) {
     std::wstring full = FullPathOf(folder);
     if (full.empty() || IsVolumeRoot(full)) return true;
-    // An existing folder also by its long names, where it leads on the disk (a short 8.3 name is the same
-    // folder).
+    // An existing folder also as it leads on the disk, by its long names: a short (8.3) name is the same
+    // folder.
     const std::wstring longForm = FinalFolderPath(folder);
-    if (!longForm.empty() && IsVolumeRoot(longForm)) return true;
     auto same = [&](const std::wstring& path) {
         if (path.empty()) return false;
         if (SameText(full, FullPathOf(path))) return true;

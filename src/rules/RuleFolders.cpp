@@ -157,14 +157,15 @@ std::wstring RuleFolders::Refusal(const std::wstring& folder, const FileKey& key
                       std::any_of(masks.begin(), masks.end(), [](const std::wstring& m) { return RuleMask(m) == L"*"; });
     if (!wide) return {};
     const std::wstring full = FullPathOf(folder);
-    // An existing folder also by its long names (a short 8.3 name is the same folder).
-    const std::wstring longForm = FinalFolderPath(folder);
-    if (IsVolumeRoot(full) || (!longForm.empty() && IsVolumeRoot(longForm)))
+    if (IsVolumeRoot(full))
         return L"Refused: \"" + folder + L"\" is a drive's root.";
     auto named = [](const std::wstring& path, const std::vector<std::wstring>& list) {
         return !path.empty() && std::any_of(list.begin(), list.end(), [&](const std::wstring& g) { return SameText(path, g); });
     };
-    if (named(full, guarded_) || named(longForm, guardedLongForms_))
+    // An existing folder also as it leads on the disk, by its long names: a short (8.3) name is the same
+    // folder. That form only finds guarded folders, never a drive's root: Wine can name a folder by a
+    // drive letter it does not lie on.
+    if (named(full, guarded_) || named(FinalFolderPath(folder), guardedLongForms_))
         return L"Refused: \"" + folder + L"\" is a folder no rule may empty or search through.";
     return {};
 }

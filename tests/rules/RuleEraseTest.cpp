@@ -212,7 +212,10 @@ TEST_F(RuleEraseTest, AGuardedFolderReachedByAWildcardIsRefused) {
     Seed({L"Media\\Music\\x.log", L"Media\\Cache\\y.log"});
     Snapshot before = Everything();
     Run(Entry("[Wild *]\nSection=Tests\nFileKey1=%AppData%\\Media\\*|*.log|RECURSE\n"), EraseMode::Do);
-    EXPECT_THAT(Compare(before, Everything()).removed, UnorderedElementsAreArray({RoamingEntry(L"Media\\Cache\\y.log")}));
+    std::string lines;
+    for (const std::wstring& line : log.Lines()) lines += ToUtf8(line) + "\n";
+    EXPECT_THAT(Compare(before, Everything()).removed, UnorderedElementsAreArray({RoamingEntry(L"Media\\Cache\\y.log")}))
+        << lines;
     EXPECT_THAT(log.Lines(), Contains(HasSubstr(L"Refused")));
 }
 
