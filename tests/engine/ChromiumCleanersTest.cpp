@@ -124,13 +124,18 @@ public:
         entry.grfAccessMode = SET_ACCESS;
         entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
         entry.Trustee.ptstrName = reinterpret_cast<LPWSTR>(user.data());
-        PACL limited = nullptr;
-        EXPECT_EQ(SetEntriesInAclW(allowed ? 1 : 0, &entry, nullptr, &limited), static_cast<DWORD>(ERROR_SUCCESS));
+        // No entries at all is an empty list, which allows nothing (no list would allow everything).
+        ACL empty{};
+        EXPECT_TRUE(InitializeAcl(&empty, sizeof empty, ACL_REVISION));
+        PACL limited = &empty;
+        if (allowed) {
+            EXPECT_EQ(SetEntriesInAclW(1, &entry, nullptr, &limited), static_cast<DWORD>(ERROR_SUCCESS));
+        }
         EXPECT_EQ(SetSecurityInfo(key_.get(), SE_REGISTRY_KEY,
                                   DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
                                   limited, nullptr),
                   static_cast<DWORD>(ERROR_SUCCESS));
-        LocalFree(limited);
+        if (limited != &empty) LocalFree(limited);
     }
     ~KeyAccessLimit() {
         SetSecurityInfo(key_.get(), SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION,
