@@ -232,11 +232,15 @@ TEST_F(ChromiumCleanersTest, AKeepListTheUserMayOnlyReadStillSparesItsHostsAndOn
     struct Case {
         const char* name;
         REGSAM allowed;
+        EraseMode mode;
         std::vector<std::wstring> hostsLeft;
     };
+    const std::vector<std::wstring> all = {L".kept.example", L"ads.tracker.example", L"ads.tracker.example",
+                                           L"kept.example"};
     const Case cases[] = {
-        {"read only", KEY_READ, {L".kept.example"}},
-        {"no access", 0, {L".kept.example", L"ads.tracker.example", L"ads.tracker.example", L"kept.example"}},
+        {"read only", KEY_READ, EraseMode::Do, {L".kept.example"}},
+        {"no access", 0, EraseMode::Do, all},
+        {"no access, preview", 0, EraseMode::Plan, all},  // the preview tells of the same failure
     };
     const std::wstring store = Profile(Chrome(), L"Default") + L"\\Network\\Cookies";
     for (const Case& c : cases) {
@@ -246,6 +250,8 @@ TEST_F(ChromiumCleanersTest, AKeepListTheUserMayOnlyReadStillSparesItsHostsAndOn
         std::vector<std::wstring> failed;
         engine.OnItemFailed = [&](const EraseItem& item, const std::wstring&) { failed.push_back(item.path); };
         engine.StoreFailed = false;
+        engine.Mode = c.mode;
+        engine.StartPlan();
         log.written.clear();
         {
             KeyAccessLimit limit(list, c.allowed);
