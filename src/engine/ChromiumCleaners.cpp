@@ -57,13 +57,14 @@ void DeleteUnbookmarkedIcons(TSqliteDatabase& db, const std::vector<std::wstring
 
 void TDustvane::EraseChromiumCookies(const TChromiumBrowser& browser) {
     WriteLog(StartLine(browser, L"Cookies"));
-    const TKeepList keep = LoadKeepList(L"cookies_chromium");
-    for (const std::wstring& profile : FindChromiumProfiles(browser)) {
-        // Current versions keep the cookies in "Network"; older ones beside the profile's other files.
-        for (const wchar_t* file : {L"\\Network\\Cookies", L"\\Cookies"}) {
-            EditBrowserDatabase(profile + file, browser.name, [&](TSqliteDatabase& db) {
-                if (db.HasTable(L"cookies")) DeleteUnkeptCookies(db, "cookies", "host_key", keep);
-            });
+    if (const std::optional<TKeepList> keep = LoadKeepList(L"cookies_chromium")) {
+        for (const std::wstring& profile : FindChromiumProfiles(browser)) {
+            // Current versions keep the cookies in "Network"; older ones beside the profile's other files.
+            for (const wchar_t* file : {L"\\Network\\Cookies", L"\\Cookies"}) {
+                EditBrowserDatabase(profile + file, browser.name, [&](TSqliteDatabase& db) {
+                    if (db.HasTable(L"cookies")) DeleteUnkeptCookies(db, "cookies", "host_key", *keep);
+                });
+            }
         }
     }
     WriteLog(L"Completed.");

@@ -45,9 +45,18 @@ void TDustvane::WriteLog(const std::wstring& line) {
     if (OnItemProgress) OnItemProgress(*this, 0, releasedBytes_, line);
 }
 
-TKeepList TDustvane::LoadKeepList(const std::wstring& listName) const {
-    std::vector<std::wstring> items = ReadKeepList(listName, !Planning());
-    return TKeepList(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+std::optional<TKeepList> TDustvane::LoadKeepList(const std::wstring& listName) {
+    StoredKeepList stored = ReadStoredKeepList(listName, !Planning());
+    if (!stored.complete) {
+        // Part of a list, or none, would let the cleaner erase what the user chose to keep.
+        const EraseItem key = KeyItem(HKEY_CURRENT_USER, KeepListKeyPath(listName));
+        const std::wstring reason = L"The keep list cannot be read whole, so nothing it could keep is erased.";
+        WriteLog(L"[Error]: " + key.path + L": " + reason);
+        StoreFailed = true;
+        ReportFailure(key, reason);
+        return std::nullopt;
+    }
+    return TKeepList(std::make_move_iterator(stored.items.begin()), std::make_move_iterator(stored.items.end()));
 }
 
 void TDustvane::GrantKeyAccess(HKEY key) { GrantCurrentUserFullAccess(key); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -94,9 +95,10 @@ public:
 
     // Raises OnWriteLog (only while LogEnabled), then OnItemProgress.
     void WriteLog(const std::wstring& line);
-    // The stored keep list of that name (KeepLists.h); its key is created (empty) when missing. Unreadable
-    // lists are empty.
-    TKeepList LoadKeepList(const std::wstring& listName) const;
+    // The stored keep list of that name (KeepLists.h); its key is created (empty) when missing. A list that
+    // cannot be read whole is logged, reported and recorded as a store left as it was (StoreFailed), and
+    // none is returned: the cleaner then erases nothing the list could spare.
+    std::optional<TKeepList> LoadKeepList(const std::wstring& listName);
 
     // ---- Registry primitives (Dustvane.cpp) ----
     // A name filter counts as absent when, trimmed, it is empty or exactly "None"; otherwise a name matches

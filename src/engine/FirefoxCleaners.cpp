@@ -35,14 +35,18 @@ std::wstring StartLine(const TFirefoxBrowser& browser, const wchar_t* what) {
 
 void TDustvane::EraseFirefoxCookies(const TFirefoxBrowser& browser) {
     WriteLog(StartLine(browser, L"Cookies..."));
-    const TKeepList keep = LoadKeepList(L"cookies_firefox");
+    const std::optional<TKeepList> keep = LoadKeepList(L"cookies_firefox");
+    if (!keep) {
+        WriteLog(L"Completed.");
+        return;
+    }
     for (const std::wstring& profile : ProfilesOf(browser)) {
         const std::wstring path = profile + L"\\cookies.txt";
         if (!IsExistingFile(path)) continue;
         // A read or write error ends the operation; the file is then as it was (or, when only its old
         // contents could not be overwritten, already filtered).
         TCookieFileFilter filtered = FilterCookieFile(
-            ReadWholeFile(path), [&](const std::string& domain) { return keep.count(FromAnsi(domain)) > 0; });
+            ReadWholeFile(path), [&](const std::string& domain) { return keep->count(FromAnsi(domain)) > 0; });
         if (!Planning()) {
             ReplaceFileContents(path, filtered.Text);
             for (const std::string& domain : filtered.DroppedDomains) WriteLog(L"Deleted: " + FromAnsi(domain));
@@ -51,7 +55,7 @@ void TDustvane::EraseFirefoxCookies(const TFirefoxBrowser& browser) {
             ReportItem(MakeEraseItem(EraseItemKind::CookieLines, path, {}, 0,
                                      static_cast<int64_t>(filtered.DroppedDomains.size())));
     }
-    for (const std::wstring& profile : ProfilesOf(browser)) EraseFirefoxCookieStore(browser, profile, keep);
+    for (const std::wstring& profile : ProfilesOf(browser)) EraseFirefoxCookieStore(browser, profile, *keep);
     WriteLog(L"Completed.");
 }
 

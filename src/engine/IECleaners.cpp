@@ -131,12 +131,12 @@ std::wstring TDustvane::CurrentUserSidText() { return SidText(CurrentUserSid());
 
 void TDustvane::EraseTypedUrls() {
     WriteLog(L"[Registry] Start Deleting Typed URLs...");
-    TKeepList keep = LoadKeepList(L"url_ie");
+    const std::optional<TKeepList> keep = LoadKeepList(L"url_ie");
     TRegistry registry(HKEY_CURRENT_USER);
     try {
         DeleteKeyValues(HKEY_CURRENT_USER, kRunHistoryKey, L"");
-        if (Planning() ? registry.OpenKeyReadOnly(kTypedUrlsKey) : registry.OpenKey(kTypedUrlsKey, true))
-            KeepOnlyTypedUrls(*this, registry, keep);
+        if (keep && (Planning() ? registry.OpenKeyReadOnly(kTypedUrlsKey) : registry.OpenKey(kTypedUrlsKey, true)))
+            KeepOnlyTypedUrls(*this, registry, *keep);
     } catch (...) {
         registry.CloseKey();
         WriteLog(kCompleted);
@@ -148,12 +148,16 @@ void TDustvane::EraseTypedUrls() {
 
 void TDustvane::EraseIECookies() {
     WriteLog(L"[File] Start Deleting IE Cookies...");
-    TKeepList keep = LoadKeepList(L"cookies_ie");
+    const std::optional<TKeepList> keep = LoadKeepList(L"cookies_ie");
+    if (!keep) {
+        WriteLog(kCompleted);
+        return;
+    }
     for (const auto& found : ListBelow(CSIDL_COOKIES, L"")) {
         // Only the first cookie of a file decides about the whole file; ".TXT" and the like are not looked at.
         if (found.IsFolder() || ExtensionOf(found.Path) != L".txt" || !IsExistingFile(found.Path)) continue;
         try {
-            if (!keep.count(WithoutTrailingSlash(CookieHostLine(found.Path)))) EraseFile(found.Path);
+            if (!keep->count(WithoutTrailingSlash(CookieHostLine(found.Path)))) EraseFile(found.Path);
         } catch (const std::exception&) {
         }
     }

@@ -29,11 +29,13 @@ std::wstring BelowSpecialFolder(int folderId, const std::wstring& relative) {
 
 void TDustvane::ScrubCookieIndex() {
     std::wstring path = BelowSpecialFolder(CSIDL_COOKIES, L"index.dat");
+    std::optional<TKeepList> keep = LoadKeepList(L"cookies_ie");
+    if (!keep) return;  // the browsers stay open as well: nothing of theirs is touched
     if (!Planning()) CloseBrowsersIfOpen(windows_);
     if (path.empty()) return;
     TIndexDelete scrub;
     scrub.FileName = path;
-    scrub.KeepList = LoadKeepList(L"cookies_ie");
+    scrub.KeepList = std::move(*keep);
     scrub.Engine = this;
     scrub.Scrub();
 }

@@ -20,12 +20,12 @@ struct StoredKeepList {
     bool complete = false;  // false when a registry error cut the reading short
 };
 
-// The stored items; the key (and its parent) are created when missing, unless createMissing is false (a
-// missing list is then empty). A registry error ends the reading quietly with what was read so far, marked
-// incomplete.
+// The stored items, read with read access only; the key (and its parent) are created when missing, unless
+// createMissing is false. A missing list is empty and whole. A list that is there but cannot be opened for
+// reading, or a registry error, ends the reading quietly with what was read so far, marked incomplete.
 StoredKeepList ReadStoredKeepList(const std::wstring& listName, bool createMissing = true);
 
-// The items only, for the cleaners: a list that cannot be read keeps what could be read.
+// The items only, whether or not they are all of the list (the cleaners read it whole or not at all).
 inline std::vector<std::wstring> ReadKeepList(const std::wstring& listName, bool createMissing = true) {
     return ReadStoredKeepList(listName, createMissing).items;
 }

@@ -1,6 +1,7 @@
 #include "common/Sandbox.h"
 
 #include <aclapi.h>
+#include <sddl.h>
 #include <rpc.h>
 #include <winioctl.h>
 #include <winternl.h>
@@ -237,6 +238,15 @@ bool RestrictToReading(HKEY key) {
     LocalFree(acl);
     FreeSid(everyone);
     return set;
+}
+
+bool SetKeyAccess(const std::wstring& keyPath, const wchar_t* sddl) {
+    UniqueRegKey key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, WRITE_DAC, key.put()) != ERROR_SUCCESS) return false;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr)) return false;
+    UniqueLocalMemory owned(descriptor);
+    return RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
 }
 
 CurrentFolderScope::CurrentFolderScope(const std::wstring& folder) {

@@ -62,6 +62,9 @@ void RemoveTree(const std::wstring& path);  // never follows links
 // Replaces the key's access list with a single entry: everyone may read, nobody may write. Returns false
 // when the list could not be set.
 bool RestrictToReading(HKEY key);
+// Replaces the access list of a key below HKEY_CURRENT_USER with the one the security descriptor's text
+// gives ("D:P" allows nobody anything). Returns false when the list could not be set.
+bool SetKeyAccess(const std::wstring& keyPath, const wchar_t* sddl);
 
 // Makes folder the current folder while the object lives.
 class CurrentFolderScope {

@@ -1,5 +1,6 @@
 // The cleaners of Chrome, Edge and Brave on databases made with the browsers' own table definitions.
 #include <windows.h>
+#include <aclapi.h>
 #include <shlobj.h>
 
 #include <gmock/gmock.h>
@@ -14,6 +15,7 @@
 #include "engine/EngineTestSupport.h"
 #include "support/Handles.h"
 #include "support/Registry.h"
+#include "support/Security.h"
 #include "support/SpecialFolders.h"
 
 using namespace sweepora;
@@ -106,6 +108,49 @@ private:
     }
 };
 
+// While it lives, the key's access list allows the current user only the given rights (none at all: 0); the
+// list it had comes back at the end.
+class KeyAccessLimit {
+public:
+    KeyAccessLimit(const std::wstring& keyPath, REGSAM allowed) {
+        EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, READ_CONTROL | WRITE_DAC, key_.put()),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(GetSecurityInfo(key_.get(), SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, &saved_,
+                                  nullptr, &descriptor_),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        std::vector<BYTE> user = CurrentUserSid();
+        EXPLICIT_ACCESSW entry{};
+        entry.grfAccessPermissions = allowed;
+        entry.grfAccessMode = SET_ACCESS;
+        entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+        entry.Trustee.ptstrName = reinterpret_cast<LPWSTR>(user.data());
+        // No entries at all is an empty list, which allows nothing (no list would allow everything).
+        ACL empty{};
+        EXPECT_TRUE(InitializeAcl(&empty, sizeof empty, ACL_REVISION));
+        PACL limited = &empty;
+        if (allowed) {
+            EXPECT_EQ(SetEntriesInAclW(1, &entry, nullptr, &limited), static_cast<DWORD>(ERROR_SUCCESS));
+        }
+        EXPECT_EQ(SetSecurityInfo(key_.get(), SE_REGISTRY_KEY,
+                                  DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                  limited, nullptr),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        if (limited != &empty) LocalFree(limited);
+    }
+    ~KeyAccessLimit() {
+        SetSecurityInfo(key_.get(), SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION,
+                        nullptr, nullptr, saved_, nullptr);
+        LocalFree(descriptor_);
+    }
+    KeyAccessLimit(const KeyAccessLimit&) = delete;
+    KeyAccessLimit& operator=(const KeyAccessLimit&) = delete;
+
+private:
+    UniqueRegKey key_;
+    PACL saved_ = nullptr;
+    PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+};
+
 class ChromiumCleanersTest : public ::testing::Test {
 protected:
     std::wstring UserData(const TChromiumBrowser& browser) const {
@@ -180,6 +225,52 @@ TEST_F(ChromiumCleanersTest, CookiesOfKeptHostsStayByteForByteAndNoOtherCookieCa
     EXPECT_EQ(std::count(lines.begin(), lines.end(), L"Deleted: kept.example"), 2);
     EXPECT_THAT(engine.BrowsersToClose, IsEmpty());
     EXPECT_FALSE(engine.StoreFailed);
+}
+
+TEST_F(ChromiumCleanersTest, AKeepListTheUserMayOnlyReadStillSparesItsHostsAndOneNotReadableLeavesEveryCookie) {
+    const std::wstring list = L"Software\\Sweepora\\KeepList\\cookies_chromium";
+    struct Case {
+        const char* name;
+        REGSAM allowed;
+        EraseMode mode;
+        std::vector<std::wstring> hostsLeft;
+    };
+    const std::vector<std::wstring> all = {L".kept.example", L"ads.tracker.example", L"ads.tracker.example",
+                                           L"kept.example"};
+    const Case cases[] = {
+        {"read only", KEY_READ, EraseMode::Do, {L".kept.example"}},
+        {"no access", 0, EraseMode::Do, all},
+        {"no access, preview", 0, EraseMode::Plan, all},  // the preview tells of the same failure
+    };
+    const std::wstring store = Profile(Chrome(), L"Default") + L"\\Network\\Cookies";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Keep(L".kept.example");
+        MakeDatabase(store, kChromiumCookiesSchema, kCookieRows);
+        std::vector<std::wstring> failed;
+        engine.OnItemFailed = [&](const EraseItem& item, const std::wstring&) { failed.push_back(item.path); };
+        engine.StoreFailed = false;
+        engine.Mode = c.mode;
+        engine.StartPlan();
+        log.written.clear();
+        {
+            KeyAccessLimit limit(list, c.allowed);
+            engine.EraseChromiumCookies(Chrome());
+        }
+        EXPECT_EQ(Rows(store, "SELECT host_key FROM cookies ORDER BY host_key"), c.hostsLeft);
+        const bool unreadable = c.allowed == 0;
+        EXPECT_EQ(engine.StoreFailed, unreadable);
+        EXPECT_EQ(failed, unreadable ? std::vector<std::wstring>{L"HKEY_CURRENT_USER\\" + list}
+                                     : std::vector<std::wstring>{});
+        const std::vector<std::wstring> lines = Lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::wstring& line) {
+                                    return line.starts_with(L"[Error]: HKEY_CURRENT_USER\\" + list + L": ");
+                                }),
+                  unreadable ? 1 : 0);
+        EXPECT_EQ(lines.back(), L"Completed.");
+        DeleteFileW(store.c_str());
+    }
 }
 
 TEST_F(ChromiumCleanersTest, HistoryLosesVisitsAddressesSearchesAndDownloadsAndItsSideFiles) {

@@ -113,12 +113,12 @@ TEST_F(DustvaneRegistryTest, ExcludedKeysAreEmptiedAlsoWhenTheCallFails) {
 TEST_F(DustvaneRegistryTest, KeepListsAreReadIgnoringCaseAndCreatedWhenMissing) {
     Value(L"Software\\Sweepora\\KeepList\\cookies_ie", L"Example.com");
     Value(L"Software\\Sweepora\\KeepList\\cookies_ie", L"other.org");
-    auto list = engine.LoadKeepList(L"cookies_ie");
+    auto list = engine.LoadKeepList(L"cookies_ie").value();
     EXPECT_EQ(list.size(), 2u);
     EXPECT_EQ(list.count(L"example.COM"), 1u);
     EXPECT_EQ(list.count(L"example.net"), 0u);
 
-    EXPECT_TRUE(engine.LoadKeepList(L"url_ie").empty());
+    EXPECT_TRUE(engine.LoadKeepList(L"url_ie").value().empty());
     EXPECT_TRUE(Exists(L"Software\\Sweepora\\KeepList\\url_ie"));
 }
 

@@ -72,16 +72,10 @@ protected:
         return ui::ShowModal(form);
     }
     // Lets everyone read a keep list key or its parent, and no one write it (or the other way round).
-    static void Protect(const std::wstring& path, const wchar_t* sddl) {
-        UniqueRegKey key;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, WRITE_DAC, key.put()), ERROR_SUCCESS);
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr));
-        UniqueLocalMemory owned(descriptor);
-        ASSERT_EQ(RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, descriptor), ERROR_SUCCESS);
-    }
+    static void Protect(const std::wstring& path, const wchar_t* sddl) { ASSERT_TRUE(SetKeyAccess(path, sddl)); }
     static constexpr wchar_t kReadOnly[] = L"D:P(A;;KR;;;WD)";
     static constexpr wchar_t kFullAccess[] = L"D:P(A;;KA;;;WD)";
+    static constexpr wchar_t kNoAccess[] = L"D:P";
 
     void Choose(int source) {
         form.cmbKeep.SetItemIndex(source);
@@ -205,14 +199,13 @@ TEST_F(CookiesFormTest, AListThatCannotBeStoredIsReportedOnceAndTheWindowStillCl
 TEST_F(CookiesFormTest, AKeepListThatCouldNotBeReadIsNotWrittenBackAtClose) {
     Store(L"url_ie", {L"http://a.com", L"http://b.com"});
     Store(L"cookies_ie", {L"kept.org"});
-    Protect(kKeepListRoot, kReadOnly);  // the list's parent cannot be opened as the reading opens it
-    Protect(KeepListKeyPath(L"url_ie"), kFullAccess);
+    Protect(KeepListKeyPath(L"url_ie"), kNoAccess);
     ShowModally(2, [&] {
         EXPECT_THAT(form.lbKeep1.Items(), IsEmpty());
         Choose(0);  // leaving the source does not store it either
         form.btnOkClick();
     });
-    Protect(kKeepListRoot, kFullAccess);
+    Protect(KeepListKeyPath(L"url_ie"), kFullAccess);
     EXPECT_THAT(Stored(L"url_ie"), UnorderedElementsAre(L"http://a.com", L"http://b.com"));
     EXPECT_THAT(Stored(L"cookies_ie"), ElementsAre(L"kept.org"));
 }

@@ -42,16 +42,26 @@ TEST_F(KeepListStoreTest, ReadingAMissingListCreatesItsKeyEmpty) {
     EXPECT_TRUE(stored.complete);
 }
 
-TEST_F(KeepListStoreTest, AListWhoseKeyCannotBeOpenedIsReadAsIncomplete) {
+// A list the user may only read is read whole; one the user may not read at all is not known.
+TEST_F(KeepListStoreTest, AListTheUserMayOnlyReadIsWholeAndOneNotReadableIsIncomplete) {
+    struct Case {
+        const wchar_t* access;  // as a security descriptor's text
+        std::vector<std::wstring> items;
+        bool complete;
+    };
+    const Case cases[] = {
+        {L"D:P(A;;KR;;;WD)", {L"http://a.com"}, true},
+        {L"D:P", {}, false},
+    };
     Store(L"url_ie", {L"http://a.com"});
-    UniqueRegKey key;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, KeepListKeyPath(L"url_ie").c_str(), 0, KEY_ALL_ACCESS, key.put()),
-              ERROR_SUCCESS);
-    ASSERT_TRUE(RestrictToReading(key.get()));  // the reading opens it for writing too, as it may create it
-    key.reset();
-    StoredKeepList stored = ReadStoredKeepList(L"url_ie");
-    EXPECT_TRUE(stored.items.empty());
-    EXPECT_FALSE(stored.complete);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.access)));
+        ASSERT_TRUE(SetKeyAccess(KeepListKeyPath(L"url_ie"), c.access));
+        StoredKeepList stored = ReadStoredKeepList(L"url_ie");
+        EXPECT_TRUE(SetKeyAccess(KeepListKeyPath(L"url_ie"), L"D:P(A;;KA;;;WD)"));
+        EXPECT_EQ(stored.items, c.items);
+        EXPECT_EQ(stored.complete, c.complete);
+    }
 }
 
 // Every value the user keeps is in the key before any other value is deleted, so the list is never lost.
