@@ -196,8 +196,9 @@ void TDustvane::EraseIEHistory() {
         } catch (const std::exception&) {
         }
     }
-    for (const auto& item : found)  // outer folders first: they take the inner ones along
-        if (item.IsFolder()) RemoveFolder(item.Path);
+    // Deepest first: a folder goes once it is empty, and one that holds a file that stayed stays with it.
+    for (auto item = found.rbegin(); item != found.rend(); ++item)
+        if (item->IsFolder()) RemoveFolder(item->Path);
     ExcludedKeys = {std::wstring(kExtensibleCacheKey) + L"\\UserData"};
     DeleteKeyTree(HKEY_CURRENT_USER, kExtensibleCacheKey, false, false, L"");
     WriteLog(kCompleted);
