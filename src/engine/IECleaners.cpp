@@ -165,10 +165,14 @@ void TDustvane::EraseIECache() {
     WriteLog(L"[File] Start Deleting IE Cache...");
     WriteLog(L"[File] Deleting IE Cache...");
     auto found = ListBelow(CSIDL_INTERNET_CACHE, L"Content.IE5");
+    const std::wstring mainIndex =
+        JoinPath(JoinPath(SpecialFolderPath(CSIDL_INTERNET_CACHE), L"Content.IE5"), L"index.dat");
     for (const auto& item : found) {
         if (item.IsFolder()) continue;
         ReportWorkProgress();
-        if (NameOf(item.Path) == L"index.dat") continue;
+        // The main index stays, scrubbed; an index file in a cache folder is overwritten like every other
+        // file, or its folder could not go.
+        if (SameText(item.Path, mainIndex)) continue;
         try {
             EraseFile(item.Path);
         } catch (const std::exception&) {
