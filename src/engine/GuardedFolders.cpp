@@ -9,22 +9,20 @@
 
 namespace sweepora {
 
-namespace {
-
-// "C:\" or "\\server\share": the top of a volume.
-bool IsVolumeRoot(const std::wstring& full) {
-    if (full.size() <= 3) return true;
-    if (full.rfind(L"\\\\", 0) != 0) return false;
-    size_t share = full.find(L'\\', 2);
-    return share == std::wstring::npos || full.find(L'\\', share + 1) == std::wstring::npos;
-}
-
-}  // namespace
-
 bool IsGuardedFolder(const std::wstring& folder) {
     std::wstring full = FullPathOf(folder);
     if (full.empty() || IsVolumeRoot(full)) return true;
-    auto same = [&full](const std::wstring& path) { return !path.empty() && SameText(full, FullPathOf(path)); };
+    // An existing folder also by its long names, where it leads on the disk (a short 8.3 name is the same
+    // folder).
+    const std::wstring longForm = FinalFolderPath(folder);
+    if (!longForm.empty() && IsVolumeRoot(longForm)) return true;
+    auto same = [&](const std::wstring& path) {
+        if (path.empty()) return false;
+        if (SameText(full, FullPathOf(path))) return true;
+        if (longForm.empty()) return false;
+        const std::wstring other = FinalFolderPath(path);
+        return !other.empty() && SameText(longForm, other);
+    };
     for (int guarded : {CSIDL_PROFILE, CSIDL_WINDOWS, CSIDL_SYSTEM})
         if (same(SpecialFolderPath(guarded))) return true;
     // Program Files from the environment: asking the shell for it writes registry keys on the way.

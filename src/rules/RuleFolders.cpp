@@ -111,7 +111,11 @@ RuleFolders::RuleFolders() {
     auto& drive = variables_[L"SystemDrive"];
     if (!windows.empty() && windows.front().size() >= 2 && windows.front()[1] == L':')
         drive.push_back(windows.front().substr(0, 2));
-    for (int id : kGuardedFolders) AddOnce(guarded_, FullPathOf(SpecialFolderPath(id)));
+    for (int id : kGuardedFolders) {
+        const std::wstring path = SpecialFolderPath(id);
+        AddOnce(guarded_, FullPathOf(path));
+        AddOnce(guardedLongForms_, FinalFolderPath(path));
+    }
 }
 
 const std::vector<std::wstring>& RuleFolders::Of(std::wstring_view variable) const {
@@ -152,17 +156,16 @@ std::wstring RuleFolders::Refusal(const std::wstring& folder, const FileKey& key
     const bool wide = key.flag != FileKeyFlag::None ||
                       std::any_of(masks.begin(), masks.end(), [](const std::wstring& m) { return RuleMask(m) == L"*"; });
     if (!wide) return {};
-    std::wstring full = FullPathOf(folder);
-    // "C:\" or "\\server\share": the top of a volume.
-    bool root = full.size() <= 3;
-    if (full.rfind(L"\\\\", 0) == 0) {
-        size_t share = full.find(L'\\', 2);
-        root = share == std::wstring::npos || full.find(L'\\', share + 1) == std::wstring::npos;
-    }
-    if (root) return L"Refused: \"" + folder + L"\" is a drive's root.";
-    for (const auto& guarded : guarded_)
-        if (SameText(full, guarded))
-            return L"Refused: \"" + folder + L"\" is a folder no rule may empty or search through.";
+    const std::wstring full = FullPathOf(folder);
+    // An existing folder also by its long names (a short 8.3 name is the same folder).
+    const std::wstring longForm = FinalFolderPath(folder);
+    if (IsVolumeRoot(full) || (!longForm.empty() && IsVolumeRoot(longForm)))
+        return L"Refused: \"" + folder + L"\" is a drive's root.";
+    auto named = [](const std::wstring& path, const std::vector<std::wstring>& list) {
+        return !path.empty() && std::any_of(list.begin(), list.end(), [&](const std::wstring& g) { return SameText(path, g); });
+    };
+    if (named(full, guarded_) || named(longForm, guardedLongForms_))
+        return L"Refused: \"" + folder + L"\" is a folder no rule may empty or search through.";
     return {};
 }
 

@@ -41,6 +41,7 @@ public:
 private:
     std::map<std::wstring, std::vector<std::wstring>, std::less<>> variables_;
     std::vector<std::wstring> guarded_;
+    std::vector<std::wstring> guardedLongForms_;  // the same folders as they lead on the disk, long names
 };
 
 // A mask as the rules mean it: "*.*" is every file, as "*" is.

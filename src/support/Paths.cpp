@@ -82,6 +82,13 @@ std::wstring FinalFolderPath(const std::wstring& folder) {
     return ComparableFolderPath(final);
 }
 
+bool IsVolumeRoot(const std::wstring& full) {
+    if (full.size() <= 3) return true;
+    if (full.rfind(L"\\\\", 0) != 0) return false;
+    size_t share = full.find(L'\\', 2);
+    return share == std::wstring::npos || full.find(L'\\', share + 1) == std::wstring::npos;
+}
+
 bool IsFullPath(const std::wstring& path) {
     return HasDrive(path) || (path.size() > 2 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'\\');
 }

@@ -30,6 +30,9 @@ bool IsSameOrBelow(const std::wstring& path, const std::wstring& folder);
 // empty when that cannot be told.
 std::wstring FinalFolderPath(const std::wstring& folder);
 
+// True for a full path that is the top of a volume: "C:\" or "\\server\share".
+bool IsVolumeRoot(const std::wstring& full);
+
 // The path without trailing separators, except a drive root's ("C:\").
 std::wstring WithoutTrailingSeparator(std::wstring path);
 

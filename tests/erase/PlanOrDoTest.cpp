@@ -224,6 +224,9 @@ std::wstring EntryOf(const EraseItem& item, const std::wstring& root) {
                    ? path.substr(root.size() + 1)
                    : L"outside the profile: " + path;  // never in a snapshot: the failure names it
     };
+    // The Recycle Bin is the system's, shared by every test program (one that recycles files leaves them
+    // there): it is no place in the profile, and its erase is compared in its own tests.
+    if (item.path == kRecycleBinItem) return {};
     std::wstring key = item.path.rfind(kUser, 0) == 0 ? item.path.substr(kUser.size()) : std::wstring();
     switch (item.kind) {
         case EraseItemKind::File:

@@ -8,6 +8,7 @@
 
 #include "RulesSandbox.h"
 #include "common/Sandbox.h"
+#include "support/Error.h"
 #include "support/Registry.h"
 
 using namespace sweepora;
@@ -212,6 +213,21 @@ TEST_F(RuleEraseTest, AGuardedFolderReachedByAWildcardIsRefused) {
     Snapshot before = Everything();
     Run(Entry("[Wild *]\nSection=Tests\nFileKey1=%AppData%\\Media\\*|*.log|RECURSE\n"), EraseMode::Do);
     EXPECT_THAT(Compare(before, Everything()).removed, UnorderedElementsAreArray({RoamingEntry(L"Media\\Cache\\y.log")}));
+    EXPECT_THAT(log.Lines(), Contains(HasSubstr(L"Refused")));
+}
+
+// A guarded folder written by its short (8.3) name is the same folder: refused as well.
+TEST_F(RuleEraseTest, AGuardedFolderNamedByItsShortNameIsRefused) {
+    const std::wstring documents = profile.Root() + L"\\Profile\\Documents";
+    MakeFolder(documents);
+    WriteFileBytes(documents + L"\\x.log", "user's");
+    wchar_t shortPath[MAX_PATH] = {};
+    const DWORD length = GetShortPathNameW(documents.c_str(), shortPath, MAX_PATH);
+    const std::wstring shortName = std::wstring(shortPath, length).substr(std::wstring(shortPath, length).rfind(L'\\') + 1);
+    if (length == 0 || shortName == L"Documents") GTEST_SKIP() << "no short name here";
+    Snapshot before = Everything();
+    Run(Entry("[Short *]\nSection=Tests\nFileKey1=%UserProfile%\\" + ToUtf8(shortName) + "|*.log|RECURSE\n"), EraseMode::Do);
+    EXPECT_THAT(Compare(before, Everything()).removed, IsEmpty()) << ToUtf8(shortName);
     EXPECT_THAT(log.Lines(), Contains(HasSubstr(L"Refused")));
 }
 
