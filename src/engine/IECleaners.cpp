@@ -38,8 +38,6 @@ std::vector<TFoundItem> ListBelow(int folderId, const std::wstring& relative) {
     return finder.FindAll();
 }
 
-std::wstring NameOf(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
-
 // Where the third line of text starts and ends: a line ends with CR LF, a lone LF or a lone CR. Unless
 // complete (the whole file is in text), a CR at the very end of text may still be the first half of a
 // CR LF, so it ends nothing yet. False while more text is needed to tell.
