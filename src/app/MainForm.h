@@ -66,8 +66,9 @@ public:
     void RunAllTracks();
     // The outermost erase run has ended: an exit confirmed during it goes ahead now.
     void RunsEnded();
-    // Shreds what the Recycle Bin holds now, as the shell lists it (the first step of its track).
-    void ShredRecycleBinItems();
+    // Shreds what the Recycle Bin holds now, as the shell lists it (the first step of its track); true when
+    // everything was shredded.
+    bool ShredRecycleBinItems();
     void LoadPanelSelections();
     void SavePanelSelections();
     // Turns the Options into effects: browser watch, autorun entry, home page guard.

@@ -29,7 +29,7 @@ TProgram::TProgram(bool startedWithParameters)
               .hideBalloon = [this] { frmMain.TrayIcon1.HideBalloon(); },
               .shredSettings = [this] { return Settings.Shred(); },
               .targets = {.engine = &frmMain.Dustvane1,
-                          .shredRecycleBinItems = [this] { frmMain.ShredRecycleBinItems(); }},
+                          .shredRecycleBinItems = [this] { return frmMain.ShredRecycleBinItems(); }},
               .runsEnded = [this] { frmMain.RunsEnded(); }}),
       HomeGuard(Settings,
                 [this](const std::wstring& title, const std::wstring& text) {

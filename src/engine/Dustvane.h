@@ -132,11 +132,12 @@ public:
     // is gone.
     bool EraseFile(const std::wstring& path);
     // EraseFile on every file below the folder, then the subfolders deepest first, then (if asked) the
-    // folder itself. Reparse points below the folder are removed as links, never entered.
-    void DeleteFolderTree(const std::wstring& folder, bool removeFolder);
+    // folder itself; a folder that still holds something stays. Reparse points below the folder are removed
+    // as links, never entered. True when nothing below the folder stays (a plan: nothing planned to stay).
+    bool DeleteFolderTree(const std::wstring& folder, bool removeFolder);
     // DeleteFolderTree with the line to write for a file that survives ("[File] Can't delete:" there). A
     // cancel (CancelRequested) ends it between files: the files not reached and their folders stay.
-    void EraseFolderTree(const std::wstring& folder, bool removeFolder, const std::wstring& survivorLine);
+    bool EraseFolderTree(const std::wstring& folder, bool removeFolder, const std::wstring& survivorLine);
     // EraseFile on files below root, several at a time, with one report per file in the list's order;
     // survivorLine (when not empty) + the path is logged for a file that stays. A cancel ends it between
     // files (a large file in work stays whole under its name). False when it was cancelled.
@@ -147,10 +148,10 @@ public:
     bool ScheduleIfInUse(const std::wstring& path);
     // Size recorded in the file's directory entry; 0 when the file cannot be found.
     static int64_t FileEntrySize(const std::wstring& path);
-    // Removes a folder with its contents through the shell (no confirmation, no UI, not to the Recycle Bin);
-    // a folder that is a link loses only the link. False when the folder is still there.
-    static bool ShellDeleteFolder(const std::wstring& folder);
-    // ShellDeleteFolder by the mode, reporting the folder; nothing when there is no folder there.
+    // Removes a folder that holds nothing any more (read-only or not); a folder that is a link loses only
+    // the link. False when the folder is still there: whatever stayed in it keeps it.
+    static bool RemoveEmptyFolder(const std::wstring& folder);
+    // RemoveEmptyFolder by the mode, reporting the folder; nothing when there is no folder there.
     void RemoveFolder(const std::wstring& folder);
     // Marks a file for deletion at the next start of Windows (needs administrator rights; may fail).
     static bool MarkForDeletionAtRestart(const std::wstring& path);
@@ -216,7 +217,7 @@ public:
 
     // Browsers whose open stores were left untouched since ClearStoreReport, each once.
     std::vector<std::wstring> BrowsersToClose;
-    // True when an error left a store as it was since ClearStoreReport.
+    // True when an error left a store (or the Recycle Bin) as it was since ClearStoreReport.
     bool StoreFailed = false;
     // Files another program held, left for the next start of Windows since ClearStoreReport.
     int FilesLeftForRestart = 0;
@@ -272,6 +273,9 @@ public:
     void EraseTempFiles();
     // Empties the Recycle Bin of every drive through the shell, without confirmation, progress or sound.
     void EmptyRecycleBin();
+    // In place of EmptyRecycleBin when something in the bin could not be shredded: emptying would delete
+    // it without overwrite, so the bin stays as it is and is reported as staying.
+    void KeepRecycleBin();
     // Empties the clipboard; raises AppError "Cannot open clipboard" when another program holds it.
     void EraseClipboard();
     // The recent-file and recent-folder lists of the common open and save dialogs, the sizes and first

@@ -1,8 +1,6 @@
 // The engine's own file deletion: EraseFile with its overwrite routines, and the folder removal built on it.
 #include "engine/Dustvane.h"
 
-#include <shellapi.h>
-
 #include <atomic>
 
 #include "support/Error.h"
@@ -68,6 +66,17 @@ bool IsPendingDeleteAtRestart(const std::wstring& path) {
         at = end + 1;
     }
     return false;
+}
+
+// True when the folder is gone or holds nothing (a folder that cannot be read may hold something).
+bool HoldsNothing(const std::wstring& folder) {
+    WIN32_FIND_DATAW entry;
+    UniqueFind find(FindFirstFileW((LongPathForm(folder) + L"\\*").c_str(), &entry));
+    if (!find) return NothingThere(GetLastError());
+    do {
+        if (wcscmp(entry.cFileName, L".") != 0 && wcscmp(entry.cFileName, L"..") != 0) return false;
+    } while (FindNextFileW(find.get(), &entry));
+    return true;
 }
 
 }  // namespace
@@ -290,12 +299,12 @@ bool TDustvane::MarkForDeletionAtRestart(const std::wstring& path) {
     return MoveFileExW(LongPathForm(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
 }
 
-void TDustvane::DeleteFolderTree(const std::wstring& folder, bool removeFolder) {
-    EraseFolderTree(folder, removeFolder, L"[File] Can't delete:");
+bool TDustvane::DeleteFolderTree(const std::wstring& folder, bool removeFolder) {
+    return EraseFolderTree(folder, removeFolder, L"[File] Can't delete:");
 }
 
-void TDustvane::EraseFolderTree(const std::wstring& folder, bool removeFolder, const std::wstring& survivorLine) {
-    if (!IsExistingFolder(folder)) return;
+bool TDustvane::EraseFolderTree(const std::wstring& folder, bool removeFolder, const std::wstring& survivorLine) {
+    if (!IsExistingFolder(folder)) return true;
     std::vector<std::wstring> files, folders;
     TFileFinder finder;
     finder.RootPath = folder;
@@ -305,10 +314,11 @@ void TDustvane::EraseFolderTree(const std::wstring& folder, bool removeFolder, c
     // A held file was marked for the restart by EraseFile itself; one that failed otherwise (not overwritten
     // whole) must not be deleted un-overwritten at the restart.
     const bool stopped = !EraseFiles(folder, files, survivorLine);
-    if (stopped) return;  // the files not reached keep their folders
+    if (stopped) return false;  // the files not reached keep their folders
     // Parents were listed before their children: the reverse order removes the deepest first.
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) RemoveFolder(*it);
     if (removeFolder) RemoveFolder(folder);
+    return Planning() ? !PlannedToStayIn(folder) : HoldsNothing(folder);
 }
 
 bool TDustvane::EraseFiles(const std::wstring& root, const std::vector<std::wstring>& files,
@@ -362,44 +372,25 @@ void TDustvane::RemoveFolder(const std::wstring& folder) {
             WriteLog(L"[File] Link left in place: " + folder);
         return;
     }
-    if (Planning() ? !PlannedToStayIn(folder) : ShellDeleteFolder(folder))
+    if (Planning() ? !PlannedToStayIn(folder) : RemoveEmptyFolder(folder))
         ReportItem(item);
     else
         ReportFailure(item, L"The folder could not be removed; something in it stays.");
 }
 
-bool TDustvane::ShellDeleteFolder(const std::wstring& folder) {
+bool TDustvane::RemoveEmptyFolder(const std::wstring& folder) {
     const std::wstring longPath = LongPathForm(folder);
     DWORD attributes = GetFileAttributesW(longPath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return RemoveDirectoryW(longPath.c_str()) != 0;  // the link only
-    // The shell's delete walks into links below the folder and empties what they point to, so the links
-    // are removed first; while one of them stays, the shell is not asked at all.
-    bool linkLeft = false;
-    TFileFinder finder;
-    finder.RootPath = folder;
-    finder.OnFound = [&linkLeft](const TFoundItem& item) {
-        if (!item.IsLink) return;
-        std::wstring link = LongPathForm(item.Path);
-        if (!(item.IsFolder() ? RemoveDirectoryW(link.c_str()) : DeleteFileW(link.c_str()))) linkLeft = true;
-    };
-    finder.Search();
-    if (linkLeft) return false;
-
-    if (folder.size() < MAX_PATH) {
-        std::wstring from = folder;
-        from.append(2, L'\0');  // a list of one path, ended by two zeros
-        SHFILEOPSTRUCTW operation{};
-        operation.wFunc = FO_DELETE;
-        operation.pFrom = from.c_str();
-        operation.fFlags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_RENAMEONCOLLISION | FOF_SILENT |
-                           FOF_NOERRORUI | FOF_NORECURSION;
-        if (SHFileOperationW(&operation) == 0 && GetFileAttributesW(longPath.c_str()) == INVALID_FILE_ATTRIBUTES)
-            return true;
-    }
-    // The shell cannot reach paths beyond its length limit; an emptied folder is removed directly. (Asking
-    // first whether it is still there would cost, under Wine, a look at every folder above it.)
-    return RemoveDirectoryW(longPath.c_str()) != 0;
+    // Never a delete of the folder with what is in it: a file that could not be overwritten stays there, and
+    // a plain delete would leave its contents readable on the disk. Windows refuses to remove a read-only
+    // folder, so the mark goes first and comes back when the folder stays.
+    const bool readOnly = attributes & FILE_ATTRIBUTE_READONLY;
+    if (readOnly) SetFileAttributesW(longPath.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (RemoveDirectoryW(longPath.c_str())) return true;
+    if (readOnly) SetFileAttributesW(longPath.c_str(), attributes);
+    return false;
 }
 
 }  // namespace sweepora

@@ -38,8 +38,6 @@ std::vector<TFoundItem> ListBelow(int folderId, const std::wstring& relative) {
     return finder.FindAll();
 }
 
-std::wstring NameOf(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
-
 // Where the third line of text starts and ends: a line ends with CR LF, a lone LF or a lone CR. Unless
 // complete (the whole file is in text), a CR at the very end of text may still be the first half of a
 // CR LF, so it ends nothing yet. False while more text is needed to tell.
@@ -169,10 +167,14 @@ void TDustvane::EraseIECache() {
     WriteLog(L"[File] Start Deleting IE Cache...");
     WriteLog(L"[File] Deleting IE Cache...");
     auto found = ListBelow(CSIDL_INTERNET_CACHE, L"Content.IE5");
+    const std::wstring mainIndex =
+        JoinPath(JoinPath(SpecialFolderPath(CSIDL_INTERNET_CACHE), L"Content.IE5"), L"index.dat");
     for (const auto& item : found) {
         if (item.IsFolder()) continue;
         ReportWorkProgress();
-        if (NameOf(item.Path) == L"index.dat") continue;
+        // The main index stays, scrubbed; an index file in a cache folder is overwritten like every other
+        // file, or its folder could not go.
+        if (SameText(item.Path, mainIndex)) continue;
         try {
             EraseFile(item.Path);
         } catch (const std::exception&) {
@@ -200,8 +202,9 @@ void TDustvane::EraseIEHistory() {
         } catch (const std::exception&) {
         }
     }
-    for (const auto& item : found)  // outer folders first: they take the inner ones along
-        if (item.IsFolder()) RemoveFolder(item.Path);
+    // Deepest first: a folder goes once it is empty, and one that holds a file that stayed stays with it.
+    for (auto item = found.rbegin(); item != found.rend(); ++item)
+        if (item->IsFolder()) RemoveFolder(item->Path);
     ExcludedKeys = {std::wstring(kExtensibleCacheKey) + L"\\UserData"};
     DeleteKeyTree(HKEY_CURRENT_USER, kExtensibleCacheKey, false, false, L"");
     WriteLog(kCompleted);

@@ -22,6 +22,14 @@ const wchar_t kSearchAssistantKey[] = L"Software\\Microsoft\\Search Assistant\\A
 std::wstring ExplorerKey(const wchar_t* name) { return kExplorerKey + std::wstring(name); }
 std::wstring SearchKey(const wchar_t* name) { return kSearchAssistantKey + std::wstring(name); }
 
+// The bin as one item: what it holds now, as the shell counts it; counted is false when it holds nothing.
+EraseItem RecycleBinItem(bool& counted) {
+    SHQUERYRBINFO held{};
+    held.cbSize = sizeof(held);
+    counted = SHQueryRecycleBinW(nullptr, &held) == S_OK && held.i64NumItems > 0;
+    return MakeEraseItem(EraseItemKind::File, kRecycleBinItem, {}, held.i64Size, held.i64NumItems);
+}
+
 }  // namespace
 
 void TDustvane::EraseRecentDocuments() {
@@ -84,11 +92,8 @@ void TDustvane::EraseTempFiles() {
 
 void TDustvane::EmptyRecycleBin() {
     WriteLog(L"[File] Empty Recycle Bin...");
-    // The bin as one item: what it holds when it is emptied, as the shell counts it.
-    SHQUERYRBINFO held{};
-    held.cbSize = sizeof(held);
-    bool counted = SHQueryRecycleBinW(nullptr, &held) == S_OK && held.i64NumItems > 0;
-    EraseItem bin = MakeEraseItem(EraseItemKind::File, kRecycleBinItem, {}, held.i64Size, held.i64NumItems);
+    bool counted = false;
+    const EraseItem bin = RecycleBinItem(counted);
     if (Planning()) {
         if (counted) ReportItem(bin);
         return;
@@ -109,6 +114,16 @@ void TDustvane::EmptyRecycleBin() {
             ReportItem(bin);
     }
     WriteLog(L"Completed.");
+}
+
+void TDustvane::KeepRecycleBin() {
+    bool counted = false;
+    const EraseItem bin = RecycleBinItem(counted);
+    if (!Planning()) {
+        WriteLog(L"[File] Recycle Bin not emptied: what could not be shredded stays in it.");
+        StoreFailed = true;  // the track ends "not completed"
+    }
+    ReportFailure(bin, L"Not emptied: what could not be shredded stays in it.");
 }
 
 void TDustvane::EraseClipboard() {

@@ -8,6 +8,7 @@
 #include "erase/RuleCleaner.h"
 #include "support/Handles.h"
 #include "support/Paths.h"
+#include "support/ProgramFlags.h"
 #include "support/WorkProgress.h"
 
 namespace sweepora {
@@ -68,25 +69,27 @@ std::vector<std::wstring> RecycleBinItemPaths() {
     return paths;
 }
 
-void ShredRecycleBinItems(TDustvane& engine, const std::vector<std::wstring>& itemPaths) {
+bool ShredRecycleBinItems(TDustvane& engine, const std::vector<std::wstring>& itemPaths) {
+    bool allShredded = true;
     for (const auto& path : itemPaths) {
+        if (CancelRequested) return false;
         DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) continue;
         if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            ShredRecycleBinFile(engine, path);
+            allShredded = ShredRecycleBinFile(engine, path) && allShredded;
         } else if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
             // A recycled link to a folder holds nothing of its own; emptying the bin removes the link.
-            engine.DeleteFolderTree(path, false);
+            allShredded = engine.DeleteFolderTree(path, false) && allShredded;
         }
     }
+    return allShredded;
 }
 
-void ShredRecycleBinFile(TDustvane& engine, const std::wstring& path) {
+bool ShredRecycleBinFile(TDustvane& engine, const std::wstring& path) {
     std::wstring name = FileNameOf(path);
-    if (name == L"desktop.ini" || name == L"INFO2") return;
+    if (name == L"desktop.ini" || name == L"INFO2") return true;
     ReportWorkProgress();
-    // A file that cannot be shredded is left for the engine's emptying of the bin.
-    ShredRunFile(engine, path);
+    return ShredRunFile(engine, path);
 }
 
 }  // namespace sweepora

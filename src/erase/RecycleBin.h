@@ -17,11 +17,12 @@ std::vector<std::wstring> RecycleBinItemPaths();
 
 // For each item path in order: a file is shredded with ShredRecycleBinFile; a folder is emptied with the
 // engine's DeleteFolderTree, the folder itself kept for the engine's EmptyRecycleBin. A folder that is a
-// link is not entered. Errors on single items are ignored.
-void ShredRecycleBinItems(TDustvane& engine, const std::vector<std::wstring>& itemPaths);
+// link is not entered. A cancel (CancelRequested) ends it between items. True when everything was shredded
+// (a plan: would be): only then may the bin be emptied, since emptying deletes what stays without overwrite.
+bool ShredRecycleBinItems(TDustvane& engine, const std::vector<std::wstring>& itemPaths);
 
 // Shreds one file (ShredRunFile) after reporting work progress, unless its name is exactly
-// "desktop.ini" or "INFO2" (letter case counts); errors are ignored.
-void ShredRecycleBinFile(TDustvane& engine, const std::wstring& path);
+// "desktop.ini" or "INFO2" (letter case counts; those are passed over as done). False when it stays.
+bool ShredRecycleBinFile(TDustvane& engine, const std::wstring& path);
 
 }  // namespace sweepora

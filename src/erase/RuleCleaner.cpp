@@ -48,18 +48,18 @@ const std::vector<PathToken>& PathTokens() {
 
 }  // namespace
 
-void ShredRunFile(TDustvane& engine, const std::wstring& path) {
+bool ShredRunFile(TDustvane& engine, const std::wstring& path) {
     EraseItem item = TDustvane::FileItem(path);
-    if (engine.PlannedAway(item)) return;
+    if (engine.PlannedAway(item)) return true;
     // A file another program holds cannot be shredded: the plan says so as the erase will.
     if (TDustvane::IsHeldByAnotherProgram(path)) {
         if (!engine.Planning()) engine.WriteLog(L"[File] Can't shred (in use): " + path);
         engine.ReportFailure(item, kHeldFileReason);
-        return;
+        return false;
     }
     if (engine.Planning()) {
         engine.ReportItem(item);
-        return;
+        return true;
     }
     bool nameOnly = false;
     bool shredded = false;
@@ -74,11 +74,12 @@ void ShredRunFile(TDustvane& engine, const std::wstring& path) {
     if (shredded && !PathExists(path)) {
         if (!nameOnly) engine.WriteLog(L"[File] Shredded: " + path);
         engine.ReportItem(item);
-        return;
+        return true;
     }
     // A file that cannot be shredded stays; a folder removal that follows may try it once more.
     engine.WriteLog(L"[File] Can't shred: " + path);
     engine.ReportFailure(item, L"The file could not be shredded.");
+    return false;
 }
 
 std::wstring ExpandPathTokens(const std::wstring& path) {

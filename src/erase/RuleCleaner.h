@@ -33,9 +33,10 @@ std::wstring ExpandPathTokens(const std::wstring& path);
 
 // Shreds one file of a run with WipeFile by the engine's mode (planning only reports it), reporting it to
 // the engine, or why it stays (kHeldFileReason for a file another program holds, in both modes); each
-// removal and failure is logged in the engine's log. Errors are swallowed.
+// removal and failure is logged in the engine's log. Errors are swallowed. False when the file stays (a
+// plan: when it would stay).
 inline constexpr wchar_t kHeldFileReason[] = L"In use by another program.";
-void ShredRunFile(TDustvane& engine, const std::wstring& path);
+bool ShredRunFile(TDustvane& engine, const std::wstring& path);
 
 // DeleteAll, DeleteMainKeyValuesAndSubKeys, DeleteMainKeySubKeys and DeleteMainKeyValues act on keyPath
 // with names as the name filter; DeleteMainKeyValue deletes the value that names names.

@@ -5,6 +5,7 @@
 
 #include "engine/Dustvane.h"
 #include "erase/RuleSets.h"
+#include "support/ProgramFlags.h"
 
 namespace sweepora {
 
@@ -17,7 +18,17 @@ void Engine(TrackTargets& targets) {
 }
 
 void RecycleBinItems(TrackTargets& targets) {
-    if (targets.engine && targets.shredRecycleBinItems) targets.shredRecycleBinItems();
+    targets.recycleBinKept = targets.engine && targets.shredRecycleBinItems && !targets.shredRecycleBinItems();
+}
+
+// The bin is emptied of what is left once its items are shredded; while something stays unshredded the bin
+// is kept, since emptying would delete it without overwrite.
+void EmptyRecycleBin(TrackTargets& targets) {
+    if (!targets.engine) return;
+    if (targets.recycleBinKept)
+        targets.engine->KeepRecycleBin();
+    else
+        targets.engine->EmptyRecycleBin();
 }
 
 // A rule set, carried out with the engine's primitives.
@@ -47,7 +58,7 @@ using D = TDustvane;
 // The steps of each track that has more or other than one engine operation.
 constexpr TrackStep kIndexDat[] = {Engine<&D::ScrubCookieIndex>, Engine<&D::ScrubCacheIndex>,
                                    Engine<&D::ScrubHistoryIndex>};
-constexpr TrackStep kRecycleBin[] = {RecycleBinItems, Engine<&D::EmptyRecycleBin>};
+constexpr TrackStep kRecycleBin[] = {RecycleBinItems, EmptyRecycleBin};
 constexpr TrackStep kMediaPlayerClassic[] = {MediaPlayerClassic};
 
 template <auto Operation>
@@ -267,7 +278,10 @@ std::vector<TrackInfo> TracksOf(EraserPanelId panel) {
 void PerformTrack(int trackId, TrackTargets& targets) {
     const TrackInfo* track = FindTrack(trackId);
     if (!track) return;
-    for (TrackStep step : track->steps) step(targets);
+    for (TrackStep step : track->steps) {
+        if (CancelRequested) return;  // the steps not reached leave their traces as they are
+        step(targets);
+    }
     if (trackId > BuiltInTrackCount() && AddedRows()[trackId - BuiltInTrackCount() - 1].perform)
         AddedRows()[trackId - BuiltInTrackCount() - 1].perform(targets);
 }

@@ -249,11 +249,10 @@ TEST_F(IECleanersTest, CacheFolderStaysItsSubfoldersGoAndIndexFilesAreScrubbed) 
     EXPECT_EQ(Lines(lines.begin(), lines.begin() + 2),
               (Lines{L"[File] Start Deleting IE Cache...", L"[File] Deleting IE Cache..."}));
     EXPECT_EQ(Lines(lines.end() - 2, lines.end()), (Lines{L"[File] Deleting index.dat...", L"Completed."}));
-    // index.dat files are passed over by the file loop; the one in a cache folder goes with its folder.
-    EXPECT_NE(std::find(lines.begin(), lines.end(), L"[File] Deleted: " + content + L"\\ENG3X4ZR\\logo[1].png"),
-              lines.end());
-    EXPECT_EQ(std::find(lines.begin(), lines.end(), L"[File] Deleted: " + content + L"\\ENG3X4ZR\\deeper\\index.dat"),
-              lines.end());
+    // Only the main index is passed over by the file loop; the one in a cache folder is erased like the
+    // others before its folder goes.
+    for (const wchar_t* file : {L"\\ENG3X4ZR\\logo[1].png", L"\\ENG3X4ZR\\deeper\\index.dat"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), L"[File] Deleted: " + content + file), lines.end());
 }
 
 TEST_F(IECleanersTest, HistoryGoesAndTheUserDataKeyIsSpared) {

@@ -45,33 +45,41 @@ const wchar_t kInUse[] = L": In use by another program; it is deleted at the nex
 }  // namespace
 
 TEST_F(PlanModeTest, AFileHeldElsewhereIsReportedAsStayingAndOnlyTheEraseMarksItForRestart) {
-    const std::wstring folder = scratch / L"tree", busy = folder + L"\\busy.log", loose = folder + L"\\sub\\a.txt";
-    MakeFolder(folder + L"\\sub");
-    WriteFileBytes(busy, "in use");
-    WriteFileBytes(loose, "trace");
-    // Held for reading, shared with readers only: the snapshot may read it, the erase may not have it.
-    UniqueFile holder(CreateFileW(busy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(holder);
-    const Snapshot before = SnapshotFolder(scratch.Path(), SnapshotDetail::Everything);
+    const std::wstring folder = scratch / L"tree", inner = folder + L"\\inner\\", loose = folder + L"\\sub\\a.txt";
+    const std::wstring folderStays = L": The folder could not be removed; something in it stays.";
+    // Held for reading, shared with readers (the snapshot may read it, the erase may not have it), and with
+    // a delete too: the file was not overwritten, so neither it nor a folder above it may go.
+    for (DWORD sharing : {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_DELETE}}) {
+        SCOPED_TRACE(testing::Message() << "sharing " << sharing);
+        const std::wstring busy = inner + L"busy" + std::to_wstring(sharing) + L".log";
+        MakeFolder(inner);
+        MakeFolder(folder + L"\\sub");
+        WriteFileBytes(busy, "in use");
+        WriteFileBytes(loose, "trace");
+        UniqueFile holder(CreateFileW(busy.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder);
+        const Snapshot before = SnapshotFolder(scratch.Path(), SnapshotDetail::Everything);
 
-    const std::wstring folderStays = folder + L"\\: The folder could not be removed; something in it stays.";
-    engine.Mode = EraseMode::Plan;
-    engine.DeleteFolderTree(folder, true);
-    EXPECT_THAT(reports.found, ElementsAre(loose + L"|", folder + L"\\sub\\|"));
-    EXPECT_THAT(reports.failed, ElementsAre(busy + kInUse, folderStays));
-    EXPECT_FALSE(MarkedForRestart(busy));
-    EXPECT_THAT(log.Lines(), IsEmpty());
-    EXPECT_EQ(SnapshotFolder(scratch.Path(), SnapshotDetail::Everything), before);
-    EXPECT_EQ(engine.ReleasedBytes(), 0);
-
-    reports.Clear();
-    engine.Mode = EraseMode::Do;
-    engine.DeleteFolderTree(folder, true);
-    EXPECT_THAT(reports.found, ElementsAre(loose + L"|", folder + L"\\sub\\|"));
-    EXPECT_THAT(reports.failed, ElementsAre(busy + kInUse, folderStays));
-    EXPECT_TRUE(MarkedForRestart(busy));
-    holder.reset();
-    EXPECT_EQ(ReadFileBytes(busy), "in use");
+        for (EraseMode mode : {EraseMode::Plan, EraseMode::Do}) {
+            const int64_t released = engine.ReleasedBytes();
+            reports.Clear();
+            engine.Mode = mode;
+            engine.StartPlan();
+            engine.DeleteFolderTree(folder, true);
+            EXPECT_THAT(reports.found, ElementsAre(loose + L"|", folder + L"\\sub\\|"));
+            EXPECT_THAT(reports.failed, ElementsAre(busy + kInUse, inner + folderStays, folder + L"\\" + folderStays));
+            EXPECT_EQ(MarkedForRestart(busy), mode == EraseMode::Do);
+            if (mode == EraseMode::Plan) {
+                EXPECT_THAT(log.Lines(), IsEmpty());
+                EXPECT_EQ(SnapshotFolder(scratch.Path(), SnapshotDetail::Everything), before);
+                EXPECT_EQ(engine.ReleasedBytes(), released);
+            }
+        }
+        holder.reset();
+        EXPECT_EQ(ReadFileBytes(busy), "in use");
+        DeleteFileW(busy.c_str());
+        log.written.clear();
+    }
 }
 
 TEST_F(PlanModeTest, APlanReportsEachItemOnceAsTheEraseWouldFindItOnce) {

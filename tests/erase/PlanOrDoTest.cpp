@@ -183,7 +183,7 @@ protected:
         const std::vector<std::wstring> binItems = {profile.Root() + L"\\Bin\\$R1.doc",
                                                     profile.Root() + L"\\Bin\\INFO2", profile.Root() + L"\\Bin\\$R2"};
         TrackTargets targets{.engine = &engine,
-                             .shredRecycleBinItems = [&] { ShredRecycleBinItems(engine, binItems); },
+                             .shredRecycleBinItems = [&] { return ShredRecycleBinItems(engine, binItems); },
                              .mediaPlayerClassicIni =
                                  profile.Root() + L"\\Program Files\\Media Player Classic\\mplayerc.ini"};
         ItemsByTrack items;

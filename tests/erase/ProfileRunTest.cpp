@@ -200,7 +200,7 @@ TEST_F(ProfileRunTest, ARunOverTracks14To31LeavesNoTraceAndChangesNothingElse) {
     Snapshot before = Everything();
 
     runs.Targets().engine = &engine;
-    runs.Targets().shredRecycleBinItems = [&] { ShredRecycleBinItems(engine, binItems); };
+    runs.Targets().shredRecycleBinItems = [&] { return ShredRecycleBinItems(engine, binItems); };
     shred = {ShredMethodKind::DoDThreePass, 2};
     for (int trackId = 14; trackId <= 31; ++trackId) Box(trackId).Click();
     runs.RunEraseList();

@@ -10,6 +10,8 @@
 #include "common/Snapshot.h"
 #include "engine/Dustvane.h"
 #include "erase/RecycleBin.h"
+#include "erase/Tracks.h"
+#include "support/Handles.h"
 #include "support/Paths.h"
 
 using namespace sweepora;
@@ -105,4 +107,49 @@ TEST_F(RecycleBinTest, TheShellsListingIsTakenAsItIsNowAndTheEngineEmptiesTheBin
     log.written.clear();
     engine.EmptyRecycleBin();
     EXPECT_THAT(log.Lines(), ElementsAre(L"[File] Empty Recycle Bin...", L"Completed."));
+}
+
+// Emptying the bin deletes what it holds without overwrite: the track empties it only once everything in it
+// was shredded, and not after a cancel.
+TEST_F(RecycleBinTest, TheTrackEmptiesTheBinOnlyWhenEverythingInItWasShredded) {
+    struct Case {
+        const char* what;
+        const wchar_t* held;  // the item another program holds, if any
+        bool cancel;          // raised as the shredding ends
+        bool emptied;
+    };
+    const Case cases[] = {{"everything shredded", nullptr, false, true},
+                          {"a held file", L"$R1.doc", false, false},
+                          {"a held file in a recycled folder", L"$R2\\inner.doc", false, false},
+                          {"a cancel", nullptr, true, false}};
+    const std::wstring marker = L"marker-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    const std::wstring bin = scratch / L"Bin";
+    const std::wstring keptLine = L"[File] Recycle Bin not emptied: what could not be shredded stays in it.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The marker shows whether the bin was emptied.
+        WriteFileBytes(scratch / marker, "recycled");
+        ASSERT_TRUE(Recycle(scratch / marker));
+        MakeFolder(bin + L"\\$R2");
+        for (const wchar_t* name : {L"$R1.doc", L"$R2\\inner.doc"}) WriteFileBytes(bin + L"\\" + name, "secret");
+        UniqueFile holder;
+        if (c.held)
+            holder.reset(CreateFileW((bin + L"\\" + c.held).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr));
+        log.written.clear();
+        TrackTargets targets{.engine = &engine, .shredRecycleBinItems = [&] {
+                                 const bool shredded = ShredRecycleBinItems(engine, {bin + L"\\$R1.doc", bin + L"\\$R2"});
+                                 CancelRequested = c.cancel;
+                                 return shredded;
+                             }};
+        PerformTrack(FindTrack(L"windows.recycle-bin")->id, targets);
+        CancelRequested = false;
+
+        EXPECT_EQ(Lists(RecycleBinParsingNames(), marker), !c.emptied);
+        if (c.held) EXPECT_EQ(ReadFileBytes(bin + L"\\" + c.held), "secret");
+        const std::vector<std::wstring> lines = log.Lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), keptLine), c.held ? 1 : 0);
+        holder.reset();
+        engine.EmptyRecycleBin();
+    }
 }
