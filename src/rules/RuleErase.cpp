@@ -27,11 +27,6 @@ bool AtOrBelow(const std::wstring& path, const std::wstring& folder) {
     return path.size() == folder.size() || path[folder.size()] == L'\\' || (!folder.empty() && folder.back() == L'\\');
 }
 
-std::wstring WithoutSeparator(std::wstring folder) {
-    if (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
-    return folder;
-}
-
 std::vector<TMask> MasksOf(const MaskList& masks) {
     std::vector<TMask> compiled;
     for (const auto& mask : masks.Names()) compiled.emplace_back(RuleMask(mask));
@@ -46,7 +41,7 @@ public:
             if (exclude.kind == ExcludeKind::Reg) continue;
             auto& list = exclude.kind == ExcludeKind::File ? files_ : paths_;
             for (const auto& folder : folders.Resolve(exclude.folder))
-                list.push_back({WithoutSeparator(folder), MasksOf(exclude.masks)});
+                list.push_back({WithoutTrailingSeparator(folder), MasksOf(exclude.masks)});
         }
     }
 
@@ -94,7 +89,7 @@ void MarkKept(FolderSet& kept, std::wstring folder, const std::wstring& root) {
 void EraseInFolder(const FileKey& key, const std::wstring& folder,
                    const FileExclusions& exclusions, TDustvane& engine) {
     const std::vector<TMask> masks = MasksOf(key.masks);
-    const std::wstring root = WithoutSeparator(folder);
+    const std::wstring root = WithoutTrailingSeparator(folder);
     std::vector<std::wstring> files, subfolders;
     FolderSet kept;
     TFileFinder finder;
@@ -113,7 +108,7 @@ void EraseInFolder(const FileKey& key, const std::wstring& folder,
     };
     if (!finder.Search()) MarkKept(kept, root, root);  // a folder that could not be listed may hold anything
     for (const auto& file : files)
-        if (!engine.EraseFile(file)) MarkKept(kept, WithoutSeparator(FolderOf(file)), root);
+        if (!engine.EraseFile(file)) MarkKept(kept, WithoutTrailingSeparator(FolderOf(file)), root);
     if (key.flag != FileKeyFlag::RemoveSelf) return;
     // Parents were listed before their children: the reverse order removes the deepest first.
     for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it)

@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "support/Error.h"
+#include "support/FileOverwrite.h"
 #include "support/Handles.h"
 
 namespace sweepora {
@@ -16,11 +18,15 @@ AppError FileError(const std::wstring& what, const std::wstring& path, DWORD cod
     return AppError(what + L" " + path + L". " + SystemErrorText(code));
 }
 
+// The attempt-th name beside path for this process, ending in ending (".new", ".old").
+std::wstring SiblingName(const std::wstring& path, unsigned attempt, const wchar_t* ending) {
+    return path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt) + ending;
+}
+
 // A name beside path that no file has yet, created empty and opened for writing.
 UniqueFile CreateSibling(const std::wstring& path, std::wstring& siblingPath) {
     for (unsigned attempt = 0; attempt < 1000; ++attempt) {
-        siblingPath = path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt) +
-                      L".new";
+        siblingPath = SiblingName(path, attempt, L".new");
         UniqueFile file(CreateFileW(siblingPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file) return file;
@@ -37,35 +43,21 @@ std::function<void(const std::wstring&)>& BeforeReplaceHook() {
 // A name beside path that no file has, for the old contents; empty when none is found.
 std::wstring FreeSiblingName(const std::wstring& path) {
     for (unsigned attempt = 0; attempt < 1000; ++attempt) {
-        std::wstring name = path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt) + L".old";
+        std::wstring name = SiblingName(path, attempt, L".old");
         if (GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
             return name;
     }
     return {};
 }
 
-// Overwrites the file with zeros, writes them through and deletes it. The file has no other name: a
-// read-only mark it carried from the original is taken off first.
+// Overwrites the file with zeros, writes them through and deletes it, through one handle. The file has no
+// other name: a read-only mark it carried from the original is lifted for the overwrite.
 DWORD OverwriteAndDelete(const std::wstring& path) {
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     DWORD failure = ERROR_SUCCESS;
-    {
-        UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        LARGE_INTEGER size{};
-        if (!file || !GetFileSizeEx(file.get(), &size)) return GetLastError();
-        static const char kZeros[64 << 10] = {};
-        for (LONGLONG done = 0; done < size.QuadPart && failure == ERROR_SUCCESS;) {
-            DWORD written = 0;
-            const auto piece = static_cast<DWORD>(std::min<LONGLONG>(size.QuadPart - done, sizeof kZeros));
-            if (!WriteFile(file.get(), kZeros, piece, &written, nullptr))
-                failure = GetLastError();
-            else if (written == 0)
-                failure = ERROR_WRITE_FAULT;
-            done += written;
-        }
-        if (failure == ERROR_SUCCESS && !FlushFileBuffers(file.get())) failure = GetLastError();
-    }
-    if (!DeleteFileW(path.c_str()) && failure == ERROR_SUCCESS) failure = GetLastError();
+    UniqueFile file = OpenToOverwrite(path, GetFileAttributesW(path.c_str()), DELETE, 0, failure);
+    if (!file) return failure;
+    failure = OverwriteStep(file.get(), [](uint8_t* block, size_t length) { std::memset(block, 0, length); }, nullptr);
+    if (!DeleteOpenFile(file.get()) && failure == ERROR_SUCCESS) failure = GetLastError();
     return failure;
 }
 
