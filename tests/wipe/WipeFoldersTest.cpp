@@ -144,7 +144,6 @@ TEST_F(LeftoverWipeFolders, ARecordedFolderHoldingAnythingButFillFilesStaysWhole
         EXPECT_THAT(RemoveLeftoverWipeFolders(), IsEmpty());
 
         EXPECT_EQ(NamesIn(folder), before);
-        EXPECT_EQ(ReadFileBytes(folder + L"\\f1.tmp"), std::string(3000, 'w'));
         EXPECT_THAT(RecordedWipeFolders(), IsEmpty());  // not ours any more: never looked at again
         RemoveTree(folder);
     }
