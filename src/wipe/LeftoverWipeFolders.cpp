@@ -77,7 +77,7 @@ Outcome RemoveIfLeftover(const std::wstring& folder, std::vector<std::wstring>& 
     const std::wstring volume = VolumeRootOf(root);
     if (!volume.empty() && volume != root) return Outcome::Settled;
     if (volume.empty() || !WipeRefusal(root).empty()) return Outcome::Later;  // a drive away, or one that takes no change now
-    if (WipeLock::IsTaken(root)) return Outcome::Later;  // the run that recorded it may be this one
+    if (WipeLock::IsTaken(root)) return Outcome::Later;  // its run may be filling it now
 
     // Held without sharing its deletion, the folder cannot be renamed or replaced while it is looked at.
     UniqueFile held = OpenFolder(folder, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE);
