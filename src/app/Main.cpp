@@ -8,7 +8,7 @@
 #include "ui/ErrorReport.h"
 #include "ui/ProcessMessages.h"
 #include "ui/SingleInstance.h"
-#include "wipe/WipeFolders.h"
+#include "wipe/LeftoverWipeFolders.h"
 
 namespace {
 constexpr unsigned long kInstanceIdentity = 11246565;
@@ -23,7 +23,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         // The environment snapshot is taken before any window exists. The debug privilege is not enabled:
         // nothing the program does needs it.
         ProcessEnvironment();
-        // What a wipe cut short (power loss) left at a drive's root goes before anything else is done.
+        // What a wipe cut short (power loss) left, as its record says, goes before anything else is done.
         RemoveLeftoverWipeFolders();
         OleInitialize(nullptr);
         ui::InitializeCommonControls();

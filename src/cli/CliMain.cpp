@@ -7,13 +7,13 @@
 #include "cli/CliCommands.h"
 #include "cli/ConsoleCancel.h"
 #include "support/Environ.h"
-#include "wipe/WipeFolders.h"
+#include "wipe/LeftoverWipeFolders.h"
 
 int wmain(int argc, wchar_t** argv) {
     using namespace sweepora;
     // The environment snapshot comes first, as in the main program; shortcuts need COM.
     ProcessEnvironment();
-    // What a wipe cut short (power loss) left at a drive's root goes before anything else is done.
+    // What a wipe cut short (power loss) left, as its record says, goes before anything else is done.
     RemoveLeftoverWipeFolders();
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     std::vector<std::wstring> words(argv + 1, argv + argc);

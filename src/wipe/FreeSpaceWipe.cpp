@@ -23,10 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr DWORD kBlock = 1u << 20;  // a multiple of every sector size
-constexpr uint64_t kFileCap = 1ull << 30;  // below every file system's largest file
 constexpr uint64_t kSpaceCheckEvery = 16ull << 20;
-// Small enough to live inside a file-table record beside the record's own attributes.
-constexpr DWORD kSmallFileBytes = 640;
 // Small files that took no byte at all: the file system keeps small files in its blocks, not its table.
 constexpr int kMaxEmptySmallFiles = 16;
 constexpr double kSpeedWindowSeconds = 3;
@@ -52,37 +49,6 @@ public:
 
 private:
     void* data_;
-};
-
-// The run's folder: made hidden at the volume's root, removed with the run (after its files, which the
-// system deletes as their handles close).
-class RunFolder {
-public:
-    RunFolder(const std::wstring& root, FastRandom& random) {
-        for (int attempt = 0; attempt < 8 && path_.empty(); ++attempt) {
-            std::wstring path = JoinPath(root, NewWipeFolderName(random));
-            if (CreateDirectoryW(LongPathForm(path).c_str(), nullptr)) {
-                path_ = path;
-            } else if (DWORD error = GetLastError(); error != ERROR_ALREADY_EXISTS) {
-                throw AppError(L"Cannot write to " + root + L": " + SystemErrorText(error));
-            }
-        }
-        if (path_.empty()) throw AppError(L"Cannot make a folder of the wipe on " + root + L".");
-        SetFileAttributesW(LongPathForm(path_).c_str(), FILE_ATTRIBUTE_HIDDEN);
-    }
-    ~RunFolder() {
-        // A file whose last handle just closed may take a moment to go.
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            if (RemoveDirectoryW(LongPathForm(path_).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND) return;
-            Sleep(50);
-        }
-    }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-    const std::wstring& Path() const noexcept { return path_; }
-
-private:
-    std::wstring path_;
 };
 
 // What a run shares between its passes: where it writes, its data, its counts and its progress.
@@ -121,7 +87,7 @@ struct RunState {
     }
 
     UniqueFile NewFile(wchar_t kind, DWORD flags, DWORD& error) {
-        std::wstring path = JoinPath(folder, kind + std::to_wstring(filesMade + 1) + L".tmp");
+        std::wstring path = JoinPath(folder, FillFileName(kind, filesMade + 1));
         // Nobody else may open a fill file; the system deletes it when this handle closes, however the
         // process ends.
         UniqueFile file(CreateFileW(LongPathForm(path).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, flags, nullptr));
@@ -156,8 +122,8 @@ public:
     }
 
 private:
-    // Blocks into files of at most kFileCap, until the free space is down to the reserve (keepReserve) or
-    // the volume is full. Each finished file is flushed, so its data is on the disk before it goes.
+    // Blocks into files of at most kMaxFillFileBytes, until the free space is down to the reserve (keepReserve)
+    // or the volume is full. Each finished file is flushed, so its data is on the disk before it goes.
     bool WriteBulk(bool keepReserve) {
         const uint64_t floor = keepReserve ? run_.reserve : 0;
         uint64_t sinceCheck = 0, free = 0;  // free: at the last check
@@ -177,7 +143,7 @@ private:
                     return true;
                 }
             }
-            if (!current_ || currentSize_ + kBlock > kFileCap) {
+            if (!current_ || currentSize_ + kBlock > kMaxFillFileBytes) {
                 EndCurrentFile();
                 DWORD error = 0;
                 UniqueFile file = run_.NewFile(L'f', kBulkFlags, error);
@@ -227,17 +193,19 @@ private:
 
     // Through the cache, the space that whole blocks could not take: ever smaller writes down to a byte,
     // none larger than the space the volume reports (when it reports any), since each refused write can
-    // cost the file system a commit of its journal.
+    // cost the file system a commit of its journal; no more than a fill file may hold.
     void WriteTail(HANDLE tail) {
         auto fitting = [this](DWORD size) {
             std::optional<VolumeSpace> space = SpaceOf(run_.root);
             return space && space->free > 0 && space->free < size ? static_cast<DWORD>(std::bit_floor(space->free)) : size;
         };
-        for (DWORD size = fitting(kBlock); size > 0 && !run_.Stopping();) {
+        uint64_t inFile = 0;
+        for (DWORD size = fitting(kBlock); size > 0 && inFile + size <= kMaxFillFileBytes && !run_.Stopping();) {
             run_.random.Fill(run_.buffer.Data(), size);
             DWORD done = 0;
             BOOL ok = WriteFile(tail, run_.buffer.Data(), size, &done, nullptr);
             DWORD error = ok ? 0 : GetLastError();
+            inFile += done;
             run_.Written(done);
             if (ok && done == size) continue;
             if (!ok && !IsDiskFull(error)) run_.WriteFailed(error);
@@ -255,7 +223,7 @@ private:
             UniqueFile file = run_.NewFile(L's', kSmallFlags, error);
             if (!file) return;  // the volume takes no more names
             DWORD written = 0;
-            for (DWORD size = kSmallFileBytes; size > 0 && written == 0; size /= 2) {
+            for (DWORD size = kSmallFillFileBytes; size > 0 && written == 0; size /= 2) {
                 run_.random.Fill(run_.buffer.Data(), size);
                 if (!WriteFile(file.get(), run_.buffer.Data(), size, &written, nullptr)) {
                     if (!IsDiskFull(GetLastError())) run_.WriteFailed(GetLastError());
@@ -335,7 +303,7 @@ WipeResult FreeSpaceWipe::Run(const std::wstring& path, int passes) {
         log(L"Wiping the free space of " + root + L": " + ByteSizeText(space->free) + L" free, " +
             Plural(passes, L"pass", L"passes") + (result.ssd ? L"; a solid-state drive" : L""));
         if (!stop_) {
-            RunFolder folder(root, run.random);
+            WipeFolder folder(root, run.random);
             run.folder = folder.Path();
             for (int pass = 1; pass <= passes && !stop_; ++pass) {
                 run.progress.pass = pass;

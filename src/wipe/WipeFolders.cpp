@@ -1,15 +1,20 @@
 #include "wipe/WipeFolders.h"
 
+#include <cstring>
 #include <cwctype>
 
+#include "support/Error.h"
 #include "support/Paths.h"
-#include "wipe/WipeDrives.h"
+#include "support/Registry.h"
 
 namespace sweepora {
 
 namespace {
 
 constexpr size_t kRandomDigits = 16;
+constexpr size_t kMaxFillNumberDigits = 9;
+// The data of a record: the volume's serial number, then the file ID, both little-endian.
+constexpr size_t kRecordBytes = sizeof(DWORD) + sizeof(uint64_t);
 
 bool IsHexDigit(wchar_t c) { return iswxdigit(c) && c < 0x80; }
 
@@ -20,25 +25,6 @@ std::wstring LockName(const std::wstring& root) {
     std::wstring identity = GetVolumeNameForVolumeMountPointW(root.c_str(), volume, MAX_PATH) ? volume : root;
     for (wchar_t& c : identity) c = c == L'\\' ? L'_' : towupper(c);
     return L"Global\\" + std::wstring(kWipeFolderPrefix) + identity;
-}
-
-// Removes folder when it holds fill files only; true when it is gone.
-bool RemoveWipeFolder(const std::wstring& folder) {
-    WIN32_FIND_DATAW entry{};
-    UniqueFind find(FindFirstFileW(LongPathForm(JoinPath(folder, L"*")).c_str(), &entry));
-    if (find) {
-        do {
-            std::wstring name = entry.cFileName;
-            if (name == L"." || name == L"..") continue;
-            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || IsLinkEntry(entry) || !IsFillFileName(name))
-                return false;  // not ours: the folder stays with it
-            std::wstring path = LongPathForm(JoinPath(folder, name));
-            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileW(path.c_str());
-        } while (FindNextFileW(find.get(), &entry));
-    }
-    find.reset();
-    return RemoveDirectoryW(LongPathForm(folder).c_str()) != 0;
 }
 
 }  // namespace
@@ -61,13 +47,65 @@ bool IsWipeFolderName(const std::wstring& name) {
     return true;
 }
 
+std::wstring FillFileName(wchar_t kind, uint64_t number) { return kind + std::to_wstring(number) + L".tmp"; }
+
 bool IsFillFileName(const std::wstring& name) {
     // A letter, one to nine digits, ".tmp".
-    if (name.size() < 6 || name.size() > 14 || (name[0] != L'f' && name[0] != L's')) return false;
+    if (name.size() < 6 || name.size() > 5 + kMaxFillNumberDigits || (name[0] != L'f' && name[0] != L's')) return false;
     if (name.compare(name.size() - 4, 4, L".tmp") != 0) return false;
     for (size_t i = 1; i + 4 < name.size(); ++i)
         if (name[i] < L'0' || name[i] > L'9') return false;
     return true;
+}
+
+std::optional<FileIdentity> IdentityOf(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file, &info)) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber, (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+void RecordWipeFolder(const std::wstring& folder) {
+    // The folder itself, never what a link in its place leads to.
+    UniqueFile handle(CreateFileW(LongPathForm(folder).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle) throw AppError(L"Cannot open " + folder + L": " + SystemErrorText(GetLastError()));
+    BY_HANDLE_FILE_INFORMATION info{};
+    std::optional<FileIdentity> identity = IdentityOf(handle.get());
+    if (!identity || !GetFileInformationByHandle(handle.get(), &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != FILE_ATTRIBUTE_DIRECTORY)
+        throw AppError(folder + L" is not a folder of its own.");
+    std::vector<BYTE> data(kRecordBytes);
+    std::memcpy(data.data(), &identity->volumeSerial, sizeof(DWORD));
+    std::memcpy(data.data() + sizeof(DWORD), &identity->fileId, sizeof(uint64_t));
+    TRegistry registry;
+    if (!registry.OpenKey(kWipeFoldersKey, true)) throw AppError(L"Cannot write to HKCU\\" + std::wstring(kWipeFoldersKey));
+    registry.WriteBinaryData(folder, data);
+}
+
+void ForgetWipeFolder(const std::wstring& folder) {
+    // The key stays: deleting it would take the records that another run writes meanwhile with it.
+    DeleteRegValue(HKEY_CURRENT_USER, kWipeFoldersKey, folder);
+}
+
+std::vector<std::wstring> RecordedWipeFolders() {
+    TRegistry registry;
+    if (!registry.OpenKeyReadOnly(kWipeFoldersKey)) return {};
+    return registry.GetValueNames();
+}
+
+std::optional<FileIdentity> RecordedIdentity(const std::wstring& folder) {
+    // Anyone of the user's programs can write here: only data of the exact kind and size is a record.
+    TRegistry registry;
+    if (!registry.OpenKeyReadOnly(kWipeFoldersKey) || registry.ValueType(folder) != REG_BINARY ||
+        registry.GetDataSize(folder) != static_cast<long>(kRecordBytes))
+        return std::nullopt;
+    std::vector<BYTE> data = registry.ReadBinaryData(folder);
+    if (data.size() != kRecordBytes) return std::nullopt;
+    FileIdentity identity;
+    std::memcpy(&identity.volumeSerial, data.data(), sizeof(DWORD));
+    std::memcpy(&identity.fileId, data.data() + sizeof(DWORD), sizeof(uint64_t));
+    return identity;
 }
 
 WipeLock::WipeLock(const std::wstring& root) {
@@ -83,29 +121,36 @@ bool WipeLock::IsTaken(const std::wstring& root) {
     return static_cast<bool>(existing) || GetLastError() == ERROR_ACCESS_DENIED;
 }
 
-std::vector<std::wstring> RemoveLeftoverWipeFolders(const std::vector<std::wstring>& roots) {
-    std::vector<std::wstring> removed;
-    for (const std::wstring& root : roots) {
-        std::vector<std::wstring> found;
-        WIN32_FIND_DATAW entry{};
-        UniqueFind find(FindFirstFileW(LongPathForm(JoinPath(root, std::wstring(kWipeFolderPrefix) + L"*")).c_str(), &entry));
-        if (!find) continue;
-        do {
-            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !IsLinkEntry(entry) && IsWipeFolderName(entry.cFileName))
-                found.push_back(JoinPath(root, entry.cFileName));
-        } while (FindNextFileW(find.get(), &entry));
-        // Asked after the listing: a wipe that starts meanwhile holds its files open, so nothing of it goes.
-        if (found.empty() || WipeLock::IsTaken(root)) continue;
-        for (const std::wstring& folder : found)
-            if (RemoveWipeFolder(folder)) removed.push_back(folder);
+WipeFolder::WipeFolder(const std::wstring& root, FastRandom& random) {
+    for (int attempt = 0; attempt < 8 && path_.empty(); ++attempt) {
+        std::wstring path = JoinPath(root, NewWipeFolderName(random));
+        if (CreateDirectoryW(LongPathForm(path).c_str(), nullptr)) {
+            path_ = path;
+        } else if (DWORD error = GetLastError(); error != ERROR_ALREADY_EXISTS) {
+            throw AppError(L"Cannot write to " + root + L": " + SystemErrorText(error));
+        }
     }
-    return removed;
+    if (path_.empty()) throw AppError(L"Cannot make a folder of the wipe on " + root + L".");
+    SetFileAttributesW(LongPathForm(path_).c_str(), FILE_ATTRIBUTE_HIDDEN);
+    try {
+        RecordWipeFolder(path_);
+    } catch (const AppError& error) {
+        // Unrecorded, nothing a power loss left in it would ever be removed: no fill goes there.
+        RemoveDirectoryW(LongPathForm(path_).c_str());
+        throw AppError(L"Cannot record the wipe's folder on " + root + L": " + error.Text());
+    }
 }
 
-std::vector<std::wstring> RemoveLeftoverWipeFolders() {
-    std::vector<std::wstring> roots;
-    for (const WipeableDrive& drive : WipeableDrives()) roots.push_back(drive.root);
-    return RemoveLeftoverWipeFolders(roots);
+WipeFolder::~WipeFolder() {
+    // A file whose last handle just closed may take a moment to go. A folder that stays keeps its record,
+    // for the next start.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (RemoveDirectoryW(LongPathForm(path_).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND) {
+            ForgetWipeFolder(path_);
+            return;
+        }
+        Sleep(50);
+    }
 }
 
 }  // namespace sweepora

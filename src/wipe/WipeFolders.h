@@ -1,7 +1,12 @@
 #pragma once
-// The one folder a wipe makes at a volume's root ("Sweepora-wipe-" and 16 hexadecimal digits), the lock
-// that keeps a second wipe off a volume while one runs, and the removal of folders that a run cut short
-// (power loss) left behind: the fill files themselves vanish with the process that made them.
+// The one folder a wipe makes at a volume's root ("Sweepora-wipe-" and 16 hexadecimal digits), the fill
+// files in it, the lock that keeps a second wipe off a volume while one runs, and the record of the folder
+// that lets the next start remove what a run cut short (power loss) left: the folder's path and identity,
+// kept under HKCU\Software\Sweepora\WipeFolders from before the run writes anything until it is gone.
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,12 +16,37 @@
 namespace sweepora {
 
 inline constexpr wchar_t kWipeFolderPrefix[] = L"Sweepora-wipe-";
+// One value per recorded folder: its name is the folder's full path, its data the folder's identity.
+inline constexpr wchar_t kWipeFoldersKey[] = L"Software\\Sweepora\\WipeFolders";
+
+// The fill files: "f" files of at most kMaxFillFileBytes, "s" (small) files of at most kSmallFillFileBytes,
+// numbered from 1, all hidden.
+inline constexpr uint64_t kMaxFillFileBytes = 1ull << 30;  // below every file system's largest file
+inline constexpr DWORD kSmallFillFileBytes = 640;  // fits a file-table record beside its own attributes
 
 // A fresh folder name of ours, and whether a name is one (the exact pattern, letters in any case).
 std::wstring NewWipeFolderName(FastRandom& random);
 bool IsWipeFolderName(const std::wstring& name);
-// Whether a name inside such a folder is one of the fill files ("f1.tmp", "s12.tmp").
+// "f1.tmp", "s12.tmp"; kind is 'f' or 's'.
+std::wstring FillFileName(wchar_t kind, uint64_t number);
+// Whether a name inside such a folder is one of the fill files.
 bool IsFillFileName(const std::wstring& name);
+
+// What a folder or file is, whatever name leads to it: the volume's serial number and the file ID.
+struct FileIdentity {
+    DWORD volumeSerial = 0;
+    uint64_t fileId = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> IdentityOf(HANDLE file);
+
+// Records an existing folder with its identity as one a wipe made. Throws AppError when the folder cannot
+// be opened or the record cannot be written.
+void RecordWipeFolder(const std::wstring& folder);
+void ForgetWipeFolder(const std::wstring& folder);
+// The recorded folders' paths, as recorded; what a recorded path's identity was, when it is readable.
+std::vector<std::wstring> RecordedWipeFolders();
+std::optional<FileIdentity> RecordedIdentity(const std::wstring& folder);
 
 // Held while a wipe runs on a volume, by any process of the session's computer. Held() is false when
 // another wipe of the same volume holds it already.
@@ -32,11 +62,19 @@ private:
     bool held_ = false;
 };
 
-// Removes our folders at the given roots ("C:\"), with the fill files in them, except on volumes a running
-// wipe holds. A folder that is a link, or that holds anything but fill files, is left as it is. Returns the
-// folders removed.
-std::vector<std::wstring> RemoveLeftoverWipeFolders(const std::vector<std::wstring>& roots);
-// The same for every fixed and removable drive; what both programs do when they start.
-std::vector<std::wstring> RemoveLeftoverWipeFolders();
+// The folder of one run: made hidden at the volume's root (a fresh name) and recorded before the run writes
+// anything into it; removed with the run, after its files (which the system deletes as their handles
+// close), and forgotten once it is gone. Throws AppError when it cannot be made or recorded.
+class WipeFolder {
+public:
+    WipeFolder(const std::wstring& root, FastRandom& random);
+    ~WipeFolder();
+    WipeFolder(const WipeFolder&) = delete;
+    WipeFolder& operator=(const WipeFolder&) = delete;
+    const std::wstring& Path() const noexcept { return path_; }
+
+private:
+    std::wstring path_;
+};
 
 }  // namespace sweepora

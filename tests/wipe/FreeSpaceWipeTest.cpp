@@ -8,6 +8,7 @@
 
 #include <set>
 #include "support/FastRandom.h"
+#include "support/Registry.h"
 #include "wipe/FreeSpaceWipe.h"
 
 namespace sweepora::test {
@@ -127,10 +128,12 @@ TEST_F(FreeSpaceWipeTest, StopInTheMiddleEndsAtOnceAndLeavesNoFileAndNoFolder) {
     wipe.ProgressInterval = 0;
     uint64_t writtenAtStop = 0, lastWritten = 0;
     bool folderSeen = false;
+    std::vector<std::wstring> recorded;
     wipe.OnProgress = [&](const WipeProgress& progress) {
         lastWritten = progress.written;
         if (writtenAtStop == 0 && progress.written >= 16 * kMiB) {
             folderSeen = !WipeFoldersAt(root).empty();
+            recorded = RecordedWipeFolders();
             writtenAtStop = progress.written;
             wipe.Stop();
         }
@@ -138,6 +141,10 @@ TEST_F(FreeSpaceWipeTest, StopInTheMiddleEndsAtOnceAndLeavesNoFileAndNoFolder) {
     WipeResult result = wipe.Run(root, 3);
 
     EXPECT_TRUE(folderSeen);
+    ASSERT_EQ(recorded.size(), 1u);  // the run's folder, recorded while it fills
+    EXPECT_EQ(FolderOf(recorded[0]), root);
+    EXPECT_TRUE(IsWipeFolderName(recorded[0].substr(root.size())));
+    EXPECT_THAT(RecordedWipeFolders(), ::testing::IsEmpty());  // and forgotten with it
     EXPECT_TRUE(result.stopped);
     EXPECT_TRUE(result.error.empty()) << result.error;
     EXPECT_FALSE(result.Wiped());
@@ -180,6 +187,7 @@ TEST_F(FreeSpaceWipeTest, AKilledWipeLeavesNoFullDriveAndItsFolderGoesAtTheNextS
         if (!filling) Sleep(10);
     }
     ASSERT_TRUE(filling);
+    EXPECT_EQ(RecordedWipeFolders(), std::vector<std::wstring>{root + WipeFoldersAt(root).at(0)});
     WipeResult refused = FreeSpaceWipe().Run(root, 1);  // another process holds the volume
     EXPECT_THAT(refused.error, HasSubstr(L"is being wiped already"));
     TerminateProcess(processHandle.get(), 9);
@@ -208,6 +216,22 @@ TEST_F(FreeSpaceWipeTest, AKilledWipeLeavesNoFullDriveAndItsFolderGoesAtTheNextS
         FindClose(find);
     }
     EXPECT_TRUE(left.empty()) << ToUtf8(left) << (WipeLock::IsTaken(root) ? " (the volume is held)" : "");
+    EXPECT_THAT(RecordedWipeFolders(), ::testing::IsEmpty());
+}
+
+// Unrecorded, what a power loss left of a run would never be removed: such a run writes nothing.
+TEST_F(FreeSpaceWipeTest, ARunThatCannotRecordItsFolderWritesNothing) {
+    RegistrySandbox registry;
+    auto previous = SetValueWriteRefusal([this](const std::wstring& value) { return value.rfind(root, 0) == 0; });
+    const uint64_t freeBefore = FreeBytes(root);
+    WipeResult result = FreeSpaceWipe().Run(root, 1);
+    SetValueWriteRefusal(previous);
+
+    EXPECT_THAT(result.error, HasSubstr(L"Cannot record the wipe's folder on " + root));
+    EXPECT_EQ(result.bytes, 0u);
+    EXPECT_EQ(result.files, 0u);
+    EXPECT_TRUE(WipeFoldersAt(root).empty());
+    EXPECT_NEAR(static_cast<double>(FreeBytes(root)), static_cast<double>(freeBefore), static_cast<double>(kMiB));
 }
 
 TEST(FreeSpaceWipeRefusals, NamesWhyNothingWasWritten) {

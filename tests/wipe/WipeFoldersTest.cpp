@@ -1,67 +1,208 @@
-// What a wipe cut short leaves is removed at the next start, and nothing else: the folders are found by
-// their exact name, emptied only of fill files, and left alone while a wipe of their volume runs.
+// What a wipe cut short leaves is removed at the next start, and nothing else: only folders the wipe
+// recorded are looked at, only while each is still the very folder recorded, only when it holds fill files
+// alone, and never while a wipe of its volume runs.
 #include <gmock/gmock.h>
 
 #include "WipeDisk.h"
+#include "cli/CliTestSupport.h"
 #include "support/FastRandom.h"
+#include "support/Registry.h"
+#include "wipe/LeftoverWipeFolders.h"
 
 namespace sweepora::test {
 namespace {
 
-TEST(LeftoverWipeFolders, OnlyOurFoldersOfFillFilesGoAndNotWhileAWipeRuns) {
-    ScratchDrive drive;
-    ASSERT_TRUE(drive.Ready());
-    const std::wstring root = drive.Root();
-    FastRandom random;
-    const std::wstring ours = NewWipeFolderName(random), oursUpper = L"SWEEPORA-WIPE-0123456789ABCDEF";
-    struct Case {
-        std::wstring folder;
-        std::vector<std::wstring> files;
-        bool removed;
-    } cases[] = {
-        {ours, {L"f1.tmp", L"f2.tmp", L"s17.tmp"}, true},
-        {oursUpper, {}, true},
-        {L"Sweepora-wipe-0123456789abcdeg", {L"f1.tmp"}, false},  // not hexadecimal
-        {L"Sweepora-wipe-0123456789abcde", {L"f1.tmp"}, false},   // one digit short
-        {L"Sweepora-wipe-0123456789abcdef0", {L"f1.tmp"}, false}, // one too many
-        {L"Sweepora-wipe-fedcba9876543210", {L"f1.tmp", L"notes.txt"}, false},  // holds a file of someone else
-        {L"Sweepora-wipe-00000000000000ff", {L"f1.tmp.txt"}, false},
-    };
-    for (const Case& c : cases) {
-        MakeFolder(root + c.folder);
-        for (const std::wstring& file : c.files) WriteFileBytes(root + c.folder + L"\\" + file, "data");
-    }
-    std::wstring inside = root + L"Sweepora-wipe-fedcba9876543210\\notes.txt";
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
-    {
-        WipeLock running(root);  // a wipe of this volume runs: nothing goes
-        ASSERT_TRUE(running.Held());
-        EXPECT_TRUE(RemoveLeftoverWipeFolders({root}).empty());
-        EXPECT_TRUE(FolderExists(root + ours));
-    }
-    std::vector<std::wstring> removed = RemoveLeftoverWipeFolders({root});
-
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.folder);
-        EXPECT_EQ(FolderExists(root + c.folder), !c.removed);
-        EXPECT_EQ(std::count(removed.begin(), removed.end(), root + c.folder), c.removed ? 1 : 0);
-    }
-    EXPECT_EQ(ReadFileBytes(inside), "data");
+// A file as the wipe makes it: hidden, of a size its kind is written with.
+void MakeFillFile(const std::wstring& path, size_t size) {
+    WriteFileBytes(path, std::string(size, 'w'));
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
 }
 
-TEST(LeftoverWipeFolders, AFolderThatIsALinkIsNotFollowed) {
+// A folder of fill files as a run cut short leaves it.
+void MakeLeftover(const std::wstring& folder) {
+    MakeFolder(folder);
+    MakeFillFile(folder + L"\\f1.tmp", 3000);
+    MakeFillFile(folder + L"\\f2.tmp", 100);
+    MakeFillFile(folder + L"\\s3.tmp", kSmallFillFileBytes);
+}
+
+std::vector<std::wstring> NamesIn(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW entry{};
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do
+        if (entry.cFileName[0] != L'.') names.push_back(entry.cFileName);
+    while (FindNextFileW(find, &entry));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class LeftoverWipeFolders : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(drive.Ready()); }
+    RegistrySandbox registry;
     ScratchDrive drive;
-    ASSERT_TRUE(drive.Ready());
+};
+
+TEST(WipeFolderNames, OnlyTheExactPatternsAreOurs) {
+    FastRandom random;
+    EXPECT_TRUE(IsWipeFolderName(NewWipeFolderName(random)));
+    struct Case {
+        std::wstring name;
+        bool ours;
+    } folders[] = {
+        {L"SWEEPORA-WIPE-0123456789ABCDEF", true},  {L"Sweepora-wipe-0123456789abcdeg", false},
+        {L"Sweepora-wipe-0123456789abcde", false},   {L"Sweepora-wipe-0123456789abcdef0", false},
+        {L"Sweepora-wipe-\u0661123456789abcdef", false},  // a digit of another script
+    };
+    for (const Case& c : folders) EXPECT_EQ(IsWipeFolderName(c.name), c.ours) << ToUtf8(c.name);
+    struct Case files[] = {
+        {FillFileName(L'f', 1), true}, {FillFileName(L's', 123456789), true}, {L"f1234567890.tmp", false},
+        {L"f.tmp", false},             {L"F1.tmp", false},                    {L"f1.tmp.txt", false},
+        {L"x1.tmp", false},            {L"..\\f1.tmp", false},
+    };
+    for (const Case& c : files) EXPECT_EQ(IsFillFileName(c.name), c.ours) << ToUtf8(c.name);
+}
+
+// A user's folder that only looks like ours, at the root of a drive every start used to walk.
+TEST_F(DiskTest, AStartLeavesAFolderNamedLikeOursThatNoWipeRecorded) {
+    const std::wstring users = root + L"Sweepora-wipe-0123456789abcdef", empty = root + L"Sweepora-wipe-fedcba9876543210";
+    MakeLeftover(users);
+    MakeFolder(empty);
+    const std::vector<std::wstring> before = NamesIn(users);
+
+    CliResult start = RunProgram({L"--version"});
+    EXPECT_EQ(start.status, 0);
+    EXPECT_EQ(NamesIn(users), before);
+    EXPECT_TRUE(FolderExists(empty));
+    {
+        RegistrySandbox nothingRecorded;
+        EXPECT_THAT(RemoveLeftoverWipeFolders(), IsEmpty());
+    }
+    EXPECT_EQ(NamesIn(users), before);
+    EXPECT_EQ(ReadFileBytes(users + L"\\f1.tmp"), std::string(3000, 'w'));
+    EXPECT_TRUE(FolderExists(empty));
+    RemoveTree(users);
+    RemoveTree(empty);
+}
+
+TEST_F(LeftoverWipeFolders, ARecordedFolderOfFillFilesGoesOnceNoWipeHoldsItsVolume) {
+    FastRandom random;
+    const std::wstring full = drive.Root() + NewWipeFolderName(random), killed = drive.Root() + NewWipeFolderName(random);
+    MakeLeftover(full);  // what a power loss leaves
+    MakeFolder(killed);  // what a killed process leaves: its files went with it
+    RecordWipeFolder(full);
+    RecordWipeFolder(killed);
+    {
+        WipeLock running(drive.Root());
+        ASSERT_TRUE(running.Held());
+        EXPECT_THAT(RemoveLeftoverWipeFolders(), IsEmpty());
+        EXPECT_EQ(NamesIn(full).size(), 3u);
+        EXPECT_EQ(RecordedWipeFolders().size(), 2u);  // kept for a later start
+    }
+    std::vector<std::wstring> removed = RemoveLeftoverWipeFolders();
+
+    std::sort(removed.begin(), removed.end());
+    std::vector<std::wstring> both = {full, killed};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(removed, both);
+    EXPECT_FALSE(FolderExists(full));
+    EXPECT_FALSE(FolderExists(killed));
+    EXPECT_THAT(RecordedWipeFolders(), IsEmpty());
+}
+
+TEST_F(LeftoverWipeFolders, ARecordedFolderHoldingAnythingButFillFilesStaysWhole) {
     ScratchFolder elsewhere;
-    WriteFileBytes(elsewhere / L"f1.tmp", "someone's");
-    // Made through the folder the drive's root stands for: links come from the Linux side.
-    const std::wstring link = drive.Folder() / L"Sweepora-wipe-0123456789abcdef";
-    ASSERT_TRUE(MakeHostSymlink(elsewhere.Path(), link));
+    const std::wstring outside = elsewhere / L"thesis.docx";
+    MakeFillFile(outside, 50);
+    struct Case {
+        const wchar_t* what;
+        std::function<void(const std::wstring& folder)> add;
+    } cases[] = {
+        {L"a file of another name", [](const std::wstring& f) { WriteFileBytes(f + L"\\notes.txt", "mine"); }},
+        {L"a file of our name that is not hidden", [](const std::wstring& f) { WriteFileBytes(f + L"\\f7.tmp", "mine"); }},
+        {L"a small file larger than ours", [](const std::wstring& f) { MakeFillFile(f + L"\\s7.tmp", kSmallFillFileBytes + 1); }},
+        {L"a folder of our file's name", [](const std::wstring& f) { MakeFolder(f + L"\\f7.tmp"); }},
+        {L"a second name of a file elsewhere", [&](const std::wstring& f) {
+             ASSERT_TRUE(CreateHardLinkW((f + L"\\f7.tmp").c_str(), outside.c_str(), nullptr));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.what));
+        FastRandom random;
+        const std::wstring folder = drive.Root() + NewWipeFolderName(random);
+        MakeLeftover(folder);
+        c.add(folder);
+        RecordWipeFolder(folder);
+        const std::vector<std::wstring> before = NamesIn(folder);
 
-    RemoveLeftoverWipeFolders({drive.Root()});
+        EXPECT_THAT(RemoveLeftoverWipeFolders(), IsEmpty());
 
-    EXPECT_EQ(ReadFileBytes(elsewhere / L"f1.tmp"), "someone's");
-    EXPECT_TRUE(RemoveHostSymlink(link));
+        EXPECT_EQ(NamesIn(folder), before);
+        EXPECT_THAT(RecordedWipeFolders(), IsEmpty());  // not ours any more: never looked at again
+        RemoveTree(folder);
+    }
+    EXPECT_EQ(ReadFileBytes(outside), std::string(50, 'w'));
+}
+
+TEST_F(LeftoverWipeFolders, ARecordThatIsNotOfTheFolderThereTouchesNothing) {
+    ScratchFolder elsewhere;
+    MakeLeftover(elsewhere.Path());
+    const std::wstring ours = drive.Root() + L"Sweepora-wipe-0123456789abcdef";
+    struct Case {
+        const wchar_t* what;
+        std::wstring folder;  // what stays as it is
+        std::function<void()> record;
+    } cases[] = {
+        // Made while the recorded one still exists: Wine's file IDs are the file system's inode numbers,
+        // which a folder made just after one was deleted may take again (NTFS's carry a sequence number).
+        {L"the folder replaced by another of the same name", ours, [&] {
+             MakeFolder(ours);
+             RecordWipeFolder(ours);
+             ASSERT_TRUE(MoveFileW(ours.c_str(), (drive.Root() + L"moved away").c_str()));
+             MakeLeftover(ours);
+             RemoveTree(drive.Root() + L"moved away");
+         }},
+        {L"the folder replaced by a link", elsewhere.Path(), [&] {
+             MakeFolder(ours);
+             RecordWipeFolder(ours);
+             RemoveTree(ours);
+             ASSERT_TRUE(MakeHostSymlink(elsewhere.Path(), drive.Folder() / L"Sweepora-wipe-0123456789abcdef"));
+         }},
+        {L"a folder not at a volume's root", drive.Root() + L"sub\\Sweepora-wipe-0123456789abcdef", [&] {
+             MakeLeftover(drive.Root() + L"sub\\Sweepora-wipe-0123456789abcdef");
+             RecordWipeFolder(drive.Root() + L"sub\\Sweepora-wipe-0123456789abcdef");
+         }},
+        {L"a folder of another name", drive.Root() + L"Documents", [&] {
+             MakeLeftover(drive.Root() + L"Documents");
+             RecordWipeFolder(drive.Root() + L"Documents");
+         }},
+        {L"a record of another kind", ours, [&] {
+             MakeLeftover(ours);
+             WriteRegData(HKEY_CURRENT_USER, kWipeFoldersKey, ours, 4, "\1\2\3\4", REG_BINARY);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.what));
+        c.record();
+        const std::vector<std::wstring> before = NamesIn(c.folder);
+        ASSERT_FALSE(before.empty());
+
+        EXPECT_THAT(RemoveLeftoverWipeFolders(), IsEmpty());
+
+        EXPECT_EQ(NamesIn(c.folder), before);
+        EXPECT_THAT(RecordedWipeFolders(), IsEmpty());
+        if (IsLink(ours))
+            EXPECT_TRUE(RemoveHostSymlink(drive.Folder() / L"Sweepora-wipe-0123456789abcdef"));
+        else
+            RemoveTree(c.folder);
+    }
+    EXPECT_EQ(NamesIn(elsewhere.Path()), (std::vector<std::wstring>{L"f1.tmp", L"f2.tmp", L"s3.tmp"}));
 }
 
 TEST(WipeLockTest, OneHolderPerVolumeUntilItEnds) {
@@ -77,7 +218,6 @@ TEST(WipeLockTest, OneHolderPerVolumeUntilItEnds) {
     EXPECT_FALSE(WipeLock::IsTaken(drive.Root()));
     EXPECT_TRUE(WipeLock(drive.Root()).Held());
 }
-
 TEST(WipeDrives, TypesThatCannotBeWipedAreRefusedWithAReason) {
     struct Case {
         UINT type;
