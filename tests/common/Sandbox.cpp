@@ -274,8 +274,6 @@ std::string HostPathOf(const std::wstring& windowsPath) {
     return host;
 }
 
-namespace {
-
 // Starts a Unix program (Wine starts one given by its path in the "\\?\unix" namespace) and waits until
 // done() holds. Wine gives no handle that waits for such a program or tells its exit code, so the effect
 // is polled for, generously.
@@ -298,6 +296,8 @@ bool RunHostProgram(const std::wstring& program, const std::wstring& arguments, 
     }
     return done();
 }
+
+namespace {
 
 std::wstring Quoted(const std::string& hostPath) { return L"\"" + FromUtf8(hostPath) + L"\""; }
 
