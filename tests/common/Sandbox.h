@@ -54,6 +54,8 @@ protected:
 // File helpers for tests.
 void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadFileBytes(const std::wstring& path);
+// Writes a file and flushes it, so that its bytes are on the disk and not only in a cache.
+void WriteFileThrough(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
 bool FolderExists(const std::wstring& path);
 void MakeFolder(const std::wstring& path);  // with missing parents

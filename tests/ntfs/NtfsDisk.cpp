@@ -51,15 +51,6 @@ std::unique_ptr<NtfsImage> NtfsTest::Examine() {
     return image;
 }
 
-void NtfsTest::WriteThrough(const std::wstring& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    ASSERT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-    FlushFileBuffers(file);
-    CloseHandle(file);
-}
-
 std::string Described(const std::vector<NtfsImage::Hit>& hits) {
     std::string text;
     for (const auto& hit : hits)

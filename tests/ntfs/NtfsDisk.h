@@ -9,6 +9,7 @@
 #include <string>
 
 #include "NtfsImage.h"
+#include "common/Sandbox.h"
 
 namespace sweepora::test {
 
@@ -23,8 +24,7 @@ protected:
 
     // Unmounts the volume, reads its image and mounts it again. Every handle to the drive must be closed.
     std::unique_ptr<NtfsImage> Examine();
-    // Writes a file of the test's own, flushed to the disk.
-    static void WriteThrough(const std::wstring& path, const std::string& bytes);
+    static void WriteThrough(const std::wstring& path, const std::string& bytes) { WriteFileThrough(path, bytes); }
 
     std::wstring root;    // "K:\"
     std::wstring folder;  // the test's own folder on it
