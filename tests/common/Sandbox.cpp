@@ -170,6 +170,15 @@ std::string ReadFileBytes(const std::wstring& path) {
     return bytes;
 }
 
+void WriteFileThrough(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "cannot write " << ToUtf8(path);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    FlushFileBuffers(file);
+    CloseHandle(file);
+}
+
 bool FileExists(const std::wstring& path) {
     DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -274,8 +283,6 @@ std::string HostPathOf(const std::wstring& windowsPath) {
     return host;
 }
 
-namespace {
-
 // Starts a Unix program (Wine starts one given by its path in the "\\?\unix" namespace) and waits until
 // done() holds. Wine gives no handle that waits for such a program or tells its exit code, so the effect
 // is polled for, generously.
@@ -298,6 +305,8 @@ bool RunHostProgram(const std::wstring& program, const std::wstring& arguments, 
     }
     return done();
 }
+
+namespace {
 
 std::wstring Quoted(const std::string& hostPath) { return L"\"" + FromUtf8(hostPath) + L"\""; }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace sweepora::test {
@@ -53,6 +54,8 @@ protected:
 // File helpers for tests.
 void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadFileBytes(const std::wstring& path);
+// Writes a file and flushes it, so that its bytes are on the disk and not only in a cache.
+void WriteFileThrough(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
 bool FolderExists(const std::wstring& path);
 void MakeFolder(const std::wstring& path);  // with missing parents
@@ -84,6 +87,10 @@ std::wstring FixturePath(const std::wstring& set, const std::wstring& relative);
 
 // The host path of a file inside the prefix's drive C (for links made from the Linux side).
 std::string HostPathOf(const std::wstring& windowsPath);
+
+// Starts a Unix program from its full path and waits until done() holds (at most 30 s): Wine gives no handle
+// that waits for such a program or tells its exit code. True when done() held.
+bool RunHostProgram(const std::wstring& program, const std::wstring& arguments, const std::function<bool()>& done);
 
 // Makes link a symbolic link to target from the Linux side ("ln -s"), since Wine's own link calls create
 // nothing; a folder link then shows as a reparse point. True when ln succeeded.

@@ -71,14 +71,7 @@ protected:
         EXPECT_TRUE(WipeFoldersAt(root).empty());
     }
     // A file of the test's own on the drive, written through to the disk.
-    void WriteThrough(const std::wstring& path, const std::string& bytes) const {
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        ASSERT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-        FlushFileBuffers(file);
-        CloseHandle(file);
-    }
+    static void WriteThrough(const std::wstring& path, const std::string& bytes) { WriteFileThrough(path, bytes); }
 
     std::wstring root;
     std::wstring folder;
