@@ -53,6 +53,7 @@ void CommunityRules::Read(const std::vector<std::wstring>& paths) {
         file.summary.version = parsed.versionLine;
         file.summary.entries = static_cast<int>(parsed.entries.size());
         file.problems = std::move(parsed.problems);
+        file.notes = std::move(parsed.notes);
         // The problems are in line order, as the entries are: each entry takes those up to the next one's.
         auto problem = file.problems.begin();
         while (problem != file.problems.end() && !parsed.entries.empty() && problem->line < parsed.entries[0].line)
@@ -141,6 +142,13 @@ std::vector<RulesError> CommunityRules::Errors() const {
             errors.push_back({file.summary.path, problem.line, problem.entry, problem.message});
     }
     return errors;
+}
+
+std::vector<RulesError> CommunityRules::Notes() const {
+    std::vector<RulesError> notes;
+    for (const auto& file : read_)
+        for (const auto& note : file.notes) notes.push_back({file.summary.path, note.line, note.entry, note.message});
+    return notes;
 }
 
 const LoadedEntry* CommunityRules::EntryOfTrack(int trackId) const {

@@ -51,6 +51,9 @@ public:
     int ApplyingCount() const;
     // Every problem of every file read, by file and line: syntax errors and refused keys.
     std::vector<RulesError> Errors() const;
+    // What the reader took its own way without a fault of the file (a group number newer than it), by
+    // file and line.
+    std::vector<RulesError> Notes() const;
     // The entry of a track; nullptr for a track of no rule.
     const LoadedEntry* EntryOfTrack(int trackId) const;
 
@@ -60,6 +63,7 @@ private:
     struct ReadFile {
         RulesFileSummary summary;
         std::vector<RuleProblem> problems;
+        std::vector<RuleProblem> notes;
         std::vector<std::shared_ptr<LoadedEntry>> entries;
     };
     std::vector<ReadFile> read_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/GuardedFolders.h"
 #include "support/Handles.h"
 #include "support/MaskMatch.h"
 #include "support/Paths.h"
@@ -37,6 +38,8 @@ const std::vector<VariableFolders>& VariableTable() {
         {L"Video", {CSIDL_MYVIDEO}},
         {L"Public", {kPublicFolder}},
         {L"WinDir", {CSIDL_WINDOWS}},
+        {L"Temp", {kTempFolder}},
+        {L"Tmp", {kTempFolder}},
     };
     return table;
 }
@@ -104,7 +107,13 @@ std::wstring RuleMask(const std::wstring& mask) { return mask == L"*.*" ? L"*" :
 RuleFolders::RuleFolders() {
     for (const auto& row : VariableTable()) {
         auto& folders = variables_[row.variable];
-        for (int id : row.folders) AddOnce(folders, SpecialFolderPath(id));
+        for (int id : row.folders) {
+            const std::wstring folder = SpecialFolderPath(id);
+            // The temporary folder only where the Temp track would empty it: Windows names the profile or
+            // the Windows folder when none is set.
+            if (id == kTempFolder && !IsFolderToWorkIn(folder)) continue;
+            AddOnce(folders, folder);
+        }
     }
     // The system drive is the drive of the Windows folder.
     const auto& windows = variables_[L"WinDir"];

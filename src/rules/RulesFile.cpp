@@ -207,14 +207,18 @@ constexpr LangSection kLangSections[] = {
     {3021, L"Applications"},      {3022, L"Internet"},                {3023, L"Multimedia"},
     {3024, L"Utilities"},         {3025, L"Windows"},                 {3026, L"Firefox"},
     {3027, L"Opera"},             {3028, L"Safari"},                  {3029, L"Google Chrome"},
-    {3030, L"Thunderbird"},       {3031, L"Windows Store"},           {3033, L"Vivaldi"},
-    {3034, L"Brave"},
+    {3030, L"Thunderbird"},       {3031, L"Windows Store"},           {3032, L"CCleaner Browser"},
+    {3033, L"Vivaldi"},           {3034, L"Brave"},                   {3035, L"Opera GX"},
+    {3036, L"Spotify"},           {3037, L"Avast Secure Browser"},    {3038, L"AVG Secure Browser"},
+    {3039, L"Arc"},               {3043, L"Norton Secure Browser"},   {3044, L"Avira Secure Browser"},
 };
+// The group of an entry whose number is newer than this reader: still listed, never a fault of the file.
+constexpr wchar_t kOtherGroup[] = L"Other applications";
 
 const std::vector<std::wstring_view> kVariables = {
     L"AppData",   L"LocalAppData", L"LocalLowAppData", L"CommonAppData", L"ProgramData", L"ProgramFiles",
     L"CommonProgramFiles", L"UserProfile", L"Documents", L"Pictures", L"Music", L"Video",
-    L"Public",    L"WinDir",       L"SystemDrive",
+    L"Public",    L"WinDir",       L"SystemDrive",     L"Temp",          L"Tmp",
 };
 
 // Reads the entries of one file; each method reports its problems and leaves the rest to be read. The
@@ -239,6 +243,9 @@ public:
 private:
     void Problem(int line, std::wstring message) {
         file_.problems.push_back({line, entry_ ? entry_->name : std::wstring(), std::move(message)});
+    }
+    void Note(int line, std::wstring message) {
+        file_.notes.push_back({line, entry_ ? entry_->name : std::wstring(), std::move(message)});
     }
     void Line(int number, std::wstring_view line, size_t begin, size_t end);
     void Section(int number, std::wstring_view line, size_t begin, size_t end);
@@ -385,8 +392,9 @@ void Reader::Key(int number, std::wstring_view name, std::wstring_view value) {
                 entry.group = section.name;
                 return;
             }
-        entry.group = value;
-        return Problem(number, L"LangSecRef " + std::wstring(value) + L" names no group.");
+        entry.group = kOtherGroup;
+        return Note(number, L"LangSecRef " + std::wstring(value) + L" is a group this version does not know; the entry is listed under \"" +
+                                std::wstring(kOtherGroup) + L"\".");
     }
     if (SameAscii(name, L"Section")) {
         if (first) entry.group = value;

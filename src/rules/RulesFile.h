@@ -168,6 +168,7 @@ struct RulesFile {
     std::wstring versionLine;  // the first comment that names a version, without "; "
     std::vector<RuleEntry> entries;
     std::vector<RuleProblem> problems;
+    std::vector<RuleProblem> notes;  // what this reader does not know, which is no fault of the file
 };
 
 // Reads a whole file's bytes: UTF-16 LE after its byte order mark, otherwise UTF-8 with or without one (a

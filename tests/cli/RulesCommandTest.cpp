@@ -39,8 +39,39 @@ TEST_F(RulesCommandTest, CheckNamesEveryProblemByLineAndFailsOnlyWhenThereIsOne)
     EXPECT_EQ(json["errors"][1]["line"], 8);
 
     EXPECT_EQ(RunInProcess({L"rules", L"check", good}).status, 0);
-    EXPECT_EQ(RunInProcess({L"rules", L"check", scratch / L"none.ini"}).status, 1);
     EXPECT_EQ(RunInProcess({L"rules", L"check", L"relative.ini"}).status, 2);
+}
+
+TEST_F(RulesCommandTest, AMissingFileIsAMistakeOfTheCommandLine) {
+    const std::wstring none = scratch / L"none.ini";
+    CliResult result = RunInProcess({L"rules", L"check", none});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.err, testing::HasSubstr(L"no such file: " + none));
+    EXPECT_THAT(result.out, testing::Not(testing::HasSubstr(L"problem")));
+}
+
+TEST_F(RulesCommandTest, AGroupNewerThanTheReaderIsANoteNotAProblem) {
+    const std::wstring file = scratch / L"groups.ini";
+    WriteFileBytes(file, "[Known *]\nLangSecRef=3039\nRegKey1=HKCU\\Software\\A\\B\n"
+                         "[Future *]\nLangSecRef=3099\nRegKey1=HKCU\\Software\\A\\C\n");
+    CliResult plain = RunInProcess({L"rules", L"check", file});
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_THAT(plain.out, testing::HasSubstr(L"No problems found."));
+    EXPECT_THAT(plain.out, testing::Not(testing::HasSubstr(L"3099")));
+
+    CliResult verbose = RunInProcess({L"rules", L"check", file, L"--verbose"});
+    EXPECT_EQ(verbose.status, 0);
+    EXPECT_THAT(verbose.out, testing::HasSubstr(file + L":5: [Future *] LangSecRef 3099"));
+    nlohmann::json json = RunInProcess({L"rules", L"check", file, L"--verbose", L"--json"}).Json();
+    EXPECT_TRUE(json["errors"].empty());
+    ASSERT_EQ(json["notes"].size(), 1u);
+    EXPECT_EQ(json["notes"][0]["line"], 5);
+}
+
+TEST_F(RulesCommandTest, OneProblemIsCountedInTheSingular) {
+    const std::wstring file = scratch / L"one.ini";
+    WriteFileBytes(file, "[Faulty *]\nSection=S\nRegKey1=HKCU\\Software\n");
+    EXPECT_THAT(RunInProcess({L"rules", L"check", file}).out, testing::HasSubstr(L"1 problem found."));
 }
 
 TEST_F(RulesCommandTest, ListShowsRuleTracksWithGroupAndWarning) {

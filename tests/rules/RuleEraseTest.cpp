@@ -9,6 +9,7 @@
 #include "RulesSandbox.h"
 #include "common/Sandbox.h"
 #include "support/Error.h"
+#include "support/Paths.h"
 #include "support/Registry.h"
 
 using namespace sweepora;
@@ -240,4 +241,28 @@ TEST_F(RuleEraseTest, RefusedKeysAreNamedByLine) {
     std::vector<int> lines;
     for (const auto& problem : rules::RefusedKeys(entry, rules::RuleFolders())) lines.push_back(problem.line);
     EXPECT_EQ(lines, (std::vector<int>{4, 5}));
+}
+
+// %Temp% and %Tmp% are the temporary folder as the Temp track finds it, and nothing when the Temp track would
+// not empty it (Windows names the profile when no temporary folder is set).
+TEST_F(RuleEraseTest, TempIsTheTemporaryFolderTheTempTrackWouldEmpty) {
+    const std::wstring temp = profile.Folder(kTempFolder);
+    MakeFolder(temp + L"\\App");
+    for (const char* variable : {"Temp", "Tmp"}) {
+        SCOPED_TRACE(variable);
+        WriteFileBytes(temp + L"\\App\\a.log", "log");
+        WriteFileBytes(temp + L"\\App\\keep.txt", "kept");
+        rules::RuleEntry entry = Entry(std::string("[Case *]\nSection=Tests\nFileKey1=%") + variable + "%\\App|*.log\n");
+        Run(entry, EraseMode::Do);
+        EXPECT_FALSE(PathExists(temp + L"\\App\\a.log"));
+        EXPECT_EQ(ReadFileBytes(temp + L"\\App\\keep.txt"), "kept");
+    }
+
+    const std::wstring home = profile.Folder(CSIDL_PROFILE);
+    MakeFolder(home + L"\\App");
+    WriteFileBytes(home + L"\\App\\a.log", "the user's");
+    OverrideSpecialFolder(kTempFolder, home);
+    Run(Entry("[Case *]\nSection=Tests\nFileKey1=%Temp%\\App|*.log\n"), EraseMode::Do);
+    OverrideSpecialFolder(kTempFolder, temp);
+    EXPECT_EQ(ReadFileBytes(home + L"\\App\\a.log"), "the user's");
 }

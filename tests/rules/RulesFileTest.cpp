@@ -106,9 +106,9 @@ TEST(RulesFileTest, ProblemsAreReportedByLineAndTheRestIsUsed) {
         "[Broken\n"                                     // 15
         "FileKey1=%AppData%\\Lost|*\n"                  // 16 belongs to no entry: not read
         "[Second *]\n"                                  // 17
-        "LangSecRef=9999\n"                             // 18 no such group
+        "LangSecRef=9999\n"                             // 18 a group newer than the reader: a note
         "RegKey1=HKCU\\Software\\Second|Value\n");      // 19
-    EXPECT_THAT(LinesOf(file), ElementsAre(1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 18));
+    EXPECT_THAT(LinesOf(file), ElementsAre(1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15));
     ASSERT_EQ(file.entries.size(), 2u);
     // Each entry's keys are read again from its own lines only: not those below the broken header.
     const RuleKeys first = file.entries[0].Keys(), second = file.entries[1].Keys();
@@ -120,6 +120,24 @@ TEST(RulesFileTest, ProblemsAreReportedByLineAndTheRestIsUsed) {
     ASSERT_EQ(second.regKeys.size(), 1u);
     EXPECT_EQ(second.regKeys[0].value, L"Value");
     EXPECT_EQ(file.problems[1].entry, L"First *");
+    EXPECT_EQ(file.entries[1].group, L"Other applications");
+    ASSERT_EQ(file.notes.size(), 1u);
+    EXPECT_EQ(file.notes[0].line, 18);
+}
+
+TEST(RulesFileTest, GroupNumbersOfThePublicFileNameTheirGroups) {
+    const std::pair<const char*, const wchar_t*> cases[] = {
+        {"3021", L"Applications"},          {"3032", L"CCleaner Browser"},     {"3035", L"Opera GX"},
+        {"3036", L"Spotify"},               {"3037", L"Avast Secure Browser"}, {"3038", L"AVG Secure Browser"},
+        {"3039", L"Arc"},                   {"3043", L"Norton Secure Browser"}, {"3044", L"Avira Secure Browser"},
+        {"3040", L"Other applications"},    {"12", L"Other applications"},
+    };
+    for (const auto& [number, group] : cases) {
+        RulesFile file = ParseRules(std::string("[A *]\nLangSecRef=") + number + "\nRegKey1=HKCU\\Software\\A\\B\n");
+        ASSERT_EQ(file.entries.size(), 1u) << number;
+        EXPECT_EQ(file.entries[0].group, group) << number;
+        EXPECT_TRUE(file.problems.empty()) << number;
+    }
 }
 
 TEST(RulesFileTest, AnEntryWithoutGroupOrKeysIsReported) {
