@@ -4,6 +4,8 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <set>
+
 #include "engine/Dustvane.h"
 #include "erase/RuleCleaner.h"
 #include "support/Handles.h"
@@ -85,7 +87,7 @@ void ReportStaying(TDustvane& engine, const std::wstring& item, const std::wstri
 // What the walk of the bin folders did: the "$R" entries it took away (a plan: would), and those it tried
 // that stay (already reported by the step that tried them), as full paths.
 struct BinWalk {
-    TKeepList taken, tried;
+    std::set<std::wstring, TextLessIgnoringCase> taken, tried;
     bool allShredded = true;
 };
 
@@ -112,12 +114,13 @@ bool ShredBinFolder(TDustvane& engine, const std::wstring& folder, BinWalk& walk
     std::vector<std::wstring> unsafe;
     ListBinEntries(folder, entries, unsafe);
     for (const std::wstring& name : unsafe) {
+        // Joined for the report's text only, never for a file call.
         ReportStaying(engine, folder + L"\\" + name, kUnsafeNameReason);
         walk.allShredded = false;
     }
     // The records of the entries that stay are kept: the shell goes on listing those entries, and the bin
     // is not emptied over them.
-    TKeepList staying;
+    std::set<std::wstring, TextLessIgnoringCase> staying;
     for (const BinEntry& entry : entries) {
         if (entry.name[1] != L'R') continue;
         if (CancelRequested) return false;

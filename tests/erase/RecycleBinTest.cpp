@@ -160,6 +160,25 @@ TEST_F(RecycleBinTest, NoLinkIsFollowedOutOfTheBin) {
     }
 }
 
+// A listed name that holds a separator would lead out of the bin folder when joined to it: it is never
+// joined, and what it stays is said.
+TEST_F(RecycleBinTest, ANameThatIsNotOneNameIsNeverJoinedToTheBinFolder) {
+    const std::wstring bin = OwnBin(scratch.Path());
+    WriteFileBytes(scratch / L"victim.txt", "keep me");
+    ASSERT_TRUE(MakeHostFile(bin, "$R\\..\\..\\..\\victim.txt"));
+    std::vector<std::wstring> listed;
+    WIN32_FIND_DATAW data;
+    UniqueFind find(FindFirstFileW((bin + L"\\$R*").c_str(), &data));
+    ASSERT_TRUE(find);
+    do listed.push_back(data.cFileName);
+    while (FindNextFileW(find.get(), &data));
+    ASSERT_THAT(listed, ElementsAre(L"$R\\..\\..\\..\\victim.txt"));
+
+    EXPECT_FALSE(ShredRecycleBin(engine, {.driveRoots = {scratch.Path()}, .listItems = [] { return std::vector<std::wstring>{}; }}));
+    EXPECT_EQ(ReadFileBytes(scratch / L"victim.txt"), "keep me");
+    EXPECT_THAT(failures, ElementsAre(Pair(bin + L"\\$R\\..\\..\\..\\victim.txt", L"The name cannot be used safely.")));
+}
+
 // An item of the bin the walk did not shred is said to stay, and the track does not empty the bin over it:
 // the shell of Wine lists the bin's items by their bare names, with no path to reach them by.
 TEST_F(RecycleBinTest, AnItemTheWalkDidNotShredStaysAndTheBinIsNotEmptied) {
