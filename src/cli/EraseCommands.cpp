@@ -149,7 +149,7 @@ void WriteLines(CliOutput& out, const ItemsByTrack& report, const wchar_t* stays
 // The session's targets: a fresh engine of this process and the Recycle Bin's shredding with it.
 TrackTargets TargetsOf(TDustvane& engine) {
     return {.engine = &engine,
-            .shredRecycleBinItems = [&engine] { return ShredRecycleBinItems(engine, RecycleBinItemPaths()); }};
+            .shredRecycleBinItems = [&engine] { return ShredRecycleBin(engine); }};
 }
 
 // Starts the run's log; without one (its folder cannot be made) the erase goes on, and standard error
