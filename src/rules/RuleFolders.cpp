@@ -177,7 +177,7 @@ std::wstring RuleFolders::CodeMaskRefusal(const std::wstring& folder, const File
         const TMask compiled(RuleMask(mask));
         for (const wchar_t* ending : kCodeEndings)
             if (compiled.CanMatchNameEndingWith(ending))
-                return L"Refused: \"" + folder + L"\" lies in \"" + *inCode + L"\", where the mask \"" + mask +
+                return L"Refused: \"" + folder + L"\" is in or below \"" + *inCode + L"\", where the mask \"" + mask +
                        L"\" could take program code (" + ending + L" files).";
     }
     return {};

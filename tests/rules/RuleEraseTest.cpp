@@ -192,21 +192,25 @@ TEST_F(RuleEraseTest, KeysThatReachTooFarAreRefused) {
         "RegKey1=HKCU\\Software",
         "RegKey1=HKCU",
     };
-    for (const char* folder : {"Profile", "Windows", "Windows\\system32", "Program Files", "Program Files (x86)",
-                               "Profile\\Documents", "Profile\\Desktop", "Profile\\Pictures", "Profile\\Music",
-                               "Profile\\Videos", "Profile\\Downloads", "Profile\\AppData\\Roaming\\App",
-                               "Program Files\\App"}) {
-        std::wstring path = profile.Root() + L"\\" + std::wstring(folder, folder + strlen(folder));
-        MakeFolder(path + L"\\sub");
-        WriteFileBytes(path + L"\\x.log", "user's");
-        WriteFileBytes(path + L"\\x.dll", "code");
-        WriteFileBytes(path + L"\\sub\\y.dll", "code");
-        WriteFileBytes(path + L"\\sub\\y.log", "user's");
-    }
+    // Seeded again for each key, so that a key that got through cannot hide what the next one would do.
+    auto seed = [&] {
+        for (const char* folder : {"Profile", "Windows", "Windows\\system32", "Program Files", "Program Files (x86)",
+                                   "Profile\\Documents", "Profile\\Desktop", "Profile\\Pictures", "Profile\\Music",
+                                   "Profile\\Videos", "Profile\\Downloads", "Profile\\AppData\\Roaming\\App",
+                                   "Program Files\\App"}) {
+            std::wstring path = profile.Root() + L"\\" + std::wstring(folder, folder + strlen(folder));
+            MakeFolder(path + L"\\sub");
+            WriteFileBytes(path + L"\\x.log", "user's");
+            WriteFileBytes(path + L"\\x.dll", "code");
+            WriteFileBytes(path + L"\\sub\\y.dll", "code");
+            WriteFileBytes(path + L"\\sub\\y.log", "user's");
+        }
+    };
     SeedValues(L"Software\\Example\\Recent", {L"1"});
     for (const std::string& key : keys) {
         SCOPED_TRACE(key);
         log.written.clear();
+        seed();
         rules::RuleEntry entry = Entry("[Reach *]\nSection=Tests\n" + key + "\nFileKey9=%AppData%\\Other|*.tmp\n");
         MakeFolder(Roaming(L"Other"));
         WriteFileBytes(Roaming(L"Other\\t.tmp"), "t");
