@@ -13,8 +13,14 @@ namespace {
 // Below HKCU and HKLM, besides the roots and their first level: what Windows and its policies keep there,
 // the classes and the 32-bit view.
 constexpr const wchar_t* kGuardedBelowSoftware[] = {
-    L"Software\\Microsoft",         L"Software\\Microsoft\\Windows", L"Software\\Microsoft\\Windows\\CurrentVersion",
-    L"Software\\Policies",          L"Software\\Classes",            L"Software\\Wow6432Node",
+    L"Software\\Microsoft",
+    L"Software\\Microsoft\\Windows",
+    L"Software\\Microsoft\\Windows\\CurrentVersion",
+    L"Software\\Microsoft\\Windows NT",
+    L"Software\\Microsoft\\Windows NT\\CurrentVersion",
+    L"Software\\Policies",
+    L"Software\\Classes",
+    L"Software\\Wow6432Node",
 };
 
 constexpr std::wstring_view kSoftware = L"Software";
@@ -99,6 +105,9 @@ std::wstring KeyIdentity::Refusal(const RuleRegistryKey& key) const {
     const size_t names = NameCount(canonical.path);
     if (names == 0) return refused + L"is the guarded key " + canonical.root + L": a registry root.";
     if (names == 1) return refused + L"is the guarded key " + KeyText(canonical) + L": a first-level key.";
+    // Each key directly below HKLM\SYSTEM (the control sets, the mounted devices, setup) is Windows itself.
+    if (canonical.root == L"HKLM" && names == 2 && StartsAsKey(canonical.path, L"SYSTEM"))
+        return refused + L"is the guarded key " + KeyText(canonical) + L": a key directly below HKLM\\SYSTEM.";
     if (canonical.root == L"HKCC") return {};
     // As written, then as the key that a key of the 32-bit view mirrors.
     for (const std::wstring& path : {canonical.path, Mirrored(canonical.path)})

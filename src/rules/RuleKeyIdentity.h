@@ -24,10 +24,10 @@ public:
     // The keys an exclusion keeps, in that form: for HKEY_CLASSES_ROOT both the user's and the machine's
     // classes, which it shows together; none where no rule erases.
     std::vector<RuleRegistryKey> Kept(const RuleRegistryKey& key) const;
-    // Why no rule may erase the key: the guarded key it is or lies above (a root, a first-level key, and
-    // Software\Microsoft, Software\Microsoft\Windows, ...\Windows\CurrentVersion, Software\Policies,
-    // Software\Classes and Software\Wow6432Node of HKCU and HKLM), or why it cannot be named. Empty when
-    // it may.
+    // Why no rule may erase the key: the guarded key it is or lies above (a root, a first-level key, each
+    // key directly below HKLM\SYSTEM, and Software\Microsoft, ...\Windows, ...\Windows\CurrentVersion,
+    // ...\Windows NT, ...\Windows NT\CurrentVersion, Software\Policies, Software\Classes and
+    // Software\Wow6432Node of HKCU and HKLM), or why it cannot be named. Empty when it may.
     std::wstring Refusal(const RuleRegistryKey& key) const;
 
 private:
