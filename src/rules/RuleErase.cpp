@@ -9,6 +9,7 @@
 
 #include "engine/Dustvane.h"
 #include "rules/RuleDetection.h"
+#include "rules/RuleKeyIdentity.h"
 #include "support/FileFinder.h"
 #include "support/MaskMatch.h"
 #include "support/Paths.h"
@@ -116,10 +117,6 @@ void EraseInFolder(const FileKey& key, const std::wstring& folder,
     if (!kept.contains(root)) RemoveEmptiedFolder(engine, root);
 }
 
-size_t PartsOf(const std::wstring& keyPath) {
-    return keyPath.empty() ? 0 : 1 + std::count(keyPath.begin(), keyPath.end(), L'\\');
-}
-
 struct KeyExclusion {
     std::wstring path;
     std::optional<std::wstring> value;
@@ -128,8 +125,9 @@ struct KeyExclusion {
 // Deletes a key and what is below it, except what the exclusions keep (and the keys that hold it).
 void EraseKeyKeeping(TDustvane& engine, HKEY root, const std::wstring& path, const std::vector<KeyExclusion>& keep) {
     for (const auto& exclusion : keep)
-        if (!exclusion.value && AtOrBelow(path, exclusion.path)) return;
-    const bool holdsKept = std::any_of(keep.begin(), keep.end(), [&](const KeyExclusion& e) { return AtOrBelow(e.path, path); });
+        if (!exclusion.value && SameKeyOrBelow(path, exclusion.path)) return;
+    const bool holdsKept =
+        std::any_of(keep.begin(), keep.end(), [&](const KeyExclusion& e) { return SameKeyOrBelow(e.path, path); });
     if (!holdsKept) {
         engine.DeleteKeyTree(root, path, true, true, L"");
         return;
@@ -140,22 +138,24 @@ void EraseKeyKeeping(TDustvane& engine, HKEY root, const std::wstring& path, con
     registry.CloseKey();
     for (const auto& name : values) {
         bool kept = std::any_of(keep.begin(), keep.end(), [&](const KeyExclusion& e) {
-            return e.value && SameText(*e.value, name) && SameText(e.path, path);
+            return e.value && SameText(*e.value, name) && SameKey(e.path, path);
         });
         if (!kept) engine.DeleteKeyValue(root, path, name);
     }
     for (const auto& name : keys) EraseKeyKeeping(engine, root, path + L"\\" + name, keep);
 }
 
-void EraseRegKey(const RegKey& key, const std::vector<KeyExclusion>& keep, TDustvane& engine) {
-    HKEY root = RootKeyOf(key.key.root);
+// key: in the one form of KeyIdentity, as are the exclusions' paths.
+void EraseRegKey(const RuleRegistryKey& key, const std::optional<std::wstring>& value,
+                 const std::vector<KeyExclusion>& keep, TDustvane& engine) {
+    HKEY root = RootKeyOf(key.root);
     if (!root) return;
-    if (!key.value) return EraseKeyKeeping(engine, root, key.key.path, keep);
+    if (!value) return EraseKeyKeeping(engine, root, key.path, keep);
     for (const auto& exclusion : keep)
-        if (AtOrBelow(key.key.path, exclusion.path) &&
-            (!exclusion.value || (SameText(exclusion.path, key.key.path) && SameText(*exclusion.value, *key.value))))
+        if (SameKeyOrBelow(key.path, exclusion.path) &&
+            (!exclusion.value || (SameKey(exclusion.path, key.path) && SameText(*exclusion.value, *value))))
             return;
-    engine.DeleteKeyValue(root, key.key.path, *key.value);
+    engine.DeleteKeyValue(root, key.path, *value);
 }
 
 std::vector<RuleProblem> Refused(const std::wstring& name, const RuleKeys& keys, const RuleFolders& folders) {
@@ -176,10 +176,8 @@ std::vector<RuleProblem> Refused(const std::wstring& name, const RuleKeys& keys,
         }
     }
     for (const auto& key : keys.regKeys)
-        if (PartsOf(key.key.path) < 2)
-            refused.push_back({key.line, name,
-                               L"Refused: \"" + key.key.root + (key.key.path.empty() ? L"" : L"\\" + key.key.path) +
-                                   L"\" is a registry root or a key directly below one."});
+        if (std::wstring why = KeyIdentity::OfThisUser().Refusal(key.key); !why.empty())
+            refused.push_back({key.line, name, why});
     return refused;
 }
 
@@ -210,11 +208,17 @@ void EraseRuleEntry(const RuleEntry& entry, const std::vector<RuleProblem>& prob
             EraseInFolder(key, folder, exclusions, engine);
         }
     }
+    // Keys and exclusions alike in their one form: however each is spelt, an exclusion keeps the same key.
+    const KeyIdentity& identity = KeyIdentity::OfThisUser();
     std::map<std::wstring, std::vector<KeyExclusion>> keep;  // by root
     for (const auto& exclude : keys.excludes)
-        if (exclude.kind == ExcludeKind::Reg) keep[exclude.key.root].push_back({exclude.key.path, exclude.value});
-    for (const auto& key : keys.regKeys)
-        if (!refusedLines.contains(key.line)) EraseRegKey(key, keep[key.key.root], engine);
+        if (exclude.kind == ExcludeKind::Reg)
+            for (auto& kept : identity.Kept(exclude.key)) keep[kept.root].push_back({std::move(kept.path), exclude.value});
+    for (const auto& key : keys.regKeys) {
+        if (refusedLines.contains(key.line)) continue;
+        const RuleRegistryKey canonical = identity.Canonical(key.key);
+        if (!canonical.root.empty()) EraseRegKey(canonical, key.value, keep[canonical.root], engine);
+    }
 }
 
 }  // namespace sweepora::rules

@@ -14,8 +14,9 @@ class TDustvane;
 
 namespace sweepora::rules {
 
-// The keys refused before anything runs: a RegKey of a root or of a first-level key ("HKCU\Software"), and a
-// FileKey whose folder, as written, is one that Refusal names. Folders matched by wildcards are checked
+// The keys refused before anything runs: a RegKey that KeyIdentity refuses (a guarded key or one above it,
+// however spelt, another user's hive, HKEY_CLASSES_ROOT), and a FileKey whose folder, as written, is one
+// that Refusal names. Folders matched by wildcards are checked
 // again as the erase finds them.
 std::vector<RuleProblem> RefusedKeys(const RuleEntry& entry, const RuleFolders& folders);
 

@@ -49,6 +49,15 @@ constexpr int kGuardedFolders[] = {CSIDL_PROFILE,       CSIDL_WINDOWS,  CSIDL_SY
                                    CSIDL_PROGRAM_FILESX86, CSIDL_PERSONAL, CSIDL_DESKTOPDIRECTORY,
                                    CSIDL_MYPICTURES,    CSIDL_MYMUSIC,  CSIDL_MYVIDEO,    kDownloadsFolder};
 
+// The system's folder and the programs' folders: no rule takes a file there that could be program code.
+constexpr int kCodeFolders[] = {CSIDL_WINDOWS, CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86, CSIDL_PROGRAM_FILES_COMMON,
+                                CSIDL_PROGRAM_FILES_COMMONX86};
+
+// The endings of program code: programs, libraries, drivers, controls, screen savers, their language
+// resources, installers, patches and the catalogs and manifests that vouch for them.
+constexpr const wchar_t* kCodeEndings[] = {L".exe", L".dll", L".sys", L".drv", L".ocx", L".cpl", L".scr",
+                                           L".mui", L".msi", L".msp", L".cat", L".inf", L".manifest"};
+
 void AddOnce(std::vector<std::wstring>& list, const std::wstring& folder) {
     if (folder.empty()) return;
     if (std::none_of(list.begin(), list.end(), [&](const std::wstring& known) { return SameText(known, folder); }))
@@ -125,6 +134,12 @@ RuleFolders::RuleFolders() {
         AddOnce(guarded_, FullPathOf(path));
         AddOnce(guardedLongForms_, FinalFolderPath(path));
     }
+    for (int id : kCodeFolders) {
+        const std::wstring path = SpecialFolderPath(id);
+        if (path.empty()) continue;
+        AddOnce(codeFolders_, ComparableFolderPath(path));
+        AddOnce(codeFolders_, FinalFolderPath(path));
+    }
 }
 
 const std::vector<std::wstring>& RuleFolders::Of(std::wstring_view variable) const {
@@ -160,10 +175,30 @@ bool RuleFolders::Exists(const RulePath& path, FolderListings& listings) const {
     return !Walk(std::move(bases), path.parts.Names(), true, &listings).empty();
 }
 
+std::wstring RuleFolders::CodeMaskRefusal(const std::wstring& folder, const FileKey& key) const {
+    // The folder as written and, when it exists, as it leads on the disk (long names, links resolved).
+    const std::wstring forms[] = {ComparableFolderPath(folder), FinalFolderPath(folder)};
+    auto inCode = std::find_if(codeFolders_.begin(), codeFolders_.end(), [&](const std::wstring& code) {
+        return std::any_of(std::begin(forms), std::end(forms), [&](const std::wstring& f) { return IsSameOrBelow(f, code); });
+    });
+    if (inCode == codeFolders_.end()) return {};
+    for (const auto& mask : key.masks.Names()) {
+        const TMask compiled(RuleMask(mask));
+        for (const wchar_t* ending : kCodeEndings)
+            if (compiled.CanMatchNameEndingWith(ending))
+                return L"Refused: \"" + folder + L"\" is in or below \"" + *inCode + L"\", where the mask \"" + mask +
+                       L"\" could take program code (" + ending + L" files).";
+    }
+    return {};
+}
+
 std::wstring RuleFolders::Refusal(const std::wstring& folder, const FileKey& key) const {
+    if (std::wstring why = CodeMaskRefusal(folder, key); !why.empty()) return why;
     const std::vector<std::wstring> masks = key.masks.Names();
-    const bool wide = key.flag != FileKeyFlag::None ||
-                      std::any_of(masks.begin(), masks.end(), [](const std::wstring& m) { return RuleMask(m) == L"*"; });
+    // A mask that names no character of a name ("*", "?*", "*.*", "*.???") takes every kind of file.
+    const bool wide = key.flag != FileKeyFlag::None || std::any_of(masks.begin(), masks.end(), [](const std::wstring& m) {
+                          return TMask(RuleMask(m)).PicksByShapeAlone();
+                      });
     if (!wide) return {};
     const std::wstring full = FullPathOf(folder);
     if (IsVolumeRoot(full))

@@ -35,13 +35,19 @@ public:
 
     // Why a FileKey may not work in that folder: a drive root, the profile folder, the Windows or system
     // folder, a Program Files root, Documents, Desktop, Pictures, Music, Videos or Downloads, when the key
-    // recurses or takes every file. Empty when it may.
+    // recurses or takes every file; and in or below the Windows or a Program Files folder, a key whose mask
+    // could take program code. Empty when it may.
     std::wstring Refusal(const std::wstring& folder, const FileKey& key) const;
 
 private:
+    // Why a key in or below the system's or the programs' folders may not run: a mask that could take a
+    // file of program code (".dll", ".exe", ...), by the mask's own matching rules. Empty when it may.
+    std::wstring CodeMaskRefusal(const std::wstring& folder, const FileKey& key) const;
+
     std::map<std::wstring, std::vector<std::wstring>, std::less<>> variables_;
     std::vector<std::wstring> guarded_;
     std::vector<std::wstring> guardedLongForms_;  // the same folders as they lead on the disk
+    std::vector<std::wstring> codeFolders_;       // Windows and Program Files, as written and on the disk
 };
 
 // A mask as the rules mean it: "*.*" is every file, as "*" is.

@@ -1,5 +1,7 @@
 #include "support/MaskMatch.h"
 
+#include <algorithm>
+
 #include "support/TextCase.h"
 
 namespace sweepora {
@@ -94,6 +96,66 @@ bool TMask::MatchesPoints(const std::u32string& points) const {
     }
     while (token < tokens_.size() && tokens_[token].kind == Token::AnyRun) ++token;
     return token == tokens_.size();
+}
+
+bool TMask::PicksByShapeAlone() const {
+    for (const Token& token : tokens_)
+        if (token.kind == Token::Literal && token.ch != U'.') return false;
+    return true;
+}
+
+bool TMask::CanMatchNameEndingWith(std::wstring_view ending) const {
+    // The tokens walked together with an automaton whose state k says that the name read so far ends with
+    // the ending's first k characters. For the automaton a character is one of the ending's own or any
+    // other, which sends it back to 0: so each token is tried with those characters only.
+    const std::u32string end = CodePoints(ending);
+    const size_t length = end.size();
+    std::u32string own = end;
+    std::sort(own.begin(), own.end());
+    own.erase(std::unique(own.begin(), own.end()), own.end());
+    auto step = [&](size_t state, char32_t c) {
+        const std::u32string read = end.substr(0, state) + c;
+        for (size_t k = std::min(read.size(), length); k > 0; --k)
+            if (read.compare(read.size() - k, k, end, 0, k) == 0) return k;
+        return size_t{0};
+    };
+    auto admitsOther = [&](const Token& token) {
+        if (token.kind == Token::Literal) return !std::binary_search(own.begin(), own.end(), token.ch);
+        if (token.kind != Token::Set || token.negated) return true;
+        for (auto [low, high] : token.ranges) {
+            if (high < low) continue;
+            auto from = std::lower_bound(own.begin(), own.end(), low), to = std::upper_bound(own.begin(), own.end(), high);
+            if (static_cast<size_t>(high - low) + 1 > static_cast<size_t>(to - from)) return true;
+        }
+        return false;
+    };
+    std::vector<bool> reached(length + 1, false);
+    reached[0] = true;
+    for (const Token& token : tokens_) {
+        std::vector<bool> next(length + 1, false);
+        if (token.kind == Token::AnyRun) {
+            // Any run of characters: every state reachable from a reached one, by as many steps as it takes.
+            next = reached;
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (size_t state = 0; state <= length; ++state) {
+                    if (!next[state]) continue;
+                    for (char32_t c : own)
+                        if (size_t to = step(state, c); !next[to]) next[to] = grew = true;
+                    if (!next[0]) next[0] = grew = true;
+                }
+            }
+        } else {
+            for (size_t state = 0; state <= length; ++state) {
+                if (!reached[state]) continue;
+                for (char32_t c : own)
+                    if (token.MatchesOne(c)) next[step(state, c)] = true;
+                if (admitsOther(token)) next[0] = true;
+            }
+        }
+        reached = std::move(next);
+    }
+    return reached[length];
 }
 
 bool MatchesMask(std::wstring_view name, std::wstring_view mask) { return TMask(mask).Matches(name); }

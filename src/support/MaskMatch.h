@@ -18,6 +18,12 @@ public:
     explicit TMask(std::wstring_view mask, TMaskSyntax syntax = TMaskSyntax::WithSets);
     bool Matches(std::wstring_view name) const;
     const std::wstring& Text() const { return text_; }
+    // It names no character a name must hold: only "*", "?", sets and dots, so it picks names by their
+    // length and dots alone, whatever kind of file they are.
+    bool PicksByShapeAlone() const;
+    // Some name that ends with ending (letter case ignored) fits it: decided on the mask's tokens, not
+    // by trying names.
+    bool CanMatchNameEndingWith(std::wstring_view ending) const;
 
 private:
     friend bool MatchesAnyMask(std::wstring_view name, const std::vector<TMask>& masks);

@@ -9,6 +9,8 @@
 #include "rules/CommunityRules.h"
 #include "rules/RuleTicks.h"
 #include "support/Registry.h"
+#include "support/Error.h"
+#include "support/Security.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -58,7 +60,8 @@ constexpr char kGameSaves[] =
 TEST_F(RulesCommandTest, CheckNamesEveryProblemByLineAndFailsOnlyWhenThereIsOne) {
     const std::wstring bad = scratch / L"bad.ini", good = scratch / L"good.ini";
     WriteFileBytes(bad, "; Version: 7\n[Fine *]\nSection=S\nRegKey1=HKCU\\Software\\A\\B\n"
-                        "[Faulty *]\nSection=S\nFileKey1=%Nope%\\x|*\nRegKey1=HKCU\\Software\nRegKey2=HKCU\\Software\\A\\C\n");
+                        "[Faulty *]\nSection=S\nFileKey1=%Nope%\\x|*\nRegKey1=HKCU\\Software\nRegKey2=HKCU\\Software\\A\\C\n"
+                        "RegKey3=HKU\\" + ToUtf8(SidText(CurrentUserSid())) + "\\Software\\Microsoft\n");
     WriteFileBytes(good, "[Fine *]\nSection=S\nRegKey1=HKCU\\Software\\A\\B\n");
 
     CliResult result = RunInProcess({L"rules", L"check", bad, L"--json"});
@@ -69,11 +72,15 @@ TEST_F(RulesCommandTest, CheckNamesEveryProblemByLineAndFailsOnlyWhenThereIsOne)
     EXPECT_EQ(Text(json["files"][0]["version"]), L"Version: 7");
     EXPECT_EQ(json["files"][0]["entries"], 2);
     EXPECT_EQ(json["files"][0]["applying"], 2);
-    ASSERT_EQ(json["errors"].size(), 2u);
+    ASSERT_EQ(json["errors"].size(), 3u);
     EXPECT_EQ(json["errors"][0]["line"], 7);
     EXPECT_EQ(Text(json["errors"][0]["entry"]), L"Faulty *");
     EXPECT_EQ(Text(json["errors"][0]["file"]), bad);
     EXPECT_EQ(json["errors"][1]["line"], 8);
+    EXPECT_THAT(Text(json["errors"][1]["message"]), ::testing::HasSubstr(L"is the guarded key HKCU\\Software:"));
+    // A key is refused with the guard that refused it, by what the key is: the user's SID is HKCU.
+    EXPECT_EQ(json["errors"][2]["line"], 10);
+    EXPECT_THAT(Text(json["errors"][2]["message"]), ::testing::HasSubstr(L"is the guarded key HKCU\\Software\\Microsoft."));
 
     EXPECT_EQ(RunInProcess({L"rules", L"check", good}).status, 0);
     EXPECT_EQ(RunInProcess({L"rules", L"check", L"relative.ini"}).status, 2);

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwctype>
+#include <iterator>
 
 #include "RulesSandbox.h"
 #include "common/Sandbox.h"
 #include "support/Error.h"
 #include "support/Paths.h"
 #include "support/Registry.h"
+#include "support/TextCase.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -179,21 +182,36 @@ TEST_F(RuleEraseTest, KeysThatReachTooFarAreRefused) {
         "FileKey1=%Video%|*",
         "FileKey1=%UserProfile%\\Downloads|*.log|RECURSE",
         "FileKey1=%UserProfile%\\*|*.log|RECURSE",
+        "FileKey1=%UserProfile%\\Desktop|**",
+        "FileKey1=%Documents%|?*",
+        "FileKey1=%Documents%|*?*",
+        "FileKey1=%Documents%|*.???",
+        "FileKey1=%WinDir%\\system32|*.dll",
+        "FileKey1=%WinDir%|*.d*",
+        "FileKey1=%ProgramFiles%\\App|x*",
+        "FileKey1=%ProgramFiles%\\App|*.log;*.?ll|RECURSE",
         "RegKey1=HKCU\\Software",
         "RegKey1=HKCU",
     };
-    for (const char* folder : {"Profile", "Windows", "Windows\\system32", "Program Files", "Program Files (x86)",
-                               "Profile\\Documents", "Profile\\Desktop", "Profile\\Pictures", "Profile\\Music",
-                               "Profile\\Videos", "Profile\\Downloads", "Profile\\AppData\\Roaming\\App"}) {
-        std::wstring path = profile.Root() + L"\\" + std::wstring(folder, folder + strlen(folder));
-        MakeFolder(path + L"\\sub");
-        WriteFileBytes(path + L"\\x.log", "user's");
-        WriteFileBytes(path + L"\\sub\\y.log", "user's");
-    }
+    // Seeded again for each key, so that a key that got through cannot hide what the next one would do.
+    auto seed = [&] {
+        for (const char* folder : {"Profile", "Windows", "Windows\\system32", "Program Files", "Program Files (x86)",
+                                   "Profile\\Documents", "Profile\\Desktop", "Profile\\Pictures", "Profile\\Music",
+                                   "Profile\\Videos", "Profile\\Downloads", "Profile\\AppData\\Roaming\\App",
+                                   "Program Files\\App"}) {
+            std::wstring path = profile.Root() + L"\\" + std::wstring(folder, folder + strlen(folder));
+            MakeFolder(path + L"\\sub");
+            WriteFileBytes(path + L"\\x.log", "user's");
+            WriteFileBytes(path + L"\\x.dll", "code");
+            WriteFileBytes(path + L"\\sub\\y.dll", "code");
+            WriteFileBytes(path + L"\\sub\\y.log", "user's");
+        }
+    };
     SeedValues(L"Software\\Example\\Recent", {L"1"});
     for (const std::string& key : keys) {
         SCOPED_TRACE(key);
         log.written.clear();
+        seed();
         rules::RuleEntry entry = Entry("[Reach *]\nSection=Tests\n" + key + "\nFileKey9=%AppData%\\Other|*.tmp\n");
         MakeFolder(Roaming(L"Other"));
         WriteFileBytes(Roaming(L"Other\\t.tmp"), "t");
@@ -265,4 +283,46 @@ TEST_F(RuleEraseTest, TempIsTheTemporaryFolderTheTempTrackWouldEmpty) {
     Run(Entry("[Case *]\nSection=Tests\nFileKey1=%Temp%\\App|*.log\n"), EraseMode::Do);
     OverrideSpecialFolder(kTempFolder, temp);
     EXPECT_EQ(ReadFileBytes(home + L"\\App\\a.log"), "the user's");
+}
+
+// In and below the Windows and Program Files folders a mask that could take program code is refused, however
+// the folder is spelt; a mask that cannot take any runs there, and the same masks run elsewhere.
+TEST_F(RuleEraseTest, MasksThatCouldTakeProgramCodeAreRefusedInCodeFolders) {
+    const std::wstring programs = profile.Root() + L"\\Program Files";
+    MakeFolder(profile.Root() + L"\\Windows\\Temp");
+    MakeFolder(programs + L"\\App");
+    std::wstring upperWindows = profile.Root() + L"\\WINDOWS";
+    for (auto& c : upperWindows) c = static_cast<wchar_t>(towupper(c));
+    struct Case {
+        std::wstring key;
+        bool refused;
+    } cases[] = {
+        {L"%WinDir%\\system32|*.dll", true},
+        {L"%WinDir%\\Temp|*.*", true},
+        {L"%WinDir%\\Temp|*.log;*.tmp|RECURSE", false},
+        {L"%WinDir%\\*|*.sys", true},
+        {L"%CommonProgramFiles%\\App|*.?ll", true},
+        {L"%ProgramFiles%\\App|x*", true},
+        {L"%ProgramFiles%\\App|*.log;*.ma*", true},  // .manifest
+        {L"%ProgramFiles%\\App\\Logs|*.txt|RECURSE", false},
+        {upperWindows + L"\\Temp|*.exe", true},
+        {programs + L"\\App|*.m?i", true},
+        {L"%AppData%\\App|*.dll", false},
+        {L"%LocalAppData%\\App|*.*|RECURSE", false},
+        {L"%Documents%|*.docx", false},
+    };
+    wchar_t shortPath[MAX_PATH] = {};
+    const DWORD length = GetShortPathNameW((programs + L"\\App").c_str(), shortPath, MAX_PATH);
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    if (length > 0 && !SameText(std::wstring(shortPath, length), programs + L"\\App"))
+        all.push_back({std::wstring(shortPath, length) + L"|*.dll", true});
+    for (const Case& c : all) {
+        SCOPED_TRACE(ToUtf8(c.key));
+        const rules::RuleEntry entry = Entry(ToUtf8(L"[Code *]\nSection=Tests\nFileKey1=" + c.key + L"\n"));
+        const std::vector<rules::RuleProblem> refused = rules::RefusedKeys(entry, rules::RuleFolders());
+        EXPECT_EQ(!refused.empty(), c.refused);
+        if (c.refused && !refused.empty()) {
+            EXPECT_THAT(refused[0].message, HasSubstr(L"program code"));
+        }
+    }
 }

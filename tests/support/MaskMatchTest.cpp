@@ -66,3 +66,52 @@ TEST(MaskMatch, WindowsMasksKnowOnlyStarAndQuestionMark) {
         EXPECT_EQ(TMask(c.mask, TMaskSyntax::WildcardsOnly).Matches(c.name), c.matches)
             << testing::PrintToString(std::wstring(c.mask)) << " " << testing::PrintToString(std::wstring(c.name));
 }
+
+// Whether a mask could take some file of a kind: each answer is also checked against a name that shows it,
+// so the table cannot drift from what the matcher does.
+TEST(MaskMatch, KnowsWhetherSomeNameWithAnEndingFits) {
+    struct Case {
+        const wchar_t *mask, *ending;
+        bool can;
+        const wchar_t* example;  // a name with the ending that fits, when one can
+    } cases[] = {
+        {L"*", L".dll", true, L"a.dll"},
+        {L"*.dll", L".dll", true, L"a.dll"},
+        {L"*.DLL", L".dll", true, L"a.dll"},
+        {L"*.d*", L".dll", true, L"a.dll"},
+        {L"*.?ll", L".dll", true, L"a.dll"},
+        {L"x*", L".dll", true, L"x.dll"},
+        {L"?*", L".dll", true, L"a.dll"},
+        {L"*l", L".dll", true, L"a.dll"},
+        {L"*.dll*", L".dll", true, L"a.dll"},
+        {L"*[d]ll", L".dll", true, L"a.dll"},
+        {L"*.[a-f]ll", L".dll", true, L"a.dll"},
+        {L"*.[!x]ll", L".dll", true, L"a.dll"},
+        {L"*dll.dll.*", L".dll", true, L"xdll.dll.dll"},
+        {L"*.d??*.*", L".manifest", true, L"a.dxx.manifest"},
+        {L"???", L".dll", false, nullptr},  // too short for any name ending ".dll"
+        {L"????", L".dll", true, L".dll"},
+        {L"*.dl", L".dll", false, nullptr},
+        {L"*.dll?", L".dll", false, nullptr},
+        {L"*.txt", L".dll", false, nullptr},
+        {L"*.[a-c]ll", L".dll", false, nullptr},
+        {L"*.[!d]ll", L".dll", false, nullptr},
+        {L"x*.dllx", L".dll", false, nullptr},
+        {L"*.log", L".manifest", false, nullptr},
+        {L"*.ma", L".manifest", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.mask)) + " " + testing::PrintToString(std::wstring(c.ending)));
+        EXPECT_EQ(TMask(c.mask).CanMatchNameEndingWith(c.ending), c.can);
+        if (c.example) {
+            EXPECT_TRUE(MatchesMask(c.example, c.mask));
+        }
+    }
+}
+
+TEST(MaskMatch, KnowsAMaskThatPicksNamesByTheirShapeAlone) {
+    for (const wchar_t* mask : {L"*", L"**", L"?*", L"*?*", L"???", L"*.*", L"*.?*", L"*.???", L"[a-z]*"})
+        EXPECT_TRUE(TMask(mask).PicksByShapeAlone()) << testing::PrintToString(std::wstring(mask));
+    for (const wchar_t* mask : {L"*.log", L"a*", L"*x*", L"index.dat", L"*.?l"})
+        EXPECT_FALSE(TMask(mask).PicksByShapeAlone()) << testing::PrintToString(std::wstring(mask));
+}
