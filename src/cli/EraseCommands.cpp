@@ -30,7 +30,10 @@ constexpr CliOption kSelectedOption{L"--selected", L"", false, L"the tracks tick
 std::vector<int> TracksOf(const CliArguments& args) {
     const bool all = args.Has(kAllOption.name), selected = args.Has(kSelectedOption.name);
     const bool named = !args.operands.empty();
-    if (all + selected + named != 1) throw UsageError(L"give --all, --selected or the tracks to take (ids or keys)");
+    if (!all && !selected && !named) throw UsageError(L"give the tracks to take (ids or keys), --all or --selected");
+    if (named && (all || selected))
+        throw UsageError(std::wstring(all ? L"--all" : L"--selected") + L" and track names cannot be given together");
+    if (all && selected) throw UsageError(L"--all and --selected cannot be given together");
     rules::ProgramRules();  // the rule tracks join the catalogue
     if (all) return TrackSelection::All().Ids();
     if (selected) {
@@ -207,14 +210,14 @@ constexpr CliOption kEraseOptions[] = {kAllOption, kSelectedOption, kMethodOptio
 }  // namespace
 
 const CliCommand kPreviewCommand{
-    L"preview", L"[TRACK...]", 0, -1,
+    L"preview", L"(--all | --selected | TRACK...)", 0, -1,
     L"what an erase of the tracks would remove, changing nothing",
     L"TRACK is a track id or key (\"2\" or \"ie.cookies\"); or --all, or --selected. Nothing is changed:\n"
     L"no file, key, value, index record or clipboard is touched and no browser is closed.",
     kPreviewOptions, RunPreview};
 
 const CliCommand kEraseCommand{
-    L"erase", L"[TRACK...]", 0, -1,
+    L"erase", L"(--all | --selected | TRACK...)", 0, -1,
     L"erase the tracks beyond recovery",
     L"TRACK is a track id or key (\"2\" or \"ie.cookies\"); or --all, or --selected. Open browsers whose\n"
     L"traces are erased are closed first. The run's log is kept under the local application data.\n"

@@ -19,7 +19,8 @@ std::wstring LineOf(const rules::RulesError& error) {
 nlohmann::json JsonOf(const std::vector<rules::RulesError>& list) {
     nlohmann::json rows = nlohmann::json::array();
     for (const auto& error : list)
-        rows.push_back({{"file", JsonText(error.file)},
+        rows.push_back({{"kind", "rule"},
+                        {"file", JsonText(error.file)},
                         {"line", error.line},
                         {"entry", JsonText(error.entry)},
                         {"message", JsonText(error.message)}});

@@ -1,5 +1,7 @@
 #include "erase/ItemsByTrack.h"
 
+#include <algorithm>
+
 namespace sweepora {
 
 namespace {
@@ -67,7 +69,10 @@ int64_t ItemsByTrack::Bytes() const {
 
 int64_t ItemsByTrack::ItemCount() const {
     int64_t count = 0;
-    for (const TrackItems& track : tracks_) count += static_cast<int64_t>(track.items.size());
+    // The Recycle Bin is one row holding all its items: the total counts them, as the row says.
+    for (const TrackItems& track : tracks_)
+        for (const EraseItem& item : track.items)
+            count += item.kind == EraseItemKind::File && item.path == kRecycleBinItem ? std::max<int64_t>(item.count, 1) : 1;
     return count;
 }
 

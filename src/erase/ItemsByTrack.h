@@ -36,6 +36,7 @@ public:
     // The run's track of an id; nullptr when the run was not given it.
     const TrackItems* Find(int trackId) const;
     int64_t Bytes() const;
+    // The items found; the Recycle Bin's row counts as the items it holds.
     int64_t ItemCount() const;
 
 private:
