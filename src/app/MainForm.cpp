@@ -133,7 +133,7 @@ bool TfrmMain::RefuseWhileScanning() {
 void TfrmMain::RebuildEraseList() { program_.Eraser.RebuildEraseList(); }
 void TfrmMain::RunEraseList() { program_.Eraser.RunEraseList(); }
 void TfrmMain::RunAllTracks() { program_.Eraser.RunAllTracks(); }
-bool TfrmMain::ShredRecycleBinItems() { return sweepora::ShredRecycleBinItems(Dustvane1, RecycleBinItemPaths()); }
+bool TfrmMain::ShredRecycleBinItems() { return ShredRecycleBin(Dustvane1); }
 void TfrmMain::LoadPanelSelections() { sweepora::LoadPanelSelections(program_.Panels()); }
 void TfrmMain::SavePanelSelections() { sweepora::SavePanelSelections(program_.Panels()); }
 void TfrmMain::ApplyOptions() { program_.Schedule.ApplyOptions(); }

@@ -66,8 +66,8 @@ public:
     void RunAllTracks();
     // The outermost erase run has ended: an exit confirmed during it goes ahead now.
     void RunsEnded();
-    // Shreds what the Recycle Bin holds now, as the shell lists it (the first step of its track); true when
-    // everything was shredded.
+    // Shreds the user's Recycle Bin files of every fixed drive (the first step of its track); true when
+    // nothing the bin holds stays unshredded.
     bool ShredRecycleBinItems();
     void LoadPanelSelections();
     void SavePanelSelections();

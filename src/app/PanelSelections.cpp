@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "rules/RuleTicks.h"
 #include "support/Registry.h"
 #include "support/TextConvert.h"
 
@@ -24,15 +25,15 @@ const wchar_t* PrefixOf(EraserPanelId panel) {
 }  // namespace
 
 std::wstring SelectionValueName(const TrackInfo& track) {
-    // A row made at start may share its caption with another (two files, two spellings): its key is its own.
-    if (track.id > BuiltInTrackCount()) return std::wstring(track.key);
     return PrefixOf(track.panel) + std::wstring(track.storedName.empty() ? track.caption : track.storedName);
 }
 
 void ReadStoredSelection(TrackSelection& selection) {
+    rules::ReadRuleTicks(selection);
     TRegistry registry;
     if (!registry.OpenKeyReadOnly(kSelectionsKey)) return;
     for (const TrackInfo& track : TrackCatalogue()) {
+        if (track.id > BuiltInTrackCount()) break;
         try {
             if (auto chosen = TextToTruth(registry.ReadString(SelectionValueName(track))))
                 selection.Set(track.id, *chosen);
@@ -46,8 +47,9 @@ void StoreSelection(const TrackSelection& selection, const std::function<bool(in
     TRegistry registry;
     registry.OpenKey(kSelectionsKey, true);  // when this fails, the first write raises the error
     for (const TrackInfo& track : TrackCatalogue())
-        if (!stores || stores(track.id))
+        if (track.id <= BuiltInTrackCount() && (!stores || stores(track.id)))
             registry.WriteString(SelectionValueName(track), selection.Contains(track.id) ? L"-1" : L"0");
+    rules::StoreRuleTicks(selection, stores);
 }
 
 void LoadPanelSelections(const EraserPanels& panels) {

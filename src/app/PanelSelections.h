@@ -1,6 +1,7 @@
 #pragma once
 // The stored selection of the eraser panels: one string value per track under HKEY_CURRENT_USER
-// "Software\Sweepora\Sweepora", named by the track's panel prefix and its caption, "-1" chosen, "0" not.
+// "Software\Sweepora\Sweepora", named by the track's panel prefix and its caption, "-1" chosen, "0" not; and
+// the ticks of the rule tracks, each its entry's own (rules/RuleTicks.h).
 #include <array>
 #include <functional>
 #include <string>
@@ -15,13 +16,13 @@ inline constexpr wchar_t kSelectionsKey[] = L"Software\\Sweepora\\Sweepora";
 using EraserPanels = std::array<TEraserPanel*, 6>;  // Browsers, More Browsers, Windows, MS Office, Applications,
                                                     // More Applications
 
-// The value name of a track: "browser_", "windows_", "office_" or "app_" followed by its stored name (the
-// caption, unless the row gives the name earlier versions stored); for a row made at start (a rule) its key
-// ("rules.example").
+// The value name of a built-in track: "browser_", "windows_", "office_" or "app_" followed by its stored
+// name (the caption, unless the row gives the name earlier versions stored).
 std::wstring SelectionValueName(const TrackInfo& track);
 
-// Sets each track whose stored value converts; missing, unreadable and unconvertible values leave their
-// tracks as they are in selection.
+// Sets each track whose stored value converts, and each rule track whose tick holds (its warning then
+// counts as accepted); missing, unreadable and unconvertible values leave their tracks as they are in
+// selection.
 void ReadStoredSelection(TrackSelection& selection);
 // Writes every track's state (only the tracks stores answers true for, when given); raises an error at the
 // first value that cannot be written.

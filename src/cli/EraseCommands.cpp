@@ -24,6 +24,9 @@ namespace {
 
 constexpr CliOption kAllOption{L"--all", L"", false, L"every track"};
 constexpr CliOption kSelectedOption{L"--selected", L"", false, L"the tracks ticked in the stored selections"};
+constexpr CliOption kAcceptOption{L"--accept-warnings", L"", false,
+                                  L"run the rule tracks named although their warnings (\"list\" shows\n"
+                                  L"them) were not accepted when they were ticked"};
 
 // The tracks a command line names, in catalogue order for --all and --selected, in the order given
 // otherwise (each once). Exactly one way of naming them; an unknown track is a usage error.
@@ -34,13 +37,14 @@ std::vector<int> TracksOf(const CliArguments& args) {
     if (named && (all || selected))
         throw UsageError(std::wstring(all ? L"--all" : L"--selected") + L" and track names cannot be given together");
     if (all && selected) throw UsageError(L"--all and --selected cannot be given together");
+    const bool accept = args.Has(kAcceptOption.name);
+    if (accept && !named) throw UsageError(L"--accept-warnings takes the tracks it accepts by name");
     rules::ProgramRules();  // the rule tracks join the catalogue
+    // The stored ticks bring the warnings accepted with them: a track with a warning runs after that only.
+    TrackSelection stored;
+    ReadStoredSelection(stored);
     if (all) return TrackSelection::All().Ids();
-    if (selected) {
-        TrackSelection stored;
-        ReadStoredSelection(stored);
-        return stored.Ids();
-    }
+    if (selected) return stored.Ids();
     std::vector<int> ids;
     for (const std::wstring& word : args.operands) {
         // An id is written as "list" shows it: ASCII digits without a leading zero.
@@ -53,6 +57,7 @@ std::vector<int> TracksOf(const CliArguments& args) {
             track = FindTrack(std::wstring_view(word));
         if (!track) throw UsageError(L"no track \"" + word + L"\" (\"" + std::wstring(kProgramName) + L" list\" shows them)");
         if (std::find(ids.begin(), ids.end(), track->id) == ids.end()) ids.push_back(track->id);
+        if (accept) AcceptWarning(track->id);
     }
     return ids;
 }
@@ -152,7 +157,7 @@ void WriteLines(CliOutput& out, const ItemsByTrack& report, const wchar_t* stays
 // The session's targets: a fresh engine of this process and the Recycle Bin's shredding with it.
 TrackTargets TargetsOf(TDustvane& engine) {
     return {.engine = &engine,
-            .shredRecycleBinItems = [&engine] { return ShredRecycleBinItems(engine, RecycleBinItemPaths()); }};
+            .shredRecycleBinItems = [&engine] { return ShredRecycleBin(engine); }};
 }
 
 // Starts the run's log; without one (its folder cannot be made) the erase goes on, and standard error
@@ -203,9 +208,9 @@ ExitStatus RunTracks(CliRun& run, EraseMode mode) {
 ExitStatus RunPreview(CliRun& run) { return RunTracks(run, EraseMode::Plan); }
 ExitStatus RunErase(CliRun& run) { return RunTracks(run, EraseMode::Do); }
 
-constexpr CliOption kPreviewOptions[] = {kAllOption, kSelectedOption, kJsonOption};
-constexpr CliOption kEraseOptions[] = {kAllOption, kSelectedOption, kMethodOption, kPassesOption, kNoWaitOption,
-                                       kJsonOption};
+constexpr CliOption kPreviewOptions[] = {kAllOption, kSelectedOption, kAcceptOption, kJsonOption};
+constexpr CliOption kEraseOptions[] = {kAllOption,    kSelectedOption, kAcceptOption, kMethodOption,
+                                       kPassesOption, kNoWaitOption,   kJsonOption};
 
 }  // namespace
 
@@ -220,7 +225,9 @@ const CliCommand kEraseCommand{
     L"erase", L"(--all | --selected | TRACK...)", 0, -1,
     L"erase the tracks beyond recovery",
     L"TRACK is a track id or key (\"2\" or \"ie.cookies\"); or --all, or --selected. Open browsers whose\n"
-    L"traces are erased are closed first. The run's log is kept under the local application data.\n"
+    L"traces are erased are closed first. A rule track with a warning runs only when its warning was\n"
+    L"accepted as it reads now: when it was ticked, or by --accept-warnings. The run's log is kept under\n"
+    L"the local application data.\n"
     L"One erase runs at a time for each user: another one waits for it, unless --no-wait is given.\n"
     L"Ctrl+C ends the erase after the track that runs; the tracks left are named.",
     kEraseOptions, RunErase};

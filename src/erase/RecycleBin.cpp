@@ -4,11 +4,15 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <set>
+
 #include "engine/Dustvane.h"
 #include "erase/RuleCleaner.h"
 #include "support/Handles.h"
 #include "support/Paths.h"
 #include "support/ProgramFlags.h"
+#include "support/Security.h"
+#include "support/TextCase.h"
 #include "support/WorkProgress.h"
 
 namespace sweepora {
@@ -33,9 +37,109 @@ std::wstring NameOf(IShellFolder& folder, LPCITEMIDLIST child) {
     return result;
 }
 
-std::wstring FileNameOf(const std::wstring& path) {
-    size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+constexpr wchar_t kBinFolder[] = L"$Recycle.Bin";
+constexpr wchar_t kUnsafeNameReason[] = L"The name cannot be used safely.";
+constexpr wchar_t kLinkStaysReason[] = L"The link could not be removed.";
+
+// A listed name that may be joined to its folder: one name, never a way out of the folder.
+bool IsSingleName(const std::wstring& name) {
+    return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"\\/:") == std::wstring::npos;
+}
+
+// The user's own bin folder of a drive, when it is there and is what its path says: neither "$Recycle.Bin"
+// nor the SID folder is a link, by its attributes and by where the folder's handle leads. Empty otherwise.
+std::wstring OwnBinFolder(const std::wstring& root, const std::wstring& sid) {
+    const std::wstring bin = JoinPath(root, kBinFolder), own = JoinPath(bin, sid);
+    if (!IsExistingFolder(own) || IsLink(bin) || IsLink(own)) return {};
+    const std::wstring rootLeadsTo = FinalFolderPath(root);
+    if (rootLeadsTo.empty() || !SameText(FinalFolderPath(own), JoinPath(JoinPath(rootLeadsTo, kBinFolder), sid)))
+        return {};
+    return own;
+}
+
+struct BinEntry {
+    std::wstring name;
+    bool folder = false;
+    bool link = false;
+};
+
+// The "$R" and "$I" entries of a bin folder, and the names that are not one single name.
+void ListBinEntries(const std::wstring& folder, std::vector<BinEntry>& entries, std::vector<std::wstring>& unsafe) {
+    WIN32_FIND_DATAW data;
+    UniqueFind find(FindFirstFileExW((LongPathForm(folder) + L"\\*").c_str(), FindExInfoBasic, &data,
+                                     FindExSearchNameMatch, nullptr, 0));
+    if (!find) return;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (!IsSingleName(name))
+            unsafe.push_back(name);
+        else if (name.rfind(L"$R", 0) == 0 || name.rfind(L"$I", 0) == 0)
+            entries.push_back({name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, IsLinkEntry(data)});
+    } while (FindNextFileW(find.get(), &data));
+}
+
+void ReportStaying(TDustvane& engine, const std::wstring& item, const std::wstring& reason) {
+    if (!engine.Planning()) engine.WriteLog(L"[File] Stays in the Recycle Bin: " + item);
+    engine.ReportFailure(MakeEraseItem(EraseItemKind::File, item), reason);
+}
+
+// What the walk of the bin folders did: the "$R" entries it took away (a plan: would), and those it tried
+// that stay (already reported by the step that tried them), as full paths.
+struct BinWalk {
+    std::set<std::wstring, TextLessIgnoringCase> taken, tried;
+    bool allShredded = true;
+};
+
+// Removes one "$R" entry by its kind; true when it is gone (a plan: would be).
+bool RemoveBinEntry(TDustvane& engine, const std::wstring& path, const BinEntry& entry) {
+    if (!entry.folder) {
+        ReportWorkProgress();
+        return ShredRunFile(engine, path);
+    }
+    // A recycled link to a folder holds nothing of its own: the link goes, what it points to stays.
+    if (entry.link) {
+        engine.RemoveFolder(path);
+        if (engine.Planning() || !PathExists(path)) return true;
+        ReportStaying(engine, path, kLinkStaysReason);
+        return false;
+    }
+    const bool emptied = engine.DeleteFolderTree(path, true);
+    return engine.Planning() ? emptied : !PathExists(path);
+}
+
+// Walks one bin folder; false when a cancel ended it.
+bool ShredBinFolder(TDustvane& engine, const std::wstring& folder, BinWalk& walk) {
+    std::vector<BinEntry> entries;
+    std::vector<std::wstring> unsafe;
+    ListBinEntries(folder, entries, unsafe);
+    for (const std::wstring& name : unsafe) {
+        // Joined for the report's text only, never for a file call.
+        ReportStaying(engine, folder + L"\\" + name, kUnsafeNameReason);
+        walk.allShredded = false;
+    }
+    // The records of the entries that stay are kept: the shell goes on listing those entries, and the bin
+    // is not emptied over them.
+    std::set<std::wstring, TextLessIgnoringCase> staying;
+    for (const BinEntry& entry : entries) {
+        if (entry.name[1] != L'R') continue;
+        if (CancelRequested) return false;
+        const std::wstring path = JoinPath(folder, entry.name);
+        if (RemoveBinEntry(engine, path, entry)) {
+            walk.taken.insert(path);
+        } else {
+            walk.tried.insert(path);
+            staying.insert(entry.name.substr(2));
+            walk.allShredded = false;
+        }
+    }
+    for (const BinEntry& entry : entries) {
+        if (entry.name[1] != L'I' || entry.folder || staying.contains(entry.name.substr(2))) continue;
+        if (CancelRequested) return false;
+        ReportWorkProgress();
+        walk.allShredded = ShredRunFile(engine, JoinPath(folder, entry.name)) && walk.allShredded;
+    }
+    return true;
 }
 
 }  // namespace
@@ -60,36 +164,25 @@ std::vector<std::wstring> RecycleBinParsingNames() {
     return names;
 }
 
-std::vector<std::wstring> RecycleBinItemPaths() {
-    std::vector<std::wstring> paths;
-    // Where the shell gives a bare name instead of the item's path, that name would be taken relative to the
-    // current folder and could name a file the user keeps there.
-    for (auto& name : RecycleBinParsingNames())
-        if (IsFullPath(name)) paths.push_back(std::move(name));
-    return paths;
-}
-
-bool ShredRecycleBinItems(TDustvane& engine, const std::vector<std::wstring>& itemPaths) {
-    bool allShredded = true;
-    for (const auto& path : itemPaths) {
-        if (CancelRequested) return false;
-        DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) continue;
-        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            allShredded = ShredRecycleBinFile(engine, path) && allShredded;
-        } else if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-            // A recycled link to a folder holds nothing of its own; emptying the bin removes the link.
-            allShredded = engine.DeleteFolderTree(path, false) && allShredded;
+bool ShredRecycleBin(TDustvane& engine, const RecycleBinPlaces& places) {
+    // Only the bin folder of the user who runs the erase: another user's bin is theirs.
+    const std::wstring sid = SidText(CurrentUserSid());
+    BinWalk walk;
+    if (!sid.empty())
+        for (const std::wstring& root : places.driveRoots) {
+            const std::wstring own = OwnBinFolder(root, sid);
+            if (!own.empty() && !ShredBinFolder(engine, own, walk)) return false;
         }
+    if (CancelRequested) return false;
+    // Listed after the walk, so that what was recycled meanwhile stays too. The shell's names are only
+    // compared, never opened: a bare name would be taken relative to the current folder and could name a
+    // file the user keeps there.
+    for (const std::wstring& item : places.listItems()) {
+        if (walk.taken.contains(item) || walk.tried.contains(item)) continue;
+        ReportStaying(engine, item, IsFullPath(item) ? kBinItemElsewhere : kBinItemWithoutPath);
+        walk.allShredded = false;
     }
-    return allShredded;
-}
-
-bool ShredRecycleBinFile(TDustvane& engine, const std::wstring& path) {
-    std::wstring name = FileNameOf(path);
-    if (name == L"desktop.ini" || name == L"INFO2") return true;
-    ReportWorkProgress();
-    return ShredRunFile(engine, path);
+    return walk.allShredded;
 }
 
 }  // namespace sweepora

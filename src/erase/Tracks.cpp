@@ -5,6 +5,7 @@
 
 #include "engine/Dustvane.h"
 #include "erase/RuleSets.h"
+#include "support/Error.h"
 #include "support/ProgramFlags.h"
 
 namespace sweepora {
@@ -221,9 +222,20 @@ std::deque<TrackInfo>& Rows() {
     return rows;
 }
 
-std::deque<TrackRow>& AddedRows() {
-    static std::deque<TrackRow> added;
+// An added row and whether its warning was accepted.
+struct AddedRow {
+    TrackRow row;
+    bool warningAccepted = false;
+};
+
+std::deque<AddedRow>& AddedRows() {
+    static std::deque<AddedRow> added;
     return added;
+}
+
+AddedRow* AddedRowOf(int trackId) {
+    const int at = trackId - static_cast<int>(std::size(kTracks)) - 1;
+    return at >= 0 && at < static_cast<int>(AddedRows().size()) ? &AddedRows()[at] : nullptr;
 }
 
 }  // namespace
@@ -235,10 +247,10 @@ int TrackCount() { return static_cast<int>(Rows().size()); }
 int BuiltInTrackCount() { return static_cast<int>(std::size(kTracks)); }
 
 int AddTrack(TrackRow row) {
-    const TrackRow& kept = AddedRows().emplace_back(std::move(row));
+    const TrackRow& kept = AddedRows().emplace_back(AddedRow{std::move(row)}).row;
     int id = TrackCount() + 1;
     Rows().push_back({.id = id, .key = kept.key, .panel = kept.panel, .group = kept.group, .caption = kept.caption,
-                      .steps = {}, .warning = kept.warning});
+                      .steps = {}, .storedName = kept.storedName, .warning = kept.warning});
     return id;
 }
 
@@ -275,15 +287,25 @@ std::vector<TrackInfo> TracksOf(EraserPanelId panel) {
     return tracks;
 }
 
+void AcceptWarning(int trackId) {
+    if (AddedRow* added = AddedRowOf(trackId)) added->warningAccepted = true;
+}
+
+bool WarningAccepted(int trackId) {
+    const AddedRow* added = AddedRowOf(trackId);
+    return !added || added->row.warning.empty() || added->warningAccepted;
+}
+
 void PerformTrack(int trackId, TrackTargets& targets) {
     const TrackInfo* track = FindTrack(trackId);
     if (!track) return;
+    if (!WarningAccepted(trackId))
+        throw AppError(L"Not run: its warning has not been accepted (\"" + std::wstring(track->warning) + L"\").");
     for (TrackStep step : track->steps) {
         if (CancelRequested) return;  // the steps not reached leave their traces as they are
         step(targets);
     }
-    if (trackId > BuiltInTrackCount() && AddedRows()[trackId - BuiltInTrackCount() - 1].perform)
-        AddedRows()[trackId - BuiltInTrackCount() - 1].perform(targets);
+    if (const AddedRow* added = AddedRowOf(trackId); added && added->row.perform) added->row.perform(targets);
 }
 
 }  // namespace sweepora

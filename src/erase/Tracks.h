@@ -44,7 +44,8 @@ struct TrackInfo {
     std::wstring_view caption;  // caption of the check box
     std::span<const TrackStep> steps;  // in the order they run; empty for a row made at start
     // The name the track's stored selection goes by when it is not the caption: a caption whose spelling
-    // was mended keeps the name earlier versions stored, so existing settings keep working.
+    // was mended keeps the name earlier versions stored, so existing settings keep working. For a row made
+    // at start, what its stored tick belongs to.
     std::wstring_view storedName = {};
     std::wstring_view warning = {};  // shown before the track can be ticked; empty when none
 };
@@ -57,10 +58,11 @@ int TrackCount();
 int BuiltInTrackCount();
 
 // A row made at start from outside data; the catalogue keeps its texts and runs perform for its steps.
+// storedName names what its stored tick belongs to (for a rule: the file and the entry's exact name).
 struct TrackRow {
     std::wstring key;
     EraserPanelId panel = EraserPanelId::MoreApplications;
-    std::wstring group, caption, warning;
+    std::wstring group, caption, warning, storedName;
     std::function<void(TrackTargets&)> perform;
 };
 // Appends the row after every row so far and answers its id. Rows are added at start, before any window,
@@ -80,7 +82,13 @@ std::wstring_view PanelName(EraserPanelId panel);
 // The tracks of one panel, in order.
 std::vector<TrackInfo> TracksOf(EraserPanelId panel);
 
-// Performs the steps of a track in order; an id the catalogue does not have does nothing.
+// A track with a warning runs only once the user has accepted that warning, in this run of the program
+// (asked when ticking it, or read with its stored tick, or given on the command line).
+void AcceptWarning(int trackId);
+bool WarningAccepted(int trackId);  // true for a track without a warning
+
+// Performs the steps of a track in order; an id the catalogue does not have does nothing. A track whose
+// warning was not accepted changes nothing and raises an AppError that gives the warning.
 void PerformTrack(int trackId, TrackTargets& targets);
 
 }  // namespace sweepora

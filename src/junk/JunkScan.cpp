@@ -28,15 +28,6 @@ std::wstring ShortDateText(const FILETIME& local) {
     return text;
 }
 
-std::vector<std::wstring> FixedDriveRoots() {
-    std::vector<std::wstring> roots;
-    for (wchar_t letter : TtvAPIThing().LogicalDrives()) {
-        std::wstring root = std::wstring(1, letter) + L":\\";
-        if (GetDriveTypeW(root.c_str()) == DRIVE_FIXED) roots.push_back(root);
-    }
-    return roots;
-}
-
 std::vector<std::wstring> SkippedSystemFolders(const std::wstring& root) {
     std::vector<std::wstring> folders;
     auto add = [&folders](const std::wstring& path) {

@@ -14,6 +14,7 @@
 
 #include "support/FileFinder.h"
 #include "support/SizeText.h"
+#include "support/SystemInfo.h"  // FixedDriveRoots: where the scan looks unless told otherwise
 
 namespace sweepora {
 
@@ -27,9 +28,6 @@ struct TJunkFile {
 
 // The date alone of a local time, in the user's short date format.
 std::wstring ShortDateText(const FILETIME& local);
-
-// The roots ("C:\") of the fixed drives, in drive-letter order: where the scan looks unless told otherwise.
-std::vector<std::wstring> FixedDriveRoots();
 
 // The folders the scan never enters: the Windows folder, the Program Files folders, ProgramData\Microsoft,
 // and "System Volume Information", "$Recycle.Bin", "Recovery" and "Boot" at the root of the drive of root;

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cwchar>
 #include <unordered_map>
 
 #include "erase/Tracks.h"
 #include "rules/FolderListings.h"
 #include "rules/RuleErase.h"
+#include "rules/RuleTicks.h"
 #include "support/Error.h"
 #include "support/FileContents.h"
 #include "support/FileVersion.h"
@@ -27,6 +30,18 @@ bool TooLarge(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(LongPathForm(path).c_str(), GetFileExInfoStandard, &data)) return false;
     return data.nFileSizeHigh || data.nFileSizeLow > kMaxFileBytes;
+}
+
+// Eight hex digits of the name's FNV-1a hash over its UTF-16 units: short, and the same on every run.
+std::wstring NameHash(std::wstring_view name) {
+    uint32_t hash = 2166136261u;
+    for (wchar_t unit : name) {
+        hash ^= static_cast<uint16_t>(unit);
+        hash *= 16777619u;
+    }
+    wchar_t digits[9];
+    swprintf(digits, 9, L"%08x", hash);
+    return digits;
 }
 
 }  // namespace
@@ -76,19 +91,26 @@ void CommunityRules::Read(const std::vector<std::wstring>& paths) {
             file.entries.push_back(std::move(loaded));
         }
     }
-    // Keys follow the merged order; a repeated slug takes "-2", "-3", ...
-    std::unordered_map<std::wstring, int> seen;
-    seen.reserve(entries_.size());
-    for (auto& loaded : entries_) {
+    // Keys follow the exact names, never the order of the entries: a slug no other entry has is the key;
+    // entries that share a slug are told apart by their names' hashes, and none of them has the plain one.
+    std::unordered_map<std::wstring, int> holders, taken;
+    std::vector<std::wstring> keys;
+    keys.reserve(entries_.size());
+    for (const auto& loaded : entries_) {
         std::wstring slug = RuleSlug(loaded->entry.name);
-        if (slug.empty()) continue;
-        auto& [known, count] = *seen.try_emplace(std::move(slug), 0).first;
-        std::wstring& key = loaded->key;
-        key.reserve(6 + known.size() + (++count > 1 ? 4 : 0));
-        key = L"rules.";
-        key += known;
-        if (count > 1) key += L"-" + std::to_wstring(count);
+        if (!slug.empty()) ++holders[slug];
+        keys.push_back(std::move(slug));
     }
+    for (size_t at = 0; at < entries_.size(); ++at) {
+        std::wstring& key = keys[at];
+        if (key.empty()) continue;
+        if (holders[key] > 1) key += L"." + NameHash(entries_[at]->entry.name);
+        key.insert(0, L"rules.");
+        ++taken[key];
+    }
+    // Two names of one hash: neither entry becomes a track, so neither can take the other's tick.
+    for (size_t at = 0; at < entries_.size(); ++at)
+        if (!keys[at].empty() && taken[keys[at]] == 1) entries_[at]->key = std::move(keys[at]);
     files_.clear();
     for (const auto& file : read_) files_.push_back(file.summary);
 }
@@ -115,6 +137,7 @@ void CommunityRules::AddTracks() {
                                     .group = entry.group.empty() ? L"Other" : entry.group,
                                     .caption = RuleCaption(entry.name),
                                     .warning = entry.warning,
+                                    .storedName = RuleTickName(*loaded->file, entry.name),
                                     .perform = [kept](TrackTargets& targets) {
                                         // The known folders as they are when the track runs.
                                         if (targets.engine)
@@ -151,6 +174,18 @@ std::vector<RulesError> CommunityRules::Notes() const {
     return notes;
 }
 
+bool CommunityRules::Holds(std::wstring_view file, std::wstring_view name) const {
+    for (const auto& read : read_)
+        if (SameText(read.summary.path, file))
+            for (const auto& loaded : read.entries)
+                if (loaded->entry.name == name) return true;
+    return false;
+}
+
+bool CommunityRules::WasRead(std::wstring_view file) const {
+    return std::any_of(read_.begin(), read_.end(), [&](const ReadFile& read) { return SameText(read.summary.path, file); });
+}
+
 const LoadedEntry* CommunityRules::EntryOfTrack(int trackId) const {
     for (const auto& loaded : entries_)
         if (loaded->trackId == trackId && trackId) return loaded.get();
@@ -170,6 +205,7 @@ const CommunityRules& ProgramRules() {
         read.Read(DefaultRulesFiles());
         read.Detect(ThisComputer());
         read.AddTracks();
+        KeepRuleTicksCurrent(read);
         return read;
     }();
     return rules;

@@ -1,9 +1,11 @@
 #pragma once
 // The community rules files read, merged and detected: the machine's file beside the program and the
 // user's in %APPDATA%\Sweepora (an entry in both: the user's wins). Each entry that applies becomes a track
-// of the one catalogue, key "rules.<slug>", on the "More Applications" panel, unticked until chosen.
+// of the one catalogue, key "rules.<slug>" (or "rules.<slug>.<hash of its name>" where entries share the
+// slug), on the "More Applications" panel, unticked until chosen; its stored tick is its own (RuleTicks.h).
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rules/RuleDetection.h"
@@ -30,7 +32,8 @@ struct RulesError {
 struct LoadedEntry {
     RuleEntry entry;
     std::shared_ptr<const std::wstring> file;  // the path of the file it was read from
-    std::wstring key;  // "rules.<slug>"; empty for an entry whose name has no letter or digit
+    std::wstring key;  // "rules.<slug>"; empty for an entry whose name has no letter or digit, or whose key
+                       // another's name would give too
     std::vector<RuleProblem> problems;  // its syntax problems (refusals are found when it runs)
     bool applies = false;
     int trackId = 0;  // its track, once added
@@ -54,6 +57,9 @@ public:
     // What the reader took its own way without a fault of the file (a group number newer than it), by
     // file and line.
     std::vector<RulesError> Notes() const;
+    // Whether the file was read, and one of its entries (one a later file replaced too) has exactly that name.
+    bool Holds(std::wstring_view file, std::wstring_view name) const;
+    bool WasRead(std::wstring_view file) const;
     // The entry of a track; nullptr for a track of no rule.
     const LoadedEntry* EntryOfTrack(int trackId) const;
 
@@ -75,7 +81,7 @@ private:
 std::vector<std::wstring> DefaultRulesFiles();
 
 // The program's rules: the default files read and detected on this computer the first time, and their
-// tracks added to the catalogue.
+// tracks added to the catalogue, and the stored ticks kept to the entries read.
 const CommunityRules& ProgramRules();
 
 }  // namespace sweepora::rules

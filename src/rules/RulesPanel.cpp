@@ -165,6 +165,8 @@ void TfrmRules::lvRulesCheckChange(int item) {
         syncing_ = false;
         return;
     }
+    // Accepted: the track may run, and its tick is stored with the warning as shown.
+    if (checked && track) AcceptWarning(track->id);
     box->SetChecked(checked);
 }
 

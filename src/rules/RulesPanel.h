@@ -3,7 +3,8 @@
 // computer, in a list with check boxes by group, a filter box, how many apply, the files read with their
 // version lines, the selected entry's warning and what it removes, and where the file is published. Each
 // row stands for a check box of the panel (hidden), so selections, the erase list and the stored choices
-// treat the rule tracks as every other track. Ticking an entry that carries a warning asks first.
+// treat the rule tracks as every other track. Ticking an entry that carries a warning asks first; only an
+// accepted warning lets its entry run.
 #include <vector>
 
 #include "erase/EraserPanel.h"

@@ -12,6 +12,15 @@ std::wstring TtvAPIThing::LogicalDrives() const {
     return letters;
 }
 
+std::vector<std::wstring> FixedDriveRoots() {
+    std::vector<std::wstring> roots;
+    for (wchar_t letter : TtvAPIThing().LogicalDrives()) {
+        std::wstring root = std::wstring(1, letter) + L":\\";
+        if (GetDriveTypeW(root.c_str()) == DRIVE_FIXED) roots.push_back(root);
+    }
+    return roots;
+}
+
 void TtvAPIThing::GetVolumeInfo(wchar_t drive, TVolumeInfo& info) const {
     std::wstring root{drive, L':', L'\\'};
     wchar_t volumeName[262] = {};

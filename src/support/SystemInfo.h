@@ -2,6 +2,7 @@
 // Answers about the machine: which drive letters exist and what a volume reports about itself.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sweepora {
 
@@ -20,5 +21,8 @@ public:
     // Fills info for the drive's root; a drive that does not answer gives empty texts and zeros.
     void GetVolumeInfo(wchar_t drive, TVolumeInfo& info) const;
 };
+
+// The roots ("C:\") of the fixed drives, in drive-letter order.
+std::vector<std::wstring> FixedDriveRoots();
 
 }  // namespace sweepora

@@ -13,6 +13,8 @@
 #include "common/ProfileSandbox.h"
 #include "common/Sandbox.h"
 #include "common/Snapshot.h"
+#include "engine/Dustvane.h"
+#include "erase/RecycleBin.h"
 #include "support/Registry.h"
 #include "support/SpecialFolders.h"
 
@@ -313,23 +315,32 @@ TEST(EraseCommands, WithoutARunLogTheEraseGoesOnAndSaysSo) {
     EXPECT_EQ(ReadFileBytes(sweepora + L"\\Logs"), "not a folder");
 }
 
+// The shell of Wine gives the bin's items by their bare names: nothing reaches them to shred, so the preview
+// and the erase name the item and the bin as staying, and the erase leaves the bin as it is.
 TEST(EraseCommands, TheRecycleBinIsAnItemOfItsOwnKind) {
     ScratchFolder scratch;
-    WriteFileBytes(scratch / L"recycled.txt", "12345");
-    std::wstring from = scratch / L"recycled.txt";
+    const std::wstring name = L"recycled-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    WriteFileBytes(scratch / name, "12345");
+    std::wstring from = scratch / name;
     from.append(2, L'\0');
     SHFILEOPSTRUCTW operation{};
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();
     operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
     ASSERT_EQ(SHFileOperationW(&operation), 0);
-    CliResult preview = RunInProcess({L"preview", L"windows.recycle-bin", L"--json"});
-    const nlohmann::json items = preview.Json()["tracks"][0]["items"];
-    auto bin = std::find_if(items.begin(), items.end(), [](const nlohmann::json& item) { return item["kind"] == "recycle-bin"; });
-    ASSERT_NE(bin, items.end()) << items.dump(2);
-    EXPECT_GE((*bin)["count"].get<int>(), 1);
-    EXPECT_TRUE(bin->contains("bytes"));
-    EXPECT_FALSE(bin->contains("path"));
+    for (const wchar_t* command : {L"preview", L"erase"}) {
+        SCOPED_TRACE(ToUtf8(command));
+        CliResult result = RunInProcess({command, L"windows.recycle-bin", L"--json"});
+        EXPECT_EQ(result.status, 1);
+        const nlohmann::json errors = result.Json()["tracks"][0]["errors"];
+        auto bin = std::find_if(errors.begin(), errors.end(), [](const nlohmann::json& item) { return item["kind"] == "recycle-bin"; });
+        ASSERT_NE(bin, errors.end()) << errors.dump(2);
+        EXPECT_GE((*bin)["count"].get<int>(), 1);
+        EXPECT_TRUE(bin->contains("bytes"));
+        EXPECT_FALSE(bin->contains("path"));
+        const nlohmann::json item = {{"kind", "file"}, {"path", ToUtf8(name)}, {"bytes", 0}, {"reason", ToUtf8(kBinItemWithoutPath)}};
+        EXPECT_NE(std::find(errors.begin(), errors.end(), item), errors.end()) << errors.dump(2);
+    }
     // The bin is left as empty as the prefix had it.
-    EXPECT_EQ(RunInProcess({L"erase", L"windows.recycle-bin"}).status, 0);
+    TDustvane().EmptyRecycleBin();
 }

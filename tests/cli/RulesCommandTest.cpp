@@ -2,9 +2,13 @@
 #include <gmock/gmock.h>
 
 #include "CliTestSupport.h"
+#include "app/PanelSelections.h"
 #include "common/Sandbox.h"
+#include "common/Snapshot.h"
 #include "erase/Tracks.h"
 #include "rules/CommunityRules.h"
+#include "rules/RuleTicks.h"
+#include "support/Registry.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -14,7 +18,40 @@ namespace {
 class RulesCommandTest : public SandboxTest {
 protected:
     ~RulesCommandTest() override { RemoveAddedTracks(); }
+
+    // The file written with the text and read as the program reads it at start, in place of what was read.
+    void ReadRules(const std::string& text) {
+        RemoveAddedTracks();
+        WriteFileBytes(file, text);
+        rules = std::make_unique<rules::CommunityRules>();
+        rules->Read({file});
+        rules->Detect({});
+        rules->AddTracks();
+        rules::KeepRuleTicksCurrent(*rules);
+    }
+    // The track of the entry of this exact name.
+    const TrackInfo& TrackOf(const std::wstring& name) const {
+        for (const auto& loaded : rules->Entries())
+            if (loaded->entry.name == name && loaded->trackId) return *FindTrack(loaded->trackId);
+        throw std::runtime_error("no track of that entry");
+    }
+    std::wstring StoredTick(const std::wstring& name) const {
+        TRegistry registry;
+        return registry.OpenKeyReadOnly(rules::kRuleTicksKey) ? registry.ReadString(rules::RuleTickName(file, name))
+                                                              : std::wstring();
+    }
+    void StoreTick(const std::wstring& name, const std::wstring& data) const {
+        WriteRegString(HKEY_CURRENT_USER, rules::kRuleTicksKey, rules::RuleTickName(file, name), data);
+    }
+
+    const std::wstring file = scratch / L"winapp2.ini";
+    std::unique_ptr<rules::CommunityRules> rules;
 };
+
+constexpr char kGame[] = "[Game *]\nSection=Games\nRegKey1=HKCU\\Software\\Game\\Recent\n";
+// An entry of a like name, with a warning, that takes the whole of the game's key: its saved games too.
+constexpr char kGameSaves[] =
+    "[Game! *]\nSection=Games\nWarning=Your saved games go too.\nRegKey1=HKCU\\Software\\Game\n";
 
 }  // namespace
 
@@ -92,4 +129,65 @@ TEST_F(RulesCommandTest, ListShowsRuleTracksWithGroupAndWarning) {
     EXPECT_FALSE(plain["selected"].get<bool>());
     EXPECT_EQ(Text(warned["warning"]), L"Sessions go too.");
     EXPECT_FALSE(tracks[0].contains("group"));
+}
+
+// A file update puts an entry of a like name before a ticked one: the tick stays with its entry, the
+// newcomer is unticked, and an erase of the stored selection leaves the saved games.
+TEST_F(RulesCommandTest, ATickStaysWithItsEntryWhenAnEntryOfALikeNameComesBeforeIt) {
+    ReadRules(kGame);
+    EXPECT_EQ(TrackOf(L"Game *").key, L"rules.game");
+    TrackSelection chosen;
+    chosen.Set(TrackOf(L"Game *").id, true);
+    StoreSelection(chosen);  // as the main window stores it when it closes
+
+    ReadRules(std::string(kGameSaves) + kGame);
+    const TrackInfo &game = TrackOf(L"Game *"), &saves = TrackOf(L"Game! *");
+    // Neither takes the plain key: a command line that named it names neither now.
+    EXPECT_NE(game.key, saves.key);
+    EXPECT_EQ(game.key.substr(0, 11), L"rules.game.");
+    EXPECT_EQ(FindTrack(L"rules.game"), nullptr);
+    nlohmann::json tracks = RunInProcess({L"list", L"--json"}).Json()["tracks"];
+    EXPECT_TRUE(tracks[game.id - 1]["selected"].get<bool>());
+    EXPECT_FALSE(tracks[saves.id - 1]["selected"].get<bool>());
+
+    SeedValues(L"Software\\Game\\Recent", {L"1"});
+    SeedValues(L"Software\\Game\\Saves", {L"slot1"});
+    EXPECT_EQ(RunInProcess({L"erase", L"--selected"}).status, 0);
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, L"Software\\Game\\Recent"));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, L"Software\\Game\\Saves"));
+}
+
+// An entry with a warning runs from the stored selection only when its tick holds the warning as it reads
+// now; named on the command line, only when it is ticked so or --accept-warnings is given.
+TEST_F(RulesCommandTest, AnEntryWithAWarningRunsOnlyOnceThatWarningWasAccepted) {
+    struct Case {
+        const wchar_t* stored;  // the tick's data; nullptr: no tick
+        bool named;             // "erase <its key>" instead of "erase --selected"
+        bool accept;            // --accept-warnings
+        bool runs;
+        int status;
+    };
+    const Case cases[] = {
+        {L"-1", false, false, false, 0},  // a tick without the warning, as a hand or another program writes it
+        {L"-1\nYour saved games may go.", false, false, false, 0},  // the warning changed since
+        {L"-1\nYour saved games go too.", false, false, true, 0},
+        {nullptr, true, false, false, 1},
+        {L"-1", true, false, false, 1},
+        {L"-1\nYour saved games go too.", true, false, true, 0},
+        {nullptr, true, true, true, 0},
+        {nullptr, false, true, false, 2},  // only the tracks named can be accepted so
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.stored ? "ticked" : "unticked") << " named " << c.named << " accept " << c.accept);
+        ReadRules(kGameSaves);  // a fresh start: nothing accepted yet
+        DeleteRegValue(HKEY_CURRENT_USER, rules::kRuleTicksKey, rules::RuleTickName(file, L"Game! *"));
+        if (c.stored) StoreTick(L"Game! *", c.stored);
+        SeedValues(L"Software\\Game\\Saves", {L"slot1"});
+        std::vector<std::wstring> command{L"erase", c.named ? std::wstring(TrackOf(L"Game! *").key) : L"--selected"};
+        if (c.accept) command.push_back(L"--accept-warnings");
+        CliResult result = RunInProcess(command);
+        EXPECT_EQ(KeyExists(HKEY_CURRENT_USER, L"Software\\Game"), !c.runs);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        if (c.status == 1) EXPECT_THAT(result.err, ::testing::HasSubstr(L"Your saved games go too."));
+    }
 }

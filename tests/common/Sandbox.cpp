@@ -319,6 +319,23 @@ bool MakeHostSymlink(const std::wstring& target, const std::wstring& link) {
                           [&] { return GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES; });
 }
 
+bool MakeHostFile(const std::wstring& folder, const std::string& hostName) {
+    const std::string hostFolder = HostPathOf(folder);
+    if (hostFolder.empty()) return false;
+    auto entries = [&] {
+        size_t count = 0;
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE) return count;
+        do ++count;
+        while (FindNextFileW(find, &data));
+        FindClose(find);
+        return count;
+    };
+    const size_t before = entries();
+    return RunHostProgram(L"/usr/bin/touch", Quoted(hostFolder + "/" + hostName), [&] { return entries() > before; });
+}
+
 bool RemoveHostSymlink(const std::wstring& link) {
     std::string hostLink = HostPathOf(link);
     return !hostLink.empty() &&

@@ -95,6 +95,9 @@ bool RunHostProgram(const std::wstring& program, const std::wstring& arguments, 
 // Makes link a symbolic link to target from the Linux side ("ln -s"), since Wine's own link calls create
 // nothing; a folder link then shows as a reparse point. True when ln succeeded.
 bool MakeHostSymlink(const std::wstring& target, const std::wstring& link);
+// Makes an empty file of that Linux name in the folder from the Linux side: a name Windows could not give
+// (one holding "\\", for example). True when the folder lists an entry more.
+bool MakeHostFile(const std::wstring& folder, const std::string& hostName);
 // Removes such a link from the Linux side (Wine cannot remove a folder link itself).
 bool RemoveHostSymlink(const std::wstring& link);
 // Makes a chain of depth folders named "d" below root, with a file "bottom.txt" in the deepest, from the

@@ -26,6 +26,7 @@
 #include "support/Paths.h"
 #include "support/ProgramFlags.h"
 #include "support/Registry.h"
+#include "support/Security.h"
 #include "support/TextCase.h"
 #include "support/SpecialFolders.h"
 
@@ -129,10 +130,12 @@ protected:
         SeedValues(kExplorer + L"ComDlg32\\LastVisitedMRU", {L"a"});
         SeedValues(kExplorer + L"Advanced", {L"Hidden"});
 
-        // The Recycle Bin's storage as the shell of Windows would list it, and the clipboard.
-        File(profile.Root() + L"\\Bin\\$R1.doc", std::string(700, 'r'));
-        File(profile.Root() + L"\\Bin\\INFO2");
-        File(profile.Root() + L"\\Bin\\$R2\\a.txt");
+        // The user's bin folder of a drive (the profile's folder standing in for its root), and the clipboard.
+        File(Bin() + L"\\$R1.doc", std::string(700, 'r'));
+        File(Bin() + L"\\$I1.doc");
+        File(Bin() + L"\\desktop.ini");
+        File(Bin() + L"\\$R2\\a.txt");
+        File(Bin() + L"\\$I2");
         ASSERT_TRUE(PutTextOnClipboard(L"copied secret"));
 
         // Office and the applications: a rule-set folder, rule keys and Media Player Classic's settings.
@@ -180,10 +183,10 @@ protected:
         // Wine's resolver flush is a stub; the run's other steps are what this test is about.
         auto flush = SetDnsCacheFlush([] { return true; });
         TDustvane engine;
-        const std::vector<std::wstring> binItems = {profile.Root() + L"\\Bin\\$R1.doc",
-                                                    profile.Root() + L"\\Bin\\INFO2", profile.Root() + L"\\Bin\\$R2"};
+        const RecycleBinPlaces binPlaces{.driveRoots = {profile.Root()},
+                                         .listItems = [] { return std::vector<std::wstring>{}; }};
         TrackTargets targets{.engine = &engine,
-                             .shredRecycleBinItems = [&] { return ShredRecycleBinItems(engine, binItems); },
+                             .shredRecycleBinItems = [&] { return ShredRecycleBin(engine, binPlaces); },
                              .mediaPlayerClassicIni =
                                  profile.Root() + L"\\Program Files\\Media Player Classic\\mplayerc.ini"};
         ItemsByTrack items;
@@ -191,6 +194,9 @@ protected:
         SetDnsCacheFlush(flush);
         return items;
     }
+
+    // The user's own bin folder below the profile's folder.
+    std::wstring Bin() const { return profile.Root() + L"\\$Recycle.Bin\\" + SidText(CurrentUserSid()); }
 
     ProfileSandbox profile;
 };

@@ -17,6 +17,7 @@
 #include "support/Error.h"
 #include "support/FileOverwrite.h"
 #include "support/Paths.h"
+#include "support/Security.h"
 #include "support/SpecialFolders.h"
 
 using namespace sweepora;
@@ -120,14 +121,18 @@ TEST_F(ProfileRunTest, ARunOverTracks14To31LeavesNoTraceAndChangesNothingElse) {
     seed.TraceFolder(In(kTempFolder, L"Setup"));
     seed.TraceFile(In(kTempFolder, L"Setup\\b.tmp"));
 
-    // The Recycle Bin (track 19): its storage, as the shell of Windows would list it.
-    seed.TraceFile(L"Bin\\$R1.doc");
-    seed.KeepFile(L"Bin\\INFO2");
-    seed.TraceFile(L"Bin\\$R2\\a.txt");
-    seed.TraceFolder(L"Bin\\$R2\\Sub");
-    seed.TraceFile(L"Bin\\$R2\\Sub\\b.txt");
-    const std::vector<std::wstring> binItems = {profile.Root() + L"\\Bin\\$R1.doc", profile.Root() + L"\\Bin\\INFO2",
-                                                profile.Root() + L"\\Bin\\$R2"};
+    // The Recycle Bin (track 19): the user's bin folder of a drive, the profile's folder standing in for the
+    // drive's root.
+    const std::wstring bin = L"$Recycle.Bin\\" + SidText(CurrentUserSid()) + L"\\";
+    seed.TraceFile(bin + L"$R1.doc");
+    seed.TraceFile(bin + L"$I1.doc");
+    seed.KeepFile(bin + L"desktop.ini");
+    seed.TraceFolder(bin + L"$R2");
+    seed.TraceFile(bin + L"$R2\\a.txt");
+    seed.TraceFolder(bin + L"$R2\\Sub");
+    seed.TraceFile(bin + L"$R2\\Sub\\b.txt");
+    seed.TraceFile(bin + L"$I2");
+    const RecycleBinPlaces binPlaces{.driveRoots = {profile.Root()}, .listItems = [] { return std::vector<std::wstring>{}; }};
 
     // Office (tracks 22 to 26).
     seed.TraceFile(In(CSIDL_APPDATA, L"Microsoft\\Office\\Recent\\Budget.xls.LNK"));
@@ -200,7 +205,7 @@ TEST_F(ProfileRunTest, ARunOverTracks14To31LeavesNoTraceAndChangesNothingElse) {
     Snapshot before = Everything();
 
     runs.Targets().engine = &engine;
-    runs.Targets().shredRecycleBinItems = [&] { return ShredRecycleBinItems(engine, binItems); };
+    runs.Targets().shredRecycleBinItems = [&] { return ShredRecycleBin(engine, binPlaces); };
     shred = {ShredMethodKind::DoDThreePass, 2};
     for (int trackId = 14; trackId <= 31; ++trackId) Box(trackId).Click();
     runs.RunEraseList();

@@ -10,22 +10,47 @@
 #include "common/Snapshot.h"
 #include "engine/Dustvane.h"
 #include "erase/RecycleBin.h"
+#include "erase/RuleCleaner.h"
 #include "erase/Tracks.h"
 #include "support/Handles.h"
 #include "support/Paths.h"
+#include "support/Security.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Pair;
+using ::testing::UnorderedElementsAre;
 using ::testing::UnorderedElementsAreArray;
 
 namespace {
 
+const std::wstring kOwnSid = SidText(CurrentUserSid());
+constexpr wchar_t kOtherSid[] = L"S-1-5-21-1111111111-2222222222-3333333333-1001";
+
 class RecycleBinTest : public ShreddingTest {
 protected:
+    RecycleBinTest() {
+        engine.OnItemFailed = [this](const EraseItem& item, const std::wstring& reason) {
+            failures.emplace_back(item.path, reason);
+        };
+    }
+    // The user's own bin folder below a drive root, made.
+    static std::wstring OwnBin(const std::wstring& root) {
+        const std::wstring folder = JoinPath(root, L"$Recycle.Bin\\" + kOwnSid);
+        MakeFolder(folder);
+        return folder;
+    }
     ScratchFolder scratch;
+    std::vector<std::pair<std::wstring, std::wstring>> failures;
 };
+
+void WriteWithFolder(const std::wstring& path, const std::string& bytes) {
+    MakeFolder(FolderOf(path));
+    WriteFileBytes(path, bytes);
+}
 
 bool Recycle(const std::wstring& path) {
     std::wstring from = path;
@@ -43,63 +68,156 @@ bool Lists(const std::vector<std::wstring>& names, const std::wstring& fileName)
     });
 }
 
-}  // namespace
-
-// The shell of Wine lists the bin's items without their paths, so the items are handed over here as the
-// shell of Windows gives them: the full paths of what the bin holds.
-TEST_F(RecycleBinTest, TheBinsFilesAreShreddedAndItsFoldersEmptied) {
-    const std::wstring bin = scratch / L"Bin";
-    // Names that differ only in case are one name to the file system: each lies in a folder of its own.
-    for (const wchar_t* folder : {L"1", L"2", L"3", L"4", L"$R2\\Sub"}) MakeFolder(bin + L"\\" + folder);
-    for (const wchar_t* name : {L"1\\INFO2", L"2\\info2", L"3\\desktop.ini", L"4\\Desktop.ini", L"$R1.doc",
-                                L"$R2\\a.txt", L"$R2\\Sub\\b.txt"})
-        WriteFileBytes(bin + L"\\" + name, "recycled");
-    SetFileAttributesW((bin + L"\\$R1.doc").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
-    ASSERT_TRUE(CreateHardLinkW((scratch / L"witness").c_str(), (bin + L"\\$R1.doc").c_str(), nullptr));
-    // A recycled link to a folder: what it points to is not the bin's.
-    MakeFolder(scratch / L"Elsewhere");
-    WriteFileBytes(scratch / L"Elsewhere\\precious.doc", "keep me");
-    ASSERT_TRUE(MakeHostSymlink(scratch / L"Elsewhere", bin + L"\\$R3"));
-
-    Snapshot before = SnapshotFolder(bin);
-    ShredRecycleBinItems(engine, {bin + L"\\1\\INFO2", bin + L"\\2\\info2", bin + L"\\3\\desktop.ini",
-                                  bin + L"\\4\\Desktop.ini", bin + L"\\$R1.doc", bin + L"\\$R2", bin + L"\\$R3",
-                                  bin + L"\\$R4.gone"});
-    SnapshotDifference difference = Compare(before, SnapshotFolder(bin));
-    RemoveHostSymlink(bin + L"\\$R3");
-
-    EXPECT_THAT(difference.removed, UnorderedElementsAreArray({L"F 2\\info2", L"F 4\\Desktop.ini", L"F $R1.doc",
-                                                               L"F $R2\\a.txt", L"F $R2\\Sub\\b.txt", L"D $R2\\Sub"}));
-    EXPECT_THAT(difference.added, IsEmpty());
-    EXPECT_THAT(difference.changed, IsEmpty());
-    // The recycled name of a file that has another name goes; the content is the other name's and stays.
-    EXPECT_EQ(ReadFileBytes(scratch / L"witness"), "recycled");
-    EXPECT_EQ(ReadFileBytes(scratch / L"Elsewhere\\precious.doc"), "keep me");
+// The bin's items as the shell of Windows lists them: the path of the "$R" entry of each "$I" record left
+// in the bin folder.
+std::function<std::vector<std::wstring>()> ListedAsWindowsDoes(const std::wstring& bin) {
+    return [bin] {
+        std::vector<std::wstring> items;
+        WIN32_FIND_DATAW data;
+        UniqueFind find(FindFirstFileW((bin + L"\\$I*").c_str(), &data));
+        if (find) do items.push_back(bin + L"\\$R" + std::wstring(data.cFileName).substr(2));
+            while (FindNextFileW(find.get(), &data));
+        return items;
+    };
 }
 
-TEST_F(RecycleBinTest, TheShellsListingIsTakenAsItIsNowAndTheEngineEmptiesTheBin) {
+}  // namespace
+
+// The bin's own files are found by walking the user's bin folder of each drive; the test's drive stands in
+// for a fixed drive.
+TEST_F(RecycleBinTest, TheUsersOwnBinFilesAreShreddedAndNothingElse) {
+    ScratchDrive drive;
+    ASSERT_TRUE(drive.Ready());
+    const std::wstring root = drive.Root(), bin = OwnBin(root);
+    for (const wchar_t* name : {L"$RAB12CD.txt", L"$IAB12CD.txt", L"$RFOLDER\\a.txt", L"$RFOLDER\\Sub\\b.txt",
+                                L"$IFOLDER", L"$IORPHAN.doc", L"$RHELD.doc", L"$IHELD.doc", L"$RHARD.txt",
+                                L"$IHARD.txt", L"desktop.ini", L"notes.txt"})
+        WriteWithFolder(bin + L"\\" + name, "recycled");
+    SetFileAttributesW((bin + L"\\$RAB12CD.txt").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+    // Content that is still another name's is not the bin's to overwrite.
+    ASSERT_TRUE(CreateHardLinkW((scratch / L"witness").c_str(), (bin + L"\\$RHARD.txt").c_str(), nullptr));
+    // Another user's bin on the same drive is theirs.
+    const std::wstring other = JoinPath(root, std::wstring(L"$Recycle.Bin\\") + kOtherSid);
+    MakeFolder(other);
+    for (const wchar_t* name : {L"$R1.txt", L"$I1.txt"}) WriteFileBytes(other + L"\\" + name, "theirs");
+    UniqueFile holder(CreateFileW((bin + L"\\$RHELD.doc").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+
+    const Snapshot before = SnapshotFolder(drive.Folder().Path());
+    const RecycleBinPlaces places{.driveRoots = {root}, .listItems = ListedAsWindowsDoes(bin)};
+    EXPECT_FALSE(ShredRecycleBin(engine, places));
+    SnapshotDifference difference = Compare(before, SnapshotFolder(drive.Folder().Path()));
+
+    const std::wstring own = L"$Recycle.Bin\\" + kOwnSid + L"\\";
+    std::vector<std::wstring> removed;
+    for (const wchar_t* entry : {L"F $RAB12CD.txt", L"F $IAB12CD.txt", L"D $RFOLDER", L"F $RFOLDER\\a.txt",
+                                 L"D $RFOLDER\\Sub", L"F $RFOLDER\\Sub\\b.txt", L"F $IFOLDER", L"F $IORPHAN.doc",
+                                 L"F $RHARD.txt", L"F $IHARD.txt"})
+        removed.push_back(std::wstring(entry, 2) + own + (entry + 2));
+    EXPECT_THAT(difference.removed, UnorderedElementsAreArray(removed));
+    EXPECT_THAT(difference.added, IsEmpty());
+    EXPECT_THAT(difference.changed, IsEmpty());
+    EXPECT_EQ(ReadFileBytes(scratch / L"witness"), "recycled");
+    // The held file stays with its record, said once.
+    EXPECT_THAT(failures, ElementsAre(Pair(bin + L"\\$RHELD.doc", kHeldFileReason)));
+
+    // Once nothing is held, nothing of the bin stays.
+    holder.reset();
+    failures.clear();
+    EXPECT_TRUE(ShredRecycleBin(engine, places));
+    EXPECT_THAT(failures, IsEmpty());
+    EXPECT_FALSE(FileExists(bin + L"\\$RHELD.doc"));
+    EXPECT_FALSE(FileExists(bin + L"\\$IHELD.doc"));
+    EXPECT_EQ(ReadFileBytes(other + L"\\$R1.txt"), "theirs");
+}
+
+// No walk of the bin leaves it through a link: the bin folder, the user's folder in it or an entry of it
+// may lead elsewhere, and what is there is left as it is.
+TEST_F(RecycleBinTest, NoLinkIsFollowedOutOfTheBin) {
+    const std::wstring sid = kOwnSid;
+    struct Case {
+        const char* what;
+        std::wstring link;  // below the drive root, made to lead to the folder "Elsewhere"
+    };
+    const Case cases[] = {{"the bin folder", L"$Recycle.Bin"},
+                          {"the user's folder in it", L"$Recycle.Bin\\" + sid},
+                          {"a recycled folder", L"$Recycle.Bin\\" + sid + L"\\$RLINK"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder root;
+        const std::wstring elsewhere = root / L"Elsewhere";
+        // What the link leads to looks like a bin of the user, or a recycled folder.
+        for (const std::wstring& name : std::vector<std::wstring>{L"$RLEFT.txt", L"$ILEFT.txt", L"precious.doc", sid + L"\\$RLEFT.txt"})
+            WriteWithFolder(elsewhere + L"\\" + name, "keep me");
+        MakeFolder(FolderOf(root / c.link));
+        ASSERT_TRUE(MakeHostSymlink(elsewhere, root / c.link));
+        const Snapshot before = SnapshotFolder(elsewhere);
+
+        ShredRecycleBin(engine, {.driveRoots = {root.Path()}, .listItems = [] { return std::vector<std::wstring>{}; }});
+        EXPECT_THAT(Compare(before, SnapshotFolder(elsewhere)).removed, IsEmpty());
+        RemoveHostSymlink(root / c.link);
+    }
+}
+
+// A listed name that holds a separator would lead out of the bin folder when joined to it: it is never
+// joined, and what it stays is said.
+TEST_F(RecycleBinTest, ANameThatIsNotOneNameIsNeverJoinedToTheBinFolder) {
+    const std::wstring bin = OwnBin(scratch.Path());
+    WriteFileBytes(scratch / L"victim.txt", "keep me");
+    ASSERT_TRUE(MakeHostFile(bin, "$R\\..\\..\\..\\victim.txt"));
+    std::vector<std::wstring> listed;
+    WIN32_FIND_DATAW data;
+    UniqueFind find(FindFirstFileW((bin + L"\\$R*").c_str(), &data));
+    ASSERT_TRUE(find);
+    do listed.push_back(data.cFileName);
+    while (FindNextFileW(find.get(), &data));
+    ASSERT_THAT(listed, ElementsAre(L"$R\\..\\..\\..\\victim.txt"));
+
+    EXPECT_FALSE(ShredRecycleBin(engine, {.driveRoots = {scratch.Path()}, .listItems = [] { return std::vector<std::wstring>{}; }}));
+    EXPECT_EQ(ReadFileBytes(scratch / L"victim.txt"), "keep me");
+    EXPECT_THAT(failures, ElementsAre(Pair(bin + L"\\$R\\..\\..\\..\\victim.txt", L"The name cannot be used safely.")));
+}
+
+// An item of the bin the walk did not shred is said to stay, and the track does not empty the bin over it:
+// the shell of Wine lists the bin's items by their bare names, with no path to reach them by.
+TEST_F(RecycleBinTest, AnItemTheWalkDidNotShredStaysAndTheBinIsNotEmptied) {
+    const std::wstring name = L"recycled-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    const std::wstring keptLine = L"[File] Recycle Bin not emptied: what could not be shredded stays in it.";
+    for (EraseMode mode : {EraseMode::Plan, EraseMode::Do}) {
+        SCOPED_TRACE(mode == EraseMode::Plan ? "plan" : "do");
+        WriteFileBytes(scratch / name, "recycled");
+        ASSERT_TRUE(Recycle(scratch / name));
+        // A file of the item's name in the current folder is not the bin's.
+        WriteFileBytes(scratch / name, "not recycled");
+        engine.Mode = mode;
+        log.written.clear();
+        failures.clear();
+        TrackTargets targets{.engine = &engine,
+                             .shredRecycleBinItems = [&] { return ShredRecycleBin(engine, {.driveRoots = {}}); }};
+        {
+            CurrentFolderScope current(scratch.Path());
+            PerformTrack(FindTrack(L"windows.recycle-bin")->id, targets);
+        }
+
+        EXPECT_TRUE(Lists(RecycleBinParsingNames(), name));
+        EXPECT_EQ(ReadFileBytes(scratch / name), "not recycled");
+        EXPECT_THAT(failures, Contains(Pair(name, kBinItemWithoutPath)));
+        EXPECT_THAT(failures, Contains(Pair(kRecycleBinItem, ::testing::_)));
+        if (mode == EraseMode::Do) {
+            EXPECT_THAT(log.Lines(), Contains(L"[File] Stays in the Recycle Bin: " + name));
+            EXPECT_THAT(log.Lines(), Contains(keptLine));
+        }
+        engine.Mode = EraseMode::Do;
+        engine.EmptyRecycleBin();
+        DeleteFileW((scratch / name).c_str());
+    }
+}
+
+TEST_F(RecycleBinTest, TheEngineEmptiesTheBin) {
     const std::wstring name = L"recycled-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
     WriteFileBytes(scratch / name, "recycled");
     ASSERT_TRUE(Recycle(scratch / name));
-    // Each item is taken with its path only where the shell gives a full one (Wine gives the bare name).
-    const std::vector<std::wstring> paths = RecycleBinItemPaths();
-    int items = 0;
-    for (const auto& parsing : RecycleBinParsingNames()) {
-        if (!Lists({parsing}, name)) continue;
-        ++items;
-        const bool taken = std::find(paths.begin(), paths.end(), parsing) != paths.end();
-        EXPECT_EQ(taken, IsFullPath(parsing)) << testing::PrintToString(parsing);
-    }
-    EXPECT_EQ(items, 1);
-
-    // Where the shell gives only the item's name, a file of that name in the current folder is not the bin's.
-    WriteFileBytes(scratch / name, "not recycled");
-    {
-        CurrentFolderScope current(scratch.Path());
-        ShredRecycleBinItems(engine, RecycleBinItemPaths());
-    }
-    EXPECT_EQ(ReadFileBytes(scratch / name), "not recycled");
-
     engine.EmptyRecycleBin();
     EXPECT_THAT(log.Lines(), ElementsAre(L"[File] Empty Recycle Bin...", L"Completed."));
     EXPECT_FALSE(Lists(RecycleBinParsingNames(), name));
@@ -114,7 +232,7 @@ TEST_F(RecycleBinTest, TheShellsListingIsTakenAsItIsNowAndTheEngineEmptiesTheBin
 TEST_F(RecycleBinTest, TheTrackEmptiesTheBinOnlyWhenEverythingInItWasShredded) {
     struct Case {
         const char* what;
-        const wchar_t* held;  // the item another program holds, if any
+        const wchar_t* held;  // the entry another program holds, if any
         bool cancel;          // raised as the shredding ends
         bool emptied;
     };
@@ -123,22 +241,23 @@ TEST_F(RecycleBinTest, TheTrackEmptiesTheBinOnlyWhenEverythingInItWasShredded) {
                           {"a held file in a recycled folder", L"$R2\\inner.doc", false, false},
                           {"a cancel", nullptr, true, false}};
     const std::wstring marker = L"marker-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
-    const std::wstring bin = scratch / L"Bin";
+    const std::wstring bin = OwnBin(scratch.Path());
     const std::wstring keptLine = L"[File] Recycle Bin not emptied: what could not be shredded stays in it.";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // The marker shows whether the bin was emptied.
+        // The marker shows whether the bin was emptied; the walk is not told of it.
         WriteFileBytes(scratch / marker, "recycled");
         ASSERT_TRUE(Recycle(scratch / marker));
-        MakeFolder(bin + L"\\$R2");
-        for (const wchar_t* name : {L"$R1.doc", L"$R2\\inner.doc"}) WriteFileBytes(bin + L"\\" + name, "secret");
+        for (const wchar_t* name : {L"$R1.doc", L"$I1.doc", L"$R2\\inner.doc", L"$I2"})
+            WriteWithFolder(bin + L"\\" + name, "secret");
         UniqueFile holder;
         if (c.held)
             holder.reset(CreateFileW((bin + L"\\" + c.held).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, 0, nullptr));
         log.written.clear();
+        const RecycleBinPlaces places{.driveRoots = {scratch.Path()}, .listItems = ListedAsWindowsDoes(bin)};
         TrackTargets targets{.engine = &engine, .shredRecycleBinItems = [&] {
-                                 const bool shredded = ShredRecycleBinItems(engine, {bin + L"\\$R1.doc", bin + L"\\$R2"});
+                                 const bool shredded = ShredRecycleBin(engine, places);
                                  CancelRequested = c.cancel;
                                  return shredded;
                              }};
@@ -151,5 +270,7 @@ TEST_F(RecycleBinTest, TheTrackEmptiesTheBinOnlyWhenEverythingInItWasShredded) {
         EXPECT_EQ(std::count(lines.begin(), lines.end(), keptLine), c.held ? 1 : 0);
         holder.reset();
         engine.EmptyRecycleBin();
+        RemoveTree(bin);
+        MakeFolder(bin);
     }
 }

@@ -2,12 +2,16 @@
 // catalogue that the erase session plans and erases like any built-in track.
 #include <gmock/gmock.h>
 
+#include <map>
+#include <memory>
+
 #include "RulesSandbox.h"
 #include "common/Sandbox.h"
 #include "erase/EraseSession.h"
 #include "erase/Tracks.h"
 #include "rules/CommunityRules.h"
 #include "rules/RuleDetection.h"
+#include "rules/RuleTicks.h"
 #include "support/Registry.h"
 
 using namespace sweepora;
@@ -128,7 +132,12 @@ TEST_F(CommunityRulesTest, TheUsersFileWinsAndEveryEntryGetsItsOwnKey) {
     EXPECT_EQ(rules.Files()[1].version, L"Version: 2");
     std::vector<std::wstring> keys;
     for (const auto& loaded : rules.Entries()) keys.push_back(loaded->key);
-    EXPECT_THAT(keys, ElementsAre(L"rules.shared", L"rules.same-name", L"rules.same-name-2", L"rules.absent", L"rules.bad"));
+    // Two entries of one slug: each is told apart by its name, and neither has the plain key.
+    ASSERT_EQ(keys.size(), 5u);
+    EXPECT_THAT(keys, ::testing::IsSupersetOf({L"rules.shared", L"rules.absent", L"rules.bad"}));
+    EXPECT_EQ(keys[1].substr(0, 16), L"rules.same-name.");
+    EXPECT_EQ(keys[2].substr(0, 16), L"rules.same-name.");
+    EXPECT_NE(keys[1], keys[2]);
     EXPECT_EQ(rules.Entries()[0]->entry.group, L"User");
     EXPECT_EQ(*rules.Entries()[0]->file, user);
     EXPECT_EQ(rules.ApplyingCount(), 4);
@@ -149,7 +158,7 @@ TEST_F(CommunityRulesTest, TheUsersFileWinsAndEveryEntryGetsItsOwnKey) {
     EXPECT_EQ(shared->caption, L"shared");
     EXPECT_EQ(shared->group, L"User");
     EXPECT_EQ(shared->warning, L"Careful.");
-    EXPECT_EQ(FindTrack(L"rules.same-name")->group, L"Utilities");
+    EXPECT_EQ(FindTrack(keys[1])->group, L"Utilities");
     EXPECT_EQ(FindTrack(L"rules.absent"), nullptr);
     EXPECT_EQ(TrackCount(), BuiltInTrackCount() + 4);
 }
@@ -192,4 +201,99 @@ TEST_F(CommunityRulesTest, ARuleTrackIsPlannedAndErasedByTheSession) {
     EXPECT_FALSE(FolderExists(Roaming(L"Example")));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, L"Software\\Example\\Recent"));
     EXPECT_THAT(erase.lines, ::testing::Contains(::testing::HasSubstr(L"[Rules] Example Cache, line 4: Unknown FileKey flag")));
+}
+
+// An entry's key is its name's, whatever comes before it: the order of the file gives no key.
+TEST_F(CommunityRulesTest, AnEntrysKeyDoesNotDependOnTheOtherEntries) {
+    const std::string one = "[Cache Tool *]\nSection=S\nRegKey1=HKCU\\Software\\A\\B\n",
+                      two = "[Cache-Tool *]\nSection=S\nRegKey1=HKCU\\Software\\A\\C\n";
+    auto keysOf = [&](const std::string& text) {
+        WriteFileBytes(files / L"winapp2.ini", text);
+        rules::CommunityRules rules;
+        rules.Read({files / L"winapp2.ini"});
+        std::map<std::wstring, std::wstring> keys;
+        for (const auto& loaded : rules.Entries()) keys[loaded->entry.name] = loaded->key;
+        return keys;
+    };
+    EXPECT_EQ(keysOf(one + two), keysOf(two + one));
+    EXPECT_EQ(keysOf(one)[L"Cache Tool *"], L"rules.cache-tool");
+}
+
+class RuleTicksTest : public CommunityRulesTest {
+protected:
+    // The file written with the text and read as the program reads it at start, in place of what was read.
+    void ReadRules(const std::string& text) {
+        RemoveAddedTracks();
+        WriteFileBytes(file, text);
+        rules = std::make_unique<rules::CommunityRules>();
+        rules->Read({file});
+        rules->Detect(windows10);
+        rules->AddTracks();
+        rules::KeepRuleTicksCurrent(*rules);
+    }
+    // The names of the entries the stored ticks tick.
+    std::vector<std::wstring> Ticked() const {
+        TrackSelection selection;
+        rules::ReadRuleTicks(selection);
+        std::vector<std::wstring> names;
+        for (int id : selection.Ids()) names.push_back(rules->EntryOfTrack(id)->entry.name);
+        return names;
+    }
+    void Tick(const std::wstring& name) const {
+        TrackSelection selection;
+        rules::ReadRuleTicks(selection);
+        for (const auto& loaded : rules->Entries())
+            if (loaded->entry.name == name) selection.Set(loaded->trackId, true);
+        rules::StoreRuleTicks(selection);
+    }
+    bool StoredTickOf(const std::wstring& name) const {
+        TRegistry registry;
+        return registry.OpenKeyReadOnly(rules::kRuleTicksKey) && registry.ValueExists(rules::RuleTickName(file, name));
+    }
+
+    const std::wstring file = files / L"winapp2.ini";
+    std::unique_ptr<rules::CommunityRules> rules;
+};
+
+// A tick whose entry left its file is forgotten: no entry that comes later, of that name in another
+// spelling or of that very name, takes it. A file not read this time keeps its ticks.
+TEST_F(RuleTicksTest, ATickWhoseEntryIsGoneIsDropped) {
+    const std::string alpha = "[Alpha *]\nSection=S\nRegKey1=HKCU\\Software\\A\\B\n",
+                      beta = "[Beta *]\nSection=S\nRegKey1=HKCU\\Software\\A\\C\n",
+                      upper = "[ALPHA *]\nSection=S\nRegKey1=HKCU\\Software\\A\n";
+    ReadRules(alpha + beta);
+    Tick(L"Alpha *");
+    Tick(L"Beta *");
+    const std::wstring elsewhere = rules::RuleTickName(files / L"other.ini", L"Alpha *");
+    WriteRegString(HKEY_CURRENT_USER, rules::kRuleTicksKey, elsewhere, L"-1");
+    EXPECT_THAT(Ticked(), ElementsAre(L"Alpha *", L"Beta *"));
+
+    ReadRules(upper + beta);  // "ALPHA *" now, of the key "rules.alpha" as "Alpha *" had
+    EXPECT_FALSE(StoredTickOf(L"Alpha *"));
+    EXPECT_THAT(Ticked(), ElementsAre(L"Beta *"));
+    ReadRules(alpha + beta);
+    EXPECT_THAT(Ticked(), ElementsAre(L"Beta *"));
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(rules::kRuleTicksKey));
+    EXPECT_TRUE(registry.ValueExists(elsewhere));
+}
+
+// Ticks stored by the entry's place are taken over only where the key can have named that one entry: a
+// slug no other entry has, no position number, no warning. All of them go from where they were.
+TEST_F(RuleTicksTest, EarlierTicksByPlaceAreTakenOverOnlyWhereTheyCanOnlyBeTheirEntrys) {
+    const wchar_t earlier[] = L"Software\\Sweepora\\Sweepora";
+    for (const wchar_t* name : {L"rules.plain", L"rules.same-name", L"rules.game-2", L"rules.warned"})
+        WriteRegString(HKEY_CURRENT_USER, earlier, name, L"-1");
+    WriteRegString(HKEY_CURRENT_USER, earlier, L"rules.unticked", L"0");
+    WriteRegString(HKEY_CURRENT_USER, earlier, L"browser_Cookies", L"-1");
+    ReadRules("[Plain *]\nSection=S\nRegKey1=HKCU\\Software\\A\\B\n"
+              "[Same Name *]\nSection=S\nRegKey1=HKCU\\Software\\A\\C\n"
+              "[Same-Name *]\nSection=S\nRegKey1=HKCU\\Software\\A\\D\n"
+              "[Game 2 *]\nSection=S\nRegKey1=HKCU\\Software\\A\\E\n"
+              "[Warned *]\nSection=S\nWarning=Careful.\nRegKey1=HKCU\\Software\\A\\F\n"
+              "[Unticked *]\nSection=S\nRegKey1=HKCU\\Software\\A\\G\n");
+    EXPECT_THAT(Ticked(), ElementsAre(L"Plain *"));
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(earlier));
+    EXPECT_THAT(registry.GetValueNames(), ElementsAre(L"browser_Cookies"));
 }

@@ -1,11 +1,13 @@
 // The "More Applications" panel: rows by group with a filter, counts and files, the selected entry's
-// warning and keys, and a warning asked before its entry can be ticked.
+// warning and keys, and a warning asked before its entry can be ticked and stored with its tick.
 #include <gmock/gmock.h>
 
 #include "common/Sandbox.h"
 #include "common/ScriptedDialogs.h"
 #include "erase/Tracks.h"
 #include "rules/RulesPanel.h"
+#include "rules/RuleTicks.h"
+#include "support/Registry.h"
 #include "ui/Window.h"
 
 using namespace sweepora;
@@ -99,6 +101,13 @@ TEST_F(RulesPanelTest, AWarningIsAskedBeforeItsEntryIsTicked) {
     EXPECT_TRUE(panel->lvRules.Checked(Row(L"Zeta Player")));
     EXPECT_EQ(dialogs.Shown().size(), 2u);
     EXPECT_EQ(ChosenOn(std::array<TEraserPanel*, 1>{panel.get()}).Ids().size(), 3u);
+
+    // The acceptance is stored with the tick, with the warning's text as it was shown.
+    rules::StoreRuleTicks(ChosenOn(std::array<TEraserPanel*, 1>{panel.get()}));
+    TRegistry stored;
+    ASSERT_TRUE(stored.OpenKeyReadOnly(rules::kRuleTicksKey));
+    EXPECT_EQ(stored.ReadString(rules::RuleTickName(scratch / L"winapp2.ini", L"Alpha Tool *")), L"-1\nSessions go too.");
+    EXPECT_EQ(stored.ReadString(rules::RuleTickName(scratch / L"winapp2.ini", L"Beta Player *")), L"-1");
 }
 
 // A rules file deep in long folders: its line keeps the drive, the file name and the version line, fits
