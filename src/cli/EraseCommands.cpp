@@ -146,7 +146,7 @@ void WriteLines(CliOutput& out, const ItemsByTrack& report, const wchar_t* stays
     for (const TrackItems& track : report.Tracks()) {
         if (!track.track) continue;
         out.OutLine(TrimText(std::wstring(track.track->caption)) + L" (" + std::wstring(track.track->key) + L"): " +
-                    Amount(static_cast<int64_t>(track.items.size()), track.Bytes()));
+                    Amount(track.ItemCount(), track.Bytes()));
         for (const EraseItem& item : track.items) out.OutLine(L"  " + ItemText(item));
         for (const auto& [item, reason] : track.failures) out.OutLine(L"  " + std::wstring(stays) + ItemText(item) + L": " + reason);
         if (!track.error.empty()) out.OutLine(L"  failed: " + track.error);

@@ -58,7 +58,7 @@ ExitStatus RunRulesCheck(CliRun& run) {
             run.out.OutLine(L"No rules file: put winapp2.ini beside the program or in %APPDATA%\\Sweepora.");
         for (const auto& file : rules.Files())
             run.out.OutLine(file.path + L": " + (file.version.empty() ? L"no version line" : file.version) + L"; " +
-                            std::to_wstring(file.entries) + L" entries, " + std::to_wstring(file.applying) +
+                            std::to_wstring(file.entries) + (file.entries == 1 ? L" entry, " : L" entries, ") + std::to_wstring(file.applying) +
                             L" apply to this computer");
         for (const auto& error : errors) run.out.OutLine(LineOf(error));
         if (verbose)
