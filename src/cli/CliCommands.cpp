@@ -6,6 +6,7 @@
 
 #include "SweeporaVersion.h"
 #include "cli/CliArguments.h"
+#include "cli/CliOptions.h"
 #include "support/Error.h"
 
 namespace sweepora::cli {
@@ -56,6 +57,8 @@ std::wstring UsageLine(const CliCommand& command) {
     std::wstring line = Program() + L" " + std::wstring(command.name);
     if (!command.operands.empty()) line += L" " + std::wstring(command.operands);
     for (const CliOption& option : command.options) {
+        // An option that is one of the operands' alternatives is shown there already.
+        if (std::wstring_view(command.operands).find(option.name) != std::wstring_view::npos) continue;
         std::wstring shown(option.name);
         if (!option.value.empty()) shown += L" " + std::wstring(option.value);
         line += option.required ? L" " + shown : L" [" + shown + (option.repeatable ? L"]..." : L"]");
@@ -104,18 +107,27 @@ int RunCommand(const CliCommand& command, std::span<const std::wstring> words, C
         out.Out(CommandHelp(command));
         return static_cast<int>(ExitStatus::Done);
     }
+    // A script that asked for JSON reads standard output: an error that ends the command is a document there
+    // too, besides its text on standard error.
+    const bool json = std::find(words.begin(), words.end(), std::wstring(kJsonOption.name)) != words.end();
+    auto ended = [&](const std::wstring& message, ExitStatus status) {
+        if (json) WriteJson(out, {{"error", {{"message", JsonText(message)}, {"exitCode", static_cast<int>(status)}}}});
+        return static_cast<int>(status);
+    };
     try {
         CliRun run(ParseArguments(command, words), out);
         return static_cast<int>(command.run(run));
     } catch (const UsageError& error) {
         out.EndProgress();
-        return Usage(out, error.Text(), std::wstring(command.name));
+        Usage(out, error.Text(), std::wstring(command.name));
+        return ended(error.Text(), ExitStatus::Usage);
     } catch (const std::exception& error) {
         out.ErrLine(Program() + L": " + ErrorText(error));
+        return ended(ErrorText(error), ExitStatus::SomeFailed);
     } catch (...) {
         out.ErrLine(Program() + L": the command ended with an unknown error");
+        return ended(L"the command ended with an unknown error", ExitStatus::SomeFailed);
     }
-    return static_cast<int>(ExitStatus::SomeFailed);
 }
 
 }  // namespace

@@ -66,7 +66,9 @@ nlohmann::json JsonFailure(const char* kind, const char* place, const std::wstri
 
 void WriteJson(CliOutput& out, const nlohmann::json& document) {
     out.EndProgress();
-    out.OutLine(FromUtf8(document.dump(2)));
+    nlohmann::json versioned = document;
+    versioned["version"] = kJsonVersion;
+    out.OutLine(FromUtf8(versioned.dump(2)));
 }
 
 }  // namespace sweepora::cli

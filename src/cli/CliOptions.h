@@ -45,7 +45,9 @@ std::wstring LocalTimeText(const FILETIME& utc);
 // The one shape of an item that failed, in every command: {"kind", place ("path" or "key"): where, "reason"}.
 nlohmann::json JsonFailure(const char* kind, const char* place, const std::wstring& where, const std::wstring& reason);
 
-// The one writer of JSON documents: indented, UTF-8, ended by a line end.
+// The shape of the documents, for scripts to check; raised when a field changes its meaning or goes.
+inline constexpr int kJsonVersion = 1;
+// The one writer of JSON documents: indented, UTF-8, ended by a line end, with "version" at the top level.
 void WriteJson(CliOutput& out, const nlohmann::json& document);
 
 }  // namespace sweepora::cli

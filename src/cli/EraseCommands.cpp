@@ -33,7 +33,10 @@ constexpr CliOption kAcceptOption{L"--accept-warnings", L"", false,
 std::vector<int> TracksOf(const CliArguments& args) {
     const bool all = args.Has(kAllOption.name), selected = args.Has(kSelectedOption.name);
     const bool named = !args.operands.empty();
-    if (all + selected + named != 1) throw UsageError(L"give --all, --selected or the tracks to take (ids or keys)");
+    if (!all && !selected && !named) throw UsageError(L"give the tracks to take (ids or keys), --all or --selected");
+    if (named && (all || selected))
+        throw UsageError(std::wstring(all ? L"--all" : L"--selected") + L" and track names cannot be given together");
+    if (all && selected) throw UsageError(L"--all and --selected cannot be given together");
     const bool accept = args.Has(kAcceptOption.name);
     if (accept && !named) throw UsageError(L"--accept-warnings takes the tracks it accepts by name");
     rules::ProgramRules();  // the rule tracks join the catalogue
@@ -143,7 +146,7 @@ void WriteLines(CliOutput& out, const ItemsByTrack& report, const wchar_t* stays
     for (const TrackItems& track : report.Tracks()) {
         if (!track.track) continue;
         out.OutLine(TrimText(std::wstring(track.track->caption)) + L" (" + std::wstring(track.track->key) + L"): " +
-                    Amount(static_cast<int64_t>(track.items.size()), track.Bytes()));
+                    Amount(track.ItemCount(), track.Bytes()));
         for (const EraseItem& item : track.items) out.OutLine(L"  " + ItemText(item));
         for (const auto& [item, reason] : track.failures) out.OutLine(L"  " + std::wstring(stays) + ItemText(item) + L": " + reason);
         if (!track.error.empty()) out.OutLine(L"  failed: " + track.error);
@@ -212,14 +215,14 @@ constexpr CliOption kEraseOptions[] = {kAllOption,    kSelectedOption, kAcceptOp
 }  // namespace
 
 const CliCommand kPreviewCommand{
-    L"preview", L"[TRACK...]", 0, -1,
+    L"preview", L"(--all | --selected | TRACK...)", 0, -1,
     L"what an erase of the tracks would remove, changing nothing",
     L"TRACK is a track id or key (\"2\" or \"ie.cookies\"); or --all, or --selected. Nothing is changed:\n"
     L"no file, key, value, index record or clipboard is touched and no browser is closed.",
     kPreviewOptions, RunPreview};
 
 const CliCommand kEraseCommand{
-    L"erase", L"[TRACK...]", 0, -1,
+    L"erase", L"(--all | --selected | TRACK...)", 0, -1,
     L"erase the tracks beyond recovery",
     L"TRACK is a track id or key (\"2\" or \"ie.cookies\"); or --all, or --selected. Open browsers whose\n"
     L"traces are erased are closed first. A rule track with a warning runs only when its warning was\n"

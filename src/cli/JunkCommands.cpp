@@ -5,6 +5,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliOptions.h"
+#include "cli/CliTable.h"
 #include "junk/JunkFilters.h"
 #include "junk/JunkRemoval.h"
 #include "junk/JunkScan.h"
@@ -63,7 +64,7 @@ std::vector<TJunkFile> Scan(const JunkRequest& request, CliOutput& out) {
 }
 
 nlohmann::json JsonFile(const TJunkFile& file) {
-    return {{"path", JsonText(file.Path)}, {"bytes", file.Size}, {"modified", JsonText(IsoTime(file.LastWriteTime))}};
+    return {{"kind", "file"}, {"path", JsonText(file.Path)}, {"bytes", file.Size}, {"modified", JsonText(IsoTime(file.LastWriteTime))}};
 }
 
 std::wstring TotalText(size_t count, uint64_t bytes) {
@@ -81,8 +82,9 @@ ExitStatus RunJunkScan(CliRun& run) {
         WriteJson(run.out, {{"files", files}, {"count", found.size()}, {"bytes", bytes}});
         return run.Status();
     }
-    for (const TJunkFile& file : found)
-        run.out.OutLine(LocalTimeText(file.LastWriteTime) + L"  " + ByteSizeText(file.Size) + L"  " + file.Path);
+    TextTable table({{L"MODIFIED"}, {L"SIZE", TextTable::Align::Right}, {L"PATH"}});
+    for (const TJunkFile& file : found) table.Add({LocalTimeText(file.LastWriteTime), ByteSizeText(file.Size), file.Path});
+    table.Write(run.out);
     run.out.OutLine(L"Found " + TotalText(found.size(), bytes));
     return run.Status();
 }
@@ -126,6 +128,7 @@ ExitStatus RunJunkRemove(CliRun& run) {
     nlohmann::json removed = nlohmann::json::array(), errors = nlohmann::json::array();
     uint64_t bytes = 0;
     size_t count = 0, done = 0;
+    TextTable table({{L"DONE"}, {L"SIZE", TextTable::Align::Right}, {L"PATH"}});
     for (const TJunkFile& file : found) {
         run.out.Progress(L"Removing " + std::to_wstring(++done) + L" of " + std::to_wstring(found.size()));
         bool answered = RemoveJunkFile(file.Path, action->action, to ? *to : std::wstring(), file.Root);
@@ -138,18 +141,16 @@ ExitStatus RunJunkRemove(CliRun& run) {
         }
         ++count;
         bytes += file.Size;
-        if (json) {
-            removed.push_back(JsonFile(file));
-        } else {
-            run.out.EndProgress();
-            run.out.OutLine(std::wstring(action->done) + L" " + file.Path);
-        }
+        if (json) removed.push_back(JsonFile(file));
+        else table.Add({action->done, ByteSizeText(file.Size), file.Path});
     }
     run.out.EndProgress();
-    if (json)
+    if (json) {
         WriteJson(run.out, {{"removed", removed}, {"errors", errors}, {"count", count}, {"bytes", bytes}});
-    else
+    } else {
+        table.Write(run.out);
         run.out.OutLine(L"Removed " + TotalText(count, bytes));
+    }
     return run.Status();
 }
 

@@ -2,6 +2,7 @@
 #include "app/PanelSelections.h"
 #include "cli/CliCommands.h"
 #include "cli/CliOptions.h"
+#include "cli/CliTable.h"
 #include "erase/Tracks.h"
 #include "rules/CommunityRules.h"
 #include "support/TextConvert.h"
@@ -31,14 +32,11 @@ ExitStatus RunList(CliRun& run) {
         WriteJson(run.out, {{"tracks", tracks}});
         return run.Status();
     }
-    run.out.OutLine(L" ID  SELECTED  KEY                            PANEL         CAPTION");
-    for (const TrackInfo& track : TrackCatalogue()) {
-        wchar_t line[200];
-        swprintf(line, 200, L"%3d  %-8ls  %-29ls  %-12ls  %ls", track.id, selected.Contains(track.id) ? L"yes" : L"no",
-                 std::wstring(track.key).c_str(), std::wstring(PanelName(track.panel)).c_str(),
-                 TrimText(std::wstring(track.caption)).c_str());
-        run.out.OutLine(line);
-    }
+    TextTable table({{L"ID", TextTable::Align::Right}, {L"SELECTED"}, {L"KEY"}, {L"PANEL"}, {L"CAPTION"}});
+    for (const TrackInfo& track : TrackCatalogue())
+        table.Add({std::to_wstring(track.id), selected.Contains(track.id) ? L"yes" : L"no", std::wstring(track.key),
+                   std::wstring(PanelName(track.panel)), TrimText(std::wstring(track.caption))});
+    table.Write(run.out);
     return run.Status();
 }
 

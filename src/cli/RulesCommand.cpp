@@ -19,7 +19,8 @@ std::wstring LineOf(const rules::RulesError& error) {
 nlohmann::json JsonOf(const std::vector<rules::RulesError>& list) {
     nlohmann::json rows = nlohmann::json::array();
     for (const auto& error : list)
-        rows.push_back({{"file", JsonText(error.file)},
+        rows.push_back({{"kind", "rule"},
+                        {"file", JsonText(error.file)},
                         {"line", error.line},
                         {"entry", JsonText(error.entry)},
                         {"message", JsonText(error.message)}});
@@ -57,7 +58,7 @@ ExitStatus RunRulesCheck(CliRun& run) {
             run.out.OutLine(L"No rules file: put winapp2.ini beside the program or in %APPDATA%\\Sweepora.");
         for (const auto& file : rules.Files())
             run.out.OutLine(file.path + L": " + (file.version.empty() ? L"no version line" : file.version) + L"; " +
-                            std::to_wstring(file.entries) + L" entries, " + std::to_wstring(file.applying) +
+                            std::to_wstring(file.entries) + (file.entries == 1 ? L" entry, " : L" entries, ") + std::to_wstring(file.applying) +
                             L" apply to this computer");
         for (const auto& error : errors) run.out.OutLine(LineOf(error));
         if (verbose)

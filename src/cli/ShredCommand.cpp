@@ -1,5 +1,7 @@
 // sweepora-cli shred: files overwritten and deleted beyond recovery, with the Options' shred settings
 // unless told otherwise.
+#include <cstdint>
+
 #include "cli/CliCommands.h"
 #include "cli/CliOptions.h"
 #include "shred/WipeFile.h"
@@ -38,10 +40,15 @@ ExitStatus RunShred(CliRun& run) {
         }
         // A file with other names loses only this one; WipeFile's line says so in place of ours.
         std::wstring note;
+        WIN32_FILE_ATTRIBUTE_DATA facts{};
+        const uint64_t size = GetFileAttributesExW(LongPathForm(file).c_str(), GetFileExInfoStandard, &facts)
+                                  ? (uint64_t{facts.nFileSizeHigh} << 32) | facts.nFileSizeLow
+                                  : 0;
         const bool answered = WipeFile(file, [&note](const std::wstring& line) { note = line; });
         if (answered && !PathExists(file)) {
             if (json) {
-                nlohmann::json entry{{"kind", "file"}, {"path", JsonText(file)}};
+                // What the shred released: nothing when other names keep the content.
+                nlohmann::json entry{{"kind", "file"}, {"path", JsonText(file)}, {"bytes", note.empty() ? size : 0}};
                 if (!note.empty()) entry["other-names-kept"] = true;
                 shredded.push_back(entry);
             } else {

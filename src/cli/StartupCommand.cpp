@@ -1,6 +1,7 @@
 // sweepora-cli startup list: the programs that start at log-on, live and stored.
 #include "cli/CliCommands.h"
 #include "cli/CliOptions.h"
+#include "cli/CliTable.h"
 #include "startup/StartupList.h"
 
 namespace sweepora::cli {
@@ -20,31 +21,24 @@ const char* StateName(TStartupState state) {
 ExitStatus RunStartupList(CliRun& run) {
     TStartupList list;
     list.Refresh();
-    for (const auto& problem : list.Problems) run.Failed(problem.key + L"  value \"" + problem.name + L"\"", problem.text);
     if (run.args.Has(kJsonOption.name)) {
-        nlohmann::json entries = nlohmann::json::array(), errors = nlohmann::json::array();
+        nlohmann::json entries = nlohmann::json::array();
         for (const TStartupObj& entry : list.Entries)
             entries.push_back({{"name", JsonText(entry.Name)},
                                {"path", JsonText(entry.Path)},
                                {"location", JsonText(entry.Location)},
-                               {"enabled", entry.Enabled},
                                {"state", StateName(entry.State)},
                                {"readOnly", entry.ReadOnly},
+                               {"readable", entry.Readable},
                                {"file", JsonText(entry.LinkFile)}});
-        for (const auto& problem : list.Problems) {
-            nlohmann::json error = JsonFailure("registry-value", "key", problem.key, problem.text);
-            error["name"] = JsonText(problem.name);
-            errors.push_back(error);
-        }
-        WriteJson(run.out, {{"entries", entries}, {"errors", errors}});
+        WriteJson(run.out, {{"entries", entries}});
         return run.Status();
     }
-    for (const TStartupObj& entry : list.Entries) {
-        std::wstring state(StateCaption(entry.State));
-        state.resize(12, L' ');
-        run.out.OutLine(state + entry.Location + (entry.ReadOnly ? L" (read-only)" : L"") + L"  " + entry.Name +
-                        (entry.Path.empty() ? L"" : L"  " + entry.Path));
-    }
+    TextTable table({{L"STATE"}, {L"LOCATION"}, {L"NAME"}, {L"COMMAND"}});
+    for (const TStartupObj& entry : list.Entries)
+        table.Add({StateCaption(entry.State), entry.Location + (entry.ReadOnly ? L" (read-only)" : L""), entry.Name,
+                   entry.Readable ? entry.Path : UnreadableText(entry)});
+    table.Write(run.out);
     return run.Status();
 }
 

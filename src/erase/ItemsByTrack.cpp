@@ -1,5 +1,7 @@
 #include "erase/ItemsByTrack.h"
 
+#include <algorithm>
+
 namespace sweepora {
 
 namespace {
@@ -9,6 +11,14 @@ std::wstring Counted(int64_t count, const wchar_t* one, const wchar_t* many) {
 }
 
 }  // namespace
+
+int64_t TrackItems::ItemCount() const {
+    // The Recycle Bin is one row holding all its items.
+    int64_t count = 0;
+    for (const EraseItem& item : items)
+        count += item.kind == EraseItemKind::File && item.path == kRecycleBinItem ? std::max<int64_t>(item.count, 1) : 1;
+    return count;
+}
 
 int64_t TrackItems::Bytes() const {
     int64_t bytes = 0;
@@ -67,7 +77,7 @@ int64_t ItemsByTrack::Bytes() const {
 
 int64_t ItemsByTrack::ItemCount() const {
     int64_t count = 0;
-    for (const TrackItems& track : tracks_) count += static_cast<int64_t>(track.items.size());
+    for (const TrackItems& track : tracks_) count += track.ItemCount();
     return count;
 }
 

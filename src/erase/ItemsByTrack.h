@@ -20,6 +20,8 @@ struct TrackItems {
     TrackStatus status = TrackStatus::Completed;
     // The bytes of its items.
     int64_t Bytes() const;
+    // Its items; the Recycle Bin's row counts as the items it holds, as the row says.
+    int64_t ItemCount() const;
 };
 
 class ItemsByTrack : public EraseObserver {
@@ -36,6 +38,7 @@ public:
     // The run's track of an id; nullptr when the run was not given it.
     const TrackItems* Find(int trackId) const;
     int64_t Bytes() const;
+    // The items of every track, counted as TrackItems counts them.
     int64_t ItemCount() const;
 
 private:

@@ -51,7 +51,7 @@ void TfrmPreview::Fill(const std::vector<int>& listed, const ItemsByTrack& plan)
         if (!info) continue;
         int row = lvTracks.AddItem(std::wstring(info->caption));
         if (const TrackItems* track = plan_.Find(id)) {
-            lvTracks.SetItemText(row, 1, std::to_wstring(track->items.size()));
+            lvTracks.SetItemText(row, 1, std::to_wstring(track->ItemCount()));
             lvTracks.SetItemText(row, 2, SizeText(track->Bytes()));
             lvTracks.SetItemText(row, 3, std::to_wstring(track->failures.size() + (track->error.empty() ? 0 : 1)));
         } else {

@@ -174,18 +174,13 @@ void TframeStartup::RefreshList(int selectRow) {
     SmallImages.RemoveFrom(kBuiltInImages);  // the icons of the earlier listing
     List.Refresh();
     FillListView();
-    if (!List.Problems.empty()) {
-        std::wstring text;
-        for (const auto& problem : List.Problems) text += (text.empty() ? L"" : L"\n") + problem.text;
-        ui::ReportError(AppError(text));
-    }
 }
 
 void TframeStartup::FillListView() {
     lv.Clear();
     for (const TStartupObj& entry : List.Entries) {
         int row = lv.AddItem(entry.Name, entry.ImageIndex);
-        lv.SetItemText(row, 1, entry.Path);
+        lv.SetItemText(row, 1, entry.Readable ? entry.Path : UnreadableText(entry));
         lv.SetItemText(row, 2, entry.Location);
         lv.SetItemText(row, 3, StateCaption(entry.State));
     }

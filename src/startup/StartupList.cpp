@@ -66,7 +66,6 @@ TStartupList::TStartupList() : ProgramFolder(ProgramFolderPath()) {
 
 void TStartupList::Refresh() {
     Entries.clear();
-    Problems.clear();
     ListStartupFolders();
     ListRegistryEntries();
     ListReadOnlyEntries();
@@ -139,11 +138,19 @@ void TStartupList::ListKey(int locationIndex, bool live) {
         try {
             text = registry.ReadString(name);
             return true;
-        } catch (const AppError& error) {
-            const HKEY root = live ? location.LiveRoot : HKEY_CURRENT_USER;
-            Problems.push_back({std::wstring(root == HKEY_LOCAL_MACHINE ? L"HKEY_LOCAL_MACHINE\\" : L"HKEY_CURRENT_USER\\") +
-                                    (live ? location.LiveKey : location.StoredKey),
-                                name, error.Text()});
+        } catch (const AppError&) {
+            // Windows passes over such a value; so does every action here.
+            TStartupObj entry;
+            entry.Name = name;
+            entry.Location = location.Label;
+            entry.Enabled = live;
+            entry.State = live ? LiveStateOf(location, name) : TStartupState::KeptAside;
+            entry.Key = place;
+            entry.ValueType = registry.ValueType(name);
+            entry.Readable = false;
+            entry.ReadOnly = true;
+            entry.ReadOnlyReason = UnreadableText(entry) + L": the value holds no text, and Windows starts nothing from it.";
+            Entries.push_back(std::move(entry));
             return false;
         }
     };
@@ -154,6 +161,18 @@ void TStartupList::ListKey(int locationIndex, bool live) {
     }
     for (const std::wstring& name : registry.GetValueNames())
         if (read(name, text)) add(name, text);
+}
+
+std::wstring UnreadableText(const TStartupObj& entry) {
+    static const std::pair<DWORD, const wchar_t*> kTypes[] = {
+        {REG_NONE, L"REG_NONE"},     {REG_BINARY, L"REG_BINARY"}, {REG_DWORD, L"REG_DWORD"},
+        {REG_DWORD_BIG_ENDIAN, L"REG_DWORD_BIG_ENDIAN"},           {REG_LINK, L"REG_LINK"},
+        {REG_MULTI_SZ, L"REG_MULTI_SZ"}, {REG_QWORD, L"REG_QWORD"}, {REG_RESOURCE_LIST, L"REG_RESOURCE_LIST"},
+    };
+    std::wstring type = L"type " + std::to_wstring(entry.ValueType);
+    for (const auto& [number, name] : kTypes)
+        if (number == entry.ValueType) type = name;
+    return L"Cannot be read as a command line (" + type + L")";
 }
 
 void TStartupList::ListReadOnlyEntries() {

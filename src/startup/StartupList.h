@@ -32,7 +32,13 @@ struct TStartupObj {
     // Registry entries: the key the value was read from and its type (REG_SZ or REG_EXPAND_SZ).
     TRegistryPlace Key;
     DWORD ValueType = REG_SZ;
+    // False for a value that holds no text (a number another program wrote): Windows ignores it, so it is
+    // listed read-only, its Path empty, with UnreadableText in the command line's place.
+    bool Readable = true;
 };
+
+// "Cannot be read as a command line (REG_DWORD)" for an unreadable entry.
+std::wstring UnreadableText(const TStartupObj& entry);
 
 // The labels of the read-only rows; a task's label is kTaskLabelPrefix followed by its path.
 constexpr const wchar_t* kUserPolicyLabel = L"HKCU\\Policies\\Run";
@@ -58,15 +64,8 @@ public:
     // Where the tasks of Task Scheduler come from: the service unless told otherwise.
     std::function<std::vector<TScheduledTask>()> ScheduledTasks = ReadScheduledTasks;
 
-    // The entries in listing order.
+    // The entries in listing order, a value that holds no text among them (Readable false).
     std::vector<TStartupObj> Entries;
-    // What could not be read (a value that holds no text), one per value; the rest is listed.
-    struct Problem {
-        std::wstring key;   // the key's full name ("HKEY_CURRENT_USER\...")
-        std::wstring name;  // the value's
-        std::wstring text;  // what is wrong with it
-    };
-    std::vector<Problem> Problems;
 
     // Empties the list, then lists the Startup folders and the registry.
     void Refresh();

@@ -52,8 +52,17 @@ TEST(CliCommands, ListJsonGivesEveryTrackWithItsStoredSelection) {
     EXPECT_EQ(Text(tracks[21]["panel"]), L"MS Office");
 
     CliResult lines = RunInProcess({L"list"});
-    EXPECT_NE(lines.out.find(L"  2  yes       ie.cookies                     Browsers      Cookies\n"), std::wstring::npos)
-        << ToUtf8(lines.out);
+    // Each column as wide as its widest cell: every caption starts where the header's does, whatever the panel.
+    const std::wstring header = lines.out.substr(0, lines.out.find(L'\n'));
+    const size_t caption = header.find(L"CAPTION");
+    ASSERT_NE(caption, std::wstring::npos) << ToUtf8(header);
+    EXPECT_NE(lines.out.find(L"More Browsers"), std::wstring::npos);
+    for (size_t at = header.size() + 1, end; (end = lines.out.find(L'\n', at)) != std::wstring::npos; at = end + 1) {
+        const std::wstring line = lines.out.substr(at, end - at);
+        ASSERT_GT(line.size(), caption) << ToUtf8(line);
+        EXPECT_TRUE(line.compare(caption - 2, 2, L"  ") == 0 && line[caption] != L' ') << ToUtf8(line);
+    }
+    EXPECT_NE(lines.out.find(L"ie.cookies"), std::wstring::npos);
 }
 
 TEST(CliCommands, ShredSettingsAreTheMainProgramsStoredOptionsUnlessGiven) {
@@ -166,7 +175,9 @@ TEST_F(JunkCommandTest, RemoveMovesIntoAFolderUnderFreeNamesAndShredsWithTheStor
     EXPECT_EQ(ReadFileBytes(scratch / L"moved\\a.tmp"), "already there");
     EXPECT_EQ(ReadFileBytes(scratch / L"moved\\a (2).tmp"), "aaaa");
     EXPECT_EQ(ReadFileBytes(scratch / L"moved\\b.tmp"), "bb");
-    EXPECT_NE(moved.out.find(L"Moved " + scratch / L"tree\\a.tmp" + L"\n"), std::wstring::npos) << ToUtf8(moved.out);
+    // Sizes right-aligned in one column, so the paths start in one column too.
+    EXPECT_NE(moved.out.find(L"Moved  4 bytes  " + scratch / L"tree\\a.tmp" + L"\n"), std::wstring::npos) << ToUtf8(moved.out);
+    EXPECT_NE(moved.out.find(L"Moved  2 bytes  " + scratch / L"tree\\sub\\b.tmp" + L"\n"), std::wstring::npos) << ToUtf8(moved.out);
     EXPECT_NE(moved.out.find(L"Removed 2 files, 6 bytes (6 bytes)\n"), std::wstring::npos) << ToUtf8(moved.out);
 
     WriteRegString(HKEY_CURRENT_USER, L"Software\\Sweepora\\Settings", L"cmbShred_ItemIndex", L"1");
@@ -230,33 +241,35 @@ TEST(CliCommands, StartupListJsonOverSeededRunKeys) {
     CliResult result = RunInProcess({L"startup", L"list", L"--json"});
     ASSERT_EQ(result.status, 0) << ToUtf8(result.err);
     nlohmann::json expected = nlohmann::json::parse(R"({"entries":[
-        {"name":"Tray Tool","path":"\"C:\\Tools\\tray.exe\" /min","location":"HKCU\\Run","enabled":true,
-         "state":"off","readOnly":false,"file":""},
-        {"name":"Agent \u00e9","path":"C:\\Agent\\agent.exe","location":"HKLM\\Run","enabled":true,"state":"on",
-         "readOnly":false,"file":""},
-        {"name":"Aside","path":"C:\\Aside\\aside.exe","location":"HKCU\\Run","enabled":false,
-         "state":"kept-aside","readOnly":false,"file":""},
-        {"name":"Run","path":"C:\\Policy\\agent.exe","location":"HKLM\\Policies\\Run","enabled":true,
-         "state":"on","readOnly":true,"file":""}],
-        "errors":[]})");
+        {"name":"Tray Tool","path":"\"C:\\Tools\\tray.exe\" /min","location":"HKCU\\Run",
+         "state":"off","readOnly":false,"readable":true,"file":""},
+        {"name":"Agent \u00e9","path":"C:\\Agent\\agent.exe","location":"HKLM\\Run","state":"on",
+         "readOnly":false,"readable":true,"file":""},
+        {"name":"Aside","path":"C:\\Aside\\aside.exe","location":"HKCU\\Run",
+         "state":"kept-aside","readOnly":false,"readable":true,"file":""},
+        {"name":"Run","path":"C:\\Policy\\agent.exe","location":"HKLM\\Policies\\Run",
+         "state":"on","readOnly":true,"readable":true,"file":""}],
+        "version":1})");
     EXPECT_EQ(result.Json(), expected) << result.Json().dump(2);
 
-    // A value that holds no text is named, and the rest is still listed.
+    // A value that holds no text is one row that says so (Windows ignores it), and the rest is still listed.
     DWORD number = 7;
     WriteRegData(HKEY_CURRENT_USER, kRunKey, L"Number", sizeof(number), &number, REG_DWORD);
-    CliResult failed = RunInProcess({L"startup", L"list", L"--json"});
-    EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.Json()["entries"].size(), 4u);
-    ASSERT_EQ(failed.Json()["errors"].size(), 1u);
-    const nlohmann::json error = failed.Json()["errors"][0];
-    EXPECT_EQ(error["kind"], "registry-value");
-    EXPECT_EQ(Text(error["key"]), L"HKEY_CURRENT_USER\\" + std::wstring(kRunKey));
-    EXPECT_EQ(error["name"], "Number");
-    EXPECT_NE(Text(error["reason"]).find(L"Number"), std::wstring::npos);
-    EXPECT_EQ(error.size(), 4u);
-    EXPECT_NE(failed.err.find(L"sweepora-cli: HKEY_CURRENT_USER\\" + std::wstring(kRunKey) + L"  value \"Number\": "),
-              std::wstring::npos)
-        << ToUtf8(failed.err);
+    CliResult odd = RunInProcess({L"startup", L"list", L"--json"});
+    EXPECT_EQ(odd.status, 0);
+    const nlohmann::json entries = odd.Json()["entries"];
+    ASSERT_EQ(entries.size(), 5u);
+    auto row = std::find_if(entries.begin(), entries.end(), [](const nlohmann::json& e) { return e["name"] == "Number"; });
+    ASSERT_NE(row, entries.end());
+    EXPECT_EQ((*row)["readable"], false);
+    EXPECT_EQ((*row)["readOnly"], true);
+    CliResult lines = RunInProcess({L"startup", L"list"});
+    EXPECT_EQ(lines.status, 0);
+    EXPECT_TRUE(lines.out.starts_with(L"STATE ")) << ToUtf8(lines.out);
+    const size_t command = lines.out.find(L"COMMAND"), unreadable = lines.out.find(L"Cannot be read as a command line (REG_DWORD)");
+    ASSERT_NE(unreadable, std::wstring::npos) << ToUtf8(lines.out);
+    EXPECT_EQ(unreadable - lines.out.rfind(L'\n', unreadable) - 1, command) << "in the command's column";
+    EXPECT_TRUE(lines.err.empty()) << ToUtf8(lines.err);
 }
 
 TEST(CliCommands, ABreakDuringAShredLeavesTheFileInHandWholeNamesWhatWasNotDoneAndExitsWithOne) {

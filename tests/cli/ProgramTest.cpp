@@ -139,8 +139,10 @@ TEST_F(ProgramTest, AFileThatCannotBeOverwrittenKeepsItsNameAndIsNamedAsNotShred
 
     CliResult shredded = RunProgram({L"shred", held, L"--json"});
     EXPECT_EQ(shredded.status, 0) << ToUtf8(shredded.err);
-    const nlohmann::json entry{{"kind", "file"}, {"path", ToUtf8(held)}};
-    EXPECT_EQ(shredded.Json(), (nlohmann::json{{"shredded", nlohmann::json::array({entry})}, {"errors", nlohmann::json::array()}}));
+    const nlohmann::json entry{{"kind", "file"}, {"path", ToUtf8(held)}, {"bytes", 12}};
+    EXPECT_EQ(shredded.Json(), (nlohmann::json{{"shredded", nlohmann::json::array({entry})},
+                                               {"errors", nlohmann::json::array()},
+                                               {"version", 1}}));
     EXPECT_FALSE(FileExists(held));
 }
 

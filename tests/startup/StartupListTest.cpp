@@ -64,7 +64,7 @@ TEST_F(StartupListTest, ListsFoldersLiveThenStoredThenRegistryLiveThenStored) {
         {L"Service", program, L"HKLM\\RunServices", false},
     };
     EXPECT_EQ(Rows(), expected);
-    EXPECT_TRUE(list.Problems.empty());
+    EXPECT_TRUE(std::all_of(list.Entries.begin(), list.Entries.end(), [](const TStartupObj& e) { return e.Readable; }));
 }
 
 TEST_F(StartupListTest, FolderFilesOtherThanShortcuts) {
@@ -86,17 +86,21 @@ TEST_F(StartupListTest, WinIniValuesAreOneEntryEachAndBlankOnesNone) {
                                         {L"Load", L"kept.exe", L"WININI (Load)", false}}));
 }
 
-TEST_F(StartupListTest, AValueWithoutTextIsReportedOnceAndTheRestIsListed) {
+TEST_F(StartupListTest, AValueWithoutTextIsOneReadOnlyRowAndTheRestIsListed) {
     SetString(HKEY_CURRENT_USER, kRunKey, L"Before", program);
     DWORD number = 7;
     WriteRegData(HKEY_CURRENT_USER, kRunKey, L"Number", sizeof(number), &number, REG_DWORD);
     SetString(HKEY_CURRENT_USER, kRunKey, L"After", program);
     SetString(HKEY_LOCAL_MACHINE, kRunKey, L"Machine", program);
     std::vector<Row> rows = Rows();
-    EXPECT_EQ(rows.size(), 3u);
-    ASSERT_EQ(list.Problems.size(), 1u);
-    EXPECT_NE(list.Problems[0].text.find(L"Number"), std::wstring::npos) << testing::PrintToString(list.Problems[0].text);
-    EXPECT_EQ(list.Problems[0].name, L"Number");
+    EXPECT_EQ(rows.size(), 4u);
+    auto number_row = std::find_if(list.Entries.begin(), list.Entries.end(), [](const TStartupObj& e) { return e.Name == L"Number"; });
+    ASSERT_NE(number_row, list.Entries.end());
+    EXPECT_FALSE(number_row->Readable);
+    EXPECT_TRUE(number_row->ReadOnly);
+    EXPECT_TRUE(number_row->Path.empty());
+    EXPECT_EQ(UnreadableText(*number_row), L"Cannot be read as a command line (REG_DWORD)");
+    EXPECT_EQ(std::count_if(list.Entries.begin(), list.Entries.end(), [](const TStartupObj& e) { return e.Readable; }), 3);
 }
 
 TEST_F(StartupListTest, IconsComeFromTheProgramFoundInTheLineOrOnThePath) {
@@ -153,5 +157,5 @@ TEST_F(StartupListTest, TheRunKeysAreOpenedForReadingAndNoKeyIsMade) {
     const SnapshotDifference difference = Compare(before, bothRoots());
     EXPECT_THAT(difference.added, testing::IsEmpty());
     EXPECT_THAT(difference.changed, testing::IsEmpty());
-    EXPECT_TRUE(list.Problems.empty());
+    EXPECT_TRUE(std::all_of(list.Entries.begin(), list.Entries.end(), [](const TStartupObj& e) { return e.Readable; }));
 }

@@ -4,6 +4,7 @@
 
 #include "startup/StartupApproval.h"
 #include "startup/StartupWriter.h"
+#include "support/Error.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
@@ -172,33 +173,42 @@ TEST_F(StartupStateTest, ReadOnlyRowsAreListedWithTheirPlaceAndRefusedEveryChang
 TEST_F(StartupStateTest, ThirtyTwoBitProgramsKeysAreListedKeptAsideAndRestoredThroughTheirView) {
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
     const std::wstring name = L"Sweepora test 32-bit " + std::to_wstring(GetCurrentProcessId());
-    const std::wstring wow = L"Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
-    struct Cleanup {
-        std::wstring name;
-        ~Cleanup() {
-            for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
-                TRegistry registry(HKEY_LOCAL_MACHINE, view);
-                if (registry.OpenKey(kRunKey, false)) registry.DeleteValue(name);
+    struct Case {
+        const wchar_t* key;       // below CurrentVersion
+        const wchar_t* location;  // its label
+        const wchar_t* stored;    // where it is kept aside
+    };
+    for (const Case& c : {Case{L"Run", L"HKLM\\Run (32-bit)", L"Software\\Sweepora\\LocalMachine\\Run32"},
+                          Case{L"RunOnce", L"HKLM\\RunOnce (32-bit)", L"Software\\Sweepora\\LocalMachine\\RunOnce32"}}) {
+        SCOPED_TRACE(ToUtf8(c.location));
+        const std::wstring native = std::wstring(L"Software\\Microsoft\\Windows\\CurrentVersion\\") + c.key;
+        const std::wstring wow = std::wstring(L"Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\") + c.key;
+        struct Cleanup {
+            std::wstring key, name;
+            ~Cleanup() {
+                for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+                    TRegistry registry(HKEY_LOCAL_MACHINE, view);
+                    if (registry.OpenKey(key, false)) registry.DeleteValue(name);
+                }
             }
-        }
-    } cleanup{name};
-    SetTyped(HKEY_LOCAL_MACHINE, wow, name, L"%ProgramFiles(x86)%\\Old\\old.exe", REG_EXPAND_SZ);
+        } cleanup{native, name};
+        SetTyped(HKEY_LOCAL_MACHINE, wow, name, L"%ProgramFiles(x86)%\\Old\\old.exe", REG_EXPAND_SZ);
 
-    TStartupObj listed = Listed(name);
-    EXPECT_EQ(listed.Location, L"HKLM\\Run (32-bit)");
-    EXPECT_EQ(listed.Path, L"%ProgramFiles(x86)%\\Old\\old.exe");
-    for (const TStartupObj& entry : Listing())
-        EXPECT_FALSE(entry.Name == name && entry.Location == L"HKLM\\Run") << "also listed as a 64-bit entry";
+        TStartupObj listed = Listed(name);
+        EXPECT_EQ(listed.Location, c.location);
+        EXPECT_EQ(listed.Path, L"%ProgramFiles(x86)%\\Old\\old.exe");
+        for (const TStartupObj& entry : Listing())
+            EXPECT_FALSE(entry.Name == name && entry.Location != c.location) << "also listed as " << ToUtf8(entry.Location);
 
-    ASSERT_EQ(KeepAside(listed, programFolder), TMoveResult::Moved);
-    EXPECT_FALSE(HasValue(HKEY_LOCAL_MACHINE, wow, name));
-    TStartupObj kept = Listed(name, false);
-    EXPECT_EQ(kept.Location, L"HKLM\\Run (32-bit)");
-    EXPECT_EQ(StringOf(HKEY_CURRENT_USER, L"Software\\Sweepora\\LocalMachine\\Run32", name),
-              L"%ProgramFiles(x86)%\\Old\\old.exe");
+        ASSERT_EQ(KeepAside(listed, programFolder), TMoveResult::Moved);
+        EXPECT_FALSE(HasValue(HKEY_LOCAL_MACHINE, wow, name));
+        TStartupObj kept = Listed(name, false);
+        EXPECT_EQ(kept.Location, c.location);
+        EXPECT_EQ(StringOf(HKEY_CURRENT_USER, c.stored, name), L"%ProgramFiles(x86)%\\Old\\old.exe");
 
-    ASSERT_EQ(Restore(kept, programFolder), TMoveResult::Moved);
-    EXPECT_EQ(StringOf(HKEY_LOCAL_MACHINE, wow, name), L"%ProgramFiles(x86)%\\Old\\old.exe");
-    EXPECT_EQ(TypeOf(HKEY_LOCAL_MACHINE, wow, name), DWORD(REG_EXPAND_SZ));
-    EXPECT_FALSE(HasValue(HKEY_LOCAL_MACHINE, kRunKey, name));  // never in the 64-bit key
+        ASSERT_EQ(Restore(kept, programFolder), TMoveResult::Moved);
+        EXPECT_EQ(StringOf(HKEY_LOCAL_MACHINE, wow, name), L"%ProgramFiles(x86)%\\Old\\old.exe");
+        EXPECT_EQ(TypeOf(HKEY_LOCAL_MACHINE, wow, name), DWORD(REG_EXPAND_SZ));
+        EXPECT_FALSE(HasValue(HKEY_LOCAL_MACHINE, native, name));  // never in the 64-bit key
+    }
 }
