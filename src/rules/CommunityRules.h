@@ -33,6 +33,7 @@ struct LoadedEntry {
     std::wstring key;  // "rules.<slug>"; empty for an entry whose name has no letter or digit
     std::vector<RuleProblem> problems;  // its syntax problems (refusals are found when it runs)
     bool applies = false;
+    std::wstring passedOver;  // why detection did not look for it in full; empty when it did
     int trackId = 0;  // its track, once added
 };
 
@@ -49,8 +50,12 @@ public:
     const std::vector<RulesFileSummary>& Files() const noexcept { return files_; }
     const std::vector<std::shared_ptr<LoadedEntry>>& Entries() const noexcept { return entries_; }
     int ApplyingCount() const;
-    // Every problem of every file read, by file and line: syntax errors and refused keys.
+    // Every problem of every file read, by file and line: syntax errors, refused keys, and the entries
+    // that detection passed over.
     std::vector<RulesError> Errors() const;
+    // The entries that detection passed over (its time was spent, or a pattern looks into too many
+    // folders), each with why: they count as not detected.
+    std::vector<RulesError> PassedOver() const;
     // The entry of a track; nullptr for a track of no rule.
     const LoadedEntry* EntryOfTrack(int trackId) const;
 
@@ -67,11 +72,15 @@ private:
     std::vector<std::shared_ptr<LoadedEntry>> entries_;
 };
 
+// Writes a log of kind "detect" that names the entries detection passed over, with why; none when it
+// passed over none, or when the log cannot be made.
+void LogPassedOver(const CommunityRules& rules);
+
 // winapp2.ini beside the program, then %APPDATA%\Sweepora\winapp2.ini.
 std::vector<std::wstring> DefaultRulesFiles();
 
 // The program's rules: the default files read and detected on this computer the first time, and their
-// tracks added to the catalogue.
+// tracks added to the catalogue, and the entries detection passed over logged.
 const CommunityRules& ProgramRules();
 
 }  // namespace sweepora::rules
