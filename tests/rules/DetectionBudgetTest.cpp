@@ -43,6 +43,10 @@ protected:
         return {{10, 0, 19045}, nullptr, [checks] { return std::make_unique<ChecksBudget>(checks); }, mostFolders};
     }
     ScratchFolder files;
+    // An entry whose pattern goes through every folder of the tree, then one whose key is there.
+    static constexpr const char* kHostileThenPresent =
+        "[Hostile *]\nSection=S\nDetectFile=%LocalAppData%\\Wide\\*\\*\\x\nRegKey1=HKCU\\Software\\A\\1\n"
+        "[Present Key *]\nSection=S\nDetect=HKCU\\Software\\Present\nRegKey1=HKCU\\Software\\A\\2\n";
 };
 
 }  // namespace
@@ -76,8 +80,7 @@ TEST_F(DetectionBudgetTest, APatternThatLooksIntoTooManyFoldersIsNotDetectedAndN
 // enough the same file detects as it should.
 TEST_F(DetectionBudgetTest, OnceTheTimeIsSpentTheRemainingEntriesAreNotDetectedAndNamed) {
     const std::wstring file = files / L"winapp2.ini";
-    WriteFileBytes(file, "[Hostile *]\nSection=S\nDetectFile=%LocalAppData%\\Wide\\*\\*\\x\nRegKey1=HKCU\\Software\\A\\1\n"
-                         "[Present Key *]\nSection=S\nDetect=HKCU\\Software\\Present\nRegKey1=HKCU\\Software\\A\\2\n"
+    WriteFileBytes(file, std::string(kHostileThenPresent) +
                          "[Present File *]\nSection=S\nDetectFile=%LocalAppData%\\Wide\\f101\nRegKey1=HKCU\\Software\\A\\3\n"
                          "[Everywhere *]\nSection=S\nRegKey1=HKCU\\Software\\A\\4\n");
     struct Case {
@@ -108,8 +111,7 @@ TEST_F(DetectionBudgetTest, OnceTheTimeIsSpentTheRemainingEntriesAreNotDetectedA
 
 TEST_F(DetectionBudgetTest, TheEntriesPassedOverAreNamedInALog) {
     const std::wstring file = files / L"winapp2.ini";
-    WriteFileBytes(file, "[Hostile *]\nSection=S\nDetectFile=%LocalAppData%\\Wide\\*\\*\\x\nRegKey1=HKCU\\Software\\A\\1\n"
-                         "[Present Key *]\nSection=S\nDetect=HKCU\\Software\\Present\nRegKey1=HKCU\\Software\\A\\2\n");
+    WriteFileBytes(file, kHostileThenPresent);
     rules::CommunityRules detected;
     detected.Read({file});
     detected.Detect(Context(1000000, rules::kMostFoldersOfAPattern));
