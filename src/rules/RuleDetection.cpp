@@ -37,6 +37,11 @@ std::wstring PathText(const RulePath& path) {
     return text;
 }
 
+DetectionAnswer SpentAnswer() {
+    return {false, L"Not detected: detecting the rules took longer than " + std::to_wstring(kDetectionSeconds) +
+                       L" seconds, and this entry was not looked for."};
+}
+
 // 10000 as "10,000".
 std::wstring GroupedNumber(int number) {
     std::wstring digits = std::to_wstring(number);
@@ -78,10 +83,7 @@ DetectionAnswer Detection::Detect(const RuleEntry& entry) {
     // DetectOS narrows: outside its range no other detect line counts.
     if (entry.detectOs && !entry.detectOs->Holds(context_.windows)) return {false};
     if (entry.detectKeys.empty() && entry.detectFiles.empty() && entry.specialDetects.empty()) return {true};
-    const DetectionAnswer spent{false, L"Not detected: detecting the rules took longer than " +
-                                           std::to_wstring(kDetectionSeconds) +
-                                           L" seconds, and this entry was not looked for."};
-    if (BudgetSpent()) return spent;
+    if (BudgetSpent()) return SpentAnswer();
     for (const auto& key : entry.detectKeys)
         if (KeyIsThere(key)) return {true};
     std::wstring tooMany;
@@ -89,7 +91,7 @@ DetectionAnswer Detection::Detect(const RuleEntry& entry) {
         const std::wstring text = PathText(path);
         const Found found = FileIsThere(path, text);
         if (found == Found::Yes) return {true};
-        if (BudgetSpent()) return spent;
+        if (BudgetSpent()) return SpentAnswer();
         if (found == Found::TooManyFolders && tooMany.empty())
             tooMany = L"Not detected: DetectFile \"" + text + L"\" looks into more than " +
                       GroupedNumber(context_.mostFoldersOfAPattern) + L" folders.";
