@@ -3,7 +3,10 @@
 // substring (earliest start, then shortest). Both run over the same table of command lines on a scratch
 // tree; the program prints the file-system calls each made (a listing counts as one call; the entries it
 // read are shown beside), the time each took, and whether every result agreed. A second row times one
-// 5,000-character line (bound: 50 ms) beside the literal walk over a short line of the same make.
+// 5,000-character line (bound: 50 ms) beside the literal walk over a short line of the same make. A third
+// times the longest line a value can hold (32,767 characters) that repeats a folder and ".." over and
+// over (bound: 50 ms), beside the same search over a short line of the same make and a plain scan of the
+// long line's characters.
 #include <windows.h>
 
 #include <algorithm>
@@ -104,5 +107,39 @@ int main() {
     std::printf("literal walk, one 400-character line (yardstick): %.1f ms, %lu file-system calls\n",
                 1000 * Seconds(l1, l2), shortLiteral.Calls);
     std::printf("long-line results as expected: %s\n", longAgrees ? "yes" : "no");
-    return differing == 0 && literal.Calls >= 10 * listed.Calls && longAgrees && longMs < 50 ? 0 : 1;
+
+    // The longest line, "C:\" then "windows\..\" again and again, and at its end the program.
+    const std::wstring drive = root.substr(0, 3);
+    const std::wstring longest = test::RepeatingCommandLine(drive, L"windows\\..\\", kLongestPath, app);
+    const std::wstring shortRepeating = test::RepeatingCommandLine(drive, L"windows\\..\\", 200, app);
+    double longestMs = 1e9, shortMs = 1e9, scanMs = 1e9;
+    bool longestAgrees = true;
+    TFileSystemProbe longestProbe;
+    size_t separators = 0;
+    for (int run = 0; run < 5; ++run) {
+        longestProbe = TFileSystemProbe();
+        TFileSystemProbe shortProbe;
+        LARGE_INTEGER r0, r1, r2, r3;
+        QueryPerformanceCounter(&r0);
+        longestAgrees &= KorekcijaPutanje(longest, longestProbe) == app;
+        QueryPerformanceCounter(&r1);
+        longestAgrees &= KorekcijaPutanje(shortRepeating, shortProbe) == app;
+        QueryPerformanceCounter(&r2);
+        separators = std::count(longest.begin(), longest.end(), L'\\');
+        QueryPerformanceCounter(&r3);
+        longestMs = std::min(longestMs, 1000 * Seconds(r0, r1));
+        shortMs = std::min(shortMs, 1000 * Seconds(r1, r2));
+        scanMs = std::min(scanMs, 1000 * Seconds(r2, r3));
+    }
+    std::printf("KorekcijaPutanje, one %zu-character line of a folder and \"..\" repeated: %.1f ms, fastest of 5 "
+                "(bound 50 ms), %lu file-system calls, %lu paths resolved\n",
+                longest.size(), longestMs, longestProbe.Calls, longestProbe.Resolutions);
+    std::printf("the same search, one %zu-character line of that make (yardstick): %.2f ms\n", shortRepeating.size(),
+                shortMs);
+    std::printf("a plain scan of the long line's characters (yardstick): %.3f ms, %zu separators\n", scanMs, separators);
+    std::printf("repeating-line results as expected: %s\n", longestAgrees ? "yes" : "no");
+    return differing == 0 && literal.Calls >= 10 * listed.Calls && longAgrees && longMs < 50 && longestAgrees &&
+                   longestMs < 50
+               ? 0
+               : 1;
 }

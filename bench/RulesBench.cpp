@@ -2,8 +2,10 @@
 // real ones (a group, two or three detect lines, several FileKeys with masks and flags, RegKeys, an
 // exclusion now and then), seeds a tenth of their programs (a folder below the local application data
 // and a key below HKEY_CURRENT_USER\Software), then times, each in the call: reading the file's bytes and
-// counting its lines (the yardstick), reading and parsing it, and detecting every entry. Everything seeded
-// is removed at the end. Run by bench/run-rules.
+// counting its lines (the yardstick), reading and parsing it, and detecting every entry. Then a hostile
+// file: 5,000 entries whose DetectFile goes through five levels of "*" (each a name of its own at the end)
+// over a tree of 11,110 folders, detected within the run's budget, beside the realistic file's detection
+// and the budget itself. Everything seeded is removed at the end. Run by bench/run-rules.
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -44,6 +46,38 @@ std::string GeneratedFile() {
     return text;
 }
 
+constexpr int kHostileEntries = 5000;
+
+std::string HostileFile() {
+    std::string text = "; Version: 260101\n";
+    for (int n = 0; n < kHostileEntries; ++n)
+        text += "[Hostile" + std::to_string(n) + " *]\nSection=Bench\nDetectFile=%LocalAppData%\\SweeporaBench\\Tree\\*\\*"
+                "\\*\\*\\*\\x" + std::to_string(n) + "\nRegKey1=HKCU\\Software\\SweeporaBench\\Hostile" +
+                std::to_string(n) + "\n\n";
+    return text;
+}
+
+// Ten folders below each folder, four levels down.
+void MakeTree(const std::wstring& folder, int levels) {
+    CreateDirectoryW(folder.c_str(), nullptr);
+    if (levels == 0) return;
+    for (int n = 0; n < 10; ++n) MakeTree(folder + L"\\d" + std::to_wstring(n), levels - 1);
+}
+
+void RemoveTree(const std::wstring& folder, int levels) {
+    if (levels > 0)
+        for (int n = 0; n < 10; ++n) RemoveTree(folder + L"\\d" + std::to_wstring(n), levels - 1);
+    RemoveDirectoryW(folder.c_str());
+}
+
+void WriteText(const std::wstring& path, const std::string& text) {
+    if (HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr); out != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        CloseHandle(out);
+    }
+}
+
 double Seconds(LARGE_INTEGER start) {
     LARGE_INTEGER end, frequency;
     QueryPerformanceCounter(&end);
@@ -58,11 +92,7 @@ int main() {
     const std::wstring file = root + L"\\winapp2.ini";
     CreateDirectoryW(root.c_str(), nullptr);
     const std::string text = GeneratedFile();
-    if (HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr); out != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-        CloseHandle(out);
-    }
+    WriteText(file, text);
     for (int n = 0; n < kEntries; n += 10) {
         std::wstring app = L"BenchApp" + std::to_wstring(n);
         CreateDirectoryW((root + L"\\" + app).c_str(), nullptr);
@@ -93,6 +123,22 @@ int main() {
     std::printf("  %-44s %8.1f ms   (target <= 1000 ms), %d of %zu apply\n", "detect every entry", detecting * 1000,
                 rules.ApplyingCount(), rules.Entries().size());
 
+    // The hostile file over its tree.
+    const std::wstring hostile = root + L"\\hostile.ini";
+    WriteText(hostile, HostileFile());
+    MakeTree(root + L"\\Tree", 4);
+    rules::CommunityRules hostileRules;
+    hostileRules.Read({hostile});
+    QueryPerformanceCounter(&start);
+    hostileRules.Detect(computer);
+    double hostileDetecting = Seconds(start);
+    std::printf("hostile file: %zu entries, each \"*\\*\\*\\*\\*\\x<n>\" over 11,110 folders\n",
+                hostileRules.Entries().size());
+    RemoveTree(root + L"\\Tree", 4);
+    std::printf("  %-44s %8.1f ms   (budget %d s), %zu passed over\n", "detect every entry",
+                hostileDetecting * 1000, rules::kDetectionSeconds, hostileRules.PassedOver().size());
+    std::printf("  %-44s %8.1f ms\n", "the realistic file's detection (yardstick)", detecting * 1000);
+
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\SweeporaBench");
     RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\SweeporaBench");
     SHFILEOPSTRUCTW operation{};
@@ -101,5 +147,6 @@ int main() {
     operation.pFrom = from.c_str();
     operation.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
     SHFileOperationW(&operation);
-    return reading <= 0.1 && detecting <= 1.0 && rules.ApplyingCount() == kEntries / 10 ? 0 : 1;
+    const bool bounded = hostileDetecting <= rules::kDetectionSeconds + 0.5 && hostileRules.ApplyingCount() == 0;
+    return reading <= 0.1 && detecting <= 1.0 && rules.ApplyingCount() == kEntries / 10 && bounded ? 0 : 1;
 }

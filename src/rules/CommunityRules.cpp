@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <unordered_map>
 
+#include "erase/RunLog.h"
 #include "erase/Tracks.h"
 #include "rules/FolderListings.h"
 #include "rules/RuleErase.h"
@@ -120,7 +121,11 @@ void CommunityRules::Detect(const DetectionContext& context) {
     // Every file's entries, those replaced by a later file's too: each file counts its own that apply.
     for (size_t at = 0; at < read_.size(); ++at) {
         int applying = 0;
-        for (const auto& loaded : read_[at].entries) applying += loaded->applies = detection.Applies(loaded->entry);
+        for (const auto& loaded : read_[at].entries) {
+            DetectionAnswer answer = detection.Detect(loaded->entry);
+            applying += loaded->applies = answer.applies;
+            loaded->passedOver = std::move(answer.passedOver);
+        }
         read_[at].summary.applying = applying;
         files_[at].applying = applying;
     }
@@ -157,8 +162,10 @@ std::vector<RulesError> CommunityRules::Errors() const {
     const RuleFolders folders;
     for (const auto& file : read_) {
         std::vector<RuleProblem> problems = file.problems;
-        for (const auto& loaded : file.entries)
+        for (const auto& loaded : file.entries) {
             for (auto& refused : RefusedKeys(loaded->entry, folders)) problems.push_back(std::move(refused));
+            if (!loaded->passedOver.empty()) problems.push_back({loaded->entry.line, loaded->entry.name, loaded->passedOver});
+        }
         std::stable_sort(problems.begin(), problems.end(),
                          [](const RuleProblem& a, const RuleProblem& b) { return a.line < b.line; });
         for (const auto& problem : problems)
@@ -186,6 +193,15 @@ bool CommunityRules::WasRead(std::wstring_view file) const {
     return std::any_of(read_.begin(), read_.end(), [&](const ReadFile& read) { return SameText(read.summary.path, file); });
 }
 
+std::vector<RulesError> CommunityRules::PassedOver() const {
+    std::vector<RulesError> passed;
+    for (const auto& file : read_)
+        for (const auto& loaded : file.entries)
+            if (!loaded->passedOver.empty())
+                passed.push_back({file.summary.path, loaded->entry.line, loaded->entry.name, loaded->passedOver});
+    return passed;
+}
+
 const LoadedEntry* CommunityRules::EntryOfTrack(int trackId) const {
     for (const auto& loaded : entries_)
         if (loaded->trackId == trackId && trackId) return loaded.get();
@@ -199,11 +215,26 @@ std::vector<std::wstring> DefaultRulesFiles() {
     return paths;
 }
 
+void LogPassedOver(const CommunityRules& rules) {
+    const std::vector<RulesError> passed = rules.PassedOver();
+    if (passed.empty()) return;
+    try {
+        RunLog log(L"detect");
+        log.Write(std::to_wstring(passed.size()) + L" entries of the rules files were not looked for in full; they "
+                                                   L"count as not detected:");
+        for (const auto& entry : passed)
+            log.Write(entry.file + L":" + std::to_wstring(entry.line) + L": [" + entry.entry + L"] " + entry.message);
+    } catch (const std::exception&) {
+        // No log: the start goes on; "rules check" names them too.
+    }
+}
+
 const CommunityRules& ProgramRules() {
     static const CommunityRules rules = [] {
         CommunityRules read;
         read.Read(DefaultRulesFiles());
         read.Detect(ThisComputer());
+        LogPassedOver(read);
         read.AddTracks();
         KeepRuleTicksCurrent(read);
         return read;

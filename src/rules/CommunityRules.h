@@ -36,6 +36,7 @@ struct LoadedEntry {
                        // another's name would give too
     std::vector<RuleProblem> problems;  // its syntax problems (refusals are found when it runs)
     bool applies = false;
+    std::wstring passedOver;  // why detection did not look for it in full; empty when it did
     int trackId = 0;  // its track, once added
 };
 
@@ -52,7 +53,8 @@ public:
     const std::vector<RulesFileSummary>& Files() const noexcept { return files_; }
     const std::vector<std::shared_ptr<LoadedEntry>>& Entries() const noexcept { return entries_; }
     int ApplyingCount() const;
-    // Every problem of every file read, by file and line: syntax errors and refused keys.
+    // Every problem of every file read, by file and line: syntax errors, refused keys, and the entries
+    // that detection passed over.
     std::vector<RulesError> Errors() const;
     // What the reader took its own way without a fault of the file (a group number newer than it), by
     // file and line.
@@ -60,6 +62,9 @@ public:
     // Whether the file was read, and one of its entries (one a later file replaced too) has exactly that name.
     bool Holds(std::wstring_view file, std::wstring_view name) const;
     bool WasRead(std::wstring_view file) const;
+    // The entries that detection passed over (its time was spent, or a pattern looks into too many
+    // folders), each with why: they count as not detected.
+    std::vector<RulesError> PassedOver() const;
     // The entry of a track; nullptr for a track of no rule.
     const LoadedEntry* EntryOfTrack(int trackId) const;
 
@@ -77,11 +82,16 @@ private:
     std::vector<std::shared_ptr<LoadedEntry>> entries_;
 };
 
+// Writes a log of kind "detect" that names the entries detection passed over, with why; none when it
+// passed over none, or when the log cannot be made.
+void LogPassedOver(const CommunityRules& rules);
+
 // winapp2.ini beside the program, then %APPDATA%\Sweepora\winapp2.ini.
 std::vector<std::wstring> DefaultRulesFiles();
 
 // The program's rules: the default files read and detected on this computer the first time, and their
-// tracks added to the catalogue, and the stored ticks kept to the entries read.
+// tracks added to the catalogue, the stored ticks kept to the entries read, and the entries detection
+// passed over logged.
 const CommunityRules& ProgramRules();
 
 }  // namespace sweepora::rules

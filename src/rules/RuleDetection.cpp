@@ -30,6 +30,25 @@ WindowsVersion KernelVersion() {
     return {};
 }
 
+// The pattern as the file writes it.
+std::wstring PathText(const RulePath& path) {
+    std::wstring text = path.variable.empty() ? path.drive : L"%" + std::wstring(path.variable) + L"%";
+    for (const auto& part : path.parts.Names()) text += L"\\" + part;
+    return text;
+}
+
+DetectionAnswer SpentAnswer() {
+    return {false, L"Not detected: detecting the rules took longer than " + std::to_wstring(kDetectionSeconds) +
+                       L" seconds, and this entry was not looked for."};
+}
+
+// 10000 as "10,000".
+std::wstring GroupedNumber(int number) {
+    std::wstring digits = std::to_wstring(number);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), L",");
+    return digits;
+}
+
 }  // namespace
 
 HKEY RootKeyOf(const std::wstring& root) {
@@ -49,25 +68,53 @@ DetectionContext ThisComputer() {
             }};
 }
 
-Detection::Detection(DetectionContext context) : context_(std::move(context)) {}
+TimedDetectionBudget::TimedDetectionBudget() : deadline_(GetTickCount64() + kDetectionSeconds * 1000) {}
+
+bool TimedDetectionBudget::Spent() { return GetTickCount64() >= deadline_; }
+
+Detection::Detection(DetectionContext context)
+    : context_(std::move(context)),
+      budget_(context_.budget ? context_.budget() : std::make_unique<TimedDetectionBudget>()) {}
 
 Detection::~Detection() = default;
 
-bool Detection::Applies(const RuleEntry& entry) {
-    if (entry.DetectsNothing()) return true;
+DetectionAnswer Detection::Detect(const RuleEntry& entry) {
+    if (entry.DetectsNothing()) return {true};
     // DetectOS narrows: outside its range no other detect line counts.
-    if (entry.detectOs && !entry.detectOs->Holds(context_.windows)) return false;
-    if (entry.detectKeys.empty() && entry.detectFiles.empty() && entry.specialDetects.empty()) return true;
+    if (entry.detectOs && !entry.detectOs->Holds(context_.windows)) return {false};
+    if (entry.detectKeys.empty() && entry.detectFiles.empty() && entry.specialDetects.empty()) return {true};
+    if (BudgetSpent()) return SpentAnswer();
     for (const auto& key : entry.detectKeys)
-        if (KeyIsThere(key)) return true;
-    for (const auto& path : entry.detectFiles)
-        if (folders_.Exists(path, listings_)) return true;
+        if (KeyIsThere(key)) return {true};
+    std::wstring tooMany;
+    for (const auto& path : entry.detectFiles) {
+        const std::wstring text = PathText(path);
+        const Found found = FileIsThere(path, text);
+        if (found == Found::Yes) return {true};
+        if (BudgetSpent()) return SpentAnswer();
+        if (found == Found::TooManyFolders && tooMany.empty())
+            tooMany = L"Not detected: DetectFile \"" + text + L"\" looks into more than " +
+                      GroupedNumber(context_.mostFoldersOfAPattern) + L" folders.";
+    }
     for (const auto& name : entry.specialDetects) {
         auto known = special_.find(name);
         if (known == special_.end()) known = special_.emplace(name, context_.special && context_.special(name)).first;
-        if (known->second) return true;
+        if (known->second) return {true};
     }
-    return false;
+    return {false, tooMany};
+}
+
+Detection::Found Detection::FileIsThere(const RulePath& path, const std::wstring& text) {
+    if (auto known = patterns_.find(text); known != patterns_.end()) return known->second;
+    int folders = 0;
+    bool tooMany = false;
+    const bool found = folders_.Exists(path, listings_, [&] {
+        if (BudgetSpent()) return false;
+        tooMany = ++folders > context_.mostFoldersOfAPattern;
+        return !tooMany;
+    });
+    if (spent_) return Found::No;  // not looked for in full: not remembered
+    return patterns_.emplace(text, found ? Found::Yes : tooMany ? Found::TooManyFolders : Found::No).first->second;
 }
 
 bool Detection::KeyIsThere(const RuleRegistryKey& key) {

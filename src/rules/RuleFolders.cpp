@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/GuardedFolders.h"
 #include "support/Handles.h"
@@ -68,12 +69,14 @@ bool HasWildcards(const std::wstring& part) { return part.find_first_of(L"*?") !
 
 // The folders below which the parts lead, part by part; the last part is taken as a folder too unless
 // lastMayBeFile, when any entry fits. Asked of the file system as it is now, or of listings taken once.
+// goOn, when given, is asked before each folder is looked into; false ends the walk with nothing found.
 std::vector<std::wstring> Walk(std::vector<std::wstring> current, const std::vector<std::wstring>& parts,
-                               bool lastMayBeFile, FolderListings* listings) {
+                               bool lastMayBeFile, FolderListings* listings, const std::function<bool()>* goOn) {
     for (size_t at = 0; at < parts.size() && !current.empty(); ++at) {
         const bool foldersOnly = !(lastMayBeFile && at + 1 == parts.size());
         std::vector<std::wstring> next;
         for (const auto& folder : current) {
+            if (goOn && !(*goOn)()) return {};
             if (HasWildcards(parts[at])) {
                 auto matches = listings ? listings->Matching(folder, parts[at], foldersOnly)
                                         : MatchingEntries(folder, parts[at], foldersOnly);
@@ -163,16 +166,16 @@ std::vector<std::wstring> RuleFolders::Resolve(const RulePath& path) const {
         std::wstring folder = base.size() == 2 ? base + L"\\" : base;
         if (IsExistingFolder(folder)) bases.push_back(folder);
     }
-    return Walk(std::move(bases), path.parts.Names(), false, nullptr);
+    return Walk(std::move(bases), path.parts.Names(), false, nullptr, nullptr);
 }
 
-bool RuleFolders::Exists(const RulePath& path, FolderListings& listings) const {
+bool RuleFolders::Exists(const RulePath& path, FolderListings& listings, const std::function<bool()>& goOn) const {
     std::vector<std::wstring> bases;
     for (const auto& base : path.variable.empty() ? std::vector<std::wstring>{path.drive} : Of(path.variable))
         bases.push_back(base.size() == 2 ? base + L"\\" : base);
     if (path.parts.empty())
         return std::any_of(bases.begin(), bases.end(), [&](const std::wstring& b) { return listings.IsFolder(b); });
-    return !Walk(std::move(bases), path.parts.Names(), true, &listings).empty();
+    return !Walk(std::move(bases), path.parts.Names(), true, &listings, goOn ? &goOn : nullptr).empty();
 }
 
 std::wstring RuleFolders::CodeMaskRefusal(const std::wstring& folder, const FileKey& key) const {

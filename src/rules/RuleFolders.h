@@ -2,6 +2,7 @@
 // Where the paths of a rules file lead on this computer: each variable's folders from the shell's known
 // folders (never from environment variables, which a caller could set), folder parts with wildcards matched
 // one level each, and the folders a rule may never empty.
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -30,8 +31,9 @@ public:
     std::vector<std::wstring> Resolve(const RulePath& path) const;
 
     // Any existing file or folder the path names; its last part may hold wildcards too. Asked of the
-    // listings of a detection run.
-    bool Exists(const RulePath& path, FolderListings& listings) const;
+    // listings of a detection run. goOn, when given, is asked before each folder the walk looks into; once
+    // it answers false the walk ends, and nothing counts as found.
+    bool Exists(const RulePath& path, FolderListings& listings, const std::function<bool()>& goOn = {}) const;
 
     // Why a FileKey may not work in that folder: a drive root, the profile folder, the Windows or system
     // folder, a Program Files root, Documents, Desktop, Pictures, Music, Videos or Downloads, when the key

@@ -22,19 +22,22 @@ public:
     // The entries of a folder (FindFirstFileEx on folder + "*", then the rest); false when it cannot be
     // listed. One call, however many entries.
     virtual bool List(const std::wstring& folder, std::vector<WIN32_FIND_DATAW>& entries, DWORD& error);
-    // GetFullPathNameW: text work, no file-system call, counted apart.
+    // GetFullPathNameW: text work, no file-system call, counted apart with the characters it was given.
     std::wstring FullPath(const std::wstring& path);
 
     unsigned long Calls = 0;
     unsigned long EntriesRead = 0;
     unsigned long Resolutions = 0;
+    unsigned long long ResolvedCharacters = 0;
 };
 
 // The first substring of commandLine that is an existing file (not a folder); commandLine itself when there
 // is none. Each folder a candidate can lie in is listed at most once per call and the candidates are
 // matched against the listings in memory; from each start the search leaves a folder as soon as no entry
-// of it begins with the name so far, and a missing folder at once, so the work grows with the line's
-// length, not with its square. A candidate longer than a path can be is never tried.
+// of it begins with the name so far, and a missing folder at once; a start that comes to a folder where an
+// earlier one was, after the same separator, stops there. The work grows with the line's length, not with
+// its square, however the line repeats its folders and "..". A candidate longer than a path can be is
+// never tried.
 std::wstring KorekcijaPutanje(const std::wstring& commandLine, TFileSystemProbe& probe);
 std::wstring KorekcijaPutanje(const std::wstring& commandLine);
 

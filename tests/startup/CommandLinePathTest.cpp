@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/Sandbox.h"
 #include "startup/CommandLinePath.h"
 #include "startup/LongCommandLine.h"
@@ -89,4 +91,52 @@ TEST(CommandLinePathTest, ALongLineGivesTheLiteralResultWithWorkThatGrowsWithIts
     // Four times the length, at most about four times the work (a square would be sixteen).
     EXPECT_LE(work[2], 5 * work[0]) << work[0] << " " << work[1] << " " << work[2];
     EXPECT_LE(work[1], 3 * work[0]) << work[0] << " " << work[1] << " " << work[2];
+}
+
+// Lines that repeat folders, "..", missing folders and names no folder can have, as a hostile entry may:
+// each gives the literal walk's result, and four times the length costs at most about four times the work
+// (the text from each start resolved anew at each of its separators made it grow with the cube).
+TEST(CommandLinePathTest, ARepeatingLineGivesTheLiteralResultWithWorkThatGrowsWithItsLength) {
+    ScratchFolder scratch;
+    const std::wstring& s = scratch.Path();
+    MakeFolder(scratch / L"Program Files\\Vendor App");
+    MakeFolder(scratch / L"work");
+    WriteFileBytes(scratch / L"Program Files\\Vendor App\\app.exe", "MZ");
+    CurrentFolderScope current(scratch / L"work");
+    const std::wstring app = s + L"\\Program Files\\Vendor App\\app.exe";
+    const std::wstring drive = s.substr(0, 3), leaf = s.substr(s.rfind(L'\\') + 1);
+    auto repeating = [&](std::wstring head, std::wstring unit) {
+        return [=](size_t length) { return RepeatingCommandLine(head, unit, length, app); };
+    };
+    // Missing folders one below the other, then as many ".." back out.
+    auto deep = [&](size_t length) {
+        std::wstring down = RepeatingCommandLine(s + L"\\", L"d\\", length / 2, L"");
+        return down + RepeatingCommandLine(L"", L"..\\", length - down.size(), app);
+    };
+    struct Case {
+        const char* what;
+        std::function<std::wstring(size_t)> line;
+    } cases[] = {
+        {"a folder and its parent", repeating(drive, L"windows\\..\\")},
+        {"the same path again", repeating(L"", drive + L"windows\\..\\")},
+        {"the scratch folder through its parent", repeating(s + L"\\", L"..\\" + leaf + L"\\")},
+        {"relative folders, missing, and back", repeating(L"", L"work\\nowhere\\..\\..\\")},
+        {"a name longer than a name can be", repeating(s + L"\\", std::wstring(300, L'x') + L".\\..\\")},
+        {"a name with a colon", repeating(s + L"\\", L"a:b\\..\\")},
+        {"names the system may trim", repeating(s + L"\\", L"nowhere. \\. .\\..\\")},
+        {"missing folders deep down, then back", deep},
+    };
+    for (const Case& c : cases) {
+        TFileSystemProbe literal, fast;
+        EXPECT_EQ(LiteralCommandLinePath(c.line(160), literal), app) << c.what;
+        EXPECT_EQ(KorekcijaPutanje(c.line(160), fast), app) << c.what;
+        unsigned long long work[2] = {};
+        const size_t lengths[2] = {1250, 5000};
+        for (int i = 0; i < 2; ++i) {
+            TFileSystemProbe probe;
+            EXPECT_EQ(KorekcijaPutanje(c.line(lengths[i]), probe), app) << c.what << " " << lengths[i];
+            work[i] = probe.Calls + probe.Resolutions + probe.ResolvedCharacters;
+        }
+        EXPECT_LE(work[1], 5 * work[0]) << c.what << ": " << work[0] << " " << work[1];
+    }
 }

@@ -23,4 +23,13 @@ inline std::wstring LongCommandLine(const std::wstring& root, size_t length) {
     return line + L" " + root + L"\\Program Files\\Vendor App\\app.exe";
 }
 
+// A line written to wear the search out: head, then unit again and again up to about the length asked for,
+// then " " and tail (the file the line should find).
+inline std::wstring RepeatingCommandLine(const std::wstring& head, const std::wstring& unit, size_t length,
+                                         const std::wstring& tail) {
+    std::wstring line = head;
+    while (line.size() + unit.size() + tail.size() + 1 <= length) line += unit;
+    return line + L" " + tail;
+}
+
 }  // namespace sweepora::test
