@@ -9,6 +9,7 @@
 #include "junk/JunkFilters.h"
 #include "junk/JunkRemoval.h"
 #include "junk/JunkScan.h"
+#include "support/FolderEntries.h"
 #include "support/Paths.h"
 #include "support/ProgramFlags.h"
 #include "support/TextCase.h"
@@ -48,19 +49,34 @@ JunkRequest RequestOf(const CliArguments& args) {
     return request;
 }
 
-std::vector<TJunkFile> Scan(const JunkRequest& request, CliOutput& out) {
+// What a scan found, and the matching files whose names cannot be used, which stay where they are.
+struct ScanResult {
     std::vector<TJunkFile> found;
-    SortedTextList seen;  // roots inside one another find a file once
+    std::vector<std::wstring> stays;  // as shown, never opened
+};
+
+ScanResult Scan(const JunkRequest& request, CliOutput& out) {
+    ScanResult result;
+    SortedTextList seen, seenStays;  // roots inside one another find a file once
     TJunkScan scan;
     scan.Roots = request.roots;
     scan.Masks = request.masks;
     scan.OnFound = [&](const TJunkFile& file) {
-        if (seen.insert(file.Path).second) found.push_back(file);
+        if (seen.insert(file.Path).second) result.found.push_back(file);
     };
-    scan.OnTick = [&] { out.Progress(L"Scanning: " + std::to_wstring(found.size()) + L" files found"); };
+    scan.OnUnusable = [&](const TUnusableEntry& entry) {
+        if (seenStays.insert(entry.Shown()).second) result.stays.push_back(entry.Shown());
+    };
+    scan.OnTick = [&] { out.Progress(L"Scanning: " + std::to_wstring(result.found.size()) + L" files found"); };
     scan.Run();
     out.EndProgress();
-    return found;
+    return result;
+}
+
+nlohmann::json JsonStays(const std::vector<std::wstring>& stays) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const std::wstring& shown : stays) list.push_back(JsonFailure("file", "path", shown, kUnusableNameReason));
+    return list;
 }
 
 nlohmann::json JsonFile(const TJunkFile& file) {
@@ -73,18 +89,19 @@ std::wstring TotalText(size_t count, uint64_t bytes) {
 }
 
 ExitStatus RunJunkScan(CliRun& run) {
-    std::vector<TJunkFile> found = Scan(RequestOf(run.args), run.out);
+    auto [found, stays] = Scan(RequestOf(run.args), run.out);
     uint64_t bytes = 0;
     for (const TJunkFile& file : found) bytes += file.Size;
     if (run.args.Has(kJsonOption.name)) {
         nlohmann::json files = nlohmann::json::array();
         for (const TJunkFile& file : found) files.push_back(JsonFile(file));
-        WriteJson(run.out, {{"files", files}, {"count", found.size()}, {"bytes", bytes}});
+        WriteJson(run.out, {{"files", files}, {"stays", JsonStays(stays)}, {"count", found.size()}, {"bytes", bytes}});
         return run.Status();
     }
     TextTable table({{L"MODIFIED"}, {L"SIZE", TextTable::Align::Right}, {L"PATH"}});
     for (const TJunkFile& file : found) table.Add({LocalTimeText(file.LastWriteTime), ByteSizeText(file.Size), file.Path});
     table.Write(run.out);
+    for (const std::wstring& shown : stays) run.out.OutLine(L"stays: " + shown + L": " + kUnusableNameReason);
     run.out.OutLine(L"Found " + TotalText(found.size(), bytes));
     return run.Status();
 }
@@ -119,13 +136,14 @@ ExitStatus RunJunkRemove(CliRun& run) {
     JunkRequest request = RequestOf(run.args);
     ShredSettings shred = ShredSettingsOf(run.args);
 
-    std::vector<TJunkFile> found = Scan(request, run.out);
+    auto [found, stays] = Scan(request, run.out);
     // What already lies in the folder the files move into is not part of the move.
     if (to) std::erase_if(found, [&](const TJunkFile& file) { return LiesIn(file.Path, *to); });
     ApplyShredSettings(shred);
     CancelRequested = false;
     bool json = run.args.Has(kJsonOption.name);
-    nlohmann::json removed = nlohmann::json::array(), errors = nlohmann::json::array();
+    nlohmann::json removed = nlohmann::json::array(), errors = JsonStays(stays);
+    for (const std::wstring& shown : stays) run.Failed(shown, kUnusableNameReason);
     uint64_t bytes = 0;
     size_t count = 0, done = 0;
     TextTable table({{L"DONE"}, {L"SIZE", TextTable::Align::Right}, {L"PATH"}});

@@ -214,6 +214,7 @@ void TDustvane::EraseBrowserFilesIn(const std::wstring& folder, std::wstring_vie
     finder.IncludeSubfolders = false;
     finder.ListFolders = false;
     finder.FileMasks = SplitMasks(masks);
+    ReportUnusableEntriesOf(finder);
     for (const TFoundItem& file : finder.FindAll()) EraseBrowserFile(file.Path, browser);
 }
 
@@ -222,6 +223,7 @@ void TDustvane::EraseFilesBelow(const std::wstring& folder) {
     TFileFinder finder;
     finder.RootPath = folder;
     finder.ListFolders = false;
+    ReportUnusableEntriesOf(finder);
     std::vector<std::wstring> files;
     for (const TFoundItem& file : finder.FindAll()) files.push_back(file.Path);
     // One cache file that cannot be erased does not stop the others.

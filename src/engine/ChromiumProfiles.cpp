@@ -8,6 +8,7 @@
 #include "engine/Dustvane.h"
 #include "engine/GuardedFolders.h"
 #include "support/FileContents.h"
+#include "support/FolderEntries.h"
 #include "support/Handles.h"
 #include "support/Paths.h"
 #include "support/Sqlite.h"
@@ -103,15 +104,12 @@ std::vector<std::wstring> FindChromiumProfiles(const TChromiumBrowser& browser) 
     for (const std::wstring& name : LocalStateProfileNames(userData))
         if (IsPlainFolderName(name)) AddIfProfileFolder(userData + L"\\" + name, profiles);
 
-    WIN32_FIND_DATAW entry;
-    UniqueFind find(FindFirstFileW((LongPathForm(userData) + L"\\*").c_str(), &entry));
-    if (find) {
-        do {
-            std::wstring name = entry.cFileName;
-            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !IsLinkEntry(entry) && HasProfileFolderName(name))
-                AddIfProfileFolder(userData + L"\\" + name, profiles);
-        } while (FindNextFileW(find.get(), &entry));
-    }
+    ListFolderEntries(LongPathForm(userData) + L"\\*", [&](const WIN32_FIND_DATAW& entry) {
+        const std::wstring name = entry.cFileName;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !IsLinkEntry(entry) && HasProfileFolderName(name))
+            AddIfProfileFolder(userData + L"\\" + name, profiles);
+        return true;
+    });
     return {profiles.begin(), profiles.end()};
 }
 

@@ -29,10 +29,12 @@ bool FolderToWalk(const std::wstring& folder) {
     return !folder.empty() && IsExistingFolder(folder) && !IsLink(folder);
 }
 
-// The entries directly in the folder: its files matching the masks, or its subfolders (links left out).
-std::vector<TFoundItem> EntriesOf(const std::wstring& folder, const wchar_t* masks, bool folders) {
+// The entries directly in the folder: its files matching the masks, or its subfolders (links left out);
+// those whose names cannot be used are reported as staying.
+std::vector<TFoundItem> EntriesOf(TDustvane& engine, const std::wstring& folder, const wchar_t* masks, bool folders) {
     if (!FolderToWalk(folder)) return {};
     TFileFinder finder;
+    engine.ReportUnusableEntriesOf(finder);
     finder.RootPath = folder;
     finder.IncludeSubfolders = false;
     finder.ListFiles = !folders;
@@ -53,7 +55,7 @@ void TDustvane::EraseJumpLists() {
     for (const auto& [folder, mask] : {std::pair{L"\\AutomaticDestinations", L"*.automaticDestinations-ms"},
                                        std::pair{L"\\CustomDestinations", L"*.customDestinations-ms"}}) {
         if (recent.empty()) break;
-        for (const TFoundItem& file : EntriesOf(recent + folder, mask, false)) {
+        for (const TFoundItem& file : EntriesOf(*this, recent + folder, mask, false)) {
             ReportWorkProgress(WorkPace::Block);
             EraseFile(file.Path);
         }
@@ -63,7 +65,7 @@ void TDustvane::EraseJumpLists() {
 
 void TDustvane::EraseThumbnailCache() {
     // Explorer keeps its caches open while it runs: EraseFile marks a held one for the next start.
-    for (const TFoundItem& file : EntriesOf(UserFolder(CSIDL_LOCAL_APPDATA, L"Microsoft\\Windows\\Explorer"),
+    for (const TFoundItem& file : EntriesOf(*this, UserFolder(CSIDL_LOCAL_APPDATA, L"Microsoft\\Windows\\Explorer"),
                                             L"thumbcache_*.db", false)) {
         ReportWorkProgress(WorkPace::Block);
         EraseFile(file.Path);
@@ -81,7 +83,7 @@ void TDustvane::EraseErrorReports() {
 void TDustvane::EraseActivityHistory() {
     // One folder per account (L.<name>, a Microsoft account's number, AAD.<id>), each with its database.
     for (const TFoundItem& account :
-         EntriesOf(UserFolder(CSIDL_LOCAL_APPDATA, L"ConnectedDevicesPlatform"), nullptr, true)) {
+         EntriesOf(*this, UserFolder(CSIDL_LOCAL_APPDATA, L"ConnectedDevicesPlatform"), nullptr, true)) {
         EditBrowserDatabase(account.Path + L"\\ActivitiesCache.db", kActivityHolder, [](TSqliteDatabase& db) {
             db.DeleteAllRows({L"Activity_PackageId", L"ActivityOperation", L"Activity"});
         });

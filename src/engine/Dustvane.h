@@ -21,10 +21,12 @@
 
 namespace sweepora {
 
+class TFileFinder;
 class TIndexFile;
 class TRegistry;
 class TSqliteDatabase;
 struct FileEraseOutcome;
+struct TUnusableEntry;
 
 // A keep list in memory: sorted, duplicates ignored, every lookup without regard to letter case.
 using TKeepList = std::set<std::wstring, TextLessIgnoringCase>;
@@ -153,6 +155,10 @@ public:
     static bool RemoveEmptyFolder(const std::wstring& folder);
     // RemoveEmptyFolder by the mode, reporting the folder; nothing when there is no folder there.
     void RemoveFolder(const std::wstring& folder);
+    // Reports (and logs) a listed entry whose name is not one name as staying; nothing is done to it.
+    void ReportUnusableEntry(const TUnusableEntry& entry);
+    // Has a walk of the erase report such entries so.
+    void ReportUnusableEntriesOf(TFileFinder& finder);
     // Marks a file for deletion at the next start of Windows (needs administrator rights; may fail).
     static bool MarkForDeletionAtRestart(const std::wstring& path);
 

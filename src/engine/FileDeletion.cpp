@@ -5,6 +5,7 @@
 
 #include "support/Error.h"
 #include "support/FileFinder.h"
+#include "support/FolderEntries.h"
 #include "support/FileOverwrite.h"
 #include "support/Paths.h"
 #include "support/ProgramFlags.h"
@@ -68,15 +69,16 @@ bool IsPendingDeleteAtRestart(const std::wstring& path) {
     return false;
 }
 
-// True when the folder is gone or holds nothing (a folder that cannot be read may hold something).
+// True when the folder is gone or holds nothing (a folder that cannot be read may hold something, and so
+// may an entry whose name cannot be used).
 bool HoldsNothing(const std::wstring& folder) {
-    WIN32_FIND_DATAW entry;
-    UniqueFind find(FindFirstFileW((LongPathForm(folder) + L"\\*").c_str(), &entry));
-    if (!find) return NothingThere(GetLastError());
-    do {
-        if (wcscmp(entry.cFileName, L".") != 0 && wcscmp(entry.cFileName, L"..") != 0) return false;
-    } while (FindNextFileW(find.get(), &entry));
-    return true;
+    bool holds = false;
+    auto found = [&holds](const WIN32_FIND_DATAW&) {
+        holds = true;
+        return false;
+    };
+    const DWORD error = ListFolderEntries(LongPathForm(folder) + L"\\*", found, found);
+    return !holds && (error == ERROR_SUCCESS || NothingThere(error));
 }
 
 }  // namespace
@@ -299,6 +301,18 @@ bool TDustvane::MarkForDeletionAtRestart(const std::wstring& path) {
     return MoveFileExW(LongPathForm(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
 }
 
+void TDustvane::ReportUnusableEntry(const TUnusableEntry& entry) {
+    // Joined to its folder only as text to show: as a path it would lead somewhere else.
+    const std::wstring shown = entry.Shown();
+    if (!Planning()) WriteLog(L"[File] Left alone: " + shown + L": " + kUnusableNameReason);
+    const bool folder = entry.Attributes & FILE_ATTRIBUTE_DIRECTORY;
+    ReportFailure(folder ? FolderItem(shown) : MakeEraseItem(EraseItemKind::File, shown), kUnusableNameReason);
+}
+
+void TDustvane::ReportUnusableEntriesOf(TFileFinder& finder) {
+    finder.OnUnusable = [this](const TUnusableEntry& entry) { ReportUnusableEntry(entry); };
+}
+
 bool TDustvane::DeleteFolderTree(const std::wstring& folder, bool removeFolder) {
     return EraseFolderTree(folder, removeFolder, L"[File] Can't delete:");
 }
@@ -309,6 +323,7 @@ bool TDustvane::EraseFolderTree(const std::wstring& folder, bool removeFolder, c
     TFileFinder finder;
     finder.RootPath = folder;
     finder.OnFound = [&](const TFoundItem& item) { (item.IsFolder() ? folders : files).push_back(item.Path); };
+    ReportUnusableEntriesOf(finder);
     finder.Search();
 
     // A held file was marked for the restart by EraseFile itself; one that failed otherwise (not overwritten

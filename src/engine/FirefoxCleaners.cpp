@@ -66,6 +66,7 @@ void TDustvane::EraseFirefoxCache(const TFirefoxBrowser& browser) {
         TFileFinder finder;
         finder.RootPath = profile + L"\\Cache";
         finder.ListFolders = false;
+        ReportUnusableEntriesOf(finder);
         for (const TFoundItem& file : finder.FindAll()) {
             ReportWorkProgress();
             EraseFile(file.Path);

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "engine/GuardedFolders.h"
+#include "support/FolderEntries.h"
 #include "support/Handles.h"
 #include "support/SplStr.h"
 #include "support/Paths.h"
@@ -85,15 +86,12 @@ void AddCatalogueProfiles(const std::wstring& base, SortedTextList& profiles) {
 void AddScannedProfiles(const std::wstring& base, SortedTextList& profiles) {
     const std::wstring folder = base + L"\\Profiles";
     if (!IsExistingFolder(base) || !IsExistingFolder(folder)) return;
-    WIN32_FIND_DATAW entry;
-    UniqueFind find(FindFirstFileW((folder + L"\\*").c_str(), &entry));
-    if (!find) return;
-    do {
-        std::wstring name = entry.cFileName;
+    ListFolderEntries(LongPathForm(folder) + L"\\*", [&](const WIN32_FIND_DATAW& entry) {
+        const std::wstring path = folder + L"\\" + entry.cFileName;
         // Exactly the directory attribute: links, hidden and system folders are not profiles of ours.
-        if (entry.dwFileAttributes != FILE_ATTRIBUTE_DIRECTORY || name == L"." || name == L"..") continue;
-        if (IsFirefoxProfile(folder + L"\\" + name)) profiles.insert(folder + L"\\" + name);
-    } while (FindNextFileW(find.get(), &entry));
+        if (entry.dwFileAttributes == FILE_ATTRIBUTE_DIRECTORY && IsFirefoxProfile(path)) profiles.insert(path);
+        return true;
+    });
 }
 
 constexpr std::array<TFirefoxBrowser, 3> kBrowsers{{

@@ -29,11 +29,13 @@ const wchar_t kFormDataKey[] = L"\\Data\\e161255a-37c3-11d2-bcaa-00c04fd929db";
 const wchar_t kCompleted[] = L"Completed.";
 
 // Every file and folder below a special folder's sub-folder, hidden and system ones included; nothing when
-// the shell has no such folder.
-std::vector<TFoundItem> ListBelow(int folderId, const std::wstring& relative) {
+// the shell has no such folder. Entries whose names cannot be used are reported as staying by the erase that
+// walks them all (when given).
+std::vector<TFoundItem> ListBelow(int folderId, const std::wstring& relative, TDustvane* erase = nullptr) {
     std::wstring folder = SpecialFolderPath(folderId);
     if (folder.empty()) return {};
     TFileFinder finder;
+    if (erase) erase->ReportUnusableEntriesOf(finder);
     finder.RootPath = relative.empty() ? folder : JoinPath(folder, relative);
     return finder.FindAll();
 }
@@ -166,7 +168,7 @@ void TDustvane::EraseIECookies() {
 void TDustvane::EraseIECache() {
     WriteLog(L"[File] Start Deleting IE Cache...");
     WriteLog(L"[File] Deleting IE Cache...");
-    auto found = ListBelow(CSIDL_INTERNET_CACHE, L"Content.IE5");
+    auto found = ListBelow(CSIDL_INTERNET_CACHE, L"Content.IE5", this);
     const std::wstring mainIndex =
         JoinPath(JoinPath(SpecialFolderPath(CSIDL_INTERNET_CACHE), L"Content.IE5"), L"index.dat");
     for (const auto& item : found) {
@@ -191,7 +193,7 @@ void TDustvane::EraseIEHistory() {
     WriteLog(L"[File] Start Deleting IE History...");
     WriteLog(L"[File] Deleting IE Index.dat history files...");
     ScrubHistoryIndex();
-    auto found = ListBelow(CSIDL_HISTORY, L"History.IE5");
+    auto found = ListBelow(CSIDL_HISTORY, L"History.IE5", this);
     const std::wstring mainIndex = JoinPath(JoinPath(SpecialFolderPath(CSIDL_HISTORY), L"History.IE5"), L"index.dat");
     for (const auto& item : found) {
         // The main index stays, scrubbed; the daily and weekly folders go whole, their index files

@@ -41,6 +41,7 @@ void TDustvane::EraseRecentDocuments() {
         finder.FileMasks = SplitMasks(L"*.lnk");
         finder.SkipHiddenSystemFolders = true;
         finder.StopOnError = true;
+        ReportUnusableEntriesOf(finder);
         for (const auto& shortcut : finder.FindAll()) {
             try {
                 EraseFile(shortcut.Path);

@@ -8,6 +8,7 @@
 
 #include "engine/Dustvane.h"
 #include "erase/RuleCleaner.h"
+#include "support/FolderEntries.h"
 #include "support/Handles.h"
 #include "support/Paths.h"
 #include "support/ProgramFlags.h"
@@ -38,13 +39,7 @@ std::wstring NameOf(IShellFolder& folder, LPCITEMIDLIST child) {
 }
 
 constexpr wchar_t kBinFolder[] = L"$Recycle.Bin";
-constexpr wchar_t kUnsafeNameReason[] = L"The name cannot be used safely.";
 constexpr wchar_t kLinkStaysReason[] = L"The link could not be removed.";
-
-// A listed name that may be joined to its folder: one name, never a way out of the folder.
-bool IsSingleName(const std::wstring& name) {
-    return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"\\/:") == std::wstring::npos;
-}
 
 // The user's own bin folder of a drive, when it is there and is what its path says: neither "$Recycle.Bin"
 // nor the SID folder is a link, by its attributes and by where the folder's handle leads. Empty otherwise.
@@ -63,20 +58,16 @@ struct BinEntry {
     bool link = false;
 };
 
-// The "$R" and "$I" entries of a bin folder, and the names that are not one single name.
-void ListBinEntries(const std::wstring& folder, std::vector<BinEntry>& entries, std::vector<std::wstring>& unsafe) {
-    WIN32_FIND_DATAW data;
-    UniqueFind find(FindFirstFileExW((LongPathForm(folder) + L"\\*").c_str(), FindExInfoBasic, &data,
-                                     FindExSearchNameMatch, nullptr, 0));
-    if (!find) return;
-    do {
+// The "$R" and "$I" entries of a bin folder, and the entries whose names are not one name.
+void ListBinEntries(const std::wstring& folder, std::vector<BinEntry>& entries, std::vector<TUnusableEntry>& unsafe) {
+    auto add = [&entries](const WIN32_FIND_DATAW& data) {
         const std::wstring name = data.cFileName;
-        if (name == L"." || name == L"..") continue;
-        if (!IsSingleName(name))
-            unsafe.push_back(name);
-        else if (name.rfind(L"$R", 0) == 0 || name.rfind(L"$I", 0) == 0)
+        if (name.rfind(L"$R", 0) == 0 || name.rfind(L"$I", 0) == 0)
             entries.push_back({name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, IsLinkEntry(data)});
-    } while (FindNextFileW(find.get(), &data));
+        return true;
+    };
+    auto unusable = [&](const WIN32_FIND_DATAW& data) { unsafe.push_back({folder, data.cFileName, data.dwFileAttributes}); };
+    ListFolderEntries(LongPathForm(folder) + L"\\*", add, unusable);
 }
 
 void ReportStaying(TDustvane& engine, const std::wstring& item, const std::wstring& reason) {
@@ -111,11 +102,10 @@ bool RemoveBinEntry(TDustvane& engine, const std::wstring& path, const BinEntry&
 // Walks one bin folder; false when a cancel ended it.
 bool ShredBinFolder(TDustvane& engine, const std::wstring& folder, BinWalk& walk) {
     std::vector<BinEntry> entries;
-    std::vector<std::wstring> unsafe;
+    std::vector<TUnusableEntry> unsafe;
     ListBinEntries(folder, entries, unsafe);
-    for (const std::wstring& name : unsafe) {
-        // Joined for the report's text only, never for a file call.
-        ReportStaying(engine, folder + L"\\" + name, kUnsafeNameReason);
+    for (const TUnusableEntry& entry : unsafe) {
+        engine.ReportUnusableEntry(entry);
         walk.allShredded = false;
     }
     // The records of the entries that stay are kept: the shell goes on listing those entries, and the bin

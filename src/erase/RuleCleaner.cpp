@@ -126,6 +126,7 @@ void ApplyFolderRule(RuleAction action, TDustvane& engine, const std::wstring& f
         else
             files.push_back(item.Path);
     };
+    engine.ReportUnusableEntriesOf(finder);
     finder.Search();
 
     for (const auto& file : files) ShredRunFile(engine, file);

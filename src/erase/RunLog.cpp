@@ -9,6 +9,7 @@
 
 #include "erase/ItemsByTrack.h"
 #include "support/Error.h"
+#include "support/FolderEntries.h"
 #include "support/Paths.h"
 #include "support/SizeText.h"
 #include "support/SpecialFolders.h"
@@ -28,15 +29,13 @@ std::vector<std::wstring> RunLogNames(const std::wstring& folder) {
     FILETIME now{};
     GetSystemTimeAsFileTime(&now);
     std::vector<std::pair<uint64_t, std::wstring>> logs;
-    WIN32_FIND_DATAW entry{};
-    UniqueFind find(FindFirstFileW(LongPathForm(JoinPath(folder, L"run-*.log")).c_str(), &entry));
-    if (!find) return {};
-    do {
+    ListFolderEntries(LongPathForm(JoinPath(folder, L"run-*.log")), [&](const WIN32_FIND_DATAW& entry) {
         if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && std::regex_match(entry.cFileName, kLogName)) {
             uint64_t written = Ticks(entry.ftLastWriteTime);
             logs.emplace_back(written > Ticks(now) ? 0 : written, entry.cFileName);
         }
-    } while (FindNextFileW(find.get(), &entry));
+        return true;
+    });
     std::sort(logs.begin(), logs.end());
     std::vector<std::wstring> names;
     for (auto& log : logs) names.push_back(std::move(log.second));

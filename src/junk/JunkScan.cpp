@@ -92,6 +92,7 @@ void TJunkScan::SearchRoot(const std::wstring& named, const std::vector<TMask>& 
         OnFound(TJunkFile{item.Path, item.Size, item.Data.ftLastWriteTime, root});
         if (OnTick) OnTick();
     };
+    finder_.OnUnusable = OnUnusable;
     finder_.EnterFolder = [this, &isSkipped](const TFoundItem& folder) {
         // Also catches a stop that came before the search cleared its own abort flag.
         if (stop_) {

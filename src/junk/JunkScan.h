@@ -41,6 +41,8 @@ public:
 
     // Each found file, in the order found.
     std::function<void(const TJunkFile&)> OnFound;
+    // Each file whose name matches but is not one name (see FolderEntries.h): it is not found, and stays.
+    std::function<void(const TUnusableEntry&)> OnUnusable;
     // Called between files, at least once per folder: lets a caller hand over what it gathered.
     std::function<void()> OnTick;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "rules/RuleFolders.h"
-#include "support/Handles.h"
+#include "support/FolderEntries.h"
 #include "support/MaskMatch.h"
 #include "support/Paths.h"
 
@@ -34,23 +34,21 @@ std::wstring AsciiFolded(std::wstring_view name) {
 const FolderListings::Listing& FolderListings::Of(const std::wstring& folder) {
     if (auto known = listings_.find(folder); known != listings_.end()) return known->second;
     Listing listing;
-    WIN32_FIND_DATAW entry;
-    UniqueFind find(FindFirstFileExW(LongPathForm(JoinPath(folder, L"*")).c_str(), FindExInfoStandard, &entry,
-                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
-    if (find) {
+    auto add = [&listing](const WIN32_FIND_DATAW& entry) {
+        std::wstring name = entry.cFileName;
+        const size_t at = listing.items.size();
+        listing.otherThanAscii |= !IsAsciiOnly(name);
+        listing.byName.emplace(AsciiFolded(name), at);
+        if (entry.cAlternateFileName[0]) listing.byName.emplace(AsciiFolded(entry.cAlternateFileName), at);
+        listing.items.push_back({std::move(name), (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                                 IsLinkEntry(entry)});
+        return true;
+    };
+    // A name that is not one name is no entry a rule can match.
+    const DWORD error = ListFolderEntries(LongPathForm(JoinPath(folder, L"*")), add, {}, FindExInfoStandard);
+    if (error == ERROR_SUCCESS || !listing.items.empty()) {
         listing.state = Listing::Listed;
-        do {
-            std::wstring name = entry.cFileName;
-            if (name == L"." || name == L"..") continue;
-            const size_t at = listing.items.size();
-            listing.otherThanAscii |= !IsAsciiOnly(name);
-            listing.byName.emplace(AsciiFolded(name), at);
-            if (entry.cAlternateFileName[0]) listing.byName.emplace(AsciiFolded(entry.cAlternateFileName), at);
-            listing.items.push_back({std::move(name), (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                                     IsLinkEntry(entry)});
-        } while (FindNextFileW(find.get(), &entry));
     } else {
-        const DWORD error = GetLastError();
         // An empty drive root lists nothing at all; a missing folder, or a file, is no folder to list.
         if (error == ERROR_FILE_NOT_FOUND)
             listing.state = IsFolder(folder) ? Listing::Listed : Listing::Missing;

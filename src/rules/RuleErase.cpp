@@ -107,6 +107,13 @@ void EraseInFolder(const FileKey& key, const std::wstring& folder,
             MarkKept(kept, item.Folder, root);
         }
     };
+    finder.OnUnusable = [&](const TUnusableEntry& entry) {
+        // What the key would have erased, or a folder it would have walked through, stays.
+        const bool folder = entry.Attributes & FILE_ATTRIBUTE_DIRECTORY;
+        if (folder ? !finder.IncludeSubfolders : !MatchesAnyMask(entry.Name, masks)) return;
+        engine.ReportUnusableEntry(entry);
+        MarkKept(kept, entry.Folder, root);
+    };
     if (!finder.Search()) MarkKept(kept, root, root);  // a folder that could not be listed may hold anything
     for (const auto& file : files)
         if (!engine.EraseFile(file)) MarkKept(kept, WithoutTrailingSeparator(FolderOf(file)), root);

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "engine/GuardedFolders.h"
-#include "support/Handles.h"
+#include "support/FolderEntries.h"
 #include "support/MaskMatch.h"
 #include "support/Paths.h"
 #include "support/TextCase.h"
@@ -100,17 +100,13 @@ std::vector<std::wstring> Walk(std::vector<std::wstring> current, const std::vec
 
 std::vector<std::wstring> MatchingEntries(const std::wstring& folder, const std::wstring& mask, bool foldersOnly) {
     std::vector<std::wstring> found;
-    WIN32_FIND_DATAW entry;
-    UniqueFind find(FindFirstFileW(LongPathForm(JoinPath(folder, L"*")).c_str(), &entry));
-    if (!find) return found;
     TMask fits(RuleMask(mask));
-    do {
-        std::wstring name = entry.cFileName;
-        if (name == L"." || name == L".." || !fits.Matches(name)) continue;
+    ListFolderEntries(LongPathForm(JoinPath(folder, L"*")), [&](const WIN32_FIND_DATAW& entry) {
         bool isFolder = entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
-        if (IsLinkEntry(entry) || (foldersOnly && !isFolder)) continue;
-        found.push_back(JoinPath(folder, name));
-    } while (FindNextFileW(find.get(), &entry));
+        if (fits.Matches(entry.cFileName) && !IsLinkEntry(entry) && (isFolder || !foldersOnly))
+            found.push_back(JoinPath(folder, entry.cFileName));
+        return true;
+    });
     return found;
 }
 

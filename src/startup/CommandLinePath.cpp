@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "support/Handles.h"
+#include "support/FolderEntries.h"
 #include "support/Paths.h"
 #include "support/TextCase.h"
 
@@ -20,19 +20,15 @@ DWORD TFileSystemProbe::Attributes(const std::wstring& path) {
 bool TFileSystemProbe::List(const std::wstring& folder, std::vector<WIN32_FIND_DATAW>& entries, DWORD& error) {
     ++Calls;
     entries.clear();
-    WIN32_FIND_DATAW entry;
     std::wstring pattern = folder.back() == L'\\' ? folder + L"*" : folder + L"\\*";
-    UniqueFind find(FindFirstFileExW(pattern.c_str(), FindExInfoStandard, &entry, FindExSearchNameMatch, nullptr,
-                                     FIND_FIRST_EX_LARGE_FETCH));
-    if (!find) {
-        error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND;  // an empty drive root
-    }
-    do {
+    auto add = [&](const WIN32_FIND_DATAW& entry) {
         ++EntriesRead;
         entries.push_back(entry);
-    } while (FindNextFileW(find.get(), &entry));
-    return true;
+        return true;
+    };
+    error = ListFolderEntries(pattern, add, {}, FindExInfoStandard);
+    // An empty drive root lists nothing; what was listed before a failure is what the folder showed.
+    return error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND || !entries.empty();
 }
 
 std::wstring TFileSystemProbe::FullPath(const std::wstring& path) {

@@ -19,8 +19,8 @@ public:
     virtual ~TFileSystemProbe() = default;
     // GetFileAttributesW of the path as given.
     virtual DWORD Attributes(const std::wstring& path);
-    // The entries of a folder (FindFirstFileEx on folder + "*", then the rest); false when it cannot be
-    // listed. One call, however many entries.
+    // The entries of a folder whose names are single names (FindFirstFileEx on folder + "*", then the
+    // rest; see FolderEntries.h); false when it cannot be listed. One call, however many entries.
     virtual bool List(const std::wstring& folder, std::vector<WIN32_FIND_DATAW>& entries, DWORD& error);
     // GetFullPathNameW: text work, no file-system call, counted apart with the characters it was given.
     std::wstring FullPath(const std::wstring& path);

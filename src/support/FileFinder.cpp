@@ -2,7 +2,6 @@
 
 #include <deque>
 
-#include "support/Handles.h"
 #include "support/Paths.h"
 
 namespace sweepora {
@@ -29,36 +28,40 @@ std::vector<TFoundItem> TFileFinder::FindAll() {
 bool TFileFinder::ListFolder(const std::wstring& folder, std::vector<std::wstring>& subfolders) {
     if (OnFolder) OnFolder(folder);
     TFoundItem item;
-    WIN32_FIND_DATAW& entry = item.Data;
-    // Large fetches and no short names: the walk is dominated by listing calls.
-    UniqueFind find(FindFirstFileExW(JoinPath(LongPathForm(folder), L"*").c_str(), FindExInfoBasic, &entry,
-                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
-    if (!find) {
-        DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND;  // an empty root volume lists nothing, which is no error
-    }
     item.Folder = folder;
     if (!item.Folder.empty() && item.Folder.back() == L'\\') item.Folder.pop_back();
-    do {
+    // A folder that is skipped is neither reported nor entered; a file is reported when it fits the masks.
+    auto skipped = [this](const WIN32_FIND_DATAW& entry) {
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            return SkipHiddenSystemFolders && (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+        return !ListFiles || (!FileMasks.empty() && !MatchesAnyMask(entry.cFileName, FileMasks));
+    };
+    auto onEntry = [&](const WIN32_FIND_DATAW& entry) {
         if (abort_) return false;
-        std::wstring name = entry.cFileName;
-        if (name == L"." || name == L"..") continue;
-        item.Path = JoinPath(folder, name);
+        if (skipped(entry)) return true;
+        item.Data = entry;
+        item.Path = JoinPath(folder, entry.cFileName);
         item.Attributes = entry.dwFileAttributes;
         item.Size = (static_cast<uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
         item.IsLink = IsLinkEntry(entry);
         if (item.IsFolder()) {
-            if (SkipHiddenSystemFolders && (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
-                continue;
             // Queued before it is reported, so that what a caller does with the report cannot change it.
             if (IncludeSubfolders && !item.IsLink && (!EnterFolder || EnterFolder(item)))
                 subfolders.push_back(item.Path);
             if (ListFolders && OnFound) OnFound(item);
-        } else if (ListFiles && (FileMasks.empty() || MatchesAnyMask(name, FileMasks))) {
-            if (OnFound) OnFound(item);
+        } else if (OnFound) {
+            OnFound(item);
         }
-    } while (FindNextFileW(find.get(), &entry));
-    return GetLastError() == ERROR_NO_MORE_FILES;
+        return true;
+    };
+    auto onUnusable = [&](const WIN32_FIND_DATAW& entry) {
+        const bool isFolder = entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+        if (OnUnusable && !abort_ && !skipped(entry) && (!isFolder || ListFolders))
+            OnUnusable({item.Folder, entry.cFileName, entry.dwFileAttributes});
+    };
+    const DWORD error = ListFolderEntries(JoinPath(LongPathForm(folder), L"*"), onEntry, onUnusable);
+    // An empty root volume lists nothing, which is no error.
+    return !abort_ && (error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND);
 }
 
 bool TFileFinder::WalkDepthFirst() {

@@ -2,6 +2,7 @@
 // The recursive file finder that the engine, the rule cleaner, the junk scan and the file search component
 // share: walks a root folder (and, if asked, every folder below it), hidden and system entries included,
 // depth first or breadth first, and reports what it finds.
+// Only entries whose names are single names are reported (see FolderEntries.h).
 // It never enters a reparse point (symbolic link, junction, mount point): such a folder is reported as a
 // folder of its own, so that a deleting caller removes the link and never what it points to.
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FolderEntries.h"
 #include "support/MaskMatch.h"
 
 namespace sweepora {
@@ -46,6 +48,9 @@ public:
 
     // Called for each reported entry, on the searching thread.
     std::function<void(const TFoundItem&)> OnFound;
+    // Called, on the searching thread, for each listed entry that would have been reported but whose name
+    // is not one name (see FolderEntries.h): it is neither reported nor entered, and nothing may act on it.
+    std::function<void(const TUnusableEntry&)> OnUnusable;
     // Called before a folder is listed, with the folder as it was walked (the root as given).
     std::function<void(const std::wstring& folder)> OnFolder;
     // When set, asked on the searching thread about each subfolder (never a link) before it is entered;

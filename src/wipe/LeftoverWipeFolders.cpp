@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "support/FolderEntries.h"
 #include "support/Handles.h"
 #include "support/Paths.h"
 #include "wipe/WipeDrives.h"
@@ -56,17 +57,16 @@ bool IsRecordedFolder(HANDLE folder, const FileIdentity& recorded) {
            IdentityOf(folder) == recorded;
 }
 
-// The names in a folder but "." and ".."; nullopt when it cannot be listed.
+// The names in a folder but "." and ".."; nullopt when it cannot be listed. A name that is not one name is
+// among them: it is no fill file's, so it keeps the folder whole.
 std::optional<std::vector<std::wstring>> NamesIn(const std::wstring& folder) {
     std::vector<std::wstring> names;
-    WIN32_FIND_DATAW entry{};
-    UniqueFind find(FindFirstFileW(LongPathForm(JoinPath(folder, L"*")).c_str(), &entry));
-    if (!find) return GetLastError() == ERROR_FILE_NOT_FOUND ? std::optional(names) : std::nullopt;
-    do {
-        std::wstring name = entry.cFileName;
-        if (name != L"." && name != L"..") names.push_back(name);
-    } while (FindNextFileW(find.get(), &entry));
-    return GetLastError() == ERROR_NO_MORE_FILES ? std::optional(names) : std::nullopt;
+    auto add = [&names](const WIN32_FIND_DATAW& entry) {
+        names.push_back(entry.cFileName);
+        return true;
+    };
+    const DWORD error = ListFolderEntries(LongPathForm(JoinPath(folder, L"*")), add, add);
+    return error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND ? std::optional(names) : std::nullopt;
 }
 
 Outcome RemoveIfLeftover(const std::wstring& folder, std::vector<std::wstring>& removed) {

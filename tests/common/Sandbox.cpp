@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "support/Error.h"
+#include "support/FolderEntries.h"
 #include "support/Handles.h"
 #include "support/Registry.h"
 #include "support/TextCase.h"
@@ -217,7 +218,11 @@ void RemoveTree(const std::wstring& path) {
         if (find != INVALID_HANDLE_VALUE) {
             do {
                 std::wstring name = data.cFileName;
-                if (name != L"." && name != L"..") RemoveTree(path + L"\\" + name);
+                // Joined to the folder, such a name would lead elsewhere: it goes from the Linux side.
+                if (IsSingleName(name))
+                    RemoveTree(path + L"\\" + name);
+                else if (name != L"." && name != L"..")
+                    RemoveHostEntry(path, name);
             } while (FindNextFileW(find, &data));
             FindClose(find);
         }
@@ -319,21 +324,29 @@ bool MakeHostSymlink(const std::wstring& target, const std::wstring& link) {
                           [&] { return GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES; });
 }
 
-bool MakeHostFile(const std::wstring& folder, const std::string& hostName) {
-    const std::string hostFolder = HostPathOf(folder);
-    if (hostFolder.empty()) return false;
-    auto entries = [&] {
-        size_t count = 0;
-        WIN32_FIND_DATAW data;
-        HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-        if (find == INVALID_HANDLE_VALUE) return count;
-        do ++count;
-        while (FindNextFileW(find, &data));
-        FindClose(find);
-        return count;
-    };
-    const size_t before = entries();
-    return RunHostProgram(L"/usr/bin/touch", Quoted(hostFolder + "/" + hostName), [&] { return entries() > before; });
+std::optional<uint64_t> ListedSize(const std::wstring& folder, const std::wstring& name) {
+    WIN32_FIND_DATAW data;
+    UniqueFind find(FindFirstFileW((folder + L"\\*").c_str(), &data));
+    if (!find) return std::nullopt;
+    do {
+        if (name == data.cFileName) return (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+    } while (FindNextFileW(find.get(), &data));
+    return std::nullopt;
+}
+
+bool MakeHostFile(const std::wstring& folder, const std::wstring& name, const std::string& bytes) {
+    std::string hostFolder = HostPathOf(folder);
+    if (hostFolder.empty() || bytes.find('"') != std::string::npos) return false;
+    return RunHostProgram(L"/usr/bin/perl",
+                          L"-e \"open(F, '>', $ARGV[0]) or die; print F $ARGV[1]; close F\" " +
+                              Quoted(hostFolder + "/" + ToUtf8(name)) + L" \"" + FromUtf8(bytes) + L"\"",
+                          [&] { return ListedSize(folder, name) == bytes.size(); });
+}
+
+bool RemoveHostEntry(const std::wstring& folder, const std::wstring& name) {
+    std::string hostFolder = HostPathOf(folder);
+    return !hostFolder.empty() && RunHostProgram(L"/bin/rm", L"-rf -- " + Quoted(hostFolder + "/" + ToUtf8(name)),
+                                                 [&] { return !ListedSize(folder, name); });
 }
 
 bool RemoveHostSymlink(const std::wstring& link) {

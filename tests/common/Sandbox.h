@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace sweepora::test {
@@ -60,7 +61,7 @@ bool FileExists(const std::wstring& path);
 bool FolderExists(const std::wstring& path);
 void MakeFolder(const std::wstring& path);  // with missing parents
 void MakeSparseFile(const std::wstring& path, int64_t size);  // of that size, taking next to no disk space
-void RemoveTree(const std::wstring& path);  // never follows links
+void RemoveTree(const std::wstring& path);  // never follows links, nor a listed name that is not one name
 
 // Replaces the key's access list with a single entry: everyone may read, nobody may write. Returns false
 // when the list could not be set.
@@ -95,9 +96,13 @@ bool RunHostProgram(const std::wstring& program, const std::wstring& arguments, 
 // Makes link a symbolic link to target from the Linux side ("ln -s"), since Wine's own link calls create
 // nothing; a folder link then shows as a reparse point. True when ln succeeded.
 bool MakeHostSymlink(const std::wstring& target, const std::wstring& link);
-// Makes an empty file of that Linux name in the folder from the Linux side: a name Windows could not give
-// (one holding "\\", for example). True when the folder lists an entry more.
-bool MakeHostFile(const std::wstring& folder, const std::string& hostName);
+// Makes a file of that name holding bytes in folder, from the Linux side: any name a Linux file may have,
+// "\" and ":" among them, which no Windows call can write. True when the folder's listing shows it.
+bool MakeHostFile(const std::wstring& folder, const std::wstring& name, const std::string& bytes = "");
+// Removes an entry of that name (with whatever it holds) from folder, from the Linux side.
+bool RemoveHostEntry(const std::wstring& folder, const std::wstring& name);
+// The size of the entry of exactly that name in the folder's listing; nothing when it lists none.
+std::optional<uint64_t> ListedSize(const std::wstring& folder, const std::wstring& name);
 // Removes such a link from the Linux side (Wine cannot remove a folder link itself).
 bool RemoveHostSymlink(const std::wstring& link);
 // Makes a chain of depth folders named "d" below root, with a file "bottom.txt" in the deepest, from the

@@ -165,7 +165,7 @@ TEST_F(RecycleBinTest, NoLinkIsFollowedOutOfTheBin) {
 TEST_F(RecycleBinTest, ANameThatIsNotOneNameIsNeverJoinedToTheBinFolder) {
     const std::wstring bin = OwnBin(scratch.Path());
     WriteFileBytes(scratch / L"victim.txt", "keep me");
-    ASSERT_TRUE(MakeHostFile(bin, "$R\\..\\..\\..\\victim.txt"));
+    ASSERT_TRUE(MakeHostFile(bin, L"$R\\..\\..\\..\\victim.txt"));
     std::vector<std::wstring> listed;
     WIN32_FIND_DATAW data;
     UniqueFind find(FindFirstFileW((bin + L"\\$R*").c_str(), &data));
@@ -176,7 +176,7 @@ TEST_F(RecycleBinTest, ANameThatIsNotOneNameIsNeverJoinedToTheBinFolder) {
 
     EXPECT_FALSE(ShredRecycleBin(engine, {.driveRoots = {scratch.Path()}, .listItems = [] { return std::vector<std::wstring>{}; }}));
     EXPECT_EQ(ReadFileBytes(scratch / L"victim.txt"), "keep me");
-    EXPECT_THAT(failures, ElementsAre(Pair(bin + L"\\$R\\..\\..\\..\\victim.txt", L"The name cannot be used safely.")));
+    EXPECT_THAT(failures, ElementsAre(Pair(bin + L"\\$R\\..\\..\\..\\victim.txt", L"The name cannot be used safely")));
 }
 
 // An item of the bin the walk did not shred is said to stay, and the track does not empty the bin over it:

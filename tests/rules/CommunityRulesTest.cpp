@@ -62,6 +62,20 @@ TEST_F(CommunityRulesTest, AnEntryAppliesWhenOneOfItsDetectLinesHolds) {
     }
 }
 
+// A listed name that is not one name ("..\Other\app.exe" in Vendor) matches no pattern: joined to its
+// folder it would name a file elsewhere, which is not what the entry looks for.
+TEST_F(CommunityRulesTest, AListedNameThatIsNotOneNameIsNeverDetected) {
+    const std::wstring local = profile.Folder(CSIDL_LOCAL_APPDATA);
+    MakeFolder(local + L"\\Vendor");
+    MakeFolder(local + L"\\Other");
+    WriteFileBytes(local + L"\\Other\\app.exe", "");
+    ASSERT_TRUE(MakeHostFile(local + L"\\Vendor", L"..\\Other\\app.exe", "odd"));
+    for (const char* detect : {"DetectFile=%LocalAppData%\\Vendor\\*app.exe", "DetectFile=%LocalAppData%\\Vendor\\*"}) {
+        rules::RuleEntry entry = Entry(std::string("[A *]\nSection=S\nRegKey1=HKCU\\Software\\A\\B\n") + detect);
+        EXPECT_FALSE(rules::Detection(windows10).Applies(entry)) << detect;
+    }
+}
+
 // One detection run answers thousands of entries from folders listed and keys opened once: its answers are
 // still the system's, whatever the letter case, in the order they are asked, with links never passed.
 TEST_F(CommunityRulesTest, OneRunAnswersManyEntriesAsTheSystemDoes) {

@@ -67,6 +67,33 @@ TEST_F(FileFinderTest, MasksSelectFilesWhileFoldersAreStillWalked) {
     EXPECT_EQ(Relative(finder.FindAll()), std::vector<std::wstring>{L"a.lnk"});
 }
 
+// A listed name that is not one name is neither reported nor entered; the finder tells of it where it
+// would have reported the entry, with the folder it was listed in.
+TEST_F(FileFinderTest, ANameThatIsNotOneNameIsOnlyToldOf) {
+    ASSERT_TRUE(MakeHostFile(scratch.Path() + L"\\sub", L"..\\b.txt", "odd"));
+    ASSERT_TRUE(MakeHostFile(scratch.Path() + L"\\sub", L"c.lnk:x", "odd"));
+    struct Case {
+        const wchar_t* masks;
+        std::vector<std::wstring> told;
+    };
+    const Case cases[] = {{L"", {L"..\\b.txt", L"c.lnk:x"}}, {L"*.txt", {L"..\\b.txt"}}, {L"*.lnk", {}}};
+    for (const Case& c : cases) {
+        TFileFinder finder;
+        finder.RootPath = scratch.Path();
+        finder.FileMasks = SplitMasks(c.masks);
+        std::vector<std::wstring> told;
+        finder.OnUnusable = [&](const TUnusableEntry& entry) {
+            EXPECT_EQ(entry.Folder, scratch / L"sub");
+            told.push_back(entry.Name);
+        };
+        auto found = Relative(finder.FindAll());
+        std::sort(told.begin(), told.end());
+        EXPECT_EQ(told, c.told) << testing::PrintToString(c.masks);
+        for (const wchar_t* joined : {L"sub\\..\\b.txt", L"sub\\c.lnk:x"})
+            EXPECT_EQ(Position(found, joined), found.size()) << testing::PrintToString(joined);
+    }
+}
+
 TEST_F(FileFinderTest, NeverEntersAFolderLink) {
     ScratchFolder outside;
     WriteFileBytes(outside / L"target.lnk", "t");
