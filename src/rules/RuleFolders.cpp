@@ -41,11 +41,6 @@ const std::vector<VariableFolders>& VariableTable() {
     return table;
 }
 
-// Folders that hold what the user keeps or what Windows needs: no rule empties them.
-constexpr int kGuardedFolders[] = {CSIDL_PROFILE,       CSIDL_WINDOWS,  CSIDL_SYSTEM,     CSIDL_PROGRAM_FILES,
-                                   CSIDL_PROGRAM_FILESX86, CSIDL_PERSONAL, CSIDL_DESKTOPDIRECTORY,
-                                   CSIDL_MYPICTURES,    CSIDL_MYMUSIC,  CSIDL_MYVIDEO,    kDownloadsFolder};
-
 void AddOnce(std::vector<std::wstring>& list, const std::wstring& folder) {
     if (folder.empty()) return;
     if (std::none_of(list.begin(), list.end(), [&](const std::wstring& known) { return SameText(known, folder); }))
@@ -101,7 +96,7 @@ std::vector<std::wstring> MatchingEntries(const std::wstring& folder, const std:
 
 std::wstring RuleMask(const std::wstring& mask) { return mask == L"*.*" ? L"*" : mask; }
 
-RuleFolders::RuleFolders() {
+RuleFolders::RuleFolders() : guards_(std::make_shared<const GuardedFolders>()) {
     for (const auto& row : VariableTable()) {
         auto& folders = variables_[row.variable];
         for (int id : row.folders) AddOnce(folders, SpecialFolderPath(id));
@@ -111,11 +106,6 @@ RuleFolders::RuleFolders() {
     auto& drive = variables_[L"SystemDrive"];
     if (!windows.empty() && windows.front().size() >= 2 && windows.front()[1] == L':')
         drive.push_back(windows.front().substr(0, 2));
-    for (int id : kGuardedFolders) {
-        const std::wstring path = SpecialFolderPath(id);
-        AddOnce(guarded_, FullPathOf(path));
-        AddOnce(guardedLongForms_, FinalFolderPath(path));
-    }
 }
 
 const std::vector<std::wstring>& RuleFolders::Of(std::wstring_view variable) const {
@@ -152,21 +142,29 @@ bool RuleFolders::Exists(const RulePath& path, FolderListings& listings) const {
 }
 
 std::wstring RuleFolders::Refusal(const std::wstring& folder, const FileKey& key) const {
+    const FolderIdentity identity = FolderIdentity::Of(folder);
+    if (std::wstring why = guards_->OtherProfileRefusal(identity); !why.empty()) return why;
     const std::vector<std::wstring> masks = key.masks.Names();
     const bool wide = key.flag != FileKeyFlag::None ||
                       std::any_of(masks.begin(), masks.end(), [](const std::wstring& m) { return RuleMask(m) == L"*"; });
-    if (!wide) return {};
-    const std::wstring full = FullPathOf(folder);
-    if (IsVolumeRoot(full))
-        return L"Refused: \"" + folder + L"\" is a drive's root.";
-    auto named = [](const std::wstring& path, const std::vector<std::wstring>& list) {
-        return !path.empty() && std::any_of(list.begin(), list.end(), [&](const std::wstring& g) { return SameText(path, g); });
-    };
-    // An existing folder also as it leads on the disk, by its long names: a short (8.3) name is the same
-    // folder. That form only finds guarded folders, never a drive's root: Wine can name a folder by a
-    // drive letter it does not lie on.
-    if (named(full, guarded_) || named(FinalFolderPath(folder), guardedLongForms_))
-        return L"Refused: \"" + folder + L"\" is a folder no rule may empty or search through.";
+    return wide ? guards_->Refusal(identity) : std::wstring();
+}
+
+std::wstring RuleFolders::PatternRefusal(const FileKey& key) const {
+    const std::vector<std::wstring> parts = key.folder.parts.Names();
+    auto wild = std::find_if(parts.begin(), parts.end(), HasWildcards);
+    if (wild == parts.end()) return {};
+    RulePath fixed = key.folder;
+    fixed.parts.resize(static_cast<size_t>(wild - parts.begin()));
+    std::vector<TMask> levels;
+    for (auto part = wild; part != parts.end(); ++part) levels.emplace_back(RuleMask(*part));
+    const std::vector<std::wstring> written = Expand(key.folder);
+    const std::vector<std::wstring> bases = Expand(fixed);
+    for (size_t at = 0; at < bases.size(); ++at)
+        if (const GuardedFolder* profile = guards_->OtherProfileReachedBy(FolderIdentity::Of(bases[at]), levels,
+                                                                          key.flag != FileKeyFlag::None))
+            return L"Refused: \"" + written[at] + L"\" can reach into " + profile->what + L", \"" +
+                   profile->folder.path + L"\".";
     return {};
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // Where the paths of a rules file lead on this computer: each variable's folders from the shell's known
 // folders (never from environment variables, which a caller could set), folder parts with wildcards matched
-// one level each, and the folders a rule may never empty.
+// one level each, and the folders a rule may never empty or reach into (the guarded folders, read once with
+// the variables).
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/GuardedFolders.h"
 #include "rules/FolderListings.h"
 #include "rules/RulesFile.h"
 
@@ -33,15 +36,20 @@ public:
     // listings of a detection run.
     bool Exists(const RulePath& path, FolderListings& listings) const;
 
-    // Why a FileKey may not work in that folder: a drive root, the profile folder, the Windows or system
-    // folder, a Program Files root, Documents, Desktop, Pictures, Music, Videos or Downloads, when the key
-    // recurses or takes every file. Empty when it may.
+    // Why a FileKey may not work in that folder, naming the guard: the folder is or lies in another user's
+    // profile; or, when the key recurses or takes every file, it is a guarded folder or lies above one.
+    // Empty when it may.
     std::wstring Refusal(const std::wstring& folder, const FileKey& key) const;
+
+    // Why a FileKey whose folder parts hold wildcards may not run at all: below the folder the parts before
+    // the first wildcard name, the wildcard levels can reach another user's profile. Empty when they cannot.
+    std::wstring PatternRefusal(const FileKey& key) const;
+
+    const GuardedFolders& Guards() const { return *guards_; }
 
 private:
     std::map<std::wstring, std::vector<std::wstring>, std::less<>> variables_;
-    std::vector<std::wstring> guarded_;
-    std::vector<std::wstring> guardedLongForms_;  // the same folders as they lead on the disk
+    std::shared_ptr<const GuardedFolders> guards_;
 };
 
 // A mask as the rules mean it: "*.*" is every file, as "*" is.

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "support/Registry.h"
 #include "support/SpecialFolders.h"
 
 namespace sweepora::test {
@@ -42,6 +43,22 @@ ProfileSandbox::ProfileSandbox() {
         OverrideSpecialFolder(folder.id, path);
         folders_[folder.id] = path;
     }
+}
+
+std::wstring ProfileSandbox::AddOtherUser(const std::wstring& name) {
+    const std::wstring profile = UsersFolder() + L"\\" + name;
+    MakeFolder(profile + L"\\Documents");
+    MakeFolder(profile + L"\\AppData\\Local\\Temp");
+    WriteFileBytes(profile + L"\\Documents\\thesis.docx", "another user's work");
+    WriteFileBytes(profile + L"\\AppData\\Local\\Temp\\theirs.tmp", "another user's temporary file");
+    const std::wstring list = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+    TRegistry registry(HKEY_LOCAL_MACHINE);
+    if (!registry.OpenKey(list, true)) throw std::runtime_error("no profile list");
+    registry.WriteText(L"ProfilesDirectory", UsersFolder(), REG_EXPAND_SZ);
+    if (!registry.OpenKey(list + L"\\S-1-5-21-1111-2222-3333-" + std::to_wstring(1001 + users_++), true))
+        throw std::runtime_error("no profile entry");
+    registry.WriteText(L"ProfileImagePath", profile, REG_EXPAND_SZ);
+    return profile;
 }
 
 ProfileSandbox::~ProfileSandbox() { ClearSpecialFolderOverrides(); }
