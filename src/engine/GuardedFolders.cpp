@@ -167,7 +167,7 @@ std::wstring GuardedFolders::OtherProfileRefusal(const FolderIdentity& folder) c
            L".";
 }
 
-std::wstring GuardedFolders::Refusal(const FolderIdentity& folder) const {
+std::wstring GuardedFolders::GuardedFolderRefusal(const FolderIdentity& folder) const {
     const std::wstring named = L"Refused: " + Quoted(folder.path);
     if (folder.full.empty()) return named + L" is not a full path.";
     // The written form alone tells a drive's root: Wine may name any folder as the root of a drive that
@@ -178,6 +178,11 @@ std::wstring GuardedFolders::Refusal(const FolderIdentity& folder) const {
             const bool sameSpelling = SameText(folder.full, guarded.folder.full);
             return named + L" is " + guarded.what + (sameSpelling ? L"" : L", " + Quoted(guarded.folder.path)) + L".";
         }
+    return {};
+}
+
+std::wstring GuardedFolders::Refusal(const FolderIdentity& folder) const {
+    if (std::wstring why = GuardedFolderRefusal(folder); !why.empty()) return why;
     if (std::wstring why = OtherProfileRefusal(folder); !why.empty()) return why;
     const GuardedFolder* below = nullptr;
     if (folder.exists)
@@ -186,7 +191,7 @@ std::wstring GuardedFolders::Refusal(const FolderIdentity& folder) const {
     for (const auto& guarded : folders_)
         if (!below && guarded.folder.LiesBelow(folder)) below = &guarded;
     if (below)
-        return named + L" lies above the guarded folder " + Quoted(below->folder.path) + L" (" + below->what + L").";
+        return L"Refused: " + Quoted(folder.path) + L" lies above the guarded folder " + Quoted(below->folder.path) + L" (" + below->what + L").";
     return {};
 }
 
@@ -211,9 +216,9 @@ const GuardedFolder* GuardedFolders::OtherProfileReachedBy(const FolderIdentity&
 }
 
 std::optional<FolderIdentity> GuardedFolders::FolderToWorkIn(const std::wstring& path) const {
-    if (!IsFullPath(path) || !IsExistingFolder(path)) return std::nullopt;
     FolderIdentity folder = FolderIdentity::Of(path);
-    if (!folder.exists || !Refusal(folder).empty()) return std::nullopt;
+    if (folder.full.empty() || !folder.exists || !IsExistingFolder(path) || !Refusal(folder).empty())
+        return std::nullopt;
     return folder;
 }
 

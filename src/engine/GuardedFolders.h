@@ -32,6 +32,8 @@ public:
     // a guarded folder, lies above one, or lies in another user's profile. The text names the folder and
     // the guard; empty when the work may be done.
     std::wstring Refusal(const FolderIdentity& folder) const;
+    // Only the first: the folder is a drive's root or a guarded folder.
+    std::wstring GuardedFolderRefusal(const FolderIdentity& folder) const;
     // Why no work at all may be done in the folder: it is or lies in another user's profile. Empty if none.
     std::wstring OtherProfileRefusal(const FolderIdentity& folder) const;
 
@@ -41,7 +43,7 @@ public:
     const GuardedFolder* OtherProfileReachedBy(const FolderIdentity& base, const std::vector<TMask>& levels,
                                                bool recursing) const;
 
-    // An existing folder, named by a full path, that Refusal lets a cleaner work in; none otherwise.
+    // An existing folder, named by a full path ("/" or "\\"), that Refusal lets a cleaner work in; none otherwise.
     std::optional<FolderIdentity> FolderToWorkIn(const std::wstring& path) const;
 
 private:

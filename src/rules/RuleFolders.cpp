@@ -47,6 +47,13 @@ void AddOnce(std::vector<std::wstring>& list, const std::wstring& folder) {
         list.push_back(folder);
 }
 
+// The key recurses or takes every file: it empties its folder.
+bool IsWide(const FileKey& key) {
+    const std::vector<std::wstring> masks = key.masks.Names();
+    return key.flag != FileKeyFlag::None ||
+           std::any_of(masks.begin(), masks.end(), [](const std::wstring& m) { return RuleMask(m) == L"*"; });
+}
+
 bool HasWildcards(const std::wstring& part) { return part.find_first_of(L"*?") != std::wstring::npos; }
 
 // The folders below which the parts lead, part by part; the last part is taken as a folder too unless
@@ -144,10 +151,7 @@ bool RuleFolders::Exists(const RulePath& path, FolderListings& listings) const {
 std::wstring RuleFolders::Refusal(const std::wstring& folder, const FileKey& key) const {
     const FolderIdentity identity = FolderIdentity::Of(folder);
     if (std::wstring why = guards_->OtherProfileRefusal(identity); !why.empty()) return why;
-    const std::vector<std::wstring> masks = key.masks.Names();
-    const bool wide = key.flag != FileKeyFlag::None ||
-                      std::any_of(masks.begin(), masks.end(), [](const std::wstring& m) { return RuleMask(m) == L"*"; });
-    return wide ? guards_->Refusal(identity) : std::wstring();
+    return IsWide(key) ? guards_->Refusal(identity) : std::wstring();
 }
 
 std::wstring RuleFolders::PatternRefusal(const FileKey& key) const {
@@ -160,11 +164,14 @@ std::wstring RuleFolders::PatternRefusal(const FileKey& key) const {
     for (auto part = wild; part != parts.end(); ++part) levels.emplace_back(RuleMask(*part));
     const std::vector<std::wstring> written = Expand(key.folder);
     const std::vector<std::wstring> bases = Expand(fixed);
-    for (size_t at = 0; at < bases.size(); ++at)
-        if (const GuardedFolder* profile = guards_->OtherProfileReachedBy(FolderIdentity::Of(bases[at]), levels,
-                                                                          key.flag != FileKeyFlag::None))
+    for (size_t at = 0; at < bases.size(); ++at) {
+        const FolderIdentity base = FolderIdentity::Of(bases[at]);
+        if (std::wstring why = guards_->OtherProfileRefusal(base); !why.empty()) return why;
+        if (std::wstring why = IsWide(key) ? guards_->GuardedFolderRefusal(base) : L""; !why.empty()) return why;
+        if (const GuardedFolder* profile = guards_->OtherProfileReachedBy(base, levels, key.flag != FileKeyFlag::None))
             return L"Refused: \"" + written[at] + L"\" can reach into " + profile->what + L", \"" +
                    profile->folder.path + L"\".";
+    }
     return {};
 }
 

@@ -26,12 +26,23 @@ constexpr NamedFolder kFolders[] = {
     {CSIDL_INTERNET_CACHE, L"Profile\\AppData\\Local\\Microsoft\\Windows\\Temporary Internet Files"},
     {CSIDL_RECENT, L"Profile\\AppData\\Roaming\\Microsoft\\Windows\\Recent"},
     {CSIDL_PERSONAL, L"Profile\\Documents"},
+    {CSIDL_DESKTOPDIRECTORY, L"Profile\\Desktop"},
+    {CSIDL_MYPICTURES, L"Profile\\Pictures"},
+    {CSIDL_MYMUSIC, L"Profile\\Music"},
+    {CSIDL_MYVIDEO, L"Profile\\Videos"},
+    {kDownloadsFolder, L"Profile\\Downloads"},
+    {CSIDL_FAVORITES, L"Profile\\Favorites"},
+    {kOneDriveFolder, L"Profile\\OneDrive"},
+    {kPublicFolder, L"Public"},
     {CSIDL_STARTUP, L"Profile\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup"},
     {kTempFolder, L"Profile\\AppData\\Local\\Temp"},
     {CSIDL_COMMON_APPDATA, L"ProgramData"},
     {CSIDL_COMMON_STARTUP, L"ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp"},
     {CSIDL_WINDOWS, L"Windows"},
     {CSIDL_SYSTEM, L"Windows\\system32"},
+    {CSIDL_SYSTEMX86, L"Windows\\syswow64"},
+    {CSIDL_PROGRAM_FILES, L"Program Files"},
+    {CSIDL_PROGRAM_FILESX86, L"Program Files (x86)"},
 };
 
 }  // namespace
