@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "CliTestSupport.h"
+#include "common/ProfileSandbox.h"
 #include "common/Sandbox.h"
 #include "erase/Tracks.h"
 #include "rules/CommunityRules.h"
@@ -41,6 +42,23 @@ TEST_F(RulesCommandTest, CheckNamesEveryProblemByLineAndFailsOnlyWhenThereIsOne)
     EXPECT_EQ(RunInProcess({L"rules", L"check", good}).status, 0);
     EXPECT_EQ(RunInProcess({L"rules", L"check", scratch / L"none.ini"}).status, 1);
     EXPECT_EQ(RunInProcess({L"rules", L"check", L"relative.ini"}).status, 2);
+}
+
+// Each refused key is named with the guard that refused it.
+TEST(RulesCheckGuardsTest, ARefusedFolderIsNamedWithItsGuard) {
+    ProfileSandbox profile;
+    const std::wstring other = profile.AddOtherUser(L"Someone Else"), users = profile.UsersFolder();
+    const std::wstring file = profile.Root() + L"\\rules.ini";
+    WriteFileBytes(file, ToUtf8(L"[Reach *]\nSection=S\nFileKey1=" + users + L"|*|RECURSE\nFileKey2=" + other +
+                                L"\\AppData\\Local\\Temp|*.tmp\nFileKey3=" + users + L"\\*\\Documents|*.docx\n"));
+    const CliResult result = RunInProcess({L"rules", L"check", file});
+    EXPECT_EQ(result.status, 1);
+    using ::testing::HasSubstr;
+    EXPECT_THAT(result.out, HasSubstr(file + L":3: [Reach *] Refused: \"" + users + L"\" is the Users folder."));
+    EXPECT_THAT(result.out, HasSubstr(file + L":4: [Reach *] Refused: \"" + other +
+                                      L"\\AppData\\Local\\Temp\" lies in another user's profile, \"" + other + L"\"."));
+    EXPECT_THAT(result.out, HasSubstr(file + L":5: [Reach *] Refused: \"" + users +
+                                      L"\\*\\Documents\" can reach into another user's profile, \"" + other + L"\"."));
 }
 
 TEST_F(RulesCommandTest, ListShowsRuleTracksWithGroupAndWarning) {
