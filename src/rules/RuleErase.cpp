@@ -204,13 +204,7 @@ void EraseRegKey(const RegKey& key, const std::vector<KeyExclusion>& keep, TDust
 std::vector<RuleProblem> Refused(const std::wstring& name, const RuleKeys& keys, const RuleFolders& folders) {
     std::vector<RuleProblem> refused;
     for (const auto& key : keys.fileKeys) {
-        // The folder as written; with wildcards, the folder whose subfolders they match and what they can reach.
-        std::wstring why = folders.PatternRefusal(key);
-        const std::vector<std::wstring> parts = key.folder.parts.Names();
-        if (std::none_of(parts.begin(), parts.end(), [](const std::wstring& p) { return p.find_first_of(L"*?") != std::wstring::npos; }))
-            for (const auto& folder : folders.Expand(key.folder))
-                if (why = folders.Refusal(folder, key); !why.empty()) break;
-        if (!why.empty()) refused.push_back({key.line, name, why});
+        if (std::wstring why = folders.WrittenRefusal(key); !why.empty()) refused.push_back({key.line, name, why});
     }
     for (const auto& key : keys.regKeys)
         if (PartsOf(key.key.path) < 2)

@@ -154,10 +154,14 @@ std::wstring RuleFolders::Refusal(const std::wstring& folder, const FileKey& key
     return IsWide(key) ? guards_->Refusal(identity) : std::wstring();
 }
 
-std::wstring RuleFolders::PatternRefusal(const FileKey& key) const {
+std::wstring RuleFolders::WrittenRefusal(const FileKey& key) const {
     const std::vector<std::wstring> parts = key.folder.parts.Names();
     auto wild = std::find_if(parts.begin(), parts.end(), HasWildcards);
-    if (wild == parts.end()) return {};
+    if (wild == parts.end()) {
+        for (const auto& folder : Expand(key.folder))
+            if (std::wstring why = Refusal(folder, key); !why.empty()) return why;
+        return {};
+    }
     RulePath fixed = key.folder;
     fixed.parts.resize(static_cast<size_t>(wild - parts.begin()));
     std::vector<TMask> levels;

@@ -41,11 +41,12 @@ public:
     // Empty when it may.
     std::wstring Refusal(const std::wstring& folder, const FileKey& key) const;
 
-    // Why a FileKey whose folder parts hold wildcards may not run at all: the folder the parts before the
-    // first wildcard name is or lies in another user's profile, or (when the key recurses or takes every
-    // file) is a guarded folder, or the wildcard levels below it can reach another user's profile. The
-    // folders they match are asked of Refusal as the erase finds them. Empty when it may run.
-    std::wstring PatternRefusal(const FileKey& key) const;
+    // Why a FileKey may not run at all, as it is written: its folder is refused (Refusal); or, when its
+    // folder parts hold wildcards, the folder the parts before the first wildcard name is or lies in
+    // another user's profile, or is a guarded folder (when the key recurses or takes every file), or the
+    // wildcard levels below it can reach another user's profile. The folders wildcards match are asked of
+    // Refusal as the erase finds them. Empty when it may run.
+    std::wstring WrittenRefusal(const FileKey& key) const;
 
     const GuardedFolders& Guards() const { return *guards_; }
 
