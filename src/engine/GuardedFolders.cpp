@@ -125,7 +125,11 @@ void GuardedFolders::AddProfiles() {
     }
     for (const auto& [sid, path] : profiles) {
         const FolderIdentity profile = FolderIdentity::Of(path);
-        if (profile.full.empty() || SameText(sid, ownSid) || profile.SameAs(own)) continue;
+        if (profile.full.empty() || profile.SameAs(own)) continue;
+        if (SameText(sid, ownSid)) {
+            folders_.push_back({profile, L"the user's profile folder"});
+            continue;
+        }
         folders_.push_back({profile, L"another user's profile", true});
         for (const auto& known : kUserFolders)
             Add(JoinPath(profile.full, known.name), L"another user's " + std::wstring(known.name) + L" folder", true);
