@@ -9,9 +9,9 @@
 
 namespace sweepora {
 
-const GuardedFolders& TDustvane::Guards() const {
+std::shared_ptr<const GuardedFolders> TDustvane::SharedGuards() const {
     if (!guards_) guards_ = std::make_shared<const GuardedFolders>();
-    return *guards_;
+    return guards_;
 }
 
 namespace {

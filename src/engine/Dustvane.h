@@ -70,8 +70,10 @@ public:
         plannedToStay_.clear();
         guards_.reset();
     }
-    // The folders no cleaner works in, read from this computer once per run (see StartPlan).
-    const GuardedFolders& Guards() const;
+    // The folders no cleaner works in, read from this computer once per run (see StartPlan); shared with
+    // the rule tracks of the run.
+    const GuardedFolders& Guards() const { return *SharedGuards(); }
+    std::shared_ptr<const GuardedFolders> SharedGuards() const;
 
     // The item of a file with the bytes removing it releases (0 for a link or for one name of a file that
     // has others), read through a handle opened for reading; of a folder ("\" at the end); of a key and a

@@ -7,6 +7,7 @@
 #include <climits>
 #include <unordered_map>
 
+#include "engine/Dustvane.h"
 #include "erase/Tracks.h"
 #include "rules/FolderListings.h"
 #include "rules/RuleErase.h"
@@ -115,9 +116,10 @@ void CommunityRules::AddTracks() {
                                     .caption = RuleCaption(entry.name),
                                     .warning = entry.warning,
                                     .perform = [kept](TrackTargets& targets) {
-                                        // The known folders as they are when the track runs.
+                                        // The known folders as they are when the track runs, the run's guards.
                                         if (targets.engine)
-                                            EraseRuleEntry(kept->entry, kept->problems, RuleFolders(), *targets.engine);
+                                            EraseRuleEntry(kept->entry, kept->problems,
+                                                           RuleFolders(targets.engine->SharedGuards()), *targets.engine);
                                     }});
     }
 }

@@ -103,7 +103,9 @@ std::vector<std::wstring> MatchingEntries(const std::wstring& folder, const std:
 
 std::wstring RuleMask(const std::wstring& mask) { return mask == L"*.*" ? L"*" : mask; }
 
-RuleFolders::RuleFolders() : guards_(std::make_shared<const GuardedFolders>()) {
+RuleFolders::RuleFolders() : RuleFolders(std::make_shared<const GuardedFolders>()) {}
+
+RuleFolders::RuleFolders(std::shared_ptr<const GuardedFolders> guards) : guards_(std::move(guards)) {
     for (const auto& row : VariableTable()) {
         auto& folders = variables_[row.variable];
         for (int id : row.folders) AddOnce(folders, SpecialFolderPath(id));

@@ -17,8 +17,10 @@ namespace sweepora::rules {
 
 class RuleFolders {
 public:
-    // Asks the known-folder provider once for every variable.
+    // Asks the known-folder provider once for every variable; reads the guarded folders, or takes those
+    // given (the run's).
     RuleFolders();
+    explicit RuleFolders(std::shared_ptr<const GuardedFolders> guards);
 
     // The folders a variable stands for (two for the Program Files variables on 64-bit Windows), each
     // once; none when the shell knows none.
