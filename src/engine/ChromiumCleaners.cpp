@@ -58,7 +58,7 @@ void DeleteUnbookmarkedIcons(TSqliteDatabase& db, const std::vector<std::wstring
 void TDustvane::EraseChromiumCookies(const TChromiumBrowser& browser) {
     WriteLog(StartLine(browser, L"Cookies"));
     if (const std::optional<TKeepList> keep = LoadKeepList(L"cookies_chromium")) {
-        for (const std::wstring& profile : FindChromiumProfiles(browser)) {
+        for (const std::wstring& profile : FindChromiumProfiles(browser, Guards())) {
             // Current versions keep the cookies in "Network"; older ones beside the profile's other files.
             for (const wchar_t* file : {L"\\Network\\Cookies", L"\\Cookies"}) {
                 EditBrowserDatabase(profile + file, browser.name, [&](TSqliteDatabase& db) {
@@ -72,8 +72,8 @@ void TDustvane::EraseChromiumCookies(const TChromiumBrowser& browser) {
 
 void TDustvane::EraseChromiumCache(const TChromiumBrowser& browser) {
     WriteLog(StartLine(browser, L"Cache"));
-    for (const std::wstring& profile : FindChromiumProfiles(browser)) {
-        for (const std::wstring& place : {profile, ChromiumLocalProfileFolder(browser, profile)}) {
+    for (const std::wstring& profile : FindChromiumProfiles(browser, Guards())) {
+        for (const std::wstring& place : {profile, ChromiumLocalProfileFolder(browser, profile, Guards())}) {
             if (place.empty()) continue;
             for (const wchar_t* folder : {L"\\Cache", L"\\Code Cache", L"\\GPUCache"}) EraseFilesBelow(place + folder);
         }
@@ -83,7 +83,7 @@ void TDustvane::EraseChromiumCache(const TChromiumBrowser& browser) {
 
 void TDustvane::EraseChromiumHistory(const TChromiumBrowser& browser) {
     WriteLog(StartLine(browser, L"History"));
-    for (const std::wstring& profile : FindChromiumProfiles(browser)) {
+    for (const std::wstring& profile : FindChromiumProfiles(browser, Guards())) {
         EditBrowserDatabase(profile + L"\\History", browser.name, [](TSqliteDatabase& db) {
             db.DeleteAllRows({L"visits", L"visit_source", L"urls", L"keyword_search_terms", L"segments",
                                L"segment_usage", L"downloads", L"downloads_url_chains", L"downloads_slices",
@@ -120,7 +120,7 @@ void TDustvane::EraseChromiumHistory(const TChromiumBrowser& browser) {
 
 void TDustvane::EraseChromiumForms(const TChromiumBrowser& browser) {
     WriteLog(StartLine(browser, L"Forms"));
-    for (const std::wstring& profile : FindChromiumProfiles(browser))
+    for (const std::wstring& profile : FindChromiumProfiles(browser, Guards()))
         EditBrowserDatabase(profile + L"\\Web Data", browser.name,
                             [](TSqliteDatabase& db) { db.DeleteAllRows({L"autofill", L"autofill_dates"}); });
     WriteLog(L"Completed.");
@@ -128,7 +128,7 @@ void TDustvane::EraseChromiumForms(const TChromiumBrowser& browser) {
 
 void TDustvane::EraseChromiumPasswords(const TChromiumBrowser& browser) {
     WriteLog(StartLine(browser, L"Passwords"));
-    for (const std::wstring& profile : FindChromiumProfiles(browser)) {
+    for (const std::wstring& profile : FindChromiumProfiles(browser, Guards())) {
         for (const wchar_t* file : {L"\\Login Data", L"\\Login Data For Account"}) {
             EditBrowserDatabase(profile + file, browser.name, [](TSqliteDatabase& db) {
                 db.DeleteAllRows({L"logins", L"insecure_credentials", L"password_notes", L"stats",
@@ -141,7 +141,7 @@ void TDustvane::EraseChromiumPasswords(const TChromiumBrowser& browser) {
 
 void TDustvane::EraseChromiumSessions(const TChromiumBrowser& browser) {
     WriteLog(StartLine(browser, L"Sessions"));
-    for (const std::wstring& profile : FindChromiumProfiles(browser)) {
+    for (const std::wstring& profile : FindChromiumProfiles(browser, Guards())) {
         EraseBrowserFilesIn(profile + L"\\Sessions", L"Session_*;Tabs_*", browser.name);
         // Where older versions kept the open tabs and the last session's.
         for (const wchar_t* file : {L"\\Current Session", L"\\Current Tabs", L"\\Last Session", L"\\Last Tabs"})

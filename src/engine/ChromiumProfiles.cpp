@@ -67,8 +67,8 @@ std::vector<std::wstring> LocalStateProfileNames(const std::wstring& userData) {
     return names;
 }
 
-void AddIfProfileFolder(const std::wstring& folder, SortedTextList& profiles) {
-    if (IsExistingFolder(folder) && !IsLink(folder) && IsFolderToWorkIn(folder)) profiles.insert(folder);
+void AddIfProfileFolder(const std::wstring& folder, const GuardedFolders& guards, SortedTextList& profiles) {
+    if (IsExistingFolder(folder) && !IsLink(folder) && guards.FolderToWorkIn(folder)) profiles.insert(folder);
 }
 
 }  // namespace
@@ -80,7 +80,8 @@ std::wstring ChromiumUserDataFolder(const TChromiumBrowser& browser) {
     return appData.empty() ? std::wstring() : appData + L"\\" + browser.userData;
 }
 
-std::wstring ChromiumLocalProfileFolder(const TChromiumBrowser& browser, const std::wstring& profile) {
+std::wstring ChromiumLocalProfileFolder(const TChromiumBrowser& browser, const std::wstring& profile,
+                                       const GuardedFolders& guards) {
     if (!browser.roaming) return {};
     const std::wstring roaming = ChromiumUserDataFolder(browser);
     const std::wstring localAppData = SpecialFolderPath(CSIDL_LOCAL_APPDATA);
@@ -92,22 +93,22 @@ std::wstring ChromiumLocalProfileFolder(const TChromiumBrowser& browser, const s
     const std::wstring localUserData = localAppData + L"\\" + browser.userData;
     const std::wstring local = localUserData + profile.substr(roaming.size());
     for (const std::wstring& folder : {localUserData, local})
-        if (!IsFolderToWorkIn(folder) || IsLink(folder)) return {};
+        if (!guards.FolderToWorkIn(folder) || IsLink(folder)) return {};
     return local;
 }
 
-std::vector<std::wstring> FindChromiumProfiles(const TChromiumBrowser& browser) {
+std::vector<std::wstring> FindChromiumProfiles(const TChromiumBrowser& browser, const GuardedFolders& guards) {
     SortedTextList profiles;
     const std::wstring userData = ChromiumUserDataFolder(browser);
     if (userData.empty() || !IsFullPath(userData) || !IsExistingFolder(userData) || IsLink(userData)) return {};
-    if (browser.profileInUserData && IsExistingFile(userData + L"\\Preferences")) AddIfProfileFolder(userData, profiles);
+    if (browser.profileInUserData && IsExistingFile(userData + L"\\Preferences")) AddIfProfileFolder(userData, guards, profiles);
     for (const std::wstring& name : LocalStateProfileNames(userData))
-        if (IsPlainFolderName(name)) AddIfProfileFolder(userData + L"\\" + name, profiles);
+        if (IsPlainFolderName(name)) AddIfProfileFolder(userData + L"\\" + name, guards, profiles);
 
     ListFolderEntries(LongPathForm(userData) + L"\\*", [&](const WIN32_FIND_DATAW& entry) {
         const std::wstring name = entry.cFileName;
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !IsLinkEntry(entry) && HasProfileFolderName(name))
-            AddIfProfileFolder(userData + L"\\" + name, profiles);
+            AddIfProfileFolder(userData + L"\\" + name, guards, profiles);
         return true;
     });
     return {profiles.begin(), profiles.end()};
@@ -115,8 +116,9 @@ std::vector<std::wstring> FindChromiumProfiles(const TChromiumBrowser& browser) 
 
 std::vector<std::wstring> AllChromiumProfiles() {
     std::vector<std::wstring> all;
+    const GuardedFolders guards;
     for (const TChromiumBrowser& browser : kBrowsers)
-        for (std::wstring& profile : FindChromiumProfiles(browser)) all.push_back(std::move(profile));
+        for (std::wstring& profile : FindChromiumProfiles(browser, guards)) all.push_back(std::move(profile));
     return all;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/GuardedFolders.h"
+
 namespace sweepora {
 
 struct TChromiumBrowser {
@@ -28,12 +30,14 @@ std::wstring ChromiumUserDataFolder(const TChromiumBrowser& browser);
 // Where the profile keeps its caches besides its own folder: the same place below the local application
 // data folder, for a browser whose user data roams; empty for any other, and when that place is not a
 // plain folder to work in.
-std::wstring ChromiumLocalProfileFolder(const TChromiumBrowser& browser, const std::wstring& profile);
+std::wstring ChromiumLocalProfileFolder(const TChromiumBrowser& browser, const std::wstring& profile,
+                                       const GuardedFolders& guards = GuardedFolders());
 
 // Full paths of the browser's profile folders, sorted, each once (letter case ignored). Only folders
 // directly inside "User Data" count, never links; a name from "Local State" that would lead elsewhere is
 // left out, and every folder must pass the check of folders to clean.
-std::vector<std::wstring> FindChromiumProfiles(const TChromiumBrowser& browser);
+std::vector<std::wstring> FindChromiumProfiles(const TChromiumBrowser& browser,
+                                               const GuardedFolders& guards = GuardedFolders());
 
 // The profile folders of every browser of the family, in browser order.
 std::vector<std::wstring> AllChromiumProfiles();

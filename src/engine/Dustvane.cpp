@@ -9,6 +9,11 @@
 
 namespace sweepora {
 
+std::shared_ptr<const GuardedFolders> TDustvane::SharedGuards() const {
+    if (!guards_) guards_ = std::make_shared<const GuardedFolders>();
+    return guards_;
+}
+
 namespace {
 
 // The trimmed filter, or empty when it counts as absent (blank, or exactly "None").

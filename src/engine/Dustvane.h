@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/ChromiumProfiles.h"
 #include "engine/EraseItem.h"
 #include "engine/FirefoxProfiles.h"
+#include "engine/GuardedFolders.h"
 #include "engine/WindowList.h"
 #include "support/Handles.h"
 #include "support/TextCase.h"
@@ -68,7 +70,12 @@ public:
     void StartPlan() {
         planned_.clear();
         plannedToStay_.clear();
+        guards_.reset();
     }
+    // The folders no cleaner works in, read from this computer once per run (see StartPlan); shared with
+    // the rule tracks of the run.
+    const GuardedFolders& Guards() const { return *SharedGuards(); }
+    std::shared_ptr<const GuardedFolders> SharedGuards() const;
 
     // The item of a file with the bytes removing it releases (0 for a link or for one name of a file that
     // has others), read through a handle opened for reading; of a folder ("\" at the end); of a key and a
@@ -352,6 +359,7 @@ private:
 
     // What this plan reported, as PlanKey texts: the erase would have removed it by the time it came back.
     std::set<std::wstring> planned_;
+    mutable std::shared_ptr<const GuardedFolders> guards_;
     // The files and folders this plan reported as staying (upper case): the folders holding them stay too.
     std::vector<std::wstring> plannedToStay_;
     // Snapshot of the top-level windows, taken at creation and retaken after each browser-closing step.

@@ -13,7 +13,9 @@ std::vector<std::wstring> TDustvane::FindFirefoxProfiles() { return sweepora::Fi
 
 std::map<std::wstring, std::vector<std::wstring>> TDustvane::FindFirefoxFamilyProfiles() {
     std::map<std::wstring, std::vector<std::wstring>> profiles;
-    for (const TFirefoxBrowser& browser : FirefoxBrowsers()) profiles[browser.key] = sweepora::FindFirefoxProfiles(browser);
+    const GuardedFolders guards;
+    for (const TFirefoxBrowser& browser : FirefoxBrowsers())
+        profiles[browser.key] = sweepora::FindFirefoxProfiles(browser, guards);
     return profiles;
 }
 

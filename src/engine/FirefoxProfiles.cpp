@@ -60,7 +60,7 @@ bool IsFullyQualified(const std::wstring& path) {
     return path.size() >= 3 && separator(path[0]) && separator(path[1]) && !separator(path[2]);
 }
 
-void AddCatalogueProfiles(const std::wstring& base, SortedTextList& profiles) {
+void AddCatalogueProfiles(const std::wstring& base, const GuardedFolders& guards, SortedTextList& profiles) {
     const std::wstring iniFile = base + L"\\profiles.ini";
     if (!IsExistingFile(iniFile)) return;
     for (const std::wstring& section : IniSections(iniFile)) {
@@ -78,7 +78,7 @@ void AddCatalogueProfiles(const std::wstring& base, SortedTextList& profiles) {
         }
         // Only a real profile folder is worked in: the cleaners erase below it. Folders that hold what the
         // user keeps are refused whatever they hold.
-        if (IsGuardedFolder(path) || !IsExistingFolder(path) || !IsExistingFile(path + L"\\prefs.js")) continue;
+        if (!guards.FolderToWorkIn(path) || !IsExistingFile(path + L"\\prefs.js")) continue;
         profiles.insert(path);
     }
 }
@@ -114,11 +114,11 @@ bool IsFirefoxProfile(const std::wstring& folder) {
            IsExistingFile(folder + L"\\prefs.js") && IsExistingFile(folder + L"\\user.js");
 }
 
-std::vector<std::wstring> FindFirefoxProfiles(const TFirefoxBrowser& browser) {
+std::vector<std::wstring> FindFirefoxProfiles(const TFirefoxBrowser& browser, const GuardedFolders& guards) {
     SortedTextList profiles;
     const std::wstring base = FirefoxBaseFolder(browser);
     if (!base.empty()) {
-        AddCatalogueProfiles(base, profiles);
+        AddCatalogueProfiles(base, guards, profiles);
         AddScannedProfiles(base, profiles);
     }
     return {profiles.begin(), profiles.end()};
@@ -126,8 +126,9 @@ std::vector<std::wstring> FindFirefoxProfiles(const TFirefoxBrowser& browser) {
 
 std::vector<std::wstring> AllFirefoxProfiles() {
     std::vector<std::wstring> all;
+    const GuardedFolders guards;
     for (const TFirefoxBrowser& browser : kBrowsers)
-        for (std::wstring& profile : FindFirefoxProfiles(browser)) all.push_back(std::move(profile));
+        for (std::wstring& profile : FindFirefoxProfiles(browser, guards)) all.push_back(std::move(profile));
     return all;
 }
 

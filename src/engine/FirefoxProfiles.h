@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/GuardedFolders.h"
+
 namespace sweepora {
 
 struct TFirefoxBrowser {
@@ -23,8 +25,10 @@ std::wstring FirefoxBaseFolder(const TFirefoxBrowser& browser);
 bool IsFirefoxProfile(const std::wstring& folder);
 
 // Full paths of the browser's profile folders from both sources, sorted, each held once (letter case
-// ignored). A relative catalogue path that would lead out of the base folder is left out.
-std::vector<std::wstring> FindFirefoxProfiles(const TFirefoxBrowser& browser = Firefox());
+// ignored). A relative catalogue path that would lead out of the base folder is left out, and so is a
+// catalogue path that the guards refuse.
+std::vector<std::wstring> FindFirefoxProfiles(const TFirefoxBrowser& browser = Firefox(),
+                                              const GuardedFolders& guards = GuardedFolders());
 
 // The profile folders of every browser of the family, in browser order.
 std::vector<std::wstring> AllFirefoxProfiles();

@@ -88,7 +88,7 @@ void TDustvane::EraseFirefoxCookieStore(const TFirefoxBrowser& browser, const st
 
 void TDustvane::EraseFirefoxCache2(const TFirefoxBrowser& browser, const std::wstring& profile) {
     const std::wstring local = LocalProfileFolder(browser, profile);
-    if (IsFolderToWorkIn(local)) EraseFilesBelow(local + L"\\cache2");
+    if (Guards().FolderToWorkIn(local)) EraseFilesBelow(local + L"\\cache2");
 }
 
 void TDustvane::EraseFirefoxPlacesHistory(const TFirefoxBrowser& browser, const std::wstring& profile) {

@@ -1,17 +1,64 @@
 #pragma once
-// Folders that no cleaner empties or works in, whatever they hold, because they hold what the user keeps:
-// a drive's root (or a network share's), the user's profile folder, and the Windows, system and Program
-// Files folders. Paths read from other programs' files (profiles.ini) or reported by Windows as the temporary
-// folder can name any of them.
+// The folders no cleaner empties, searches through or reaches into from above, because they hold what the
+// user keeps or what Windows needs: every drive's root, the Users folder, every profile of the machine's
+// profile list and the Public profile, the user's Documents, Desktop, Pictures, Music, Videos, Downloads,
+// Favorites and OneDrive (and the same names in every other profile), the Windows, system and Program Files
+// folders and ProgramData. Another user's profile is guarded with everything below it. Known by what they
+// are (FolderIdentity), never by spelling; built once for a piece of work, cheap to ask.
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "support/FolderIdentity.h"
+#include "support/MaskMatch.h"
 
 namespace sweepora {
 
-// True for those folders, compared as Windows resolves the path ("." and "..", trailing separators, letter
-// case), and for a path that does not resolve at all.
-bool IsGuardedFolder(const std::wstring& folder);
+struct GuardedFolder {
+    FolderIdentity folder;
+    std::wstring what;          // "the Users folder", "another user's profile", ...
+    bool otherProfile = false;  // another user's: nothing below it is ours either
+};
 
-// A folder a cleaner may work in: the full path of an existing folder that is not guarded.
-bool IsFolderToWorkIn(const std::wstring& folder);
+class GuardedFolders {
+public:
+    // Reads the set from this computer now: its drives, the machine's profile list, the known folders.
+    GuardedFolders();
+
+    const std::vector<GuardedFolder>& Folders() const { return folders_; }
+
+    // Why work that empties a folder or searches through it may not be done there: it is a drive's root or
+    // a guarded folder, lies above one, or lies in another user's profile. The text names the folder and
+    // the guard; empty when the work may be done.
+    std::wstring Refusal(const FolderIdentity& folder) const;
+    // Only the first: the folder is a drive's root or a guarded folder.
+    std::wstring GuardedFolderRefusal(const FolderIdentity& folder) const;
+    // Why no work at all may be done in the folder: it is or lies in another user's profile. Empty if none.
+    std::wstring OtherProfileRefusal(const FolderIdentity& folder) const;
+
+    // The other user's profile that a folder named by levels below base (each level a name or mask of one
+    // folder) can be or lie in, or, for work that recurses, lie above; nullptr when none can. Asked of the
+    // set alone, without listing a folder.
+    const GuardedFolder* OtherProfileReachedBy(const FolderIdentity& base, const std::vector<TMask>& levels,
+                                               bool recursing) const;
+
+    // An existing folder, named by a full path ("/" or "\\"), that Refusal lets a cleaner work in; none otherwise.
+    std::optional<FolderIdentity> FolderToWorkIn(const std::wstring& path) const;
+
+private:
+    void Add(const std::wstring& path, const std::wstring& what, bool otherProfile = false);
+    void AddProfiles();
+    void NoteFoldersAbove();
+    const GuardedFolder* Holding(const FolderIdentity& folder) const;
+
+    std::vector<GuardedFolder> folders_;
+    struct Above {
+        uint32_t volume;
+        uint64_t fileId;
+        size_t guard;  // index in folders_
+    };
+    std::vector<Above> above_;  // each existing folder above an existing guarded folder, by identity
+};
 
 }  // namespace sweepora

@@ -87,7 +87,7 @@ void TDustvane::EraseTempFiles() {
     // Windows reports the profile or the Windows folder as the temporary folder when no temporary folder is
     // set; emptying one of those, or a whole drive, would destroy what the user keeps. The folder tree
     // removal with the folder kept; a survivor's line has a blank after the colon here.
-    if (IsFolderToWorkIn(temp)) EraseFolderTree(temp, false, L"[File] Can't delete: ");
+    if (Guards().FolderToWorkIn(temp)) EraseFolderTree(temp, false, L"[File] Can't delete: ");
     WriteLog(L"Completed.");
 }
 

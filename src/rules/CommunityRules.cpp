@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <unordered_map>
 
+#include "engine/Dustvane.h"
 #include "erase/RunLog.h"
 #include "erase/Tracks.h"
 #include "rules/FolderListings.h"
@@ -144,9 +145,10 @@ void CommunityRules::AddTracks() {
                                     .warning = entry.warning,
                                     .storedName = RuleTickName(*loaded->file, entry.name),
                                     .perform = [kept](TrackTargets& targets) {
-                                        // The known folders as they are when the track runs.
+                                        // The known folders as they are when the track runs, the run's guards.
                                         if (targets.engine)
-                                            EraseRuleEntry(kept->entry, kept->problems, RuleFolders(), *targets.engine);
+                                            EraseRuleEntry(kept->entry, kept->problems,
+                                                           RuleFolders(targets.engine->SharedGuards()), *targets.engine);
                                     }});
     }
 }

@@ -11,6 +11,7 @@
 #include "rules/RuleDetection.h"
 #include "rules/RuleKeyIdentity.h"
 #include "support/FileFinder.h"
+#include "support/FolderIdentity.h"
 #include "support/MaskMatch.h"
 #include "support/Paths.h"
 #include "support/Registry.h"
@@ -34,29 +35,71 @@ std::vector<TMask> MasksOf(const MaskList& masks) {
     return compiled;
 }
 
-// The files ExcludeKey FILE and PATH keep, with their folders as found on this computer.
+// The files ExcludeKey FILE and PATH keep, with their folders as found on this computer. Folders are
+// compared as guards compare them (a short name, another letter case or a link leads to the same folder),
+// and a name without wildcards also by the identity of the file it names.
 class FileExclusions {
 public:
     FileExclusions(const RuleKeys& keys, const RuleFolders& folders) {
         for (const auto& exclude : keys.excludes) {
             if (exclude.kind == ExcludeKind::Reg) continue;
-            auto& list = exclude.kind == ExcludeKind::File ? files_ : paths_;
-            for (const auto& folder : folders.Resolve(exclude.folder))
-                list.push_back({WithoutTrailingSeparator(folder), MasksOf(exclude.masks)});
+            for (const auto& folder : folders.Resolve(exclude.folder)) {
+                Exclusion exclusion{exclude.kind == ExcludeKind::Path, IdentityOf(WithoutTrailingSeparator(folder)),
+                                    MasksOf(exclude.masks), {}};
+                for (const auto& name : exclude.masks.Names())
+                    if (name.find_first_of(L"*?[") == std::wstring::npos)
+                        if (FolderIdentity file = FolderIdentity::Of(JoinPath(folder, name)); file.exists)
+                            exclusion.files.push_back(std::move(file));
+                exclusions_.push_back(std::move(exclusion));
+            }
         }
     }
 
     bool Keeps(const TFoundItem& file) const {
-        const std::wstring name = file.Data.cFileName;
-        for (const auto& [folder, names] : files_)
-            if (SameText(file.Folder, folder) && MatchesAnyMask(name, names)) return true;
-        for (const auto& [folder, masks] : paths_)
-            if (AtOrBelow(file.Folder, folder) && (masks.empty() || MatchesAnyMask(name, masks))) return true;
+        if (exclusions_.empty()) return false;
+        const std::wstring name = file.Data.cFileName, shortName = file.Data.cAlternateFileName;
+        std::optional<FolderIdentity> fileIdentity;
+        for (const auto& exclusion : exclusions_) {
+            if (!Covers(exclusion, file.Folder)) continue;
+            if (exclusion.below && exclusion.masks.empty()) return true;
+            if (MatchesAnyMask(name, exclusion.masks)) return true;
+            if (!shortName.empty() && MatchesAnyMask(shortName, exclusion.masks)) return true;
+            if (exclusion.files.empty()) continue;
+            if (!fileIdentity) fileIdentity = FolderIdentity::Of(file.Path);
+            for (const auto& kept : exclusion.files)
+                if (fileIdentity->exists && kept.SameAs(*fileIdentity)) return true;
+        }
         return false;
     }
 
 private:
-    std::vector<std::pair<std::wstring, std::vector<TMask>>> files_, paths_;
+    struct Exclusion {
+        bool below;  // PATH: the folder and every folder below it; FILE: the folder alone
+        FolderIdentity folder;
+        std::vector<TMask> masks;
+        std::vector<FolderIdentity> files;  // the existing files its plain names name
+    };
+
+    // The folder where the walk found the file is the exclusion's folder, or (for PATH) lies below it.
+    bool Covers(const Exclusion& exclusion, const std::wstring& folder) const {
+        const FolderIdentity& found = IdentityOf(folder);
+        if (found.SameAs(exclusion.folder)) return true;
+        if (!exclusion.below) return false;
+        if (found.LiesBelow(exclusion.folder)) return true;
+        for (std::wstring above = ParentFolder(found.full); !above.empty(); above = ParentFolder(above))
+            if (IdentityOf(above).SameAs(exclusion.folder)) return true;
+        return false;
+    }
+
+    // Each folder is resolved once for the whole erase of the entry.
+    const FolderIdentity& IdentityOf(const std::wstring& folder) const {
+        auto known = identities_.find(folder);
+        if (known == identities_.end()) known = identities_.emplace(folder, FolderIdentity::Of(folder)).first;
+        return known->second;
+    }
+
+    std::vector<Exclusion> exclusions_;
+    mutable std::map<std::wstring, FolderIdentity, TextLessIgnoringCase> identities_;
 };
 
 void LogProblem(TDustvane& engine, const RuleEntry& entry, const RuleProblem& problem) {
@@ -168,19 +211,7 @@ void EraseRegKey(const RuleRegistryKey& key, const std::optional<std::wstring>& 
 std::vector<RuleProblem> Refused(const std::wstring& name, const RuleKeys& keys, const RuleFolders& folders) {
     std::vector<RuleProblem> refused;
     for (const auto& key : keys.fileKeys) {
-        // The folder as written, or, when a part holds wildcards, the folder whose subfolders they match.
-        RulePath fixed = key.folder;
-        const std::vector<std::wstring> parts = fixed.parts.Names();
-        auto wild = std::find_if(parts.begin(), parts.end(),
-                                 [](const std::wstring& p) { return p.find_first_of(L"*?") != std::wstring::npos; });
-        fixed.parts.resize(static_cast<size_t>(wild - parts.begin()));
-        for (const auto& folder : folders.Expand(fixed)) {
-            std::wstring why = folders.Refusal(folder, key);
-            if (!why.empty()) {
-                refused.push_back({key.line, name, why});
-                break;
-            }
-        }
+        if (std::wstring why = folders.WrittenRefusal(key); !why.empty()) refused.push_back({key.line, name, why});
     }
     for (const auto& key : keys.regKeys)
         if (std::wstring why = KeyIdentity::OfThisUser().Refusal(key.key); !why.empty())

@@ -15,9 +15,9 @@ class TDustvane;
 namespace sweepora::rules {
 
 // The keys refused before anything runs: a RegKey that KeyIdentity refuses (a guarded key or one above it,
-// however spelt, another user's hive, HKEY_CLASSES_ROOT), and a FileKey whose folder, as written, is one
-// that Refusal names. Folders matched by wildcards are checked
-// again as the erase finds them.
+// however spelt, another user's hive, HKEY_CLASSES_ROOT), and a FileKey that RuleFolders::WrittenRefusal
+// refuses, each with the guard's text. Folders matched by wildcards are checked again as the erase finds
+// them.
 std::vector<RuleProblem> RefusedKeys(const RuleEntry& entry, const RuleFolders& folders);
 
 // Erases (or, by the engine's mode, plans) what the entry's keys name, in the order FileKeys then RegKeys.

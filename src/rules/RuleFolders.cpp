@@ -45,11 +45,6 @@ const std::vector<VariableFolders>& VariableTable() {
     return table;
 }
 
-// Folders that hold what the user keeps or what Windows needs: no rule empties them.
-constexpr int kGuardedFolders[] = {CSIDL_PROFILE,       CSIDL_WINDOWS,  CSIDL_SYSTEM,     CSIDL_PROGRAM_FILES,
-                                   CSIDL_PROGRAM_FILESX86, CSIDL_PERSONAL, CSIDL_DESKTOPDIRECTORY,
-                                   CSIDL_MYPICTURES,    CSIDL_MYMUSIC,  CSIDL_MYVIDEO,    kDownloadsFolder};
-
 // The system's folder and the programs' folders: no rule takes a file there that could be program code.
 constexpr int kCodeFolders[] = {CSIDL_WINDOWS, CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86, CSIDL_PROGRAM_FILES_COMMON,
                                 CSIDL_PROGRAM_FILES_COMMONX86};
@@ -63,6 +58,14 @@ void AddOnce(std::vector<std::wstring>& list, const std::wstring& folder) {
     if (folder.empty()) return;
     if (std::none_of(list.begin(), list.end(), [&](const std::wstring& known) { return SameText(known, folder); }))
         list.push_back(folder);
+}
+
+// The key recurses or takes every file: it empties its folder.
+bool IsWide(const FileKey& key) {
+    const std::vector<std::wstring> masks = key.masks.Names();
+    // A mask that names no character of a name ("*", "?*", "*.*", "*.???") takes every kind of file.
+    return key.flag != FileKeyFlag::None ||
+           std::any_of(masks.begin(), masks.end(), [](const std::wstring& m) { return TMask(RuleMask(m)).PicksByShapeAlone(); });
 }
 
 bool HasWildcards(const std::wstring& part) { return part.find_first_of(L"*?") != std::wstring::npos; }
@@ -112,7 +115,9 @@ std::vector<std::wstring> MatchingEntries(const std::wstring& folder, const std:
 
 std::wstring RuleMask(const std::wstring& mask) { return mask == L"*.*" ? L"*" : mask; }
 
-RuleFolders::RuleFolders() {
+RuleFolders::RuleFolders() : RuleFolders(std::make_shared<const GuardedFolders>()) {}
+
+RuleFolders::RuleFolders(std::shared_ptr<const GuardedFolders> guards) : guards_(std::move(guards)) {
     for (const auto& row : VariableTable()) {
         auto& folders = variables_[row.variable];
         for (int id : row.folders) {
@@ -128,11 +133,6 @@ RuleFolders::RuleFolders() {
     auto& drive = variables_[L"SystemDrive"];
     if (!windows.empty() && windows.front().size() >= 2 && windows.front()[1] == L':')
         drive.push_back(windows.front().substr(0, 2));
-    for (int id : kGuardedFolders) {
-        const std::wstring path = SpecialFolderPath(id);
-        AddOnce(guarded_, FullPathOf(path));
-        AddOnce(guardedLongForms_, FinalFolderPath(path));
-    }
     for (int id : kCodeFolders) {
         const std::wstring path = SpecialFolderPath(id);
         if (path.empty()) continue;
@@ -193,23 +193,35 @@ std::wstring RuleFolders::CodeMaskRefusal(const std::wstring& folder, const File
 
 std::wstring RuleFolders::Refusal(const std::wstring& folder, const FileKey& key) const {
     if (std::wstring why = CodeMaskRefusal(folder, key); !why.empty()) return why;
-    const std::vector<std::wstring> masks = key.masks.Names();
-    // A mask that names no character of a name ("*", "?*", "*.*", "*.???") takes every kind of file.
-    const bool wide = key.flag != FileKeyFlag::None || std::any_of(masks.begin(), masks.end(), [](const std::wstring& m) {
-                          return TMask(RuleMask(m)).PicksByShapeAlone();
-                      });
-    if (!wide) return {};
-    const std::wstring full = FullPathOf(folder);
-    if (IsVolumeRoot(full))
-        return L"Refused: \"" + folder + L"\" is a drive's root.";
-    auto named = [](const std::wstring& path, const std::vector<std::wstring>& list) {
-        return !path.empty() && std::any_of(list.begin(), list.end(), [&](const std::wstring& g) { return SameText(path, g); });
-    };
-    // An existing folder also as it leads on the disk, by its long names: a short (8.3) name is the same
-    // folder. That form only finds guarded folders, never a drive's root: Wine can name a folder by a
-    // drive letter it does not lie on.
-    if (named(full, guarded_) || named(FinalFolderPath(folder), guardedLongForms_))
-        return L"Refused: \"" + folder + L"\" is a folder no rule may empty or search through.";
+    const FolderIdentity identity = FolderIdentity::Of(folder);
+    if (std::wstring why = guards_->OtherProfileRefusal(identity); !why.empty()) return why;
+    return IsWide(key) ? guards_->Refusal(identity) : std::wstring();
+}
+
+std::wstring RuleFolders::WrittenRefusal(const FileKey& key) const {
+    const std::vector<std::wstring> parts = key.folder.parts.Names();
+    auto wild = std::find_if(parts.begin(), parts.end(), HasWildcards);
+    if (wild == parts.end()) {
+        for (const auto& folder : Expand(key.folder))
+            if (std::wstring why = Refusal(folder, key); !why.empty()) return why;
+        return {};
+    }
+    RulePath fixed = key.folder;
+    fixed.parts.resize(static_cast<size_t>(wild - parts.begin()));
+    std::vector<TMask> levels;
+    for (auto part = wild; part != parts.end(); ++part) levels.emplace_back(RuleMask(*part));
+    const std::vector<std::wstring> written = Expand(key.folder);
+    const std::vector<std::wstring> bases = Expand(fixed);
+    for (size_t at = 0; at < bases.size(); ++at) {
+        const FolderIdentity base = FolderIdentity::Of(bases[at]);
+        if (std::wstring why = guards_->OtherProfileRefusal(base); !why.empty()) return why;
+        // Whatever the wildcard levels match lies below the folder before them.
+        if (std::wstring why = CodeMaskRefusal(bases[at], key); !why.empty()) return why;
+        if (std::wstring why = IsWide(key) ? guards_->GuardedFolderRefusal(base) : L""; !why.empty()) return why;
+        if (const GuardedFolder* profile = guards_->OtherProfileReachedBy(base, levels, key.flag != FileKeyFlag::None))
+            return L"Refused: \"" + written[at] + L"\" can reach into " + profile->what + L", \"" +
+                   profile->folder.path + L"\".";
+    }
     return {};
 }
 

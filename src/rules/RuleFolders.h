@@ -1,13 +1,16 @@
 #pragma once
 // Where the paths of a rules file lead on this computer: each variable's folders from the shell's known
 // folders (never from environment variables, which a caller could set), folder parts with wildcards matched
-// one level each, and the folders a rule may never empty.
+// one level each, and the folders a rule may never empty or reach into (the guarded folders, read once with
+// the variables).
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/GuardedFolders.h"
 #include "rules/FolderListings.h"
 #include "rules/RulesFile.h"
 
@@ -15,8 +18,10 @@ namespace sweepora::rules {
 
 class RuleFolders {
 public:
-    // Asks the known-folder provider once for every variable.
+    // Asks the known-folder provider once for every variable; reads the guarded folders, or takes those
+    // given (the run's).
     RuleFolders();
+    explicit RuleFolders(std::shared_ptr<const GuardedFolders> guards);
 
     // The folders a variable stands for (two for the Program Files variables on 64-bit Windows), each
     // once; none when the shell knows none.
@@ -35,11 +40,20 @@ public:
     // it answers false the walk ends, and nothing counts as found.
     bool Exists(const RulePath& path, FolderListings& listings, const std::function<bool()>& goOn = {}) const;
 
-    // Why a FileKey may not work in that folder: a drive root, the profile folder, the Windows or system
-    // folder, a Program Files root, Documents, Desktop, Pictures, Music, Videos or Downloads, when the key
-    // recurses or takes every file; and in or below the Windows or a Program Files folder, a key whose mask
-    // could take program code. Empty when it may.
+    // Why a FileKey may not work in that folder, naming the guard: the folder is or lies in another user's
+    // profile; or, when the key recurses or takes every file, it is a guarded folder or lies above one; or, in
+    // or below the Windows or a Program Files folder, a mask of the key could take program code. Empty when
+    // it may.
     std::wstring Refusal(const std::wstring& folder, const FileKey& key) const;
+
+    // Why a FileKey may not run at all, as it is written: its folder is refused (Refusal); or, when its
+    // folder parts hold wildcards, the folder the parts before the first wildcard name is or lies in
+    // another user's profile, or is a guarded folder (when the key recurses or takes every file), or the
+    // wildcard levels below it can reach another user's profile. The folders wildcards match are asked of
+    // Refusal as the erase finds them. Empty when it may run.
+    std::wstring WrittenRefusal(const FileKey& key) const;
+
+    const GuardedFolders& Guards() const { return *guards_; }
 
 private:
     // Why a key in or below the system's or the programs' folders may not run: a mask that could take a
@@ -47,9 +61,8 @@ private:
     std::wstring CodeMaskRefusal(const std::wstring& folder, const FileKey& key) const;
 
     std::map<std::wstring, std::vector<std::wstring>, std::less<>> variables_;
-    std::vector<std::wstring> guarded_;
-    std::vector<std::wstring> guardedLongForms_;  // the same folders as they lead on the disk
-    std::vector<std::wstring> codeFolders_;       // Windows and Program Files, as written and on the disk
+    std::shared_ptr<const GuardedFolders> guards_;
+    std::vector<std::wstring> codeFolders_;  // Windows and Program Files, as written and on the disk
 };
 
 // A mask as the rules mean it: "*.*" is every file, as "*" is.

@@ -1,5 +1,6 @@
 #include "support/Paths.h"
 
+#include "support/FolderIdentity.h"
 #include "support/Handles.h"
 #include "support/TextCase.h"
 
@@ -67,19 +68,8 @@ bool IsSameOrBelow(const std::wstring& path, const std::wstring& folder) {
 }
 
 std::wstring FinalFolderPath(const std::wstring& folder) {
-    UniqueFile handle(CreateFileW(LongPathForm(folder).c_str(), FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!handle) return {};
-    std::wstring final(MAX_PATH, L'\0');
-    DWORD length = GetFinalPathNameByHandleW(handle.get(), final.data(), static_cast<DWORD>(final.size()), 0);
-    if (length >= final.size()) {
-        final.assign(length + 1, L'\0');
-        length = GetFinalPathNameByHandleW(handle.get(), final.data(), static_cast<DWORD>(final.size()), 0);
-    }
-    if (length == 0 || length >= final.size()) return {};
-    final.resize(length);
-    return ComparableFolderPath(final);
+    const FolderIdentity identity = FolderIdentity::Of(folder);
+    return identity.exists ? identity.longForm : std::wstring();
 }
 
 bool IsVolumeRoot(const std::wstring& full) {
@@ -87,6 +77,13 @@ bool IsVolumeRoot(const std::wstring& full) {
     if (full.rfind(L"\\\\", 0) != 0) return false;
     size_t share = full.find(L'\\', 2);
     return share == std::wstring::npos || full.find(L'\\', share + 1) == std::wstring::npos;
+}
+
+std::wstring ParentFolder(const std::wstring& full) {
+    if (IsVolumeRoot(full)) return {};
+    const size_t slash = full.find_last_of(L'\\');
+    if (slash == std::wstring::npos) return {};
+    return slash == 2 && full[1] == L':' ? full.substr(0, 3) : full.substr(0, slash);
 }
 
 bool IsFullPath(const std::wstring& path) {

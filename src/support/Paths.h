@@ -30,6 +30,9 @@ bool IsSameOrBelow(const std::wstring& path, const std::wstring& folder);
 // empty when that cannot be told.
 std::wstring FinalFolderPath(const std::wstring& folder);
 
+// The folder that holds a comparable path; empty at the top of a volume.
+std::wstring ParentFolder(const std::wstring& full);
+
 // True for a full path that is the top of a volume: "C:\" or "\\server\share".
 bool IsVolumeRoot(const std::wstring& full);
 

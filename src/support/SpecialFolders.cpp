@@ -39,6 +39,7 @@ std::wstring SpecialFolderPath(int folderId) {
     if (const GUID* known = folderId == kDownloadsFolder ? &FOLDERID_Downloads
                             : folderId == kLocalLowFolder ? &FOLDERID_LocalAppDataLow
                             : folderId == kPublicFolder   ? &FOLDERID_Public
+                            : folderId == kOneDriveFolder ? &FOLDERID_SkyDrive
                                                           : nullptr) {
         PWSTR path = nullptr;
         HRESULT result = SHGetKnownFolderPath(*known, 0, nullptr, &path);

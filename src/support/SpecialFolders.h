@@ -11,6 +11,7 @@ constexpr int kTempFolder = -1;
 constexpr int kDownloadsFolder = -2;
 constexpr int kLocalLowFolder = -3;
 constexpr int kPublicFolder = -4;
+constexpr int kOneDriveFolder = -5;
 
 // The folder's path without a trailing separator; empty when the shell has none.
 std::wstring SpecialFolderPath(int folderId);

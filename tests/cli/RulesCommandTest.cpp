@@ -3,6 +3,7 @@
 
 #include "CliTestSupport.h"
 #include "app/PanelSelections.h"
+#include "common/ProfileSandbox.h"
 #include "common/Sandbox.h"
 #include "common/Snapshot.h"
 #include "erase/Tracks.h"
@@ -116,6 +117,23 @@ TEST_F(RulesCommandTest, OneProblemIsCountedInTheSingular) {
     const std::wstring file = scratch / L"one.ini";
     WriteFileBytes(file, "[Faulty *]\nSection=S\nRegKey1=HKCU\\Software\n");
     EXPECT_THAT(RunInProcess({L"rules", L"check", file}).out, testing::HasSubstr(L"1 problem found."));
+}
+
+// Each refused key is named with the guard that refused it.
+TEST(RulesCheckGuardsTest, ARefusedFolderIsNamedWithItsGuard) {
+    ProfileSandbox profile;
+    const std::wstring other = profile.AddOtherUser(L"Someone Else"), users = profile.UsersFolder();
+    const std::wstring file = profile.Root() + L"\\rules.ini";
+    WriteFileBytes(file, ToUtf8(L"[Reach *]\nSection=S\nFileKey1=" + users + L"|*|RECURSE\nFileKey2=" + other +
+                                L"\\AppData\\Local\\Temp|*.tmp\nFileKey3=" + users + L"\\*\\Documents|*.docx\n"));
+    const CliResult result = RunInProcess({L"rules", L"check", file});
+    EXPECT_EQ(result.status, 1);
+    using ::testing::HasSubstr;
+    EXPECT_THAT(result.out, HasSubstr(file + L":3: [Reach *] Refused: \"" + users + L"\" is the Users folder."));
+    EXPECT_THAT(result.out, HasSubstr(file + L":4: [Reach *] Refused: \"" + other +
+                                      L"\\AppData\\Local\\Temp\" lies in another user's profile, \"" + other + L"\"."));
+    EXPECT_THAT(result.out, HasSubstr(file + L":5: [Reach *] Refused: \"" + users +
+                                      L"\\*\\Documents\" can reach into another user's profile, \"" + other + L"\"."));
 }
 
 TEST_F(RulesCommandTest, ListShowsRuleTracksWithGroupAndWarning) {

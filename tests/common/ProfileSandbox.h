@@ -19,6 +19,11 @@ public:
     // The scratch folder that a special folder id (a CSIDL value or kTempFolder) answers with.
     std::wstring Folder(int folderId) const;
     const std::wstring& Root() const { return scratch_.Path(); }
+    // Another account's profile: a folder "Users of this machine\<name>" of the scratch folder with its
+    // Documents and a file in its temporary folder, listed in the machine's profile list (whose Users folder
+    // is then that folder too). Answers the profile's path.
+    std::wstring AddOtherUser(const std::wstring& name);
+    std::wstring UsersFolder() const { return scratch_ / L"Users of this machine"; }
     // The registry sandbox, for other processes that are to write into it.
     const RegistrySandbox& Registry() const { return registry_; }
 
@@ -26,6 +31,7 @@ private:
     RegistrySandbox registry_;
     ScratchFolder scratch_;
     std::map<int, std::wstring> folders_;
+    int users_ = 0;
 };
 
 }  // namespace sweepora::test

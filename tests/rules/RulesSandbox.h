@@ -28,13 +28,9 @@ protected:
         ShredMethod = 0;
         ShredPasses = 1;
         const std::pair<int, const wchar_t*> more[] = {
-            {CSIDL_PROGRAM_FILES, L"Program Files"},           {CSIDL_PROGRAM_FILESX86, L"Program Files (x86)"},
             {CSIDL_PROGRAM_FILES_COMMON, L"Program Files\\Common Files"},
             {CSIDL_PROGRAM_FILES_COMMONX86, L"Program Files (x86)\\Common Files"},
-            {CSIDL_MYPICTURES, L"Profile\\Pictures"},          {CSIDL_MYMUSIC, L"Profile\\Music"},
-            {CSIDL_MYVIDEO, L"Profile\\Videos"},               {CSIDL_DESKTOPDIRECTORY, L"Profile\\Desktop"},
-            {kDownloadsFolder, L"Profile\\Downloads"},     {kLocalLowFolder, L"Profile\\AppData\\LocalLow"},
-            {kPublicFolder, L"Public"},
+            {kLocalLowFolder, L"Profile\\AppData\\LocalLow"},
         };
         for (const auto& [id, relative] : more) {
             std::wstring path = profile.Root() + L"\\" + relative;
