@@ -124,7 +124,7 @@ RuleFolders::RuleFolders(std::shared_ptr<const GuardedFolders> guards) : guards_
             const std::wstring folder = SpecialFolderPath(id);
             // The temporary folder only where the Temp track would empty it: Windows names the profile or
             // the Windows folder when none is set.
-            if (id == kTempFolder && !IsFolderToWorkIn(folder)) continue;
+            if (id == kTempFolder && !guards_->FolderToWorkIn(folder)) continue;
             AddOnce(folders, folder);
         }
     }
