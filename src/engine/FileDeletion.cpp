@@ -136,7 +136,7 @@ bool TDustvane::ReportFileErase(const std::wstring& path, const TFileEraseOutcom
             return false;
         case Kind::NoRoom:
             WriteLog(L"[File] Left in place, no room to overwrite it: " + path);
-            ReportFailure(item, NoRoomReason(outcome));
+            ReportFailure(item, NoRoomReason(outcome.needed, outcome.available));
             return false;
         case Kind::NotOverwritten:
             WriteLog(L"[Error]: " + SystemErrorText(outcome.error) + L"  " + path);
@@ -169,18 +169,27 @@ bool TDustvane::PlanFileErase(const std::wstring& path) {
         return true;
     }
     // Read access with no sharing answers as the erase's exclusive open would: held by another program or
-    // not. Nothing is read or written, and the attributes stay.
-    UniqueFile file(CreateFileW(longPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    // not, and the entry found or a place a link leads to. Nothing is read or written, and the attributes stay.
+    DWORD openError = 0;
+    UniqueFile file = OpenWalkedEntry(path, GENERIC_READ, 0, 0, openError);
     TOpenFileFacts facts;
     if (!file || !GetOpenFileFacts(file.get(), facts)) {
-        DWORD error = GetLastError();
+        DWORD error = file ? GetLastError() : openError;
         if (!file && NothingThere(error)) return true;
-        ReportFailure(FileItem(path), !file && InUse(error) ? kInUseReason : SystemErrorText(error));
+        ReportFailure(FileItem(path), file                      ? SystemErrorText(error)
+                                      : error == kLeadsElsewhere ? LeadsElsewhereReason()
+                                      : InUse(error)             ? kInUseReason
+                                                                 : SystemErrorText(error));
         return false;
     }
     if (facts.Links <= 1) item.bytes = static_cast<int64_t>(facts.Size);
     if (WipeMode > 2) {
         ReportFailure(item, L"No such overwrite mode.");
+        return false;
+    }
+    TOverwritePlan plan;
+    if (facts.Links <= 1 && PlanOverwrite(file.get(), path, plan) && !plan.Fits()) {
+        ReportFailure(item, NoRoomReason(plan.needed, plan.available));
         return false;
     }
     ReportItem(item);

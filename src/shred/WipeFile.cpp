@@ -42,7 +42,7 @@ std::wstring StayReason(const TFileEraseOutcome& outcome) {
         case Kind::LeadsElsewhere:
             return LeadsElsewhereReason();
         case Kind::NoRoom:
-            return NoRoomReason(outcome);
+            return NoRoomReason(outcome.needed, outcome.available);
         case Kind::NotOverwritten:
             return L"It was not fully overwritten (" + SystemErrorText(outcome.error) + L"); it keeps its name.";
         case Kind::Left:

@@ -90,9 +90,9 @@ std::wstring LeadsElsewhereReason() {
     return L"It leads to another place than the one it was found in (a link); nothing of it was changed.";
 }
 
-std::wstring NoRoomReason(const TFileEraseOutcome& outcome) {
-    return L"The drive lacks the free space to overwrite it whole (" + ByteSizeText(outcome.needed) + L" needed, " +
-           ByteSizeText(outcome.available) + L" free); nothing of it was changed.";
+std::wstring NoRoomReason(uint64_t needed, uint64_t available) {
+    return L"The drive lacks the free space to overwrite it whole (" + ByteSizeText(needed) + L" needed, " +
+           ByteSizeText(available) + L" free); nothing of it was changed.";
 }
 
 }  // namespace sweepora

@@ -50,6 +50,6 @@ TFileEraseOutcome EraseFileForGood(const std::wstring& path, int method, int pas
 // The reason given for a file left as it was because it led elsewhere, and for one the drive had no room
 // to overwrite.
 std::wstring LeadsElsewhereReason();
-std::wstring NoRoomReason(const TFileEraseOutcome& outcome);
+std::wstring NoRoomReason(uint64_t needed, uint64_t available);
 
 }  // namespace sweepora

@@ -25,10 +25,15 @@ struct Place {
 bool PlaceOf(HANDLE handle, Place& place) {
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(handle, &info)) return false;
-    // The longest path a volume holds, in bytes, and the length before it.
-    std::vector<uint8_t> buffer(sizeof(FILE_NAME_INFO) + 32768 * sizeof(wchar_t));
+    // Most paths fit the first buffer; the second holds the longest path a volume can hold.
+    std::vector<uint8_t> buffer(sizeof(FILE_NAME_INFO) + MAX_PATH * sizeof(wchar_t));
     auto* name = reinterpret_cast<FILE_NAME_INFO*>(buffer.data());
-    if (!GetFileInformationByHandleEx(handle, FileNameInfo, name, static_cast<DWORD>(buffer.size()))) return false;
+    if (!GetFileInformationByHandleEx(handle, FileNameInfo, name, static_cast<DWORD>(buffer.size()))) {
+        if (GetLastError() != ERROR_MORE_DATA) return false;
+        buffer.assign(sizeof(FILE_NAME_INFO) + 32768 * sizeof(wchar_t), 0);
+        name = reinterpret_cast<FILE_NAME_INFO*>(buffer.data());
+        if (!GetFileInformationByHandleEx(handle, FileNameInfo, name, static_cast<DWORD>(buffer.size()))) return false;
+    }
     place.volume = info.dwVolumeSerialNumber;
     place.path.assign(name->FileName, name->FileNameLength / sizeof(wchar_t));
     return !place.path.empty();

@@ -64,6 +64,13 @@ protected:
                  t.engine.DeleteFolderTree(t.scratch / L"Temp", true);
                  return t.failures[file];
              }},
+            {"preview of its folder",
+             [](LinkedEntryTest& t, const std::wstring& file) {
+                 t.engine.Mode = EraseMode::Plan;
+                 t.engine.DeleteFolderTree(t.scratch / L"Temp", true);
+                 t.engine.Mode = EraseMode::Do;
+                 return t.failures[file];
+             }},
         };
     }
 

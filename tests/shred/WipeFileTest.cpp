@@ -206,7 +206,7 @@ TEST_F(WipeFileTest, AFileAnotherProgramHoldsKeepsItsContentAndNameAndIsReported
         WriteFileBytes(file, Pattern(3 * kBlock));
         {
             HelperProcess holder(L"FileHolder.exe", std::wstring(share) + L" \"" + file + L"\"");
-            ASSERT_TRUE(holder.Ready());
+            ASSERT_TRUE(holder.Ready()) << "the holder ended with " << holder.ExitCode();
             for (int method : {0, 2}) {
                 Shred(method, 1);
                 std::wstring reason;

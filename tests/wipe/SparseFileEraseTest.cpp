@@ -89,10 +89,19 @@ protected:
                  engine.OnItemFailed = [&](const EraseItem& item, const std::wstring& reason) {
                      failures[item.path] = reason;
                  };
-                 engine.EraseFolderTree(folder, false, L"");
+                 engine.DeleteFolderTree(folder, false);
                  return failures[file];
              }},
         };
+    }
+    // The preview says what the erase would.
+    static std::wstring Preview(const std::wstring& folder, const std::wstring& file) {
+        TDustvane engine;
+        engine.Mode = EraseMode::Plan;
+        std::map<std::wstring, std::wstring> failures;
+        engine.OnItemFailed = [&](const EraseItem& item, const std::wstring& reason) { failures[item.path] = reason; };
+        engine.DeleteFolderTree(folder, false);
+        return failures[file];
     }
 };
 
@@ -110,6 +119,7 @@ TEST_F(SparseFileEraseTest, ASparseFileBiggerThanTheDriveIsNotTouchedAndTheDrive
         WritePieces(file, pieces);
         const uint64_t freeBefore = FreeBytes(root);
 
+        EXPECT_EQ(Preview(folder, file).rfind(L"The drive lacks the free space to overwrite it whole (", 0), 0u);
         const std::wstring reason = eraser.erase(file);
         EXPECT_EQ(reason.rfind(L"The drive lacks the free space to overwrite it whole (", 0), 0u)
             << testing::PrintToString(reason);
