@@ -40,17 +40,23 @@ DWORD OverwriteStep(HANDLE file, const std::vector<TByteRange>& ranges, const Bl
             error = GetLastError();
             break;
         }
-        uint64_t remaining = range.length;
-        while (remaining > 0 && !error) {
+        for (uint64_t remaining = range.length; remaining > 0;) {
             DWORD piece = remaining < kOverwriteBlockSize ? static_cast<DWORD>(remaining) : kOverwriteBlockSize;
             fill(block.data(), piece);
             DWORD written = 0;
-            if (!WriteFile(file, block.data(), piece, &written, nullptr))
+            if (!WriteFile(file, block.data(), piece, &written, nullptr)) {
                 error = GetLastError();
-            else if (written != piece)
+                break;
+            }
+            if (written != piece) {
                 error = ERROR_WRITE_FAULT;
-            else if ((remaining -= piece, piece == kOverwriteBlockSize) && afterFullBlock && !afterFullBlock())
+                break;
+            }
+            remaining -= piece;
+            if (piece == kOverwriteBlockSize && afterFullBlock && !afterFullBlock()) {
                 error = ERROR_CANCELLED;
+                break;
+            }
         }
         if (error) break;
     }
