@@ -16,13 +16,22 @@ BeforeOpenHook& BeforeOpen() {
     return hook;
 }
 
-// Where an open file or folder really is: its volume and its path from the volume's root, as the file
-// system gives them (through a link, that is where the link leads; names as they are on the disk).
-struct Place {
-    DWORD volume = 0;
-    std::wstring path;
-};
-bool PlaceOf(HANDLE handle, Place& place) {
+// Where an open file or folder really is, as the system gives it: through a link, that is where the link
+// leads; names as they are on the disk. The final path names the volume by its drive and is quick to get;
+// where the system cannot give it (Wine, for a path longer than MAX_PATH), the volume's serial number and
+// the path from the volume's root stand for it. The folder and its entry are compared in one of the two.
+bool FinalPlaceOf(HANDLE handle, std::wstring& place) {
+    place.assign(MAX_PATH, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(handle, place.data(), static_cast<DWORD>(place.size()), 0);
+    if (length >= place.size()) {
+        place.assign(length + 1, L'\0');
+        length = GetFinalPathNameByHandleW(handle, place.data(), static_cast<DWORD>(place.size()), 0);
+    }
+    if (length == 0 || length >= place.size()) return false;
+    place.resize(length);
+    return true;
+}
+bool RootPlaceOf(HANDLE handle, std::wstring& place) {
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(handle, &info)) return false;
     // Most paths fit the first buffer; the second holds the longest path a volume can hold.
@@ -34,9 +43,10 @@ bool PlaceOf(HANDLE handle, Place& place) {
         name = reinterpret_cast<FILE_NAME_INFO*>(buffer.data());
         if (!GetFileInformationByHandleEx(handle, FileNameInfo, name, static_cast<DWORD>(buffer.size()))) return false;
     }
-    place.volume = info.dwVolumeSerialNumber;
-    place.path.assign(name->FileName, name->FileNameLength / sizeof(wchar_t));
-    return !place.path.empty();
+    if (name->FileNameLength == 0) return false;
+    place = std::to_wstring(info.dwVolumeSerialNumber) + L":" +
+            std::wstring(name->FileName, name->FileNameLength / sizeof(wchar_t));
+    return true;
 }
 
 std::wstring LastNameOf(const std::wstring& path) {
@@ -47,6 +57,8 @@ std::wstring LastNameOf(const std::wstring& path) {
 // The entry's name as its folder lists it: a short (8.3) spelling gives the long name. (Wine expands short
 // names only in a path without the "\\?\" prefix, which a path shorter than MAX_PATH can do without.)
 std::wstring ListedNameOf(const std::wstring& longPath) {
+    // Only a short name has a "~"; asking costs a look through the folder.
+    if (LastNameOf(longPath).find(L'~') == std::wstring::npos) return LastNameOf(longPath);
     std::wstring ask = longPath;
     if (ask.rfind(L"\\\\?\\", 0) == 0 && ask.rfind(L"\\\\?\\UNC\\", 0) != 0 && ask.size() - 4 < MAX_PATH) ask.erase(0, 4);
     DWORD size = GetLongPathNameW(ask.c_str(), nullptr, 0);
@@ -85,13 +97,12 @@ UniqueFile OpenWalkedEntry(const std::wstring& path, DWORD access, DWORD share, 
         error = GetLastError();
         return entry;
     }
-    // Both places come from the file system in one spelling, which keeps names that end in a dot or a
-    // blank. What cannot be told is not taken for the entry either.
-    Place folderPlace, place;
-    if (!folder || !PlaceOf(folder.get(), folderPlace) || !PlaceOf(entry.get(), place) ||
-        place.volume != folderPlace.volume ||
-        !SameText(WithoutTrailingDots(place.path),
-                  WithoutTrailingDots(JoinPath(folderPlace.path, ListedNameOf(longPath))))) {
+    // Both places come in one spelling. What cannot be told is not taken for the entry either.
+    std::wstring folderPlace, place;
+    bool told = folder && FinalPlaceOf(folder.get(), folderPlace) && FinalPlaceOf(entry.get(), place);
+    if (!told) told = folder && RootPlaceOf(folder.get(), folderPlace) && RootPlaceOf(entry.get(), place);
+    if (!told || !SameText(WithoutTrailingDots(place),
+                           WithoutTrailingDots(JoinPath(folderPlace, ListedNameOf(longPath))))) {
         entry.reset();
         error = kLeadsElsewhere;
         return entry;
