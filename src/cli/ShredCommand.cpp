@@ -39,12 +39,12 @@ ExitStatus RunShred(CliRun& run) {
             continue;
         }
         // A file with other names loses only this one; WipeFile's line says so in place of ours.
-        std::wstring note;
+        std::wstring note, reason;
         WIN32_FILE_ATTRIBUTE_DATA facts{};
         const uint64_t size = GetFileAttributesExW(LongPathForm(file).c_str(), GetFileExInfoStandard, &facts)
                                   ? (uint64_t{facts.nFileSizeHigh} << 32) | facts.nFileSizeLow
                                   : 0;
-        const bool answered = WipeFile(file, [&note](const std::wstring& line) { note = line; });
+        const bool answered = WipeFile(file, [&note](const std::wstring& line) { note = line; }, &reason);
         if (answered && !PathExists(file)) {
             if (json) {
                 // What the shred released: nothing when other names keep the content.
@@ -56,7 +56,9 @@ ExitStatus RunShred(CliRun& run) {
                 run.out.OutLine(note.empty() ? L"Shredded " + file : note);
             }
         } else {
-            failed(file, CancelRequested ? L"not shredded: canceled" : L"could not be shredded");
+            failed(file, CancelRequested  ? L"not shredded: canceled"
+                         : reason.empty() ? L"could not be shredded"
+                                          : L"not shredded: " + reason);
         }
     }
     run.out.EndProgress();
@@ -72,7 +74,8 @@ const CliCommand kShredCommand{
     L"shred", L"FILE...", 1, -1,
     L"overwrite files and delete them beyond recovery",
     L"A file that has other names (hard links) only loses the name given; its content stays theirs.\n"
-    L"A file that cannot be overwritten whole (another program holds it) keeps its name and content.\n"
+    L"A file that cannot be overwritten whole (another program holds it, its drive lacks the room, it is a\n"
+    L"link that leads elsewhere) keeps its name and content.\n"
     L"Ctrl+C leaves the file being shredded whole; it and the files after it are named.",
     kOptions, RunShred};
 

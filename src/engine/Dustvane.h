@@ -27,7 +27,7 @@ class TFileFinder;
 class TIndexFile;
 class TRegistry;
 class TSqliteDatabase;
-struct FileEraseOutcome;
+struct TFileEraseOutcome;
 struct TUnusableEntry;
 
 // A keep list in memory: sorted, duplicates ignored, every lookup without regard to letter case.
@@ -345,7 +345,7 @@ private:
 
     // Logs and reports what the file work of an erase found and did (a file that stays is marked for
     // deletion at restart under the name it is left with); EraseFile's answer.
-    bool ReportFileErase(const std::wstring& path, const FileEraseOutcome& outcome);
+    bool ReportFileErase(const std::wstring& path, const TFileEraseOutcome& outcome);
     // The file is held by another program: marked for deletion at the next start of Windows, and logged.
     void ReportInUse(const std::wstring& path);
     // Writes a scrubbed index file back (Do: the browsers closed first), and reports its blanked records.

@@ -4,6 +4,8 @@
 #include <atomic>
 
 #include "support/Error.h"
+#include "support/FileErase.h"
+#include "support/FileIdentity.h"
 #include "support/FileFinder.h"
 #include "support/FolderEntries.h"
 #include "support/FileOverwrite.h"
@@ -83,98 +85,9 @@ bool HoldsNothing(const std::wstring& folder) {
 
 }  // namespace
 
-// What the file work found and did; the calling thread turns it into log lines and reports.
-struct FileEraseOutcome {
-    enum class Kind {
-        LinkRemoved,     // a link, removed itself
-        LinkKept,        // a link that could not be removed (error)
-        InUse,           // held by another program: nothing done
-        Missing,         // nothing there (error)
-        Refused,         // could not be opened or measured (error)
-        OtherNamesGone,  // only this name of a file with others removed, nothing written
-        OtherNamesKept,  // ... and that name could not be removed
-        NoSuchMode,      // nothing written (size)
-        NotOverwritten,  // not overwritten whole: it keeps its name and marks (error, size)
-        Stopped,         // the run stopped while it was written: it keeps its name and marks
-        Removed,         // overwritten and gone (size)
-        Left,            // overwritten, but it stays under the name left (size)
-    };
-    Kind kind = Kind::Refused;
-    unsigned long error = 0;
-    uint64_t size = 0;
-    std::wstring left;
-};
-
 namespace {
 
-using Outcome = FileEraseOutcome;
-
-// After the overwrite: the name goes first (to renameTo when given, else "$000000.tmp" in the file's own
-// folder; never over an existing file; the file keeps its name when both are refused), then the file is
-// deleted on close. Returns the name the file stays under; empty when it is gone.
-std::wstring RenameAndDelete(const std::wstring& path, UniqueFile& file, const std::wstring& renameTo) {
-    std::wstring target = renameTo;
-    if (target.empty() || !RenameOpenFile(file.get(), LongPathForm(target))) {
-        target = FolderOf(path) + L"$000000.tmp";
-        // No replacing: a "$000000.tmp" that is already there is left alone and the file keeps its name.
-        if (!RenameOpenFile(file.get(), LongPathForm(target))) target = path;
-    }
-    bool deleted = DeleteOpenFile(file.get());
-    file.reset();
-    return deleted ? std::wstring() : target;
-}
-
-// The file work of an erase, which touches nothing but the file: it runs on the erase's worker threads.
-// keepGoing runs after every full block; false ends the overwrite (Stopped).
-Outcome EraseFileContents(const std::wstring& path, int mode, int passes, const std::wstring& renameTo,
-                          const std::function<bool()>& keepGoing) {
-    Outcome outcome;
-    const std::wstring longPath = LongPathForm(path);
-    DWORD attributes = GetFileAttributesW(longPath.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsLink(path)) {
-        // A link found in a folder is removed itself; what it points to is not ours to overwrite.
-        bool gone = DeleteFileW(longPath.c_str()) != 0;
-        outcome.kind = gone ? Outcome::Kind::LinkRemoved : Outcome::Kind::LinkKept;
-        outcome.error = gone ? 0 : GetLastError();
-        return outcome;
-    }
-    // The one exclusive open is also the in-use test: nothing can open the file after it, and everything
-    // up to the delete goes through this handle. The file's marks change only once it is open.
-    DWORD openError = 0;
-    UniqueFile file = OpenToOverwrite(path, attributes, DELETE, 0, openError);
-    TOpenFileFacts facts;
-    if (!file || !GetOpenFileFacts(file.get(), facts)) {
-        outcome.error = file ? GetLastError() : openError;
-        if (file) RestoreAttributes(file.get(), attributes);
-        // Only a file that someone else holds is "in use"; other refusals are reported as errors.
-        outcome.kind = !file && InUse(outcome.error)        ? Outcome::Kind::InUse
-                       : !file && NothingThere(outcome.error) ? Outcome::Kind::Missing
-                                                              : Outcome::Kind::Refused;
-        return outcome;
-    }
-    if (facts.Links > 1) {
-        // Other names show the same content: it is theirs, so only this name goes and nothing is written.
-        file.reset();
-        outcome.kind = RemoveThisNameOnly(path, attributes) ? Outcome::Kind::OtherNamesGone : Outcome::Kind::OtherNamesKept;
-        return outcome;
-    }
-    outcome.size = facts.Size;
-    if (mode < 0 || mode >= kOverwriteMethods) {
-        RestoreAttributes(file.get(), attributes);
-        outcome.kind = Outcome::Kind::NoSuchMode;
-        return outcome;
-    }
-    if (DWORD error = OverwriteByMethod(file.get(), mode, passes, keepGoing)) {
-        // Not overwritten whole: the file keeps its name and its marks, and nothing waits for a restart.
-        RestoreAttributes(file.get(), attributes);
-        outcome.kind = error == ERROR_CANCELLED ? Outcome::Kind::Stopped : Outcome::Kind::NotOverwritten;
-        outcome.error = error;
-        return outcome;
-    }
-    outcome.left = RenameAndDelete(path, file, renameTo);
-    outcome.kind = outcome.left.empty() ? Outcome::Kind::Removed : Outcome::Kind::Left;
-    return outcome;
-}
+using Outcome = TFileEraseOutcome;
 
 }  // namespace
 
@@ -182,10 +95,10 @@ Outcome EraseFileContents(const std::wstring& path, int mode, int passes, const 
 // never removed, and nothing waits for a restart.
 bool TDustvane::EraseFile(const std::wstring& path) {
     if (Planning()) return PlanFileErase(path);
-    return ReportFileErase(path, EraseFileContents(path, WipeMode, WipePasses, {}, KeepWindowAlive));
+    return ReportFileErase(path, EraseFileForGood(path, WipeMode, WipePasses, {}, KeepWindowAlive));
 }
 
-bool TDustvane::ReportFileErase(const std::wstring& path, const FileEraseOutcome& outcome) {
+bool TDustvane::ReportFileErase(const std::wstring& path, const TFileEraseOutcome& outcome) {
     using Kind = Outcome::Kind;
     EraseItem item = MakeEraseItem(EraseItemKind::File, path);
     if (outcome.kind >= Kind::NoSuchMode) item.bytes = static_cast<int64_t>(outcome.size);
@@ -208,6 +121,10 @@ bool TDustvane::ReportFileErase(const std::wstring& path, const FileEraseOutcome
             WriteLog(L"[Error]: " + SystemErrorText(outcome.error) + L"  " + path);
             ReportFailure(item, SystemErrorText(outcome.error));
             return false;
+        case Kind::LeadsElsewhere:
+            WriteLog(L"[File] Left in place, it leads elsewhere: " + path);
+            ReportFailure(item, LeadsElsewhereReason());
+            return false;
         case Kind::OtherNamesGone:
             WriteLog(OtherNamesKeptLine(path));
             ReportItem(item);
@@ -218,6 +135,10 @@ bool TDustvane::ReportFileErase(const std::wstring& path, const FileEraseOutcome
             return false;
         case Kind::NoSuchMode:
             ReportFailure(item, L"No such overwrite mode.");
+            return false;
+        case Kind::NoRoom:
+            WriteLog(L"[File] Left in place, no room to overwrite it: " + path);
+            ReportFailure(item, NoRoomReason(outcome.needed, outcome.available));
             return false;
         case Kind::NotOverwritten:
             WriteLog(L"[Error]: " + SystemErrorText(outcome.error) + L"  " + path);
@@ -250,18 +171,27 @@ bool TDustvane::PlanFileErase(const std::wstring& path) {
         return true;
     }
     // Read access with no sharing answers as the erase's exclusive open would: held by another program or
-    // not. Nothing is read or written, and the attributes stay.
-    UniqueFile file(CreateFileW(longPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    // not, and the entry found or a place a link leads to. Nothing is read or written, and the attributes stay.
+    DWORD openError = 0;
+    UniqueFile file = OpenWalkedEntry(path, GENERIC_READ, 0, 0, openError);
     TOpenFileFacts facts;
     if (!file || !GetOpenFileFacts(file.get(), facts)) {
-        DWORD error = GetLastError();
+        DWORD error = file ? GetLastError() : openError;
         if (!file && NothingThere(error)) return true;
-        ReportFailure(FileItem(path), !file && InUse(error) ? kInUseReason : SystemErrorText(error));
+        ReportFailure(FileItem(path), file                      ? SystemErrorText(error)
+                                      : error == kLeadsElsewhere ? LeadsElsewhereReason()
+                                      : InUse(error)             ? kInUseReason
+                                                                 : SystemErrorText(error));
         return false;
     }
     if (facts.Links <= 1) item.bytes = static_cast<int64_t>(facts.Size);
     if (WipeMode > 2) {
         ReportFailure(item, L"No such overwrite mode.");
+        return false;
+    }
+    TOverwritePlan plan;
+    if (facts.Links <= 1 && PlanOverwrite(file.get(), path, plan) && !plan.Fits()) {
+        ReportFailure(item, NoRoomReason(plan.needed, plan.available));
         return false;
     }
     ReportItem(item);
@@ -357,7 +287,7 @@ bool TDustvane::EraseFiles(const std::wstring& root, const std::vector<std::wstr
     WorkInOrder run;
     run.workers = kEraseWorkers;
     run.work = [&](size_t index, int) {
-        outcomes[index] = EraseFileContents(files[index], WipeMode, WipePasses, through.NextName(),
+        outcomes[index] = EraseFileForGood(files[index], WipeMode, WipePasses, through.NextName(),
                                             [&stopping] { return !stopping; });
     };
     run.done = [&](size_t index) {
@@ -376,36 +306,38 @@ void TDustvane::RemoveFolder(const std::wstring& folder) {
     DWORD attributes = GetFileAttributesW(LongPathForm(folder).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
     EraseItem item = FolderItem(folder);
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !Planning()) {
-        // A folder link: only the link is ours to remove. Where the system will not remove a link by itself
-        // (it reaches for what the link points to), the link stays; nothing of the erase's stays with it.
-        // (Wine answers yes for a link to an empty folder and keeps the link: what is left decides.)
-        const std::wstring link = LongPathForm(folder);
-        if (RemoveDirectoryW(link.c_str()) && GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES)
+    if (Planning()) {
+        if (!PlannedToStayIn(folder))
             ReportItem(item);
         else
-            WriteLog(L"[File] Link left in place: " + folder);
+            ReportFailure(item, L"The folder could not be removed; something in it stays.");
         return;
     }
-    if (Planning() ? !PlannedToStayIn(folder) : RemoveEmptyFolder(folder))
-        ReportItem(item);
-    else
-        ReportFailure(item, L"The folder could not be removed; something in it stays.");
+    switch (RemoveWalkedFolder(folder)) {
+        case FolderRemoval::Removed:
+            ReportItem(item);
+            return;
+        case FolderRemoval::NothingThere:
+            return;
+        case FolderRemoval::LeadsElsewhere:
+            // A folder link the system reaches through (Wine) is no folder of ours: it stays, and what it
+            // leads to is never touched.
+            WriteLog(L"[File] Link left in place: " + folder);
+            return;
+        case FolderRemoval::Stays:
+            if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                WriteLog(L"[File] Link left in place: " + folder);
+            else
+                ReportFailure(item, L"The folder could not be removed; something in it stays.");
+            return;
+    }
 }
 
 bool TDustvane::RemoveEmptyFolder(const std::wstring& folder) {
-    const std::wstring longPath = LongPathForm(folder);
-    DWORD attributes = GetFileAttributesW(longPath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return RemoveDirectoryW(longPath.c_str()) != 0;  // the link only
     // Never a delete of the folder with what is in it: a file that could not be overwritten stays there, and
-    // a plain delete would leave its contents readable on the disk. Windows refuses to remove a read-only
-    // folder, so the mark goes first and comes back when the folder stays.
-    const bool readOnly = attributes & FILE_ATTRIBUTE_READONLY;
-    if (readOnly) SetFileAttributesW(longPath.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    if (RemoveDirectoryW(longPath.c_str())) return true;
-    if (readOnly) SetFileAttributesW(longPath.c_str(), attributes);
-    return false;
+    // a plain delete would leave its contents readable on the disk.
+    const FolderRemoval removal = RemoveWalkedFolder(folder);
+    return removal == FolderRemoval::Removed || removal == FolderRemoval::NothingThere;
 }
 
 }  // namespace sweepora

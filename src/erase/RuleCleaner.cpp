@@ -63,11 +63,15 @@ bool ShredRunFile(TDustvane& engine, const std::wstring& path) {
     }
     bool nameOnly = false;
     bool shredded = false;
+    std::wstring reason;
     try {
-        shredded = WipeFile(path, [&](const std::wstring& line) {
-            nameOnly = true;
-            engine.WriteLog(line);
-        });
+        shredded = WipeFile(
+            path,
+            [&](const std::wstring& line) {
+                nameOnly = true;
+                engine.WriteLog(line);
+            },
+            &reason);
     } catch (const std::exception&) {
     }
     // A cancelled shred answers true and leaves the file where it was.
@@ -78,7 +82,7 @@ bool ShredRunFile(TDustvane& engine, const std::wstring& path) {
     }
     // A file that cannot be shredded stays; a folder removal that follows may try it once more.
     engine.WriteLog(L"[File] Can't shred: " + path);
-    engine.ReportFailure(item, L"The file could not be shredded.");
+    engine.ReportFailure(item, reason.empty() ? L"The file could not be shredded." : reason);
     return false;
 }
 

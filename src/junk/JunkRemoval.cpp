@@ -4,6 +4,8 @@
 #include <shellapi.h>
 
 #include "shred/WipeFile.h"
+#include "support/FileIdentity.h"
+#include "support/FileOverwrite.h"
 #include "support/Paths.h"
 
 namespace sweepora {
@@ -26,11 +28,34 @@ bool RealShellDelete(const std::wstring& path, unsigned flags) {
 
 ShellDeleteCall shellDelete = &RealShellDelete;
 
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The file the scan listed, opened to remove or rename it, only when it is that very entry: a link that
+// reads as a plain file (Wine's file links) would lead the delete or the move to the file it points to.
+UniqueFile OpenListedFile(const std::wstring& path, DWORD share) {
+    DWORD error = 0;
+    return OpenWalkedEntry(path, DELETE | FILE_READ_ATTRIBUTES, share, 0, error);
+}
+
+// Deletes the listed file through its own handle; false when it stays.
+bool DeleteListedFile(const std::wstring& path) {
+    UniqueFile file = OpenListedFile(path, kShareAll);
+    if (!file) return false;
+    const bool marked = DeleteOpenFile(file.get());
+    const DWORD error = marked ? 0 : GetLastError();
+    file.reset();
+    SetLastError(error);
+    return marked;
+}
+
 // The shell's delete with undo of one file, into the Recycle Bin, with its simple progress display. When the
 // Bin cannot take the file (too large, the drive's Bin switched off) the shell would delete it for good
 // without a word; the nuke warning makes it ask instead, and the file stays unless the user agrees there.
 // Whatever the shell answers, the file still being where it was is no move.
 bool RecycleFile(const std::wstring& path) {
+    // Held open meanwhile, the entry checked is the one the shell moves.
+    UniqueFile listed = OpenListedFile(path, kShareAll);
+    if (!listed) return false;
     constexpr unsigned flags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_WANTNUKEWARNING | FOF_SIMPLEPROGRESS |
                                FOF_NORECURSION | FOF_NORECURSEREPARSE;
     return shellDelete(path, flags) && !PathExists(path);
@@ -61,7 +86,7 @@ namespace {
 // A copy to the other volume, then the original deleted; when the original stays, so does nothing else.
 bool MoveAcrossVolumes(const std::wstring& source, const std::wstring& target) {
     if (!CopyFileExW(source.c_str(), target.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS)) return false;
-    if (DeleteFileW(source.c_str())) return true;
+    if (DeleteListedFile(source)) return true;
     DWORD error = GetLastError();
     SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);  // the copy took a read-only mark along
     DeleteFileW(target.c_str());
@@ -73,14 +98,20 @@ bool MoveAcrossVolumes(const std::wstring& source, const std::wstring& target) {
 
 bool MoveIntoFolder(const std::wstring& path, const std::wstring& folder) {
     // The file system's move refuses to replace what is there; a name taken meanwhile is tried anew.
+    // On its own volume the file is renamed through the handle that showed it is the entry listed.
     const std::wstring source = LongPathForm(path);
+    UniqueFile listed = OpenListedFile(path, FILE_SHARE_READ);
+    if (!listed) return false;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::wstring target = LongPathForm(FreeNameIn(folder, NameOf(path)));
-        if (MoveFileExW(source.c_str(), target.c_str(), 0)) return true;
+        if (RenameOpenFile(listed.get(), target)) return true;
         DWORD error = GetLastError();
         if (error == ERROR_NOT_SAME_DEVICE) {
+            listed.reset();
             if (MoveAcrossVolumes(source, target)) return true;
             error = GetLastError();
+            listed = OpenListedFile(path, FILE_SHARE_READ);
+            if (!listed) return false;
         }
         if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) return false;
     }
@@ -116,7 +147,7 @@ bool RemoveJunkFile(const std::wstring& path, TJunkAction action, const std::wst
     if (LinkOnTheWay(root, path)) return action == TJunkAction::Delete || action == TJunkAction::DeleteForGood;
     switch (action) {
         case TJunkAction::Delete:
-            if (IsExistingFile(path)) DeleteFileW(LongPathForm(path).c_str());
+            if (IsExistingFile(path)) DeleteListedFile(path);
             return true;
         case TJunkAction::DeleteForGood:
             if (IsExistingFile(path)) WipeFile(path);

@@ -12,6 +12,7 @@
 #include "rules/RuleKeyIdentity.h"
 #include "support/FileFinder.h"
 #include "support/FolderIdentity.h"
+#include "support/FileIdentity.h"
 #include "support/MaskMatch.h"
 #include "support/Paths.h"
 #include "support/Registry.h"
@@ -113,11 +114,20 @@ void RemoveEmptiedFolder(TDustvane& engine, const std::wstring& folder) {
     EraseItem item = TDustvane::FolderItem(folder);
     if (engine.Planning()) {
         engine.ReportItem(item);
-    } else if (RemoveDirectoryW(LongPathForm(folder).c_str())) {
-        engine.WriteLog(L"[Folder] Deleted: " + folder);
-        engine.ReportItem(item);
-    } else {
-        engine.ReportFailure(item, L"The folder is not empty.");
+        return;
+    }
+    switch (RemoveWalkedFolder(folder)) {
+        case FolderRemoval::Removed:
+            engine.WriteLog(L"[Folder] Deleted: " + folder);
+            engine.ReportItem(item);
+            return;
+        case FolderRemoval::LeadsElsewhere:
+            engine.ReportFailure(item, L"The folder leads to another place (a link); it was left in place.");
+            return;
+        case FolderRemoval::NothingThere:
+        case FolderRemoval::Stays:
+            engine.ReportFailure(item, L"The folder is not empty.");
+            return;
     }
 }
 

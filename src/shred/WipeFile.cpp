@@ -4,6 +4,7 @@
 
 #include "support/Error.h"
 #include "support/FastRandom.h"
+#include "support/FileErase.h"
 #include "support/FileOverwrite.h"
 #include "support/Paths.h"
 #include "support/ProgramFlags.h"
@@ -21,67 +22,58 @@ bool KeepGoing() {
     return true;
 }
 
-// True when the open file has other names: then only this name goes, and its content, which the other
-// names still show, is not written.
-bool RemoveOnlyThisName(const std::wstring& path, DWORD attributes, UniqueFile& file, const WipeLog& log) {
-    TOpenFileFacts facts;
-    if (!GetOpenFileFacts(file.get(), facts) || facts.Links <= 1) return false;
-    file.reset();
-    if (!RemoveThisNameOnly(path, attributes)) throw AppError(L"The file could not be deleted: " + path);
-    if (log) log(OtherNamesKeptLine(path));
-    return true;
+// The folder, a meaningless number (random part plus the tick count, summed in 64 bits), the extension.
+std::wstring NumericName(const std::wstring& path) {
+    uint64_t number = 1000 + FastRandom().Next() % 8000 + static_cast<uint64_t>(GetTickCount());
+    return FolderOf(path) + std::to_wstring(number) + ExtensionOf(path);
 }
 
-// attributes: the file's own (INVALID_FILE_ATTRIBUTES when unknown). Nothing of the file changes unless it
-// can be opened for writing; a file that is not overwritten whole keeps its name, its content and its marks.
-void Shred(const std::wstring& path, DWORD attributes, int method, int passes, const WipeLog& log) {
-    DWORD openError = 0;
-    UniqueFile file = OpenToOverwrite(path, attributes, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, openError);
-    if (!file) throw AppError(SystemErrorText(openError) + L": " + path);
-    if (RemoveOnlyThisName(path, attributes, file, log)) return;
-    DWORD error = OverwriteByMethod(file.get(), method, passes, KeepGoing);
-    if (CancelRequested || error) {
-        RestoreAttributes(file.get(), attributes);
-        if (CancelRequested) return;
-        throw AppError(L"The file was not fully overwritten: " + path);
+// Why a file that was not shredded stays; empty for a file that is gone (or left on purpose by a cancel).
+std::wstring StayReason(const TFileEraseOutcome& outcome) {
+    using Kind = TFileEraseOutcome::Kind;
+    switch (outcome.kind) {
+        case Kind::LinkRemoved:
+        case Kind::OtherNamesGone:
+        case Kind::Removed:
+        case Kind::Stopped:
+            return {};
+        case Kind::InUse:
+            return HeldFileReason();
+        case Kind::LeadsElsewhere:
+            return LeadsElsewhereReason();
+        case Kind::NoRoom:
+            return NoRoomReason(outcome.needed, outcome.available);
+        case Kind::NotOverwritten:
+            return L"It was not fully overwritten (" + SystemErrorText(outcome.error) + L"); it keeps its name.";
+        case Kind::Left:
+            return L"It was overwritten but could not be deleted.";
+        case Kind::LinkKept:
+        case Kind::OtherNamesKept:
+            return L"The name could not be removed.";
+        case Kind::Missing:
+        case Kind::Refused:
+        case Kind::NoSuchMode:
+            break;
     }
-    if (!FinishShred(path, file)) throw AppError(L"The file could not be deleted: " + path);
+    return outcome.error ? SystemErrorText(outcome.error) : L"It could not be shredded.";
 }
 
 }  // namespace
 
-bool FinishShred(const std::wstring& path, UniqueFile& file) {
-    if (file) {
-        FlushFileBuffers(file.get());
-        file.reset();
-    }
-    if (CancelRequested) return false;
-    // The folder, a meaningless number (random part plus the tick count, summed in 64 bits), the extension.
-    uint64_t number = 1000 + FastRandom().Next() % 8000 + static_cast<uint64_t>(GetTickCount());
-    std::wstring target = FolderOf(path) + std::to_wstring(number) + ExtensionOf(path);
-    if (!MoveFileExW(LongPathForm(path).c_str(), LongPathForm(target).c_str(), 0)) target = path;
-    DeleteFileW(LongPathForm(target).c_str());
-    return !PathExists(target);
-}
+std::wstring HeldFileReason() { return L"Another program holds it; it keeps its name and content."; }
 
-void WipeOnePass(const std::wstring& path, int passes) { Shred(path, INVALID_FILE_ATTRIBUTES, 0, passes, {}); }
-void WipeTwoPass(const std::wstring& path, int passes) { Shred(path, INVALID_FILE_ATTRIBUTES, 1, passes, {}); }
-void WipeDoD(const std::wstring& path, int passes) { Shred(path, INVALID_FILE_ATTRIBUTES, 2, passes, {}); }
-
-bool WipeFile(const std::wstring& path, const WipeLog& log) {
-    const std::wstring longPath = LongPathForm(path);
-    DWORD attributes = GetFileAttributesW(longPath.c_str());
+bool WipeFile(const std::wstring& path, const WipeLog& log, std::wstring* stayReason) {
+    DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
     // Only files are shredded: a folder must not be renamed to a number.
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsLink(path))
-        return DeleteFileW(longPath.c_str()) && !PathExists(path);
-    if (ShredMethod < 0 || ShredMethod >= kOverwriteMethods) return false;
-    try {
-        Shred(path, attributes, ShredMethod, ShredPasses, log);
-    } catch (const AppError&) {
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (stayReason) *stayReason = L"It is a folder, not a file.";
         return false;
     }
-    return true;
+    const TFileEraseOutcome outcome = EraseFileForGood(path, ShredMethod, ShredPasses, NumericName(path), KeepGoing);
+    if (outcome.kind == TFileEraseOutcome::Kind::OtherNamesGone && log) log(OtherNamesKeptLine(path));
+    const std::wstring reason = StayReason(outcome);
+    if (stayReason) *stayReason = reason;
+    return reason.empty();
 }
 
 }  // namespace sweepora

@@ -127,10 +127,10 @@ TEST_F(ProgramTest, AFileThatCannotBeOverwrittenKeepsItsNameAndIsNamedAsNotShred
         ASSERT_EQ(document["errors"].size(), 2u);
         EXPECT_EQ(document["errors"][0]["kind"], "file");
         EXPECT_EQ(Text(document["errors"][0]["path"]), held);
-        EXPECT_EQ(document["errors"][0]["reason"], "could not be shredded");
+        EXPECT_EQ(document["errors"][0]["reason"], "not shredded: Another program holds it; it keeps its name and content.");
         EXPECT_EQ(Text(document["errors"][1]["path"]), program);
-        EXPECT_EQ(result.err, L"sweepora-cli: " + held + L": could not be shredded\nsweepora-cli: " + program +
-                                  L": could not be shredded\n");
+        const std::wstring reason = L": not shredded: Another program holds it; it keeps its name and content.\n";
+        EXPECT_EQ(result.err, L"sweepora-cli: " + held + reason + L"sweepora-cli: " + program + reason);
     }
     // The holder let go: both are there under their names, as they were.
     EXPECT_EQ(ReadFileBytes(held), "held content");

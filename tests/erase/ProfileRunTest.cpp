@@ -7,11 +7,14 @@
 
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include "EraseFixture.h"
 #include "common/Clipboard.h"
 #include "common/Snapshot.h"
 #include "common/WorkSeams.h"
 #include "engine/Dustvane.h"
+#include "engine/EngineTestSupport.h"
 #include "erase/RecycleBin.h"
 #include "erase/RuleSets.h"
 #include "support/Error.h"
@@ -187,11 +190,16 @@ TEST_F(ProfileRunTest, ARunOverTracks14To31LeavesNoTraceAndChangesNothingElse) {
     WriteFileBytes(profile.Root() + L"\\" + mediaPlayerClassic + L"\\mplayerc.exe", "program");
     seed.traces.push_back(L"F " + mediaPlayerClassic + L"\\mplayerc.ini");
     runs.Targets().mediaPlayerClassicIni = mediaPlayerIni;
+    // The shredder shares the file with nobody: a view mapped before the run shows its first block written,
+    // and goes then, so that the file can go too.
     bool mediaPlayerOverwritten = false;
+    std::optional<MappedView> mediaPlayerView;
+    mediaPlayerView.emplace(mediaPlayerIni);
     WorkProgressHook watch([&] {
-        if (mediaPlayerOverwritten || !FileExists(mediaPlayerIni)) return;
-        std::string now = ReadFileBytes(mediaPlayerIni);
+        if (!mediaPlayerView) return;
+        std::string now = mediaPlayerView->Bytes();
         mediaPlayerOverwritten = now.size() == 2 * kOverwriteBlockSize && now.find("secret.avi") == std::string::npos;
+        if (mediaPlayerOverwritten) mediaPlayerView.reset();
     });
 
     ASSERT_TRUE(PutTextOnClipboard(L"copied secret"));

@@ -10,6 +10,7 @@
 #include "common/Snapshot.h"
 #include "common/WorkSeams.h"
 #include "engine/Dustvane.h"
+#include "engine/EngineTestSupport.h"
 #include "erase/RuleCleaner.h"
 #include "erase/RuleSets.h"
 #include "support/Error.h"
@@ -171,11 +172,13 @@ TEST_F(RuleCleanerTest, FilesAreShreddedNotJustDeleted) {
     MakeFolder(folder);
     const std::string secret(kOverwriteBlockSize + 15, 's');
     WriteFileBytes(folder + L"\\secret.doc", secret);
-    // The shredder lets others read while it writes: after its first block the file shows what it wrote.
+    // The shredder shares the file with nobody; a view mapped before it starts shows what its first block
+    // wrote.
     std::string seen;
     {
+        test::MappedView witness(folder + L"\\secret.doc");
         test::WorkProgressHook hook([&] {
-            if (seen.empty()) seen = ReadFileBytes(folder + L"\\secret.doc");
+            if (seen.empty()) seen = witness.Bytes();
         });
         ApplyFolderRule(DeleteUnderFolderMask, engine, L"%APPDATA%\\Rules", L"*.DOC");
     }

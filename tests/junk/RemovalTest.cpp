@@ -298,3 +298,17 @@ TEST(JunkRemoval, AFailedMoveToAnotherVolumeLeavesNoCopyBehind) {
     EXPECT_FALSE(FileExists(folder / L"fine.tmp"));
     EXPECT_EQ(ReadFileBytes(volume.Root() + L"fine.tmp"), "movable");
 }
+
+TEST(JunkRemoval, AFileLinkThatReadsAsAPlainFileLeadsNoActionToWhatItPointsTo) {
+    ScratchFolder root, elsewhere, target;
+    for (TJunkAction action : {TJunkAction::Delete, TJunkAction::DeleteForGood, TJunkAction::Recycle, TJunkAction::MoveTo}) {
+        SCOPED_TRACE(static_cast<int>(action));
+        WriteFileBytes(elsewhere / L"thesis.docx", "precious");
+        ASSERT_TRUE(MakeHostSymlink(elsewhere / L"thesis.docx", root / L"x.tmp"));
+        RemoveJunkFile(root / L"x.tmp", action, target.Path(), root.Path());
+        EXPECT_EQ(ReadFileBytes(elsewhere / L"thesis.docx"), "precious");
+        EXPECT_TRUE(FileExists(root / L"x.tmp"));
+        EXPECT_FALSE(FileExists(target / L"x.tmp"));
+        RemoveHostSymlink(root / L"x.tmp");
+    }
+}

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <regex>
 
+#include "common/HelperProcess.h"
 #include "common/OverwriteSteps.h"
 #include "common/Sandbox.h"
 #include "common/WorkSeams.h"
@@ -141,10 +141,14 @@ TEST_F(WipeFileTest, CancellingKeepsTheFileUnderItsNameAndStillReportsTrue) {
         int cancelAtCall;  // 0: raised before the shred starts
         int expectedCalls;
         size_t written;  // bytes of the file overwritten when the shred ends
+        bool gone;       // overwritten whole before the flag was looked at: deleted as in any shred
     };
-    // Shorter than a block: written whole by every step, the flag never looked at. Exactly one block: one
-    // write, then the flag ends the shred. Eight blocks: it ends after the block that follows the raise.
-    const Case cases[] = {{kBlock - 1, 0, 0, kBlock - 1}, {kBlock, 0, 0, kBlock}, {8 * kBlock, 3, 3, 4 * kBlock}};
+    // Shorter than a block: written whole by every step, the flag never looked at, so the shred ends as
+    // any other. Exactly one block: one write, then the flag ends the shred. Eight blocks: it ends after the
+    // block that follows the raise.
+    const Case cases[] = {{kBlock - 1, 0, 0, kBlock - 1, true},
+                          {kBlock, 0, 0, kBlock, false},
+                          {8 * kBlock, 3, 3, 4 * kBlock, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "size " << c.size);
         std::wstring file = scratch / L"kept.bin";
@@ -158,13 +162,17 @@ TEST_F(WipeFileTest, CancellingKeepsTheFileUnderItsNameAndStillReportsTrue) {
         Shred(1, 2);
         EXPECT_TRUE(WipeFile(file));
         EXPECT_EQ(calls, c.expectedCalls);
+        CancelRequested = false;
+        if (c.gone) {
+            EXPECT_FALSE(FileExists(file));
+            continue;
+        }
         ASSERT_TRUE(FileExists(file));
         std::string left = ReadFileBytes(file);
         ASSERT_EQ(left.size(), original.size());
         for (size_t at = 0; at < c.written; at += 4096)
             EXPECT_NE(left.substr(at, 4096), original.substr(at, 4096)) << "offset " << at;
         EXPECT_EQ(left.substr(c.written), original.substr(c.written));
-        CancelRequested = false;
         DeleteFileW(file.c_str());
     }
 }
@@ -189,21 +197,27 @@ TEST_F(WipeFileTest, SizesBeyondFourGibibytesAreNotCutToThirtyTwoBits) {
     EXPECT_NE(head, std::string(kBlock, '\0'));  // the sparse file read zeros before
 }
 
-TEST_F(WipeFileTest, TheFileIsRenamedToANumberAndAFileThatSurvivesReportsFalse) {
-    // A reader that allows deletion keeps a deleted file visible until it lets go, under its last name.
-    const std::pair<std::wstring, std::wregex> cases[] = {{L"report.txt", std::wregex(L"\\d+\\.txt")},
-                                                          {L"noextension", std::wregex(L"\\d+")}};
-    for (const auto& [name, expected] : cases) {
-        std::wstring file = scratch / name;
-        WriteFileBytes(file, Pattern(300));
-        UniqueFile reader(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr));
-        ASSERT_TRUE(reader);
-        EXPECT_FALSE(WipeFile(file));
-        auto names = FolderNames(scratch.Path());
-        ASSERT_EQ(names.size(), 1u);
-        EXPECT_TRUE(std::regex_match(names[0], expected)) << testing::PrintToString(names[0]);
-        reader.reset();
+TEST_F(WipeFileTest, AFileAnotherProgramHoldsKeepsItsContentAndNameAndIsReportedHeld) {
+    // However the other program shares the file, the shred's open shares nothing: nothing is written first
+    // and then found undeletable.
+    const std::wstring file = scratch / L"held report.txt";
+    for (const wchar_t* share : {L"rw", L"rwd", L"r"}) {
+        SCOPED_TRACE(testing::Message() << "held sharing " << share);
+        WriteFileBytes(file, Pattern(3 * kBlock));
+        {
+            HelperProcess holder(L"FileHolder.exe", std::wstring(share) + L" \"" + file + L"\"");
+            ASSERT_TRUE(holder.Ready()) << "the holder ended with " << holder.ExitCode();
+            for (int method : {0, 2}) {
+                Shred(method, 1);
+                std::wstring reason;
+                EXPECT_FALSE(WipeFile(file, {}, &reason));
+                EXPECT_EQ(reason, HeldFileReason());
+            }
+            EXPECT_EQ(FolderNames(scratch.Path()), std::vector<std::wstring>{L"held report.txt"});
+            EXPECT_EQ(ReadFileBytes(file), Pattern(3 * kBlock));
+        }
+        // Let go, the file is shredded as any other.
+        EXPECT_TRUE(WipeFile(file));
         EXPECT_TRUE(FolderNames(scratch.Path()).empty());
     }
 }
