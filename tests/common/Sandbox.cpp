@@ -396,6 +396,10 @@ ScratchDrive::~ScratchDrive() {
     if (link_.empty()) return;
     RunHostProgram(L"/bin/rm", L"-f " + Quoted(link_),
                    [&] { return GetFileAttributesW(root_.c_str()) == INVALID_FILE_ATTRIBUTES; });
+    // Wine knows its drives by the file ID of their roots and reads them again at most once a second. Were
+    // the folder removed at once, the next folder given its file ID would be named by this drive's letter
+    // until then: the folder is kept until Wine has forgotten the drive.
+    Sleep(1100);
 }
 
 ScratchVolume::ScratchVolume() {
