@@ -70,6 +70,11 @@ TEST_F(ProgramTest, UsageErrorsExitWithTwoNameTheFaultAndDoNothing) {
         {{L"erase", L"\u0668"}, L"no track \"\u0668\""},
         {{L"erase", L"\uFF10\uFF18"}, L"no track \"\uFF10\uFF18\""},
         {{L"preview", L"08"}, L"no track \"08\""},
+        {{L"preview"}, L"give the tracks to take (ids or keys), --all or --selected"},
+        {{L"preview", L"--all", L"windows.temp"}, L"--all and track names cannot be given together"},
+        {{L"erase", L"--selected", L"18"}, L"--selected and track names cannot be given together"},
+        {{L"preview", L"--all", L"--selected"}, L"--all and --selected cannot be given together"},
+        {{L"rules", L"check", missing}, L"no such file: " + missing},
     };
     for (const Case& c : cases) {
         std::wstring shown;
@@ -82,6 +87,16 @@ TEST_F(ProgramTest, UsageErrorsExitWithTwoNameTheFaultAndDoNothing) {
         EXPECT_NE(result.err.find(c.message), std::wstring::npos) << ToUtf8(result.err);
         EXPECT_NE(result.err.find(L"--help\" for help"), std::wstring::npos) << ToUtf8(result.err);
         ExpectNothingDone();
+    }
+    // A script that asked for JSON reads one document from standard output, also when the command fails.
+    for (const auto& words : {std::vector<std::wstring>{L"rules", L"check", missing, L"--json"},
+                              std::vector<std::wstring>{L"preview", L"--all", L"windows.temp", L"--json"}}) {
+        CliResult result = RunProgram(words, scratch.Path());
+        EXPECT_EQ(result.status, 2);
+        const nlohmann::json document = result.Json();
+        EXPECT_EQ(document["version"], 1);
+        EXPECT_EQ(document["error"]["exitCode"], 2);
+        EXPECT_NE(result.err.find(FromUtf8(document["error"]["message"].get<std::string>())), std::wstring::npos);
     }
 }
 
