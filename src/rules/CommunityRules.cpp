@@ -186,6 +186,17 @@ bool CommunityRules::WasRead(std::wstring_view file) const {
     return std::any_of(read_.begin(), read_.end(), [&](const ReadFile& read) { return SameText(read.summary.path, file); });
 }
 
+const EntryRefusals& CommunityRules::RefusalsOf(const LoadedEntry& loaded) const {
+    auto [found, added] = refusals_.try_emplace(&loaded);
+    if (added) {
+        static const RuleFolders folders;
+        const RuleKeys keys = loaded.entry.Keys();
+        found->second.keys = keys.fileKeys.size() + keys.regKeys.size();
+        found->second.refused = RefusedKeys(loaded.entry, folders);
+    }
+    return found->second;
+}
+
 const LoadedEntry* CommunityRules::EntryOfTrack(int trackId) const {
     for (const auto& loaded : entries_)
         if (loaded->trackId == trackId && trackId) return loaded.get();
