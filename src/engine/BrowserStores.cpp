@@ -20,6 +20,7 @@ void TDustvane::ClearStoreReport() {
     BrowsersToClose.clear();
     StoreFailed = false;
     FilesLeftForRestart = 0;
+    KeysRefused = 0;
 }
 
 void TDustvane::LeaveHeldStore(const std::wstring& path, const std::wstring& browser) {

@@ -234,6 +234,8 @@ public:
     bool StoreFailed = false;
     // Files another program held, left for the next start of Windows since ClearStoreReport.
     int FilesLeftForRestart = 0;
+    // Keys of a community rule that a guard refused (so their part was not done) since ClearStoreReport.
+    int KeysRefused = 0;
     void ClearStoreReport();
 
     // Runs edit on the database inside the transaction; a missing file (or a link) is passed by. True when

@@ -65,6 +65,8 @@ bool EraseObserver::CancelWanted() { return CancelRequested; }
 std::wstring IncompleteTrackStatus(const TDustvane& engine) {
     if (engine.BrowsersToClose.empty()) {
         if (engine.StoreFailed) return L"Not completed: see the log";
+        if (engine.KeysRefused == 1) return L"Not completed: 1 key refused";
+        if (engine.KeysRefused > 1) return L"Not completed: " + std::to_wstring(engine.KeysRefused) + L" keys refused";
         if (engine.FilesLeftForRestart == 1) return L"Not completed: 1 file in use goes at restart";
         if (engine.FilesLeftForRestart > 1)
             return L"Not completed: " + std::to_wstring(engine.FilesLeftForRestart) + L" files in use go at restart";

@@ -47,7 +47,8 @@ public:
     virtual bool WaitForOtherErase() { return true; }
 };
 
-// Why the engine's last track is not complete: "Not completed: close " and the browsers that hold their
+// Why the engine's last track is not complete ("Not completed: N keys refused" for a rule whose keys a guard
+// refused among them): "Not completed: close " and the browsers that hold their
 // stores, "Not completed: see the log" after an error, or how many files in use wait for the next start
 // of Windows; empty when it is complete.
 std::wstring IncompleteTrackStatus(const TDustvane& engine);

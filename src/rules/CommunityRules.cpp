@@ -204,6 +204,17 @@ std::vector<RulesError> CommunityRules::PassedOver() const {
     return passed;
 }
 
+const EntryRefusals& CommunityRules::RefusalsOf(const LoadedEntry& loaded) const {
+    auto [found, added] = refusals_.try_emplace(&loaded);
+    if (added) {
+        static const RuleFolders folders;
+        const RuleKeys keys = loaded.entry.Keys();
+        found->second.keys = keys.fileKeys.size() + keys.regKeys.size();
+        found->second.refused = RefusedKeys(loaded.entry, folders);
+    }
+    return found->second;
+}
+
 const LoadedEntry* CommunityRules::EntryOfTrack(int trackId) const {
     for (const auto& loaded : entries_)
         if (loaded->trackId == trackId && trackId) return loaded.get();

@@ -3,6 +3,7 @@
 // user's in %APPDATA%\Sweepora (an entry in both: the user's wins). Each entry that applies becomes a track
 // of the one catalogue, key "rules.<slug>" (or "rules.<slug>.<hash of its name>" where entries share the
 // slug), on the "More Applications" panel, unticked until chosen; its stored tick is its own (RuleTicks.h).
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +41,14 @@ struct LoadedEntry {
     int trackId = 0;  // its track, once added
 };
 
+// The keys of an entry that a guard refuses as they are written, before anything runs.
+struct EntryRefusals {
+    std::vector<RuleProblem> refused;  // one per key, with the guard's reason
+    size_t keys = 0;                   // its FileKeys and RegKeys
+    // Every key is refused: the entry would do nothing, so it cannot be ticked.
+    bool Whole() const { return keys > 0 && refused.size() >= keys; }
+};
+
 class CommunityRules {
 public:
     // Reads the files in order; a later file's entry replaces an earlier one of the same name (letter case
@@ -67,6 +76,8 @@ public:
     std::vector<RulesError> PassedOver() const;
     // The entry of a track; nullptr for a track of no rule.
     const LoadedEntry* EntryOfTrack(int trackId) const;
+    // What the guards refuse of the entry, worked out once (for the window's thread only).
+    const EntryRefusals& RefusalsOf(const LoadedEntry& loaded) const;
 
 private:
     // A file as read: its problems, and all its entries, those a later file replaced too (they count
@@ -80,6 +91,7 @@ private:
     std::vector<ReadFile> read_;
     std::vector<RulesFileSummary> files_;
     std::vector<std::shared_ptr<LoadedEntry>> entries_;
+    mutable std::map<const LoadedEntry*, EntryRefusals> refusals_;
 };
 
 // Writes a log of kind "detect" that names the entries detection passed over, with why; none when it

@@ -231,6 +231,27 @@ std::vector<RuleProblem> Refused(const std::wstring& name, const RuleKeys& keys,
 
 }  // namespace
 
+namespace {
+
+// What a refused key stands for in a report: the folder it names (as written, with its variable) or the
+// registry key.
+EraseItem KeyItem(const RuleKeys& keys, int line, const RuleFolders& folders) {
+    for (const auto& key : keys.fileKeys)
+        if (key.line == line) {
+            const std::vector<std::wstring> expanded = folders.Expand(key.folder);
+            if (!expanded.empty()) return TDustvane::FolderItem(expanded.front());
+            std::wstring written = key.folder.variable.empty() ? key.folder.drive : L"%" + std::wstring(key.folder.variable) + L"%";
+            for (const auto& part : key.folder.parts.Names()) written += L"\\" + part;
+            return TDustvane::FolderItem(written);
+        }
+    for (const auto& key : keys.regKeys)
+        if (key.line == line)
+            return MakeEraseItem(EraseItemKind::RegistryKey, key.key.root + (key.key.path.empty() ? L"" : L"\\" + key.key.path));
+    return MakeEraseItem(EraseItemKind::File, L"line " + std::to_wstring(line));
+}
+
+}  // namespace
+
 std::vector<RuleProblem> RefusedKeys(const RuleEntry& entry, const RuleFolders& folders) {
     return Refused(entry.name, entry.Keys(), folders);
 }
@@ -240,17 +261,21 @@ void EraseRuleEntry(const RuleEntry& entry, const std::vector<RuleProblem>& prob
     for (const auto& problem : problems) LogProblem(engine, entry, problem);
     const RuleKeys keys = entry.Keys();
     std::set<int> refusedLines;
-    for (const auto& refused : Refused(entry.name, keys, folders)) {
+    // A refused key is a part of the entry not done: it stays, named with its guard, and the track is not
+    // complete. Each key counts once, however many of its folders were refused.
+    auto refuse = [&](const RuleProblem& refused, const EraseItem& item) {
         LogProblem(engine, entry, refused);
-        refusedLines.insert(refused.line);
-    }
+        engine.ReportFailure(item, refused.message);
+        if (refusedLines.insert(refused.line).second) ++engine.KeysRefused;
+    };
+    for (const auto& refused : Refused(entry.name, keys, folders)) refuse(refused, KeyItem(keys, refused.line, folders));
     const FileExclusions exclusions(keys, folders);
     for (const auto& key : keys.fileKeys) {
         if (refusedLines.contains(key.line)) continue;
         for (const auto& folder : folders.Resolve(key.folder)) {
             std::wstring why = folders.Refusal(folder, key);
             if (!why.empty()) {
-                LogProblem(engine, entry, {key.line, entry.name, why});
+                refuse({key.line, entry.name, why}, TDustvane::FolderItem(folder));
                 continue;
             }
             EraseInFolder(key, folder, exclusions, engine);

@@ -29,11 +29,15 @@ void ShowFiles(const rules::CommunityRules& rules, ui::PathLabel& label) {
     label.SetLines(std::move(lines));
 }
 
-std::wstring KeysText(const rules::RuleEntry& entry) {
+// What the entry removes, and then what the guards refuse of it and why.
+std::wstring KeysText(const rules::RuleEntry& entry, const rules::EntryRefusals& refusals) {
     std::wstring text;
     const rules::RuleKeys keys = entry.Keys();
-    for (const auto& key : keys.fileKeyTexts.Names()) text += (text.empty() ? L"" : L"\n") + (L"Files: " + key);
-    for (const auto& key : keys.regKeyTexts.Names()) text += (text.empty() ? L"" : L"\n") + (L"Registry: " + key);
+    auto add = [&](const std::wstring& line) { text += (text.empty() ? L"" : L"\n") + line; };
+    for (const auto& key : keys.fileKeyTexts.Names()) add(L"Files: " + key);
+    for (const auto& key : keys.regKeyTexts.Names()) add(L"Registry: " + key);
+    for (const auto& refused : refusals.refused) add(L"Line " + std::to_wstring(refused.line) + L": " + refused.message);
+    if (refusals.Whole()) add(L"Every key of this entry is refused: it cannot be ticked.");
     return text;
 }
 
@@ -123,7 +127,11 @@ void TfrmRules::FillList() {
             const TrackInfo* track = FindTrack(box.Tag);
             if (!track || !SameText(track->group, name) || !(Holds(track->caption, filter) || Holds(track->group, filter)))
                 continue;
-            int item = lvRules.AddItem(std::wstring(track->caption), -1, &box);
+            const rules::LoadedEntry* loaded = rules_.EntryOfTrack(track->id);
+            const size_t refused = loaded ? rules_.RefusalsOf(*loaded).refused.size() : 0;
+            std::wstring caption(track->caption);
+            if (refused) caption += L"  (" + std::to_wstring(refused) + (refused == 1 ? L" key refused)" : L" keys refused)");
+            int item = lvRules.AddItem(caption, -1, &box);
             lvRules.SetItemText(item, 1, std::wstring(track->group));
             LVITEMW grouping{};
             grouping.mask = LVIF_GROUPID;
@@ -146,7 +154,7 @@ void TfrmRules::lvRulesSelect(int item) {
     const TrackInfo* track = box ? FindTrack(box->Tag) : nullptr;
     const rules::LoadedEntry* loaded = track ? rules_.EntryOfTrack(track->id) : nullptr;
     lblWarning.SetText(track && !track->warning.empty() ? L"Warning: " + std::wstring(track->warning) : L"");
-    lblKeys.SetText(loaded ? KeysText(loaded->entry) : L"");
+    lblKeys.SetText(loaded ? KeysText(loaded->entry, rules_.RefusalsOf(*loaded)) : L"");
 }
 
 void TfrmRules::lvRulesCheckChange(int item) {
@@ -156,6 +164,16 @@ void TfrmRules::lvRulesCheckChange(int item) {
     const bool checked = lvRules.Checked(item);
     if (checked == box->Checked()) return;
     const TrackInfo* track = FindTrack(box->Tag);
+    const rules::LoadedEntry* loaded = track ? rules_.EntryOfTrack(track->id) : nullptr;
+    if (checked && loaded && rules_.RefusalsOf(*loaded).Whole()) {
+        // It would do nothing but look done.
+        syncing_ = true;
+        lvRules.SetChecked(item, false);
+        syncing_ = false;
+        lvRules.Select(item);
+        lvRulesSelect(item);
+        return;
+    }
     if (checked && track && !track->warning.empty() &&
         ui::ShowMessage(std::wstring(track->caption) + L":\n\n" + std::wstring(track->warning) +
                             L"\n\nTick it all the same?",

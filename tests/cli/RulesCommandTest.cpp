@@ -216,3 +216,23 @@ TEST_F(RulesCommandTest, AnEntryWithAWarningRunsOnlyOnceThatWarningWasAccepted) 
         if (c.status == 1) EXPECT_THAT(result.err, ::testing::HasSubstr(L"Your saved games go too."));
     }
 }
+
+// A key the guards refuse is a part of the entry not done: the track is incomplete with the refusal named,
+// in the preview and the erase alike, and the rest of the entry is done.
+TEST_F(RulesCommandTest, ARefusedKeyLeavesItsTrackIncompleteWithTheRefusalNamed) {
+    ReadRules("[Reach *]\nSection=S\nRegKey1=HKCU\\Software\nRegKey2=HKCU\\Software\\Reach\\Recent\n");
+    SeedValues(L"Software\\Reach\\Recent", {L"1"});
+    const std::wstring key(TrackOf(L"Reach *").key);
+    for (const wchar_t* command : {L"preview", L"erase"}) {
+        SCOPED_TRACE(ToUtf8(command));
+        CliResult result = RunInProcess({command, key, L"--json"});
+        EXPECT_EQ(result.status, 1);
+        const nlohmann::json track = result.Json()["tracks"][0];
+        EXPECT_EQ(track["status"], "incomplete");
+        ASSERT_EQ(track["errors"].size(), 1u) << track.dump();
+        EXPECT_EQ(Text(track["errors"][0]["key"]), L"HKCU\\Software");
+        EXPECT_FALSE(Text(track["errors"][0]["reason"]).empty());
+    }
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, L"Software\\Reach\\Recent"));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, L"Software"));
+}

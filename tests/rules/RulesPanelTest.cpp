@@ -140,3 +140,33 @@ TEST_F(RulesPanelTest, WithoutAFileTheHintStaysThroughADpiChange) {
     emptyPanel.lblFiles.DpiChanged();
     EXPECT_THAT(emptyPanel.lblFiles.Text(), HasSubstr(L"No rules file: put winapp2.ini beside Sweepora.exe"));
 }
+
+// An entry with keys the guards refuse says so on its row and names the refusals; one whose every key is
+// refused would do nothing, and cannot be ticked.
+TEST_F(RulesPanelTest, RefusedKeysShowOnTheRowAndAWhollyRefusedEntryCannotBeTicked) {
+    panel.reset();
+    RemoveAddedTracks();
+    WriteFileBytes(scratch / L"refused.ini", "[Half *]\nSection=S\nRegKey1=HKCU\\Software\nRegKey2=HKCU\\Software\\Half\\Recent\n"
+                                             "[Whole *]\nSection=S\nRegKey1=HKCU\\Software\nRegKey2=HKLM\\Software\n");
+    rules::CommunityRules refused;
+    refused.Read({scratch / L"refused.ini"});
+    refused.Detect({});
+    refused.AddTracks();
+    TfrmRules shown(refused);
+    int half = -1, whole = -1;
+    for (int item = 0; item < shown.lvRules.Count(); ++item) {
+        if (shown.lvRules.ItemText(item) == L"Half  (1 key refused)") half = item;
+        if (shown.lvRules.ItemText(item) == L"Whole  (2 keys refused)") whole = item;
+    }
+    ASSERT_GE(half, 0);
+    ASSERT_GE(whole, 0);
+    shown.lvRulesSelect(half);
+    EXPECT_THAT(shown.lblKeys.Text(), HasSubstr(L"Line 3: "));
+
+    shown.lvRules.SetChecked(whole, true);  // as the user's click does
+    EXPECT_FALSE(shown.lvRules.Checked(whole));
+    EXPECT_FALSE(shown.BoxOf(FindTrack(L"rules.whole")->id)->Checked());
+    EXPECT_THAT(shown.lblKeys.Text(), HasSubstr(L"cannot be ticked"));
+    shown.lvRules.SetChecked(half, true);
+    EXPECT_TRUE(shown.BoxOf(FindTrack(L"rules.half")->id)->Checked());
+}
