@@ -87,17 +87,18 @@ ExitStatus RunWipeFree(CliRun& run) {
             if (!json)
                 run.out.OutLine(L"Wiped the free space of " + result.drive + L": " + ByteSizeText(result.bytes) +
                                 L" written in " + std::to_wstring(result.files) + (result.files == 1 ? L" file, " : L" files, ") +
-                                DurationText(result.seconds) + L".");
+                                CountText(result.records) + L" file-table records taken, " + DurationText(result.seconds) + L".");
         } else {
-            run.Failed(result.drive, result.stopped ? L"stopped: nothing of the wipe is left on the drive" : result.error);
+            run.Failed(result.drive, result.error.empty() ? L"stopped: nothing of the wipe is left on the drive" : result.error);
         }
         drives.push_back({{"drive", JsonText(result.drive)},
                           {"bytes", result.bytes},
                           {"files", result.files},
+                          {"records", result.records},
                           {"seconds", std::round(result.seconds * 1000) / 1000},
                           {"ssd", result.ssd},
                           {"error", result.Wiped() ? nlohmann::json(nullptr)
-                                                   : JsonText(result.stopped ? L"stopped" : result.error)}});
+                                                   : JsonText(result.error.empty() ? L"stopped" : result.error)}});
     }
     if (json) WriteJson(run.out, {{"drives", drives}});
     return run.Status();

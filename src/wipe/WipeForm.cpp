@@ -237,7 +237,7 @@ void TfrmWipe::Finished() {
         if (result.Wiped())
             done += (done.empty() ? L"" : L"\n") + result.drive + L": " + ByteSizeText(result.bytes) + L" written, " +
                     DurationText(result.seconds) + L".";
-        else if (result.stopped)
+        else if (result.error.empty())
             stopped = true;
         else
             failed += (failed.empty() ? L"" : L"\n") + result.error;
