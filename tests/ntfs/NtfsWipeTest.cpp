@@ -33,6 +33,7 @@ std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), t
 }  // namespace
 
 TEST_F(NtfsTest, AWipeLeavesNoNameAndNoSmallContentOfFilesDeletedBeforeIt) {
+    RegistrySandbox registry;  // the records of the wipe's folder
     const std::string tag = std::to_string(GetCurrentProcessId());
     const std::string content = "wiped-content-" + tag + "-";
     const std::wstring name = Wide("wiped-name-" + tag + "-");
@@ -84,6 +85,7 @@ TEST_F(NtfsTest, AWipeLeavesNoNameAndNoSmallContentOfFilesDeletedBeforeIt) {
 // Another program that keeps space it took during the wipe: the volume ends with less free space than it
 // began with, and the wipe says so instead of claiming success.
 TEST_F(NtfsTest, AWipeAfterWhichTheVolumeHasLessFreeSpaceIsAnError) {
+    RegistrySandbox registry;
     const std::wstring other = folder + L"\\written-meanwhile.bin";
     FreeSpaceWipe wipe;
     wipe.ProgressInterval = 0;
