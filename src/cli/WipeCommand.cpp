@@ -8,6 +8,7 @@
 #include "cli/CliOptions.h"
 #include "erase/RunLog.h"
 #include "support/SizeText.h"
+#include "wipe/ChangeJournal.h"
 #include "wipe/FreeSpaceWipe.h"
 
 namespace sweepora::cli {
@@ -16,7 +17,10 @@ namespace {
 
 constexpr CliOption kWipePassesOption{L"--passes", L"1-5", false,
                                      L"how many times the free space is filled (default: the Options' passes)"};
-constexpr CliOption kOptions[] = {kWipePassesOption, kJsonOption};
+constexpr CliOption kClearJournalOption{L"--clear-journal", L"", false,
+                                        L"first clear each drive's change journal, which keeps the names of files\n"
+                                        L"created, renamed and deleted (as an administrator only)"};
+constexpr CliOption kOptions[] = {kWipePassesOption, kClearJournalOption, kJsonOption};
 
 // "D:" or "D:\" as the drive's root "D:\"; anything else is a usage error.
 std::wstring DriveRootOf(const std::wstring& word) {
@@ -63,6 +67,9 @@ ExitStatus RunWipeFree(CliRun& run) {
     }
     const int passes = ShredSettingsOf(run.args).passes;
     const bool json = run.args.Has(kJsonOption.name);
+    const bool clearJournal = run.args.Has(kClearJournalOption.name);
+    if (clearJournal && !RunningAsAdministrator())
+        throw UsageError(L"--clear-journal needs the program run as an administrator");
 
     RunLog log(L"wipe");
     FreeSpaceWipe wipe;
@@ -73,6 +80,12 @@ ExitStatus RunWipeFree(CliRun& run) {
                                                 : L"";
         run.out.Progress(L"Wiping " + progress.drive + pass + L": " + ProgressText(progress));
     };
+    if (clearJournal)
+        wipe.BeforeFill = [&log](const std::wstring& root) {
+            std::wstring error = ClearChangeJournal(root);
+            if (error.empty()) log.Write(L"The change journal of " + root + L" is cleared.");
+            return error;
+        };
     StopOnBreakScope stopOnBreak(wipe);
 
     nlohmann::json drives = nlohmann::json::array();
@@ -87,17 +100,18 @@ ExitStatus RunWipeFree(CliRun& run) {
             if (!json)
                 run.out.OutLine(L"Wiped the free space of " + result.drive + L": " + ByteSizeText(result.bytes) +
                                 L" written in " + std::to_wstring(result.files) + (result.files == 1 ? L" file, " : L" files, ") +
-                                DurationText(result.seconds) + L".");
+                                CountText(result.records) + L" file-table records taken, " + DurationText(result.seconds) + L".");
         } else {
-            run.Failed(result.drive, result.stopped ? L"stopped: nothing of the wipe is left on the drive" : result.error);
+            run.Failed(result.drive, result.error.empty() ? L"stopped: nothing of the wipe is left on the drive" : result.error);
         }
         drives.push_back({{"drive", JsonText(result.drive)},
                           {"bytes", result.bytes},
                           {"files", result.files},
+                          {"records", result.records},
                           {"seconds", std::round(result.seconds * 1000) / 1000},
                           {"ssd", result.ssd},
                           {"error", result.Wiped() ? nlohmann::json(nullptr)
-                                                   : JsonText(result.stopped ? L"stopped" : result.error)}});
+                                                   : JsonText(result.error.empty() ? L"stopped" : result.error)}});
     }
     if (json) WriteJson(run.out, {{"drives", drives}});
     return run.Status();
@@ -109,8 +123,14 @@ const CliCommand kWipeFreeCommand{
     L"wipe-free", L"DRIVE...", 1, -1,
     L"overwrite the free space of drives, so that deleted files cannot be recovered",
     L"A DRIVE is given as D: or D:\\; fixed and removable drives can be wiped. The free space is filled\n"
-    L"with random data in a hidden folder of the drive's root, which is then deleted; the drive ends as\n"
-    L"full as it began. Ctrl+C stops the wipe and removes what it wrote.",
+    L"with random data in a hidden folder of the drive's root, which is then deleted; on NTFS every free\n"
+    L"record of the file table is overwritten too, so no name, size, time or small content of a deleted\n"
+    L"file stays there. The drive ends as full as it began; a drive left with less free space than\n"
+    L"before is an error. Ctrl+C stops the wipe and removes what it wrote.\n"
+    L"NTFS also keeps a change journal of the names of files created, renamed and deleted; on Windows\n"
+    L"10 and 11 it holds the original names of shredded files for days. The wipe does not reach it;\n"
+    L"--clear-journal clears it (deleted, then started again with its sizes: backup programs and the\n"
+    L"search index rescan the drive once).",
     kOptions, RunWipeFree};
 
 }  // namespace sweepora::cli

@@ -24,13 +24,17 @@ using Clock = std::chrono::steady_clock;
 
 constexpr DWORD kBlock = 1u << 20;  // a multiple of every sector size
 constexpr uint64_t kSpaceCheckEvery = 16ull << 20;
-// Small files that took no byte at all: the file system keeps small files in its blocks, not its table.
-constexpr int kMaxEmptySmallFiles = 16;
+// The file table's growth shows in the free space: each window of it used must have given at least one
+// record per kMostIndexBytesPerRecord (what a small file's name takes in its folder's index, with room to
+// spare), else the table itself took the space.
+constexpr uint64_t kGrowthWindow = 512ull << 10;
+constexpr uint64_t kMostIndexBytesPerRecord = 512;
+constexpr uint64_t kRecordsPerSpaceCheck = 64;
 constexpr double kSpeedWindowSeconds = 3;
 constexpr int kMaxLateRounds = 4;
 
 constexpr DWORD kBulkFlags = FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_NO_BUFFERING | FILE_FLAG_WRITE_THROUGH;
-constexpr DWORD kSmallFlags = FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_WRITE_THROUGH;
+constexpr DWORD kCachedFlags = FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_WRITE_THROUGH;
 
 bool IsDiskFull(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
 
@@ -66,6 +70,8 @@ struct RunState {
     BlockBuffer buffer;
     WipeProgress progress;
     uint64_t filesMade = 0;
+    uint64_t recordsTaken = 0;
+    uint64_t clusterBytes = 4096;
     Clock::time_point lastReport{};
     std::deque<std::pair<Clock::time_point, uint64_t>> samples;  // for the speed of the last seconds
 
@@ -101,22 +107,36 @@ struct RunState {
     }
 };
 
-// One pass: one fill of the free space, then its files closed, which deletes them.
+// One pass: one fill of the free space, then its files cut to nothing and closed, which deletes them.
 class Pass {
 public:
     explicit Pass(RunState& run) : run_(run) {}
+    // Also when the pass failed: nothing of it stays, and no file is left that a full volume cannot delete.
+    ~Pass() {
+        // A file deleted while its handle is open is first renamed by some file systems (ntfs-3g), which
+        // takes room a full volume lacks: each is cut to nothing first, which gives its space back.
+        for (const UniqueFile& file : files_) {
+            LARGE_INTEGER start{};
+            if (SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) SetEndOfFile(file.get());
+        }
+        files_.clear();
+        for (uint64_t number : small_) DeleteFileW(LongPathForm(JoinPath(run_.folder, FillFileName(L's', number))).c_str());
+    }
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
 
     void Run() {
         if (!WriteBulk(true) && run_.Stopping()) return;
-        // The last step: the reserve too, then what unbuffered blocks cannot reach, then small files. The
-        // file for the end is made while there is room for it.
+        // While the reserve is free, the folder's index has room for the names of the small files.
+        if (!run_.Stopping()) WipeFileTable();
+        // The last step: the reserve too, then what unbuffered blocks cannot reach. The file for the end is
+        // made while there is room for it.
         DWORD error = 0;
-        UniqueFile tail = run_.NewFile(L'f', kSmallFlags, error);
+        UniqueFile tail = run_.NewFile(L'f', kCachedFlags, error);
         if (!tail && !IsDiskFull(error)) run_.WriteFailed(error);
         WriteBulk(false);
         if (tail && !run_.Stopping()) WriteTail(tail.get());
         files_.push_back(std::move(tail));
-        if (!run_.Stopping()) MakeSmallFiles();
         TakeLateSpace();
         run_.Written(0, true);
     }
@@ -177,7 +197,7 @@ private:
         for (int round = 0; round < kMaxLateRounds && !run_.Stopping(); ++round) {
             for (const UniqueFile& file : files_) FlushFileBuffers(file.get());
             DWORD error = 0;
-            UniqueFile late = run_.NewFile(L'f', kSmallFlags, error);
+            UniqueFile late = run_.NewFile(L'f', kCachedFlags, error);
             if (!late) return;
             const uint64_t before = run_.progress.written;
             WriteTail(late.get());
@@ -208,33 +228,84 @@ private:
             inFile += done;
             run_.Written(done);
             if (ok && done == size) continue;
-            if (!ok && !IsDiskFull(error)) run_.WriteFailed(error);
+            if (!ok && !NoRoom(error)) run_.WriteFailed(error);
             size = fitting(size / 2);
         }
         Flush(tail);
     }
 
-    // Small files until no more can be made: on NTFS their data lives in the file table's records, whose
-    // free slots may hold what small deleted files left.
-    void MakeSmallFiles() {
-        int empty = 0;
-        for (unsigned made = 0; made < run_.owner.MaxSmallFiles && empty < kMaxEmptySmallFiles && !run_.Stopping(); ++made) {
-            DWORD error = 0;
-            UniqueFile file = run_.NewFile(L's', kSmallFlags, error);
-            if (!file) return;  // the volume takes no more names
-            DWORD written = 0;
-            for (DWORD size = kSmallFillFileBytes; size > 0 && written == 0; size /= 2) {
-                run_.random.Fill(run_.buffer.Data(), size);
-                if (!WriteFile(file.get(), run_.buffer.Data(), size, &written, nullptr)) {
-                    if (!IsDiskFull(GetLastError())) run_.WriteFailed(GetLastError());
-                    written = 0;
-                }
-            }
-            run_.Written(written);
-            if (written) Flush(file.get());  // a file that took nothing has nothing to flush
-            empty = written ? 0 : empty + 1;
-            files_.push_back(std::move(file));
+    // A closed small file of size random bytes; whether its content stayed in its file-table record.
+    // nullopt when the volume takes no more files.
+    std::optional<bool> MakeSmallFile(DWORD size) {
+        DWORD error = 0;
+        UniqueFile file = run_.NewFile(L's', FILE_ATTRIBUTE_HIDDEN, error);
+        if (!file) return std::nullopt;
+        small_.push_back(run_.filesMade);
+        run_.random.Fill(run_.buffer.Data(), size);
+        DWORD written = 0;
+        if (!WriteFile(file.get(), run_.buffer.Data(), size, &written, nullptr)) {
+            if (DWORD error = GetLastError(); !NoRoom(error)) run_.WriteFailed(error);
+            return false;
         }
+        if (written != size) return false;
+        FILE_STANDARD_INFO info{};
+        return GetFileInformationByHandleEx(file.get(), FileStandardInfo, &info, sizeof(info)) &&
+               static_cast<uint64_t>(info.AllocationSize.QuadPart) < run_.clusterBytes;
+    }
+
+    // The most bytes a new small file keeps in its record: found by halving, in the 8-byte steps a record
+    // is laid out in, each try a file of its own (content once moved out of a record stays out). 0 on a
+    // file system that keeps no content in its table.
+    DWORD ResidentSize() {
+        DWORD fits = 0, tooLarge = kSmallFillFileBytes + 8;
+        while (tooLarge - fits > 8 && !run_.Stopping()) {
+            const DWORD size = (fits + tooLarge) / 2 / 8 * 8;
+            std::optional<bool> resident = MakeSmallFile(size);
+            if (!resident) return 0;
+            (*resident ? fits : tooLarge) = size;
+        }
+        return fits;
+    }
+
+    // Small files, each filling a record of the file table, until the volume makes no more, the table
+    // itself starts to grow (it never shrinks again: that space would be lost to the volume), the time for
+    // the table is up or the wipe is stopped. Every record they took is overwritten: what deleted files left
+    // there (names, sizes, times, small contents) is gone once they are deleted at the pass's end.
+    void WipeFileTable() {
+        const Clock::time_point start = Clock::now();
+        const DWORD size = ResidentSize();
+        if (size == 0) return;
+        run_.progress.fileTable = true;
+        run_.progress.records = 0;
+        std::optional<VolumeSpace> space = SpaceOf(run_.root);
+        uint64_t windowFree = space ? space->free : 0, windowRecords = 0;
+        for (;;) {
+            if (run_.Stopping() || SecondsSince(start) > run_.owner.FileTableSeconds) break;
+            if (!MakeSmallFile(size)) break;
+            ++run_.progress.records;
+            if (++windowRecords % kRecordsPerSpaceCheck != 0) continue;
+            run_.Written(0);
+            // The names take room in the folder's index, a few bytes each; a record that the table grows
+            // for takes a whole record's room.
+            space = SpaceOf(run_.root);
+            if (!space) break;
+            const uint64_t used = windowFree > space->free ? windowFree - space->free : 0;
+            if (used < kGrowthWindow) continue;
+            if (windowRecords < kGrowthWindow / kMostIndexBytesPerRecord) break;
+            windowFree = space->free;
+            windowRecords = 0;
+        }
+        run_.recordsTaken += run_.progress.records;
+        run_.Written(0, true);
+        run_.progress.fileTable = false;
+    }
+
+    // A write refused with the volume all but full counts as one refused for want of space, whatever the
+    // file system answered (ntfs-3g answers some with other errors when a record cannot grow).
+    bool NoRoom(DWORD error) const {
+        if (IsDiskFull(error)) return true;
+        std::optional<VolumeSpace> space = SpaceOf(run_.root);
+        return space && space->free < kBlock;
     }
 
     void Flush(HANDLE file) const {
@@ -242,7 +313,8 @@ private:
     }
 
     RunState& run_;
-    std::vector<UniqueFile> files_;  // closing them deletes them
+    std::vector<UniqueFile> files_;  // cut and closed, which deletes them, at the end
+    std::vector<uint64_t> small_;    // numbers of the small files, closed, deleted at the end
     HANDLE current_ = nullptr;
     uint64_t currentSize_ = 0;
 };
@@ -266,7 +338,14 @@ std::wstring DurationText(double seconds) {
     return L"about " + Plural(hours, L"hour", L"hours") + (rest ? L" " + Plural(rest, L"minute", L"minutes") : L"");
 }
 
+std::wstring CountText(uint64_t count) {
+    std::wstring digits = std::to_wstring(count);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, L',');
+    return digits;
+}
+
 std::wstring ProgressText(const WipeProgress& progress) {
+    if (progress.fileTable) return L"Wiping the file table: " + CountText(progress.records) + L" records";
     std::wstring text = ByteSizeText(progress.written) + L" of " + ByteSizeText(progress.total) + L" written";
     if (progress.bytesPerSecond > 0) {
         text += L", " + ByteSizeText(static_cast<uint64_t>(progress.bytesPerSecond)) + L"/s";
@@ -283,20 +362,29 @@ WipeResult FreeSpaceWipe::Run(const std::wstring& path, int passes) {
     auto log = [this](const std::wstring& line) {
         if (OnLog) OnLog(line);
     };
+    std::wstring root;
+    std::optional<VolumeSpace> space;
+    std::wstring beforeFillError;
     try {
         if (passes < 1 || passes > 5) throw AppError(L"A wipe takes 1 to 5 passes, not " + std::to_wstring(passes) + L".");
-        std::wstring root = VolumeRootOf(path);
+        root = VolumeRootOf(path);
         if (root.empty()) throw AppError(path + L" is not on a drive of this computer.");
         result.drive = root;
         if (std::wstring refusal = WipeRefusal(root); !refusal.empty()) throw AppError(refusal);
         result.ssd = QueryStorage && IsSolidState(QueryStorage(root));
         WipeLock lock(root);
         if (!lock.Held()) throw AppError(L"The free space of " + root + L" is being wiped already.");
-        std::optional<VolumeSpace> space = SpaceOf(root);
+        // First, so that the fill overwrites what it gives back.
+        if (BeforeFill && !stop_) beforeFillError = BeforeFill(root);
+        space = SpaceOf(root);
         if (!space) throw AppError(NotReadyText(root));
 
         RunState run(*this, root);
         run.reserve = ReserveFor(space->total);
+        DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
+        if (GetDiskFreeSpaceW(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters) &&
+            sectorsPerCluster * bytesPerSector > 0)
+            run.clusterBytes = uint64_t{sectorsPerCluster} * bytesPerSector;
         run.progress.drive = root;
         run.progress.passes = passes;
         run.progress.total = space->free * passes;
@@ -307,23 +395,38 @@ WipeResult FreeSpaceWipe::Run(const std::wstring& path, int passes) {
             run.folder = folder.Path();
             for (int pass = 1; pass <= passes && !stop_; ++pass) {
                 run.progress.pass = pass;
-                uint64_t before = run.progress.written;
+                const uint64_t before = run.progress.written, recordsBefore = run.recordsTaken;
                 Pass(run).Run();
-                if (!stop_) log(L"Pass " + std::to_wstring(pass) + L": " + ByteSizeText(run.progress.written - before) + L" written");
+                if (!stop_)
+                    log(L"Pass " + std::to_wstring(pass) + L": " + ByteSizeText(run.progress.written - before) +
+                        L" written, " + CountText(run.recordsTaken - recordsBefore) + L" file-table records taken");
             }
         }
         result.bytes = run.progress.written;
         result.files = run.filesMade;
+        result.records = run.recordsTaken;
     } catch (const std::exception& error) {
         result.error = ErrorText(error);
     }
     result.stopped = stop_;
     if (result.stopped) result.error.clear();
+    // Whatever the end, the volume must have its space back.
+    if (result.error.empty() && space) {
+        std::optional<VolumeSpace> after = SpaceOf(root);
+        if (!after)
+            result.error = NotReadyText(root);
+        else if (after->free + kSpaceTolerance < space->free)
+            result.error = root + L" has " + ByteSizeText(space->free - after->free) +
+                           L" less free space than before the wipe: something holds space the wipe should have given "
+                           L"back. Look for a hidden \"" + kWipeFolderPrefix + L"...\" folder at the drive's root, or a "
+                           L"program that wrote to the drive meanwhile.";
+    }
+    if (result.error.empty() && !result.stopped) result.error = beforeFillError;
     result.seconds = SecondsSince(start);
-    if (result.stopped)
-        log(L"Stopped: the wipe's files are removed.");
-    else if (!result.error.empty())
+    if (!result.error.empty())
         log(L"Failed: " + result.error);
+    else if (result.stopped)
+        log(L"Stopped: the wipe's files are removed.");
     else
         log(L"Done: " + ByteSizeText(result.bytes) + L" in " + Plural(result.files, L"file", L"files") + L", " +
             DurationText(result.seconds) + L".");

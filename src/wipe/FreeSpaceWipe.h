@@ -1,11 +1,15 @@
 #pragma once
 // The free-space wipe of one volume: it fills the free space with random data, in files of one hidden
-// folder of its own at the volume's root, then overwrites the small leftovers (the end of the space, and
-// with small files the file table's and folders' slack), then deletes all it made. Each pass is one fill.
-// It runs on the caller's thread and reports through callbacks; Stop may come from any thread.
+// folder of its own at the volume's root, takes every free record of the file table (NTFS keeps a small
+// file's content, and every deleted file's name, size and times, in its record) with small files whose
+// content fills the record to its end, overwrites the end of the space, then deletes all it made. Each
+// pass is one fill. It runs on the caller's thread and reports through callbacks; Stop may come from any
+// thread.
 //
-// The fill never leaves a volume full: every fill file is deleted by the system when its handle closes
-// (also when the process dies), and until the last step a reserve stays free for other programs.
+// The fill never leaves a volume full: every large fill file is cut to nothing before its handle closes,
+// which deletes it (also when the process dies), the small files take no space outside the table and go
+// at the pass's end (or with the folder at the next start), and until the last step a reserve stays free
+// for other programs. A volume with less free space after the wipe than before it is a failed wipe.
 //
 // What it cannot reach: the few blocks that its own folder and the file system's records of its files
 // take. A journaling file system writes those to its journal first and, when the folder is gone before
@@ -25,10 +29,14 @@ struct WipeProgress {
     uint64_t written = 0;  // over all passes
     uint64_t total = 0;    // the free space at the start times the passes
     double bytesPerSecond = 0;  // of the last few seconds; 0 before the first measure
+    bool fileTable = false;  // while the pass takes the file table's free records
+    uint64_t records = 0;    // records taken in this pass
 };
 
-// "120 MB of 256 MB written, 95.2 MB/s, about 2 seconds left"
+// "120 MB of 256 MB written, 95.2 MB/s, about 2 seconds left"; "Wiping the file table: 41,200 records"
 std::wstring ProgressText(const WipeProgress& progress);
+// "41,200"
+std::wstring CountText(uint64_t count);
 // "about 2 minutes", "about 40 seconds": the time that bytes take at bytesPerSecond.
 std::wstring DurationText(double seconds);
 
@@ -36,6 +44,7 @@ struct WipeResult {
     std::wstring drive;  // the volume's root, or the path given when it has none
     uint64_t bytes = 0;  // written over all passes
     uint64_t files = 0;  // fill files made over all passes
+    uint64_t records = 0;  // file-table records taken over all passes
     double seconds = 0;
     bool ssd = false;
     bool stopped = false;
@@ -56,8 +65,13 @@ public:
     unsigned ProgressInterval = 250;
     // What the storage beneath a volume answers; tests stand in where the system cannot answer.
     std::function<StorageFacts(const std::wstring& root)> QueryStorage = QueryStorageFacts;
-    // Most small files made per pass, so that a huge file table cannot hold a pass for ever.
-    unsigned MaxSmallFiles = 65536;
+    // Longest a pass spends on the file table's free records, so that a huge table cannot hold it for ever.
+    double FileTableSeconds = 20 * 60;
+    // Free space a volume may lack after the wipe (the file system's own tables may grow a little).
+    static constexpr uint64_t kSpaceTolerance = 4ull << 20;
+    // When set, run once per volume before its fill (the change journal's clearing, for example): empty
+    // when done, else why not. A failure is the run's error; the fill goes on.
+    std::function<std::wstring(const std::wstring& root)> BeforeFill;
 
     // Wipes the free space of the volume that path (a full path: a drive's root or a folder on it) lies on,
     // passes times (1..5). Returns when it is done, failed or was stopped; nothing it made is left then.

@@ -26,8 +26,9 @@ bool IsDriveLetterRoot(const std::wstring& root) {
     return root.size() == 3 && iswalpha(root[0]) && root[1] == L':' && root[2] == L'\\';
 }
 
-// The device a volume's questions go to: its volume name without the trailing separator, or "\\.\D:".
-std::wstring DeviceOf(const std::wstring& root) {
+}  // namespace
+
+std::wstring VolumeDeviceOf(const std::wstring& root) {
     wchar_t name[MAX_PATH] = {};
     if (GetVolumeNameForVolumeMountPointW(root.c_str(), name, MAX_PATH)) {
         std::wstring device = name;
@@ -36,6 +37,8 @@ std::wstring DeviceOf(const std::wstring& root) {
     }
     return IsDriveLetterRoot(root) ? L"\\\\.\\" + root.substr(0, 2) : std::wstring{};
 }
+
+namespace {
 
 template <typename Descriptor>
 bool QueryProperty(HANDLE device, STORAGE_PROPERTY_ID property, Descriptor& answer) {
@@ -112,7 +115,7 @@ std::optional<VolumeSpace> SpaceOf(const std::wstring& root) {
 
 StorageFacts QueryStorageFacts(const std::wstring& root) {
     StorageFacts facts;
-    std::wstring device = DeviceOf(root);
+    std::wstring device = VolumeDeviceOf(root);
     if (device.empty()) return facts;
     // No access rights are asked: the questions need none, and the volume is never opened for writing.
     UniqueFile volume(CreateFileW(device.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));

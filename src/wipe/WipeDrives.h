@@ -14,6 +14,10 @@ namespace sweepora {
 // the path is not full or the system knows no volume for it.
 std::wstring VolumeRootOf(const std::wstring& path);
 
+// The device a volume's questions go to: its volume name without the trailing separator, or "\\.\D:";
+// empty when there is none.
+std::wstring VolumeDeviceOf(const std::wstring& root);
+
 // Why the free space of a drive of this type (GetDriveTypeW) is not wiped; empty for fixed and removable
 // drives, the ones that can be.
 std::wstring DriveTypeRefusal(const std::wstring& root, UINT driveType);

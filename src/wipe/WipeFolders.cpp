@@ -47,7 +47,12 @@ bool IsWipeFolderName(const std::wstring& name) {
     return true;
 }
 
-std::wstring FillFileName(wchar_t kind, uint64_t number) { return kind + std::to_wstring(number) + L".tmp"; }
+std::wstring FillFileName(wchar_t kind, uint64_t number) {
+    std::wstring digits = std::to_wstring(number);
+    // Small files' names all of one length, so that each record has the same room left for content.
+    if (kind == L's' && digits.size() < kMaxFillNumberDigits) digits.insert(0, kMaxFillNumberDigits - digits.size(), L'0');
+    return kind + digits + L".tmp";
+}
 
 bool IsFillFileName(const std::wstring& name) {
     // A letter, one to nine digits, ".tmp".

@@ -22,12 +22,12 @@ inline constexpr wchar_t kWipeFoldersKey[] = L"Software\\Sweepora\\WipeFolders";
 // The fill files: "f" files of at most kMaxFillFileBytes, "s" (small) files of at most kSmallFillFileBytes,
 // numbered from 1, all hidden.
 inline constexpr uint64_t kMaxFillFileBytes = 1ull << 30;  // below every file system's largest file
-inline constexpr DWORD kSmallFillFileBytes = 640;  // fits a file-table record beside its own attributes
+inline constexpr DWORD kSmallFillFileBytes = 4096;  // the largest file-table record NTFS makes
 
 // A fresh folder name of ours, and whether a name is one (the exact pattern, letters in any case).
 std::wstring NewWipeFolderName(FastRandom& random);
 bool IsWipeFolderName(const std::wstring& name);
-// "f1.tmp", "s12.tmp"; kind is 'f' or 's'.
+// "f1.tmp", "s000000012.tmp"; kind is 'f' or 's'.
 std::wstring FillFileName(wchar_t kind, uint64_t number);
 // Whether a name inside such a folder is one of the fill files.
 bool IsFillFileName(const std::wstring& name);

@@ -11,10 +11,11 @@ namespace sweepora {
 
 namespace {
 
-constexpr int kWidth = 518, kHeight = 440;
+constexpr int kWidth = 518, kHeight = 500;
 constexpr int kProgressSteps = 1000;
 // The speed the confirmation counts with: a hard disk's ordinary pace.
 constexpr double kAssumedBytesPerSecond = 100e6;
+constexpr wchar_t kJournalCaption[] = L"Also clear the file system's change journal";
 
 std::wstring DriveCaption(const WipeableDrive& drive) {
     std::wstring caption = drive.root;
@@ -56,18 +57,20 @@ TfrmWipe::TfrmWipe() {
     cbPasses.Create(page, 70, 231, 60, 160, {L"1", L"2", L"3", L"4", L"5"});
     cbPasses.SetItemIndex(0);
     cbPasses.SetAccessibleName(L"Passes");
-    labSolidState.Create(page, L"", 8, 264, 502, 64);
+    labJournal.Create(page, kChangeJournalNote, 8, 262, 502, 34);
+    chkJournal.Create(page, kJournalCaption, 8, 298, 502, 20);
+    labSolidState.Create(page, L"", 8, 324, 502, 64);
     labSolidState.SetFontColor(RGB(0xA0, 0x30, 0x00));
     labSolidState.SetVisible(false);
-    ProgressBar1.Create(page, 8, 338, 502, 18, 0, kProgressSteps);
-    labStatus.Create(page, L"", 8, 362, 502, 36);
-    btnStart.Create(page, L"Start", 330, 406, 86, 26, true);
+    ProgressBar1.Create(page, 8, 398, 502, 18, 0, kProgressSteps);
+    labStatus.Create(page, L"", 8, 422, 502, 36);
+    btnStart.Create(page, L"Start", 330, 466, 86, 26, true);
     btnStart.OnClick = [this] { btnStartClick(); };
-    btnStop.Create(page, L"Stop", 424, 406, 86, 26);
+    btnStop.Create(page, L"Stop", 424, 466, 86, 26);
     btnStop.OnClick = [this] { btnStopClick(); };
     btnStop.SetEnabled(false);
     // Texts that wrap.
-    for (ui::Label* label : {&labIntro, &labSolidState, &labStatus}) {
+    for (ui::Label* label : {&labIntro, &labJournal, &labSolidState, &labStatus}) {
         LONG_PTR style = GetWindowLongPtrW(label->Handle(), GWL_STYLE);
         SetWindowLongPtrW(label->Handle(), GWL_STYLE, (style & ~static_cast<LONG_PTR>(SS_TYPEMASK)) | SS_LEFT);
     }
@@ -83,6 +86,10 @@ void TfrmWipe::FormShow() {
     if (shownOnce_) return;
     shownOnce_ = true;
     BuildDriveBoxes();
+    administrator_ = IsAdministrator && IsAdministrator();
+    chkJournal.SetEnabled(administrator_);
+    chkJournal.SetText(administrator_ ? std::wstring(kJournalCaption)
+                                     : std::wstring(kJournalCaption) + L" (needs Sweepora run as administrator)");
 }
 
 void TfrmWipe::BuildDriveBoxes() {
@@ -142,6 +149,9 @@ std::wstring TfrmWipe::ConfirmationText(const std::vector<int>& slots, int passe
                         DurationText(bytes / kAssumedBytesPerSecond) +
                         L"; a slower drive takes longer. Until the last moments some space stays free for other "
                         L"programs; Stop ends the wipe within a second.";
+    if (chkJournal.Checked() && administrator_)
+        text += L"\n\nThe change journal of each drive is cleared first; backup programs and the search index rescan "
+                L"the drive once.";
     if (!flash.empty()) text += L"\n\n" + SolidStateNote(JoinedRoots(flash));
     return text;
 }
@@ -164,6 +174,12 @@ void TfrmWipe::btnStartClick() {
     results_.clear();
     wipe_ = std::make_unique<FreeSpaceWipe>();
     wipe_->QueryStorage = QueryStorage;
+    if (chkJournal.Checked() && administrator_ && ClearJournal)
+        wipe_->BeforeFill = [clear = ClearJournal, log](const std::wstring& root) {
+            std::wstring error = clear(root);
+            if (error.empty() && log) log(L"The change journal of " + root + L" is cleared.");
+            return error;
+        };
     calls_ = std::make_unique<ui::UiThreadCalls>();
     auto* start = new WorkerStart{[this, roots, passes, log] { Execute(roots, passes, log); }};
     thread_.reset(CreateThread(nullptr, 0, &WorkerProc, start, 0, nullptr));
@@ -189,6 +205,7 @@ void TfrmWipe::SetRunning(bool running) {
     btnStart.SetEnabled(!running);
     btnStop.SetEnabled(running);
     cbPasses.SetEnabled(!running);
+    chkJournal.SetEnabled(!running && administrator_);
     for (int slot = 0; slot < DriveCount(); ++slot) DriveBoxes[slot].SetEnabled(!running);
     if (running) {
         ProgressBar1.SetPosition(0);
@@ -237,7 +254,7 @@ void TfrmWipe::Finished() {
         if (result.Wiped())
             done += (done.empty() ? L"" : L"\n") + result.drive + L": " + ByteSizeText(result.bytes) + L" written, " +
                     DurationText(result.seconds) + L".";
-        else if (result.stopped)
+        else if (result.error.empty())
             stopped = true;
         else
             failed += (failed.empty() ? L"" : L"\n") + result.error;

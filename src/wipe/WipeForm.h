@@ -1,6 +1,7 @@
 #pragma once
 // The "Wipe Free Space" window, embedded in the main window's client panel: the fixed and removable drives
-// to wipe, the passes, Start and Stop, the progress, and the note for flash drives. The wipe itself runs
+// to wipe, the passes, the change journal's clearing (for an administrator), Start and Stop, the progress,
+// and the note for flash drives. The wipe itself runs
 // on a worker thread of this window in FreeSpaceWipe; the window shows what it reports.
 #include <array>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "ui/ProgressBar.h"
 #include "ui/UiThreadCalls.h"
 #include "ui/Window.h"
+#include "wipe/ChangeJournal.h"
 #include "wipe/FreeSpaceWipe.h"
 #include "wipe/WipeDrives.h"
 
@@ -36,6 +38,12 @@ public:
     std::function<std::vector<WipeableDrive>()> ListDrives = WipeableDrives;
     // What the storage beneath a drive answers; tests stand in where the system cannot answer.
     std::function<StorageFacts(const std::wstring& root)> QueryStorage = QueryStorageFacts;
+    // Whether the program may clear a change journal, asked when the window is first shown, and the
+    // clearing itself: tests stand in, since the system's journal exists only on Windows.
+    std::function<bool()> IsAdministrator = RunningAsAdministrator;
+    std::function<std::wstring(const std::wstring& root)> ClearJournal = [](const std::wstring& root) {
+        return ClearChangeJournal(root);
+    };
 
     ui::Label labIntro;
     ui::GroupBox grpDrives;  // " Drives "
@@ -44,6 +52,8 @@ public:
     const WipeableDrive& DriveAt(int slot) const { return drives_[slot].drive; }
     ui::Label labPasses;  // "Passes:"
     ui::ComboBox cbPasses;  // 1..5
+    ui::Label labJournal;  // what the change journal keeps
+    ui::CheckBox chkJournal;  // "Also clear the file system's change journal", off; disabled without the rights
     ui::Label labSolidState;  // shown while a checked drive is a flash drive
     ui::ProgressBar ProgressBar1;
     ui::Label labStatus;
@@ -79,6 +89,7 @@ private:
 
     std::vector<Drive> drives_;
     bool shownOnce_ = false;
+    bool administrator_ = false;
     std::vector<WipeResult> results_;
     std::unique_ptr<FreeSpaceWipe> wipe_;
     std::unique_ptr<ui::UiThreadCalls> calls_;

@@ -17,10 +17,11 @@ protected:
     void SetUp() override { ASSERT_FALSE(DiskRoot().empty()) << "these tests run on the drives that tests/wipe/run-on-disk makes"; }
 
     // The program with the ext4 drive and the read-only one as its drives; flash names the flash drives.
-    TfrmWipe& Open(std::vector<std::wstring> flash = {}, int optionsPasses = 1) {
+    TfrmWipe& Open(std::vector<std::wstring> flash = {}, int optionsPasses = 1, bool administrator = false) {
         Start();
         program->Settings.shredPasses = optionsPasses;
         TfrmWipe& wipe = program->frmWipe;
+        wipe.IsAdministrator = [administrator] { return administrator; };
         wipe.ListDrives = [] { return std::vector<WipeableDrive>{{DiskRoot(), L"Test disk"}, {ReadOnlyRoot(), L"", true}}; };
         wipe.QueryStorage = [flash](const std::wstring& root) {
             StorageFacts facts;
@@ -113,6 +114,42 @@ TEST_F(WipeFormTest, StopEndsTheWipeAndLeavesNothing) {
     EXPECT_TRUE(wipe.Results()[0].stopped);
     EXPECT_THAT(wipe.labStatus.Text(), HasSubstr(L"Stopped"));
     EXPECT_TRUE(WipeFoldersAt(DiskRoot()).empty());
+}
+
+TEST_F(WipeFormTest, TheChangeJournalIsNamedAndItsClearingIsOfferedToAnAdministratorOnly) {
+    for (bool administrator : {false, true}) {
+        SCOPED_TRACE(administrator);
+        TfrmWipe& wipe = Open({}, 1, administrator);
+        EXPECT_THAT(wipe.labJournal.Text(), HasSubstr(L"original names of shredded files"));
+        EXPECT_THAT(wipe.chkJournal.Text(), HasSubstr(L"Also clear the file system's change journal"));
+        EXPECT_FALSE(wipe.chkJournal.Checked());
+        EXPECT_EQ(wipe.chkJournal.Enabled(), administrator);
+        EXPECT_EQ(wipe.chkJournal.Text().find(L"administrator") != std::wstring::npos, !administrator);
+        program.reset();
+    }
+}
+
+TEST_F(WipeFormTest, ACheckedChangeJournalIsClearedBeforeTheFill) {
+    TfrmWipe& wipe = Open({}, 1, true);
+    std::vector<std::wstring> cleared;
+    wipe.ClearJournal = [&](const std::wstring& root) {
+        cleared.push_back(root);
+        return std::wstring();
+    };
+    wipe.DriveBoxes[0].Click();
+    wipe.chkJournal.Click();
+    wipe.btnStartClick();
+    EXPECT_THAT(dialogs.Shown().at(0).text, HasSubstr(L"change journal"));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !wipe.Running(); }, 120000));
+
+    ASSERT_EQ(wipe.Results().size(), 1u);
+    EXPECT_TRUE(wipe.Results()[0].Wiped()) << wipe.Results()[0].error;
+    EXPECT_EQ(cleared, std::vector<std::wstring>{DiskRoot()});
+    // First, so that the fill overwrites what the journal gave back.
+    const std::wstring log = FromUtf8(ReadFileBytes(LogOfTheRun()));
+    const size_t clearedAt = log.find(L"The change journal of " + DiskRoot() + L" is cleared."), fillAt = log.find(L"Pass 1");
+    ASSERT_NE(clearedAt, std::wstring::npos) << ToUtf8(log);
+    EXPECT_LT(clearedAt, fillAt);
 }
 
 TEST_F(WipeFormTest, ADriveThatCannotBeWrittenIsAnError) {
