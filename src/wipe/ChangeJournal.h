@@ -13,9 +13,8 @@ namespace sweepora {
 
 // What the window, the console help and the wipe say about the journal.
 inline constexpr wchar_t kChangeJournalNote[] =
-    L"NTFS also keeps a change journal of the names of files created, renamed and deleted; on Windows 10 and "
-    L"11 it holds the original names of shredded files for days. Wiping the free space does not reach it; "
-    L"clearing it (as an administrator) does.";
+    L"NTFS also keeps a journal of file names that holds the original names of shredded files for days "
+    L"(Windows 10 and 11): the wipe does not reach it; clearing it (as an administrator) does.";
 
 // Whether this process runs with an administrator's rights (elevated).
 bool RunningAsAdministrator();

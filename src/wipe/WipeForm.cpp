@@ -11,7 +11,7 @@ namespace sweepora {
 
 namespace {
 
-constexpr int kWidth = 518, kHeight = 500;
+constexpr int kWidth = 518, kHeight = 440;
 constexpr int kProgressSteps = 1000;
 // The speed the confirmation counts with: a hard disk's ordinary pace.
 constexpr double kAssumedBytesPerSecond = 100e6;
@@ -57,16 +57,17 @@ TfrmWipe::TfrmWipe() {
     cbPasses.Create(page, 70, 231, 60, 160, {L"1", L"2", L"3", L"4", L"5"});
     cbPasses.SetItemIndex(0);
     cbPasses.SetAccessibleName(L"Passes");
-    labJournal.Create(page, kChangeJournalNote, 8, 262, 502, 34);
-    chkJournal.Create(page, kJournalCaption, 8, 298, 502, 20);
-    labSolidState.Create(page, L"", 8, 324, 502, 64);
+    // The page fits the main window's panel: the notes take two lines and four, the status one.
+    labJournal.Create(page, kChangeJournalNote, 8, 257, 502, 28);
+    chkJournal.Create(page, kJournalCaption, 8, 285, 502, 20);
+    labSolidState.Create(page, L"", 8, 307, 502, 52);
     labSolidState.SetFontColor(RGB(0xA0, 0x30, 0x00));
     labSolidState.SetVisible(false);
-    ProgressBar1.Create(page, 8, 398, 502, 18, 0, kProgressSteps);
-    labStatus.Create(page, L"", 8, 422, 502, 36);
-    btnStart.Create(page, L"Start", 330, 466, 86, 26, true);
+    ProgressBar1.Create(page, 8, 362, 502, 18, 0, kProgressSteps);
+    labStatus.Create(page, L"", 8, 384, 502, 20);
+    btnStart.Create(page, L"Start", 330, 406, 86, 26, true);
     btnStart.OnClick = [this] { btnStartClick(); };
-    btnStop.Create(page, L"Stop", 424, 466, 86, 26);
+    btnStop.Create(page, L"Stop", 424, 406, 86, 26);
     btnStop.OnClick = [this] { btnStopClick(); };
     btnStop.SetEnabled(false);
     // Texts that wrap.

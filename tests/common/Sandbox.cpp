@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 
 #include "support/Error.h"
 #include "support/FolderEntries.h"
@@ -71,49 +72,63 @@ UniqueRegKey OpenSessionManager() {
 
 // Takes the files below folder off the list of deletes at the next start of Windows: the folder is gone,
 // and the list would grow with every run of the tests.
+// The list as it is now; nothing when there is none.
+std::optional<std::wstring> PendingRenames(HKEY key) {
+    const wchar_t* value = L"PendingFileRenameOperations";
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(key, value, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_MULTI_SZ)
+        return std::nullopt;
+    std::wstring data(size / sizeof(wchar_t) + 2, L'\0');
+    if (RegQueryValueExW(key, value, nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    data.resize(size / sizeof(wchar_t));
+    return data;
+}
+
 void ForgetRestartDeletesBelow(const std::wstring& folder) {
     UniqueRegKey key = OpenSessionManager();
     if (!key) return;
     const wchar_t* value = L"PendingFileRenameOperations";
-    DWORD type = 0, size = 0;
-    if (RegQueryValueExW(key.get(), value, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_MULTI_SZ)
-        return;
-    std::wstring data(size / sizeof(wchar_t) + 2, L'\0');
-    if (RegQueryValueExW(key.get(), value, nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &size) !=
-        ERROR_SUCCESS)
-        return;
-    data.resize(size / sizeof(wchar_t));
-    // Pairs of names: the file, then where it goes (empty for a delete); an empty file name ends the list.
-    std::vector<std::wstring> kept;
-    bool dropped = false;
-    auto next = [&data](size_t& at) {
-        size_t end = std::min(data.find(L'\0', at), data.size());
-        std::wstring text = data.substr(at, end - at);
-        at = end + 1;
-        return text;
-    };
-    const std::wstring below = L"\\??\\" + folder + L"\\";
-    for (size_t at = 0; at < data.size();) {
-        std::wstring from = next(at);
-        if (from.empty()) break;
-        std::wstring to = at < data.size() ? next(at) : std::wstring();
-        if (from.size() > below.size() && SameText(from.substr(0, below.size()), below)) {
-            dropped = true;
-            continue;
+    // Other test programs add to the list meanwhile (each delete left for the restart): the list is written
+    // back only while it still reads as it was read, or an entry of theirs would be lost.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const std::optional<std::wstring> read = PendingRenames(key.get());
+        if (!read) return;
+        const std::wstring& data = *read;
+        // Pairs of names: the file, then where it goes (empty for a delete); an empty file name ends the list.
+        std::vector<std::wstring> kept;
+        bool dropped = false;
+        auto next = [&data](size_t& at) {
+            size_t end = std::min(data.find(L'\0', at), data.size());
+            std::wstring text = data.substr(at, end - at);
+            at = end + 1;
+            return text;
+        };
+        const std::wstring below = L"\\??\\" + folder + L"\\";
+        for (size_t at = 0; at < data.size();) {
+            std::wstring from = next(at);
+            if (from.empty()) break;
+            std::wstring to = at < data.size() ? next(at) : std::wstring();
+            if (from.size() > below.size() && SameText(from.substr(0, below.size()), below)) {
+                dropped = true;
+                continue;
+            }
+            kept.push_back(std::move(from));
+            kept.push_back(std::move(to));
         }
-        kept.push_back(std::move(from));
-        kept.push_back(std::move(to));
-    }
-    if (!dropped) return;
-    if (kept.empty()) {
-        RegDeleteValueW(key.get(), value);
+        if (!dropped) return;
+        if (PendingRenames(key.get()) != read) continue;
+        if (kept.empty()) {
+            RegDeleteValueW(key.get(), value);
+            return;
+        }
+        std::wstring list;
+        for (const auto& name : kept) list += name + L'\0';
+        list += L'\0';
+        RegSetValueExW(key.get(), value, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(list.data()),
+                       static_cast<DWORD>(list.size() * sizeof(wchar_t)));
         return;
     }
-    std::wstring list;
-    for (const auto& name : kept) list += name + L'\0';
-    list += L'\0';
-    RegSetValueExW(key.get(), value, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(list.data()),
-                   static_cast<DWORD>(list.size() * sizeof(wchar_t)));
 }
 
 }  // namespace
