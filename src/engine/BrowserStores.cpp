@@ -228,7 +228,7 @@ void TDustvane::EraseFilesBelow(const std::wstring& folder) {
     std::vector<std::wstring> files;
     for (const TFoundItem& file : finder.FindAll()) files.push_back(file.Path);
     // One cache file that cannot be erased does not stop the others.
-    EraseFiles(folder, files, {});
+    EraseFiles(files, {});
 }
 
 void TDustvane::DeleteUnkeptCookies(TSqliteDatabase& db, const char* table, const char* hostColumn,

@@ -147,10 +147,10 @@ public:
     // DeleteFolderTree with the line to write for a file that survives ("[File] Can't delete:" there). A
     // cancel (CancelRequested) ends it between files: the files not reached and their folders stay.
     bool EraseFolderTree(const std::wstring& folder, bool removeFolder, const std::wstring& survivorLine);
-    // EraseFile on files below root, several at a time, with one report per file in the list's order;
+    // EraseFile on files, several at a time, with one report per file in the list's order;
     // survivorLine (when not empty) + the path is logged for a file that stays. A cancel ends it between
     // files (a large file in work stays whole under its name). False when it was cancelled.
-    bool EraseFiles(const std::wstring& root, const std::vector<std::wstring>& files, const std::wstring& survivorLine);
+    bool EraseFiles(const std::vector<std::wstring>& files, const std::wstring& survivorLine);
     // True when the file exists and another program has it open.
     static bool IsHeldByAnotherProgram(const std::wstring& path);
     // True when the file exists and another program holds it; it is then marked and logged.

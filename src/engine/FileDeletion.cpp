@@ -11,7 +11,6 @@
 #include "support/FileOverwrite.h"
 #include "support/Paths.h"
 #include "support/ProgramFlags.h"
-#include "support/TransitFolder.h"
 #include "support/WorkInOrder.h"
 #include "support/WorkProgress.h"
 
@@ -95,7 +94,7 @@ using Outcome = TFileEraseOutcome;
 // never removed, and nothing waits for a restart.
 bool TDustvane::EraseFile(const std::wstring& path) {
     if (Planning()) return PlanFileErase(path);
-    return ReportFileErase(path, EraseFileForGood(path, WipeMode, WipePasses, {}, KeepWindowAlive));
+    return ReportFileErase(path, EraseFileForGood(path, WipeMode, WipePasses, KeepWindowAlive));
 }
 
 bool TDustvane::ReportFileErase(const std::wstring& path, const TFileEraseOutcome& outcome) {
@@ -258,7 +257,7 @@ bool TDustvane::EraseFolderTree(const std::wstring& folder, bool removeFolder, c
 
     // A held file was marked for the restart by EraseFile itself; one that failed otherwise (not overwritten
     // whole) must not be deleted un-overwritten at the restart.
-    const bool stopped = !EraseFiles(folder, files, survivorLine);
+    const bool stopped = !EraseFiles(files, survivorLine);
     if (stopped) return false;  // the files not reached keep their folders
     // Parents were listed before their children: the reverse order removes the deepest first.
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) RemoveFolder(*it);
@@ -266,8 +265,7 @@ bool TDustvane::EraseFolderTree(const std::wstring& folder, bool removeFolder, c
     return Planning() ? !PlannedToStayIn(folder) : HoldsNothing(folder);
 }
 
-bool TDustvane::EraseFiles(const std::wstring& root, const std::vector<std::wstring>& files,
-                           const std::wstring& survivorLine) {
+bool TDustvane::EraseFiles(const std::vector<std::wstring>& files, const std::wstring& survivorLine) {
     auto survived = [&](const std::wstring& file) {
         if (!survivorLine.empty()) WriteLog(survivorLine + file);
     };
@@ -278,17 +276,14 @@ bool TDustvane::EraseFiles(const std::wstring& root, const std::vector<std::wstr
         }
         return true;
     }
-    // Under Wine a rename to a new name reads the whole folder, so the files go through a folder of our own
-    // that never holds more than the files in work. The answers come from the calls that removed the files:
-    // a look-up of a missing name reads the whole folder too.
-    TransitFolder through(root);
+    // The answers come from the calls that removed the files: under Wine a look-up of a missing name reads
+    // the whole folder.
     std::atomic<bool> stopping = false;
     std::vector<Outcome> outcomes(files.size());
     WorkInOrder run;
     run.workers = kEraseWorkers;
     run.work = [&](size_t index, int) {
-        outcomes[index] = EraseFileForGood(files[index], WipeMode, WipePasses, through.NextName(),
-                                            [&stopping] { return !stopping; });
+        outcomes[index] = EraseFileForGood(files[index], WipeMode, WipePasses, [&stopping] { return !stopping; });
     };
     run.done = [&](size_t index) {
         if (!ReportFileErase(files[index], outcomes[index]) && outcomes[index].kind != Outcome::Kind::Stopped)
@@ -298,7 +293,6 @@ bool TDustvane::EraseFiles(const std::wstring& root, const std::vector<std::wstr
     run.idle = [] { ReportWorkProgress(WorkPace::Block); };
     run.stop = [&stopping] { return stopping = CancelRequested.load(); };
     const size_t done = run.Run(files.size());
-    through.Remove();
     return done == files.size();
 }
 

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "support/Error.h"
-#include "support/FastRandom.h"
 #include "support/FileErase.h"
 #include "support/FileOverwrite.h"
 #include "support/Paths.h"
@@ -20,12 +19,6 @@ bool KeepGoing() {
     if (CancelRequested) return false;
     ReportWorkProgress(WorkPace::Block);
     return true;
-}
-
-// The folder, a meaningless number (random part plus the tick count, summed in 64 bits), the extension.
-std::wstring NumericName(const std::wstring& path) {
-    uint64_t number = 1000 + FastRandom().Next() % 8000 + static_cast<uint64_t>(GetTickCount());
-    return FolderOf(path) + std::to_wstring(number) + ExtensionOf(path);
 }
 
 // Why a file that was not shredded stays; empty for a file that is gone (or left on purpose by a cancel).
@@ -64,12 +57,12 @@ std::wstring HeldFileReason() { return L"Another program holds it; it keeps its 
 
 bool WipeFile(const std::wstring& path, const WipeLog& log, std::wstring* stayReason) {
     DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
-    // Only files are shredded: a folder must not be renamed to a number.
+    // Only files are shredded: a folder must not be renamed and emptied.
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         if (stayReason) *stayReason = L"It is a folder, not a file.";
         return false;
     }
-    const TFileEraseOutcome outcome = EraseFileForGood(path, ShredMethod, ShredPasses, NumericName(path), KeepGoing);
+    const TFileEraseOutcome outcome = EraseFileForGood(path, ShredMethod, ShredPasses, KeepGoing);
     if (outcome.kind == TFileEraseOutcome::Kind::OtherNamesGone && log) log(OtherNamesKeptLine(path));
     const std::wstring reason = StayReason(outcome);
     if (stayReason) *stayReason = reason;

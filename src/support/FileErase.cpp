@@ -2,6 +2,7 @@
 
 #include "support/FileIdentity.h"
 #include "support/FileOverwrite.h"
+#include "support/MeaninglessName.h"
 #include "support/Paths.h"
 #include "support/SizeText.h"
 
@@ -14,14 +15,26 @@ using Outcome = TFileEraseOutcome;
 bool InUse(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
 bool NothingThere(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
-// Returns the name the file stays under; empty when it is gone.
-std::wstring RenameAndDelete(const std::wstring& path, UniqueFile& file, const std::wstring& renameTo) {
-    std::wstring target = renameTo;
-    if (target.empty() || !RenameOpenFile(file.get(), LongPathForm(target))) {
-        target = FolderOf(path) + L"$000000.tmp";
-        // No replacing: a "$000000.tmp" that is already there is left alone and the file keeps its name.
-        if (!RenameOpenFile(file.get(), LongPathForm(target))) target = path;
-    }
+// 1 January 2000, 00:00 UTC, the time every erased file shows at the end.
+constexpr LONGLONG kMeaninglessTime = 125911584000000000LL;
+
+// What the file's record keeps besides its content: its size and its times. The content is overwritten
+// by now, so a cut or a time the system refuses (a file mapped by another program) stops nothing.
+void ClearMarks(HANDLE file) {
+    FILE_END_OF_FILE_INFO end{};
+    SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof(end));
+    FILE_BASIC_INFO basic{};  // attributes 0: left as they are
+    basic.CreationTime.QuadPart = basic.LastAccessTime.QuadPart = kMeaninglessTime;
+    basic.LastWriteTime.QuadPart = basic.ChangeTime.QuadPart = kMeaninglessTime;
+    SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof(basic));
+}
+
+// Returns the name the file stays under; empty when it is gone. The rename comes after the marks are
+// cleared, so that the record's new name entry carries the cleared size and times too.
+std::wstring RenameAndDelete(const std::wstring& path, UniqueFile& file) {
+    ClearMarks(file.get());
+    std::wstring target = RenameToMeaninglessName(file.get(), path);
+    if (target.empty()) target = path;  // no meaningless name could be taken: it keeps its own
     bool deleted = DeleteOpenFile(file.get());
     file.reset();
     return deleted ? std::wstring() : target;
@@ -29,8 +42,7 @@ std::wstring RenameAndDelete(const std::wstring& path, UniqueFile& file, const s
 
 }  // namespace
 
-Outcome EraseFileForGood(const std::wstring& path, int method, int passes, const std::wstring& renameTo,
-                         const std::function<bool()>& keepGoing) {
+Outcome EraseFileForGood(const std::wstring& path, int method, int passes, const std::function<bool()>& keepGoing) {
     Outcome outcome;
     const std::wstring longPath = LongPathForm(path);
     DWORD attributes = GetFileAttributesW(longPath.c_str());
@@ -81,7 +93,7 @@ Outcome EraseFileForGood(const std::wstring& path, int method, int passes, const
         outcome.error = error;
         return outcome;
     }
-    outcome.left = RenameAndDelete(path, file, renameTo);
+    outcome.left = RenameAndDelete(path, file);
     outcome.kind = outcome.left.empty() ? Outcome::Kind::Removed : Outcome::Kind::Left;
     return outcome;
 }

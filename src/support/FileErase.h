@@ -1,8 +1,8 @@
 #pragma once
 // The one way a file is erased for good, shared by the engine's erases and the shredder: open it for
 // itself alone, check that the handle is the file that was walked to, check what the overwrite takes,
-// overwrite it, then rename and delete it through the same handle. Nothing of a file changes before all
-// the checks have passed.
+// overwrite it, then cut it, clear its times, rename and delete it through the same handle. Nothing of a
+// file changes before all the checks have passed.
 #include <windows.h>
 
 #include <cstdint>
@@ -40,11 +40,12 @@ struct TFileEraseOutcome {
 // The open shares nothing and asks for DELETE access, so it is also the in-use test: a file another
 // program holds in any way is left as it is. A sparse file is overwritten where it holds data; a file
 // whose overwrite needs more free space than its drive has is not written at all. After the overwrite
-// the name goes first (to renameTo when given, else "$000000.tmp" in the file's own folder; never over an
-// existing file; the file keeps its name when both are refused), then the file is deleted. A file not
-// overwritten whole keeps its name, its content where it was not reached, and its marks. keepGoing runs
-// after every full block; false from it ends the overwrite (Stopped).
-TFileEraseOutcome EraseFileForGood(const std::wstring& path, int method, int passes, const std::wstring& renameTo,
+// and its flush the file is cut to zero length, its four times are set to 1 January 2000, 00:00 UTC, it
+// is renamed to a MeaninglessNameAfter its name in its own folder (never over an existing entry; it keeps
+// its name when that is refused) and deleted. A file not overwritten whole keeps its name, its content
+// where it was not reached, and its marks. keepGoing runs after every full block; false from it ends the
+// overwrite (Stopped).
+TFileEraseOutcome EraseFileForGood(const std::wstring& path, int method, int passes,
                                    const std::function<bool()>& keepGoing);
 
 // The reason given for a file left as it was because it led elsewhere, and for one the drive had no room

@@ -1,9 +1,12 @@
 #include "support/FileIdentity.h"
 
 #include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "support/FileOverwrite.h"
+#include "support/MeaninglessName.h"
 #include "support/Paths.h"
 #include "support/TextCase.h"
 
@@ -80,6 +83,25 @@ std::wstring WithoutTrailingDots(std::wstring name) {
     return name;
 }
 
+// True when the folder lists nothing but itself and its parent.
+bool HoldsNoEntry(const std::wstring& longPath) {
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((longPath + L"\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    bool empty = true;
+    do {
+        const std::wstring_view name = entry.cFileName;
+        if (name != L"." && name != L"..") empty = false;
+    } while (empty && FindNextFileW(find, &entry));
+    FindClose(find);
+    return empty;
+}
+
+std::wstring WithoutTrailingSlashes(std::wstring path) {
+    while (path.size() > 1 && path.back() == L'\\') path.pop_back();
+    return path;
+}
+
 }  // namespace
 
 BeforeOpenHook SetBeforeOpenHook(BeforeOpenHook hook) { return std::exchange(BeforeOpen(), std::move(hook)); }
@@ -133,8 +155,14 @@ FolderRemoval RemoveWalkedFolder(const std::wstring& folder) {
         basic.FileAttributes = attributes & ~FILE_ATTRIBUTE_READONLY;
         SetFileInformationByHandle(handle.get(), FileBasicInfo, &basic, sizeof(basic));
     }
+    // An empty folder goes under a meaningless name first, so that its record and its parent's index keep
+    // nothing of its own; it gets its name back when it stays. A folder that holds anything is not renamed.
+    std::wstring renamed;
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && HoldsNoEntry(longPath))
+        renamed = RenameToMeaninglessName(handle.get(), WithoutTrailingSlashes(folder));
     FILE_DISPOSITION_INFO disposition{TRUE};
     if (!SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition, sizeof(disposition))) {
+        if (!renamed.empty()) RenameOpenFile(handle.get(), LongPathForm(WithoutTrailingSlashes(folder)));
         if (readOnly) {
             basic.FileAttributes = attributes;
             SetFileInformationByHandle(handle.get(), FileBasicInfo, &basic, sizeof(basic));
@@ -142,7 +170,8 @@ FolderRemoval RemoveWalkedFolder(const std::wstring& folder) {
         return FolderRemoval::Stays;
     }
     handle.reset();
-    return GetFileAttributesW(longPath.c_str()) == INVALID_FILE_ATTRIBUTES ? FolderRemoval::Removed : FolderRemoval::Stays;
+    const std::wstring now = renamed.empty() ? longPath : LongPathForm(renamed);
+    return GetFileAttributesW(now.c_str()) == INVALID_FILE_ATTRIBUTES ? FolderRemoval::Removed : FolderRemoval::Stays;
 }
 
 }  // namespace sweepora

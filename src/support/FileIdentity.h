@@ -23,7 +23,9 @@ UniqueFile OpenWalkedEntry(const std::wstring& path, DWORD access, DWORD share, 
 // How a folder removal ended.
 enum class FolderRemoval { Removed, NothingThere, LeadsElsewhere, Stays };
 // Removes an empty folder, or a folder link itself, through its own handle once OpenWalkedEntry has shown
-// it is the folder walked; a read-only mark is lifted for it and put back when the folder stays. Never
+// it is the folder walked; a read-only mark is lifted for it and put back when the folder stays. An empty
+// folder is renamed to a meaningless name of its length (MeaninglessNameAfter) just before its removal and
+// gets its name back when it stays. Never
 // removes anything that is in the folder, nor the folder a link leads to.
 FolderRemoval RemoveWalkedFolder(const std::wstring& folder);
 

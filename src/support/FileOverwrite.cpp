@@ -8,6 +8,7 @@
 #include "support/FastRandom.h"
 #include "support/FileIdentity.h"
 #include "support/Handles.h"
+#include "support/MeaninglessName.h"
 #include "support/Paths.h"
 
 namespace sweepora {
@@ -237,7 +238,11 @@ bool RemoveThisNameOnly(const std::wstring& path, DWORD originalAttributes) {
             SetFileAttributesW(LongPathForm(path).c_str(), originalAttributes ? originalAttributes : FILE_ATTRIBUTE_NORMAL);
         return false;
     }
+    // The name goes under a meaningless one first, so that the records keep nothing of it; it comes back
+    // when the name stays.
+    const std::wstring renamed = RenameToMeaninglessName(file.get(), path);
     const bool removed = DeleteOpenFile(file.get());
+    if (!removed && !renamed.empty()) RenameOpenFile(file.get(), LongPathForm(path));
     // Read-only had to go for the delete; the other names keep the marks they had.
     if (originalAttributes != INVALID_FILE_ATTRIBUTES) {
         FILE_BASIC_INFO basic{};  // zero times: left as they are

@@ -89,7 +89,8 @@ bool RenameOpenFile(HANDLE file, const std::wstring& target);
 // Marks the file opened with DELETE access for deletion when its handle closes. False when refused.
 bool DeleteOpenFile(HANDLE file);
 
-// Removes this one name of a file that has others (hard links) and gives the file back the attributes it
+// Removes this one name of a file that has others (hard links), renamed to a meaningless name of its length
+// first (MeaninglessNameAfter; it gets its name back when it stays), and gives the file back the attributes it
 // had (originalAttributes), which its other names share, also when the name could not be removed; the
 // content is not touched. False when the name could not be removed.
 bool RemoveThisNameOnly(const std::wstring& path, DWORD originalAttributes);

@@ -12,6 +12,7 @@
 #include "engine/Dustvane.h"
 #include "engine/EngineTestSupport.h"
 #include "support/FileFinder.h"
+#include "support/FolderEntries.h"
 #include "support/FileOverwrite.h"
 #include "support/Handles.h"
 #include "support/ProgramFlags.h"
@@ -53,7 +54,7 @@ TEST_F(FileDeletionTest, EachWipeModeOverwritesTheWholeFileBeforeItsDelete) {
     const Case cases[] = {{0, 3, 6}, {0, 1, 2}, {1, 3, 12}, {2, 3, 18}, {2, 1, 6}};
     const size_t block = kOverwriteBlockSize;
     const std::string original = Pattern(2 * block + 100);
-    const std::wstring file = scratch / L"victim.dat", leftover = scratch / L"$000000.tmp";
+    const std::wstring file = scratch / L"victim.dat";
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " passes " << c.passes);
         WriteFileBytes(file, original);
@@ -72,7 +73,16 @@ TEST_F(FileDeletionTest, EachWipeModeOverwritesTheWholeFileBeforeItsDelete) {
             left = witness.Bytes();
         }
         EXPECT_FALSE(FileExists(file));
-        EXPECT_TRUE(FileExists(leftover));
+        // What stays has a meaningless name of the file's length, without its extension.
+        std::vector<std::wstring> names;
+        ListFolderEntries(scratch / L"*", [&](const WIN32_FIND_DATAW& entry) {
+            if (entry.cFileName[0] != L'.') names.push_back(entry.cFileName);
+            return true;
+        });
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_EQ(names[0].size(), std::wstring(L"victim.dat").size());
+        EXPECT_EQ(names[0].find(L'.'), std::wstring::npos);
+        const std::wstring leftover = scratch / names[0];
         EXPECT_TRUE(MarkedForRestart(leftover));
         EXPECT_THAT(log.Lines(), ElementsAre(L"[File] Can't Delete File" + leftover));
         EXPECT_EQ(engine.ReleasedBytes(), 0);
@@ -132,16 +142,6 @@ TEST_F(FileDeletionTest, EmptyReadOnlyAndUnicodeFilesAreErasedInEveryMode) {
             }
         }
     }
-}
-
-TEST_F(FileDeletionTest, AnExistingTemporaryNameIsLeftAlone) {
-    WriteFileBytes(scratch / L"$000000.tmp", "someone else's");
-    WriteFileBytes(scratch / L"victim.txt", "secret");
-    engine.WipeMode = 1;
-    engine.EraseFile(scratch / L"victim.txt");
-    EXPECT_FALSE(FileExists(scratch / L"victim.txt"));
-    EXPECT_EQ(ReadFileBytes(scratch / L"$000000.tmp"), "someone else's");
-    EXPECT_EQ(engine.ReleasedBytes(), 6);
 }
 
 TEST_F(FileDeletionTest, AFileHeldOpenElsewhereStaysAndIsMarkedForRestart) {
@@ -372,9 +372,12 @@ TEST_F(FileDeletionTest, ATreeErasedManyFilesAtATimeIsOverwrittenWholeKeepsAHeld
             continue;
         }
         ASSERT_LT(line, lines.size());
-        if (witnesses.count(file))  // its name went; what is left waits for the restart under another
-            EXPECT_TRUE(lines[line++].starts_with(L"[File] Can't Delete File" + root + L"\\$"));
-        else
+        if (witnesses.count(file)) {  // its name went; what is left waits for the restart under another
+            const std::wstring expected = L"[File] Can't Delete File" + file;
+            EXPECT_TRUE(lines[line].starts_with(expected.substr(0, expected.find_last_of(L'\\') + 1)));
+            EXPECT_EQ(lines[line].size(), expected.size());
+            EXPECT_NE(lines[line++], expected);
+        } else
             EXPECT_EQ(lines[line++], L"[File] Deleted: " + file);
         EXPECT_FALSE(FileExists(file));
     }

@@ -13,6 +13,7 @@ uint16_t U16(const std::string& b, uint64_t at) {
     return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
 }
 uint32_t U32(const std::string& b, uint64_t at) { return U16(b, at) | static_cast<uint32_t>(U16(b, at + 2)) << 16; }
+uint64_t U64(const std::string& b, uint64_t at) { return U32(b, at) | static_cast<uint64_t>(U32(b, at + 4)) << 32; }
 
 // A size in the boot sector: clusters when positive, 2^-n bytes when negative.
 uint64_t SizeOf(int8_t value, uint64_t clusterSize) {
@@ -91,6 +92,39 @@ std::vector<NtfsImage::Hit> NtfsImage::FindNameLeft(const std::wstring& name) co
     std::vector<Hit> hits = FindName(name);
     std::erase_if(hits, [](const Hit& hit) { return hit.place == Place::RecordInUse; });
     return hits;
+}
+
+bool NtfsImage::ReadRecord(uint64_t number, RecordFacts& facts) const {
+    auto region = std::find_if(regions_.begin(), regions_.end(), [number](const Region& r) {
+        return (r.place == Place::RecordInUse || r.place == Place::RecordFreed) && r.record == number;
+    });
+    if (region == regions_.end()) return false;
+    const uint64_t at = region->begin, end = region->end;
+    facts = {};
+    facts.inUse = region->place == Place::RecordInUse;
+    // Attributes: type, length, then for one kept in the record its value's length and place.
+    for (uint64_t attribute = at + U16(bytes_, at + 0x14); attribute + 0x18 <= end;) {
+        const uint32_t type = U32(bytes_, attribute), length = U32(bytes_, attribute + 4);
+        if (type == 0xFFFFFFFF || length < 0x18 || attribute + length > end) break;
+        const bool resident = bytes_[attribute + 8] == 0;
+        const uint64_t value = attribute + U16(bytes_, attribute + 0x14);
+        const uint32_t valueLength = U32(bytes_, attribute + 0x10);
+        if (type == 0x10 && resident && valueLength >= 32) {
+            for (int t = 0; t < 4; ++t) facts.times[t] = U64(bytes_, value + 8 * t);
+        } else if (type == 0x30 && resident && valueLength >= 66) {
+            NameEntry entry;
+            for (int t = 0; t < 4; ++t) entry.times[t] = U64(bytes_, value + 8 + 8 * t);
+            entry.size = U64(bytes_, value + 48);
+            const uint8_t characters = static_cast<uint8_t>(bytes_[value + 64]);
+            for (uint8_t c = 0; c < characters && value + 66 + 2u * c + 1 < end; ++c)
+                entry.name += static_cast<wchar_t>(U16(bytes_, value + 66 + 2u * c));
+            facts.names.push_back(entry);
+        } else if (type == 0x80 && bytes_[attribute + 9] == 0) {  // the unnamed data
+            facts.dataSize = resident ? valueLength : U64(bytes_, attribute + 0x30);
+        }
+        attribute += length;
+    }
+    return true;
 }
 
 const char* PlaceName(NtfsImage::Place place) {

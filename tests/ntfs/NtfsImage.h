@@ -28,6 +28,23 @@ public:
     std::vector<Hit> FindLeft(const std::string& bytes) const;
     std::vector<Hit> FindNameLeft(const std::wstring& name) const;
 
+    // What a file record (in use or freed) still says of its file: the four times of its standard
+    // information (creation, last write, record change, last access, as FILETIME values), every file name
+    // entry with the size and times it holds, and the size of its data.
+    struct NameEntry {
+        std::wstring name;
+        uint64_t times[4] = {};
+        uint64_t size = 0;
+    };
+    struct RecordFacts {
+        bool inUse = false;
+        uint64_t times[4] = {};
+        std::vector<NameEntry> names;
+        uint64_t dataSize = 0;
+    };
+    // The record of that number, when there is one.
+    bool ReadRecord(uint64_t number, RecordFacts& facts) const;
+
 private:
     struct Region {
         uint64_t begin, end;
