@@ -65,13 +65,13 @@ std::string CommandOf(std::string words, const std::map<std::string, Switches>& 
     return words;
 }
 
-struct Mention {
+struct Line {
     size_t line;
     std::string text;
 };
 
-std::vector<Mention> LinesOf(const std::string& text) {
-    std::vector<Mention> lines;
+std::vector<Line> LinesOf(const std::string& text) {
+    std::vector<Line> lines;
     std::istringstream in(text);
     size_t number = 0;
     for (std::string line; std::getline(in, line);) lines.push_back({++number, line});
