@@ -8,8 +8,10 @@ project_version() {
   sed -n 's/^project(Sweepora VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt"
 }
 
+# configure_and_build [TARGET...]: configures the build tree once, then builds the given CMake targets (all
+# of them when none is given).
 configure_and_build() {
-  local launcher=()
+  local launcher=() targets=() target
   # Where ccache is at hand, checkouts side by side share one compile cache.
   if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -19,7 +21,8 @@ configure_and_build() {
     cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
       -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
   fi
-  cmake --build "$BUILD" -j"$(nproc)"
+  for target in "$@"; do targets+=(--target "$target"); done
+  cmake --build "$BUILD" -j"$(nproc)" "${targets[@]}"
 }
 
 # wine_env PREFIX: the environment every Wine process of ours runs with. HOME and XDG_DATA_HOME point into

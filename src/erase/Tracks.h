@@ -27,7 +27,7 @@ enum class EraserPanelId { Browsers, Windows, Office, Applications, MoreBrowsers
 struct TrackTargets {
     TDustvane* engine = nullptr;
     // True when everything in the bin was shredded.
-    std::function<bool()> shredRecycleBinItems;
+    std::function<bool()> shredRecycleBinItems{};
     // Set by the bin's shredding step: something in the bin stays unshredded, so it must not be emptied.
     bool recycleBinKept = false;
     // Media Player Classic's settings file; tests point it into scratch.

@@ -45,14 +45,14 @@ struct DetectionContext {
     // SpecialDetect names ("DET_CHROME"): true when the program it names is found.
     std::function<bool(const std::wstring& name)> special;
     // The budget of each run; empty: a TimedDetectionBudget.
-    std::function<std::unique_ptr<DetectionBudget>()> budget;
+    std::function<std::unique_ptr<DetectionBudget>()> budget{};
     int mostFoldersOfAPattern = kMostFoldersOfAPattern;
 };
 
 struct DetectionAnswer {
     bool applies = false;
     // Why the entry was not looked for in full (it then does not apply); empty when it was.
-    std::wstring passedOver;
+    std::wstring passedOver{};
 };
 
 // The running Windows, and the browsers we find for DET_CHROME (Google Chrome's profiles) and DET_MOZILLA

@@ -24,12 +24,6 @@ namespace {
 
 using FolderSet = std::set<std::wstring, TextLessIgnoringCase>;
 
-// path is folder itself or lies below it.
-bool AtOrBelow(const std::wstring& path, const std::wstring& folder) {
-    if (path.size() < folder.size() || !SameText(std::wstring_view(path).substr(0, folder.size()), folder)) return false;
-    return path.size() == folder.size() || path[folder.size()] == L'\\' || (!folder.empty() && folder.back() == L'\\');
-}
-
 std::vector<TMask> MasksOf(const MaskList& masks) {
     std::vector<TMask> compiled;
     for (const auto& mask : masks.Names()) compiled.emplace_back(RuleMask(mask));

@@ -28,9 +28,9 @@ struct TStartupObj {
     // Entries that only the policy, Windows' log-on settings or Task Scheduler change: never edited,
     // deleted, kept aside or switched here. The reason says where they are changed.
     bool ReadOnly = false;
-    std::wstring ReadOnlyReason;
+    std::wstring ReadOnlyReason{};
     // Registry entries: the key the value was read from and its type (REG_SZ or REG_EXPAND_SZ).
-    TRegistryPlace Key;
+    TRegistryPlace Key{};
     DWORD ValueType = REG_SZ;
     // False for a value that holds no text (a number another program wrote): Windows ignores it, so it is
     // listed read-only, its Path empty, with UnreadableText in the command line's place.

@@ -14,6 +14,7 @@
 
 #include "cli/CliCommands.h"
 #include "common/HelperProcess.h"
+#include "common/Sandbox.h"
 #include "support/Error.h"
 #include "support/Handles.h"
 
@@ -43,6 +44,9 @@ inline CliResult RunInProcess(std::vector<std::wstring> words, bool errIsConsole
     int status = cli::RunCli(words, output);
     return {status, output.out, output.err};
 }
+
+// The README as scripts/test hands it to the prefix.
+inline std::string ReadmeText() { return ReadFileBytes(FixturePath(L"readme", L"README.md")); }
 
 // A JSON text as UTF-16.
 inline std::wstring Text(const nlohmann::json& value) { return FromUtf8(value.get<std::string>()); }

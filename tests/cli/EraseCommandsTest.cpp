@@ -111,7 +111,7 @@ std::vector<std::wstring> EntriesOf(const nlohmann::json& item, const std::wstri
 
 bool Covered(const std::wstring& entry, const std::vector<std::wstring>& prefixes) {
     return std::any_of(prefixes.begin(), prefixes.end(), [&](const std::wstring& prefix) {
-        return entry == prefix || (prefix.back() == L'\\' || prefix.back() == L'|') && entry.rfind(prefix, 0) == 0;
+        return entry == prefix || ((prefix.back() == L'\\' || prefix.back() == L'|') && entry.rfind(prefix, 0) == 0);
     });
 }
 
@@ -167,7 +167,9 @@ TEST(EraseCommands, PreviewChangesNothingAndTheEraseRemovesExactlyWhatItListed) 
     EXPECT_TRUE(difference.changed.empty());
     for (const std::wstring& entry : difference.removed) EXPECT_TRUE(Covered(entry, listed)) << ToUtf8(entry);
     for (const std::wstring& entry : listed)
-        if (entry.back() != L'\\' && entry.back() != L'|') EXPECT_FALSE(after.count(entry)) << ToUtf8(entry);
+        if (entry.back() != L'\\' && entry.back() != L'|') {
+            EXPECT_FALSE(after.count(entry)) << ToUtf8(entry);
+        }
     // What the tracks do not take stays.
     EXPECT_TRUE(after.count(ValueEntry(std::wstring(kWinRar) + L"\\General", L"Theme")));
     EXPECT_FALSE(after.count(L"F report.tmp"));

@@ -24,7 +24,7 @@ protected:
     // cases after it are still checked.
     void ExpectNothingDone() const {
         auto content = [](const std::wstring& file) {
-            return FileExists(file) ? ReadFileBytes(file) : "<" + ToUtf8(file) + " is gone>";
+            return FileExists(file) ? ReadFileBytes(file) : ToUtf8(file).append(" is gone");
         };
         EXPECT_EQ(content(Keep()), "content that must stay");
         EXPECT_EQ(content(scratch / L"relative.txt"), "content that must stay");
@@ -204,8 +204,9 @@ TEST_F(ProgramTest, HelpOfTheProgramAndOfEveryCommand) {
         for (const cli::CliOption& option : command->options) {
             const std::wstring line = HelpLineOf(help.out, option.name);
             EXPECT_NE(line.find(option.help.substr(0, option.help.find(L'\n'))), std::wstring::npos) << ToUtf8(help.out);
-            if (!option.value.empty())
+            if (!option.value.empty()) {
                 EXPECT_EQ(line.find(std::wstring(option.name) + L" " + std::wstring(option.value)), 2u) << ToUtf8(line);
+            }
         }
         EXPECT_NE(HelpLineOf(help.out, L"--help"), L"") << ToUtf8(help.out);
         words.insert(words.begin(), L"help");

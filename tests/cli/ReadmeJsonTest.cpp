@@ -14,9 +14,8 @@ using namespace sweepora::test;
 
 namespace {
 
-// The README as scripts/test hands it to the prefix.
 std::string JsonSection() {
-    const std::string readme = ReadFileBytes(FixturePath(L"readme", L"README.md"));
+    const std::string readme = ReadmeText();
     const size_t begin = readme.find("### JSON documents");
     EXPECT_NE(begin, std::string::npos);
     return readme.substr(begin, readme.find("\n## ", begin) - begin);

@@ -213,7 +213,9 @@ TEST_F(RulesCommandTest, AnEntryWithAWarningRunsOnlyOnceThatWarningWasAccepted) 
         CliResult result = RunInProcess(command);
         EXPECT_EQ(KeyExists(HKEY_CURRENT_USER, L"Software\\Game"), !c.runs);
         EXPECT_EQ(result.status, c.status) << result.err;
-        if (c.status == 1) EXPECT_THAT(result.err, ::testing::HasSubstr(L"Your saved games go too."));
+        if (c.status == 1) {
+            EXPECT_THAT(result.err, ::testing::HasSubstr(L"Your saved games go too."));
+        }
     }
 }
 

@@ -208,7 +208,10 @@ TEST_F(ProfileRunTest, ARunOverTracks14To31LeavesNoTraceAndChangesNothingElse) {
     const std::wstring shellWarmUp = profile.Root() + L"\\shell-warm-up";
     MakeFolder(shellWarmUp);
     std::wstring from = shellWarmUp + std::wstring(2, L'\0');
-    SHFILEOPSTRUCTW removal{.wFunc = FO_DELETE, .pFrom = from.c_str(), .fFlags = FOF_NO_UI};
+    SHFILEOPSTRUCTW removal{};
+    removal.wFunc = FO_DELETE;
+    removal.pFrom = from.c_str();
+    removal.fFlags = FOF_NO_UI;
     ASSERT_EQ(SHFileOperationW(&removal), 0);
     Snapshot before = Everything();
 

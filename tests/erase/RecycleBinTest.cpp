@@ -265,7 +265,9 @@ TEST_F(RecycleBinTest, TheTrackEmptiesTheBinOnlyWhenEverythingInItWasShredded) {
         CancelRequested = false;
 
         EXPECT_EQ(Lists(RecycleBinParsingNames(), marker), !c.emptied);
-        if (c.held) EXPECT_EQ(ReadFileBytes(bin + L"\\" + c.held), "secret");
+        if (c.held) {
+            EXPECT_EQ(ReadFileBytes(bin + L"\\" + c.held), "secret");
+        }
         const std::vector<std::wstring> lines = log.Lines();
         EXPECT_EQ(std::count(lines.begin(), lines.end(), keptLine), c.held ? 1 : 0);
         holder.reset();

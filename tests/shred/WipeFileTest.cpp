@@ -254,7 +254,9 @@ TEST_F(WipeFileTest, AFileThatCannotBeOverwrittenWholeKeepsItsNameContentAndMark
         SCOPED_TRACE(c.what);
         const std::wstring file = scratch / L"held.lnk", other = scratch / L"other.lnk";
         WriteFileBytes(file, Pattern(300));
-        if (c.linked) ASSERT_TRUE(CreateHardLinkW(other.c_str(), file.c_str(), nullptr));
+        if (c.linked) {
+            ASSERT_TRUE(CreateHardLinkW(other.c_str(), file.c_str(), nullptr));
+        }
         SetFileAttributesW(file.c_str(), marks);
         for (int method : {0, 2}) {
             Shred(method, 1);

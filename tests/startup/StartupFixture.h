@@ -24,7 +24,7 @@ constexpr const wchar_t* kMarksKey = L"Software\\Microsoft\\Windows\\CurrentVers
 
 // What a shortcut holds beyond its target.
 struct ShortcutDetails {
-    std::wstring target, arguments, workingFolder, description, iconFile;
+    std::wstring target{}, arguments{}, workingFolder{}, description{}, iconFile{};
     int iconIndex = 0;
     WORD hotKey = 0;
 };
