@@ -93,7 +93,9 @@ void ExpectNothingLeft(const NtfsImage& image, const std::vector<Victim>& victim
         EXPECT_TRUE(image.FindLeft(victim.content.substr(0, 32)).empty()) << Described(image.FindLeft(victim.content.substr(0, 32)));
         auto known = before.find(Stem(victim.name));
         const auto hits = NewNameHits(image, Stem(victim.name), known == before.end() ? std::set<uint64_t>{} : known->second);
-        if (names) EXPECT_TRUE(hits.empty()) << Described(hits);
+        if (names) {
+            EXPECT_TRUE(hits.empty()) << Described(hits);
+        }
         namesFound += !hits.empty();
         NtfsImage::RecordFacts facts;
         ASSERT_TRUE(image.ReadRecord(victim.record, facts));
