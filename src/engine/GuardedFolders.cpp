@@ -199,24 +199,32 @@ std::wstring GuardedFolders::Refusal(const FolderIdentity& folder) const {
     return {};
 }
 
-const GuardedFolder* GuardedFolders::OtherProfileReachedBy(const FolderIdentity& base,
-                                                           const std::vector<TMask>& levels, bool recursing) const {
-    if (const GuardedFolder* holding = Holding(base)) return holding;
+GuardedFolders::Reached GuardedFolders::ReachedBy(const FolderIdentity& base, const std::vector<TMask>& levels,
+                                                  bool emptying) const {
+    if (const GuardedFolder* holding = Holding(base)) return {holding, Reach::LiesIn};
     for (const auto& guarded : folders_) {
-        if (!guarded.otherProfile) continue;
-        for (const auto& [profile, from] : {std::pair{&guarded.folder.full, &base.full},
-                                            std::pair{&guarded.folder.longForm, &base.longForm},
-                                            std::pair{&guarded.folder.longForm, &base.full},
-                                            std::pair{&guarded.folder.full, &base.longForm}}) {
-            const std::vector<std::wstring> names = NamesBelow(*profile, *from);
-            if (names.empty() || (names.size() > levels.size() && !recursing)) continue;
+        for (const auto& [folder, from] : {std::pair{&guarded.folder.full, &base.full},
+                                           std::pair{&guarded.folder.longForm, &base.longForm},
+                                           std::pair{&guarded.folder.longForm, &base.full},
+                                           std::pair{&guarded.folder.full, &base.longForm}}) {
+            const std::vector<std::wstring> names = NamesBelow(*folder, *from);
+            if (names.empty()) continue;
+            const Reach how = names.size() == levels.size() ? Reach::Is
+                              : names.size() < levels.size() ? Reach::LiesIn
+                                                             : Reach::LiesAbove;
+            // Below a guarded folder only another user's profile is out of bounds; the folder itself and
+            // those above it only for work that empties or searches through them, unless it is another's.
+            const bool refused = how == Reach::LiesIn    ? guarded.otherProfile
+                                 : how == Reach::Is      ? guarded.otherProfile || emptying
+                                                         : emptying;
+            if (!refused) continue;
             bool fits = true;
             for (size_t at = 0; at < std::min(names.size(), levels.size()) && fits; ++at)
                 fits = levels[at].Matches(names[at]);
-            if (fits) return &guarded;
+            if (fits) return {&guarded, how};
         }
     }
-    return nullptr;
+    return {};
 }
 
 std::optional<FolderIdentity> GuardedFolders::FolderToWorkIn(const std::wstring& path) const {

@@ -37,11 +37,17 @@ public:
     // Why no work at all may be done in the folder: it is or lies in another user's profile. Empty if none.
     std::wstring OtherProfileRefusal(const FolderIdentity& folder) const;
 
-    // The other user's profile that a folder named by levels below base (each level a name or mask of one
-    // folder) can be or lie in, or, for work that recurses, lie above; nullptr when none can. Asked of the
-    // set alone, without listing a folder.
-    const GuardedFolder* OtherProfileReachedBy(const FolderIdentity& base, const std::vector<TMask>& levels,
-                                               bool recursing) const;
+    // How a folder named by levels below a base can meet a guarded folder.
+    enum class Reach { Is, LiesIn, LiesAbove };
+    struct Reached {
+        const GuardedFolder* guard = nullptr;  // none when no folder the levels name can meet one
+        Reach how = Reach::Is;
+    };
+    // The guarded folder that a folder named by levels below base (each level a name or mask of one
+    // folder) can be or lie in when it is another user's profile or in one, or, for work that empties its
+    // folder or searches through it, be or lie above. Asked of the set alone, by each guarded folder's
+    // names below base level by level, without listing a folder.
+    Reached ReachedBy(const FolderIdentity& base, const std::vector<TMask>& levels, bool emptying) const;
 
     // An existing folder, named by a full path ("/" or "\\"), that Refusal lets a cleaner work in; none otherwise.
     std::optional<FolderIdentity> FolderToWorkIn(const std::wstring& path) const;

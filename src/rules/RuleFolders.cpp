@@ -217,10 +217,14 @@ std::wstring RuleFolders::WrittenRefusal(const FileKey& key) const {
         if (std::wstring why = guards_->OtherProfileRefusal(base); !why.empty()) return why;
         // Whatever the wildcard levels match lies below the folder before them.
         if (std::wstring why = CodeMaskRefusal(bases[at], key); !why.empty()) return why;
-        if (std::wstring why = IsWide(key) ? guards_->GuardedFolderRefusal(base) : L""; !why.empty()) return why;
-        if (const GuardedFolder* profile = guards_->OtherProfileReachedBy(base, levels, key.flag != FileKeyFlag::None))
-            return L"Refused: \"" + written[at] + L"\" can reach into " + profile->what + L", \"" +
-                   profile->folder.path + L"\".";
+        // That folder is never one the key works in: what counts is which folders the levels can match.
+        const auto [guard, how] = guards_->ReachedBy(base, levels, IsWide(key));
+        if (!guard) continue;
+        const std::wstring refused = L"Refused: \"" + written[at] + L"\" can ";
+        const std::wstring guarded = L"\"" + guard->folder.path + L"\"";
+        if (guard->otherProfile) return refused + L"reach into " + guard->what + L", " + guarded + L".";
+        if (how == GuardedFolders::Reach::Is) return refused + L"be " + guard->what + L", " + guarded + L".";
+        return refused + L"lie above the guarded folder " + guarded + L" (" + guard->what + L").";
     }
     return {};
 }

@@ -48,9 +48,10 @@ public:
 
     // Why a FileKey may not run at all, as it is written: its folder is refused (Refusal); or, when its
     // folder parts hold wildcards, the folder the parts before the first wildcard name is or lies in
-    // another user's profile, or is a guarded folder (when the key recurses or takes every file), or the
-    // wildcard levels below it can reach another user's profile. The folders wildcards match are asked of
-    // Refusal as the erase finds them. Empty when it may run.
+    // another user's profile, or a mask could take program code there, or some folder the levels from the
+    // wildcard on can match (judged by each guarded folder's names) is another user's profile or lies in
+    // one, or, when the key recurses or takes every file, is a guarded folder or lies above one. The
+    // folders wildcards match are asked of Refusal again as the erase finds them. Empty when it may run.
     std::wstring WrittenRefusal(const FileKey& key) const;
 
     const GuardedFolders& Guards() const { return *guards_; }

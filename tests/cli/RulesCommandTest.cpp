@@ -1,6 +1,9 @@
 // sweepora-cli rules check, and rule tracks in list --json.
 #include <gmock/gmock.h>
 
+#include <windows.h>
+#include <shlobj.h>
+
 #include "CliTestSupport.h"
 #include "app/PanelSelections.h"
 #include "common/ProfileSandbox.h"
@@ -119,13 +122,15 @@ TEST_F(RulesCommandTest, OneProblemIsCountedInTheSingular) {
     EXPECT_THAT(RunInProcess({L"rules", L"check", file}).out, testing::HasSubstr(L"1 problem found."));
 }
 
-// Each refused key is named with the guard that refused it.
+// Each refused key is named with the guard that refused it; a key whose wildcard levels can match no
+// guarded folder is not named.
 TEST(RulesCheckGuardsTest, ARefusedFolderIsNamedWithItsGuard) {
     ProfileSandbox profile;
     const std::wstring other = profile.AddOtherUser(L"Someone Else"), users = profile.UsersFolder();
     const std::wstring file = profile.Root() + L"\\rules.ini";
     WriteFileBytes(file, ToUtf8(L"[Reach *]\nSection=S\nFileKey1=" + users + L"|*|RECURSE\nFileKey2=" + other +
-                                L"\\AppData\\Local\\Temp|*.tmp\nFileKey3=" + users + L"\\*\\Documents|*.docx\n"));
+                                L"\\AppData\\Local\\Temp|*.tmp\nFileKey3=" + users + L"\\*\\Documents|*.docx\n"
+                                L"FileKey4=%UserProfile%\\*|*.log|RECURSE\nFileKey5=%UserProfile%\\.gimp-*\\tmp|*|RECURSE\n"));
     const CliResult result = RunInProcess({L"rules", L"check", file});
     EXPECT_EQ(result.status, 1);
     using ::testing::HasSubstr;
@@ -134,6 +139,10 @@ TEST(RulesCheckGuardsTest, ARefusedFolderIsNamedWithItsGuard) {
                                       L"\\AppData\\Local\\Temp\" lies in another user's profile, \"" + other + L"\"."));
     EXPECT_THAT(result.out, HasSubstr(file + L":5: [Reach *] Refused: \"" + users +
                                       L"\\*\\Documents\" can reach into another user's profile, \"" + other + L"\"."));
+    const std::wstring own = profile.Folder(CSIDL_PROFILE);
+    EXPECT_THAT(result.out, HasSubstr(file + L":6: [Reach *] Refused: \"" + own + L"\\*\" can be the user's Documents folder, \"" +
+                                      profile.Folder(CSIDL_PERSONAL) + L"\"."));
+    EXPECT_THAT(result.out, ::testing::Not(HasSubstr(file + L":7:")));
 }
 
 TEST_F(RulesCommandTest, ListShowsRuleTracksWithGroupAndWarning) {

@@ -100,24 +100,59 @@ TEST_F(GuardedFoldersTest, EverySpellingOfAGuardedFolderIsRefusedByTheSameGuard)
     }
 }
 
-// A pattern is asked of the set alone: one level of wildcards below the Users folder can be another
-// user's profile; below the user's own application data it cannot.
-TEST_F(GuardedFoldersTest, APatternThatCanReachAnotherUsersProfileIsKnownWithoutAListing) {
+struct PatternCase {
+    std::wstring base;
+    std::vector<std::wstring> levels;
+    bool emptying;              // the work empties the folders or searches through them
+    std::wstring guard;         // the guarded folder it can meet; empty for none
+    GuardedFolders::Reach how;  // and how
+};
+
+// A pattern is asked of the set alone, level by level against each guarded folder's names: a level that
+// can be another user's profile, or hold one, or (for emptying work) be or hold any guarded folder is
+// found; a level with a name of its own that no guarded folder has is not.
+TEST_F(GuardedFoldersTest, APatternIsJudgedByTheGuardedFoldersItCanMatch) {
+    using Reach = GuardedFolders::Reach;
+    const std::wstring users = profile.UsersFolder(), root = profile.Root(), programs = root + L"\\Program Files";
+    const std::wstring music = own + L"\\Media Library\\Music";
+    MakeFolder(music);
+    OverrideSpecialFolder(CSIDL_MYMUSIC, music);
     const GuardedFolders guards;
-    const FolderIdentity users = FolderIdentity::Of(profile.UsersFolder());
-    const FolderIdentity root = FolderIdentity::Of(profile.Root());
-    auto reached = [&](const FolderIdentity& base, std::vector<std::wstring> levels, bool recursing) {
-        std::vector<TMask> masks;
-        for (const auto& level : levels) masks.emplace_back(level);
-        const GuardedFolder* found = guards.OtherProfileReachedBy(base, masks, recursing);
-        return found ? found->folder.path : std::wstring();
+    const PatternCase cases[] = {
+        {users, {L"*", L"Documents"}, false, other, Reach::LiesIn},
+        {users, {L"another*"}, false, other, Reach::Is},
+        {users, {L"Someone Else*"}, true, L"", Reach::Is},
+        {root, {L"Users of*"}, true, users, Reach::Is},
+        {root, {L"*"}, false, L"", Reach::Is},
+        {root, {L"Prof?le"}, true, own, Reach::Is},
+        {root, {L"Prof?le"}, false, L"", Reach::Is},
+        {own, {L"*"}, true, own + L"\\Documents", Reach::Is},
+        {own, {L"?ocuments"}, true, own + L"\\Documents", Reach::Is},
+        {own, {L"Doc*", L"Cache"}, true, L"", Reach::Is},
+        {own, {L".gimp-*", L"tmp"}, true, L"", Reach::Is},
+        {own + L"\\AppData", {L"*"}, true, L"", Reach::Is},
+        {programs, {L"JDownloader*"}, true, L"", Reach::Is},
+        {root, {L"Program F*"}, true, programs, Reach::Is},
+        {own, {L"Media*"}, true, music, Reach::LiesAbove},
+        {own, {L"Media*"}, false, L"", Reach::Is},
+        {own, {L"Media*", L"*"}, true, music, Reach::Is},
+        {root, {L"Win*"}, true, root + L"\\Windows", Reach::Is},
     };
-    EXPECT_EQ(reached(users, {L"*", L"Documents"}, false), other);
-    EXPECT_EQ(reached(users, {L"another*"}, false), other);
-    EXPECT_EQ(reached(root, {L"*"}, true), other) << "recursing from above reaches into it";
-    EXPECT_EQ(reached(root, {L"*"}, false), L"") << "one level above it, taking files only, does not";
-    EXPECT_EQ(reached(users, {L"Someone Else*"}, false), L"");
-    EXPECT_EQ(reached(FolderIdentity::Of(own + L"\\AppData"), {L"*"}, true), L"");
+    for (const PatternCase& c : cases) {
+        std::wstring text = c.base;
+        for (const auto& level : c.levels) text += L"\\" + level;
+        SCOPED_TRACE(ToUtf8(text) + (c.emptying ? " (emptying)" : ""));
+        std::vector<TMask> masks;
+        for (const auto& level : c.levels) masks.emplace_back(level);
+        const GuardedFolders::Reached found = guards.ReachedBy(FolderIdentity::Of(c.base), masks, c.emptying);
+        if (c.guard.empty()) {
+            EXPECT_EQ(found.guard, nullptr) << ToUtf8(found.guard ? found.guard->folder.path : L"");
+            continue;
+        }
+        ASSERT_NE(found.guard, nullptr);
+        EXPECT_TRUE(found.guard->folder.SameAs(FolderIdentity::Of(c.guard))) << ToUtf8(found.guard->folder.path);
+        EXPECT_EQ(found.how, c.how);
+    }
 }
 
 // With the temporary folder set to a guarded folder (by any spelling), the Temp track lists and erases

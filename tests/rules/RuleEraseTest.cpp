@@ -225,17 +225,15 @@ TEST_F(RuleEraseTest, KeysThatReachTooFarAreRefused) {
     }
 }
 
-// The same guard holds for a folder that only a wildcard reaches.
+// The same guard holds for a folder that only a wildcard reaches: a level that can be a guarded folder
+// refuses the whole key, and nothing of it runs, in that folder or beside it.
 TEST_F(RuleEraseTest, AGuardedFolderReachedByAWildcardIsRefused) {
     OverrideSpecialFolder(CSIDL_MYMUSIC, Roaming(L"Media\\Music"));
     Seed({L"Media\\Music\\x.log", L"Media\\Cache\\y.log"});
     Snapshot before = Everything();
     Run(Entry("[Wild *]\nSection=Tests\nFileKey1=%AppData%\\Media\\*|*.log|RECURSE\n"), EraseMode::Do);
-    std::string lines;
-    for (const std::wstring& line : log.Lines()) lines += ToUtf8(line) + "\n";
-    EXPECT_THAT(Compare(before, Everything()).removed, UnorderedElementsAreArray({RoamingEntry(L"Media\\Cache\\y.log")}))
-        << lines;
-    EXPECT_THAT(log.Lines(), Contains(HasSubstr(L"Refused")));
+    EXPECT_THAT(Compare(before, Everything()).removed, IsEmpty());
+    EXPECT_THAT(log.Lines(), Contains(HasSubstr(L"can be the user's Music folder")));
 }
 
 // A guarded folder written by its short (8.3) name is the same folder: refused as well.
