@@ -237,9 +237,9 @@ private:
         Flush(tail);
     }
 
-    // A closed small file of size random bytes; whether its content stayed in its file-table record.
-    // nullopt when the volume takes no more files.
-    std::optional<bool> MakeSmallFile(DWORD size) {
+    // A closed small file of size random bytes; whether all of it was written (and, when askResident,
+    // stayed in its file-table record). nullopt when the volume takes no more files.
+    std::optional<bool> MakeSmallFile(DWORD size, bool askResident) {
         if (smallFolders_.empty() || inSmallFolder_ == kSmallFilesPerFolder) {
             const uint64_t number = run_.smallFoldersMade + 1;
             const std::wstring folder = LongPathForm(SmallFilesFolder(number));
@@ -261,6 +261,7 @@ private:
             return false;
         }
         if (written != size) return false;
+        if (!askResident) return true;
         FILE_STANDARD_INFO info{};
         return GetFileInformationByHandleEx(file.get(), FileStandardInfo, &info, sizeof(info)) &&
                static_cast<uint64_t>(info.AllocationSize.QuadPart) < run_.clusterBytes;
@@ -273,7 +274,7 @@ private:
         DWORD fits = 0, tooLarge = kSmallFillFileBytes + 8;
         while (tooLarge - fits > 8 && !run_.Stopping()) {
             const DWORD size = (fits + tooLarge) / 2 / 8 * 8;
-            std::optional<bool> resident = MakeSmallFile(size);
+            std::optional<bool> resident = MakeSmallFile(size, true);
             if (!resident) return 0;
             (*resident ? fits : tooLarge) = size;
         }
@@ -294,7 +295,7 @@ private:
         uint64_t windowFree = space ? space->free : 0, windowRecords = 0;
         for (;;) {
             if (run_.Stopping() || SecondsSince(start) > run_.owner.FileTableSeconds) break;
-            if (!MakeSmallFile(size)) break;
+            if (!MakeSmallFile(size, false)) break;
             ++run_.progress.records;
             if (++windowRecords % kRecordsPerSpaceCheck != 0) continue;
             run_.Written(0);

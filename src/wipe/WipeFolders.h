@@ -21,11 +21,11 @@ inline constexpr wchar_t kWipeFoldersKey[] = L"Software\\Sweepora\\WipeFolders";
 
 // The fill files: "f" files of at most kMaxFillFileBytes, "s" (small) files of at most kSmallFillFileBytes,
 // numbered from 1, all hidden. The small files are kept in hidden subfolders of the wipe's folder ("g" and
-// six digits), at most kSmallFilesPerFolder in each: a new name is looked for in its whole folder first
-// (case-insensitive file systems under Wine), which would make each file dearer than the last.
+// six digits), at most kSmallFilesPerFolder in each: Wine looks through a new file's whole folder before
+// it creates it, which in one folder would make each file dearer than the last.
 inline constexpr uint64_t kMaxFillFileBytes = 1ull << 30;  // below every file system's largest file
 inline constexpr DWORD kSmallFillFileBytes = 4096;  // the largest file-table record NTFS makes
-inline constexpr uint64_t kSmallFilesPerFolder = 1000;
+inline constexpr uint64_t kSmallFilesPerFolder = 250;
 
 // A fresh folder name of ours, and whether a name is one (the exact pattern, letters in any case).
 std::wstring NewWipeFolderName(FastRandom& random);
