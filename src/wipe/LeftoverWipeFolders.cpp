@@ -57,16 +57,24 @@ bool IsFolderOf(HANDLE folder, const FileIdentity& expected) {
            IdentityOf(folder) == expected;
 }
 
-// The names in a folder but "." and ".."; nullopt when it cannot be listed. A name that is not one name is
-// among them: it is no fill file's, so it keeps the folder whole.
-std::optional<std::vector<std::wstring>> NamesIn(const std::wstring& folder) {
+// The names in a folder but "." and "..", and whether any is a link (which the wipe never makes; Wine shows
+// a folder link as one in the listing alone, not to its open handle). A name that is not one name is among
+// them: it is no fill file's, so it keeps the folder whole.
+struct Listing {
     std::vector<std::wstring> names;
-    auto add = [&names](const WIN32_FIND_DATAW& entry) {
-        names.push_back(entry.cFileName);
+    bool links = false;
+};
+
+// nullopt when the folder cannot be listed.
+std::optional<Listing> ListingOf(const std::wstring& folder) {
+    Listing listing;
+    auto add = [&listing](const WIN32_FIND_DATAW& entry) {
+        listing.names.push_back(entry.cFileName);
+        listing.links = listing.links || IsLinkEntry(entry);
         return true;
     };
     const DWORD error = ListFolderEntries(LongPathForm(JoinPath(folder, L"*")), add, add);
-    return error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND ? std::optional(names) : std::nullopt;
+    return error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND ? std::optional(listing) : std::nullopt;
 }
 
 // A subfolder of small files, held without sharing its deletion from its check until its removal, so that
@@ -75,7 +83,7 @@ struct HeldSmallFilesFolder {
     std::wstring path;
     UniqueFile handle;
     FileIdentity identity;
-    std::optional<std::vector<std::wstring>> names;  // nullopt when it cannot be listed
+    std::optional<Listing> listing;  // nullopt when it cannot be listed
 };
 
 // A listed name of folder, held, when it is a subfolder of small files as the wipe makes them: a plain
@@ -91,10 +99,10 @@ std::optional<HeldSmallFilesFolder> HoldSmallFilesFolder(const std::wstring& fol
             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN))
         return std::nullopt;
     held.identity = *identity;
-    held.names = NamesIn(held.path);
-    if (!held.names) return held;
-    if (held.names->size() > kSmallFilesPerFolder) return std::nullopt;
-    for (const std::wstring& file : *held.names)
+    held.listing = ListingOf(held.path);
+    if (!held.listing) return held;
+    if (held.listing->links || held.listing->names.size() > kSmallFilesPerFolder) return std::nullopt;
+    for (const std::wstring& file : held.listing->names)
         if (file[0] != L's' || !OpenFillFile(held.path, file)) return std::nullopt;
     return held;
 }
@@ -117,17 +125,18 @@ Outcome RemoveIfLeftover(const std::wstring& folder, std::vector<std::wstring>& 
     }
     if (!IsFolderOf(held.get(), *recorded)) return Outcome::Settled;  // not ours to look into
 
-    std::optional<std::vector<std::wstring>> names = NamesIn(folder);
-    if (!names) return Outcome::Later;
+    std::optional<Listing> listing = ListingOf(folder);
+    if (!listing) return Outcome::Later;
+    if (listing->links) return Outcome::Settled;
     // Every file, and every subfolder's, is looked at before any goes: one that is not a fill file, or a
     // subfolder that is not one of small files, keeps the folder whole.
     std::vector<HeldSmallFilesFolder> subfolders;
     std::vector<std::pair<std::wstring, std::wstring>> files;  // folder and name
-    for (const std::wstring& name : *names) {
+    for (const std::wstring& name : listing->names) {
         if (IsSmallFilesFolderName(name)) {
             std::optional<HeldSmallFilesFolder> subfolder = HoldSmallFilesFolder(folder, name);
             if (!subfolder) return Outcome::Settled;
-            if (!subfolder->names) return Outcome::Later;
+            if (!subfolder->listing) return Outcome::Later;
             subfolders.push_back(std::move(*subfolder));
         } else if (OpenFillFile(folder, name)) {
             files.emplace_back(folder, name);
@@ -136,7 +145,7 @@ Outcome RemoveIfLeftover(const std::wstring& folder, std::vector<std::wstring>& 
         }
     }
     for (const HeldSmallFilesFolder& subfolder : subfolders)
-        for (const std::wstring& name : *subfolder.names) files.emplace_back(subfolder.path, name);
+        for (const std::wstring& name : subfolder.listing->names) files.emplace_back(subfolder.path, name);
     for (const auto& [in, name] : files) {
         // Looked at again as it goes: one changed meanwhile stays with what is left.
         UniqueFile file = OpenFillFile(in, name);

@@ -140,8 +140,10 @@ TEST_F(LeftoverWipeFolders, ARecordedFolderHoldingAnythingButFillFilesStaysWhole
     ScratchFolder elsewhere;
     const std::wstring outside = elsewhere / L"thesis.docx";
     MakeFillFile(outside, 50);
-    // What a link of a subfolder's name leads to: names and sizes of our small files.
-    MakeFillFile(elsewhere / L"s000000009.tmp", 20);
+    // What a link of a subfolder's name leads to: a hidden folder with a small file of our name and size.
+    ScratchFolder lookalike;
+    SetFileAttributesW(lookalike.Path().c_str(), FILE_ATTRIBUTE_HIDDEN);
+    MakeFillFile(lookalike / L"s000000009.tmp", 20);
     const std::wstring sub = L"\\" + SmallFilesFolderName(2);
     struct Case {
         const wchar_t* what;
@@ -179,7 +181,7 @@ TEST_F(LeftoverWipeFolders, ARecordedFolderHoldingAnythingButFillFilesStaysWhole
          }},
         {L"a file of a subfolder's name", [&](const std::wstring& f) { MakeFillFile(f + sub, 10); }},
         {L"a subfolder of our name that is a link", [&](const std::wstring& f) {
-             ASSERT_TRUE(MakeHostSymlink(elsewhere.Path(), drive.Folder() / (f.substr(drive.Root().size()) + sub)));
+             ASSERT_TRUE(MakeHostSymlink(lookalike.Path(), drive.Folder() / (f.substr(drive.Root().size()) + sub)));
          }},
     };
     for (const Case& c : cases) {
@@ -199,7 +201,7 @@ TEST_F(LeftoverWipeFolders, ARecordedFolderHoldingAnythingButFillFilesStaysWhole
         RemoveTree(folder);
     }
     EXPECT_EQ(ReadFileBytes(outside), std::string(50, 'w'));
-    EXPECT_EQ(ReadFileBytes(elsewhere / L"s000000009.tmp"), std::string(20, 'w'));
+    EXPECT_EQ(ReadFileBytes(lookalike / L"s000000009.tmp"), std::string(20, 'w'));
 }
 
 TEST_F(LeftoverWipeFolders, ARecordThatIsNotOfTheFolderThereTouchesNothing) {
