@@ -77,6 +77,13 @@ std::optional<Listing> ListingOf(const std::wstring& folder) {
     return error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND ? std::optional(listing) : std::nullopt;
 }
 
+// Deletes an emptied folder that is still the one expected. Its deletion needs a handle that shares it, so
+// it is asked what it is once more.
+bool DeleteEmptiedFolder(const std::wstring& folder, const FileIdentity& expected) {
+    UniqueFile emptied = OpenFolder(folder, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    return emptied && IsFolderOf(emptied.get(), expected) && DeleteOnClose(emptied.get());
+}
+
 // A subfolder of small files, held without sharing its deletion from its check until its removal, so that
 // it cannot be renamed or replaced meanwhile.
 struct HeldSmallFilesFolder {
@@ -151,18 +158,12 @@ Outcome RemoveIfLeftover(const std::wstring& folder, std::vector<std::wstring>& 
         UniqueFile file = OpenFillFile(in, name);
         if (!file || !DeleteOnClose(file.get())) return Outcome::Settled;
     }
-    // A folder's own deletion needs a handle that shares it; each is asked what it is once more.
     for (HeldSmallFilesFolder& subfolder : subfolders) {
         subfolder.handle.reset();
-        UniqueFile emptied = OpenFolder(subfolder.path, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-        if (!emptied || !IsFolderOf(emptied.get(), subfolder.identity) || !DeleteOnClose(emptied.get())) return Outcome::Settled;
+        if (!DeleteEmptiedFolder(subfolder.path, subfolder.identity)) return Outcome::Settled;
     }
     held.reset();
-    UniqueFile emptied = OpenFolder(folder, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-    if (emptied && IsFolderOf(emptied.get(), *recorded) && DeleteOnClose(emptied.get())) {
-        emptied.reset();
-        removed.push_back(folder);
-    }
+    if (DeleteEmptiedFolder(folder, *recorded)) removed.push_back(folder);
     return Outcome::Settled;
 }
 
