@@ -70,6 +70,7 @@ struct RunState {
     BlockBuffer buffer;
     WipeProgress progress;
     uint64_t filesMade = 0;
+    uint64_t smallFoldersMade = 0;  // numbered over the run, so that a folder a pass left never stands in the way
     uint64_t recordsTaken = 0;
     uint64_t clusterBytes = 4096;
     Clock::time_point lastReport{};
@@ -92,8 +93,8 @@ struct RunState {
         if (onProgress) onProgress(progress);
     }
 
-    UniqueFile NewFile(wchar_t kind, DWORD flags, DWORD& error) {
-        std::wstring path = JoinPath(folder, FillFileName(kind, filesMade + 1));
+    UniqueFile NewFile(const std::wstring& in, wchar_t kind, DWORD flags, DWORD& error) {
+        std::wstring path = JoinPath(in, FillFileName(kind, filesMade + 1));
         // Nobody else may open a fill file; the system deletes it when this handle closes, however the
         // process ends.
         UniqueFile file(CreateFileW(LongPathForm(path).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, flags, nullptr));
@@ -120,7 +121,9 @@ public:
             if (SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) SetEndOfFile(file.get());
         }
         files_.clear();
-        for (uint64_t number : small_) DeleteFileW(LongPathForm(JoinPath(run_.folder, FillFileName(L's', number))).c_str());
+        for (const auto& [folder, number] : small_)
+            DeleteFileW(LongPathForm(JoinPath(SmallFilesFolder(folder), FillFileName(L's', number))).c_str());
+        for (uint64_t folder : smallFolders_) RemoveDirectoryW(LongPathForm(SmallFilesFolder(folder)).c_str());
     }
     Pass(const Pass&) = delete;
     Pass& operator=(const Pass&) = delete;
@@ -132,7 +135,7 @@ public:
         // The last step: the reserve too, then what unbuffered blocks cannot reach. The file for the end is
         // made while there is room for it.
         DWORD error = 0;
-        UniqueFile tail = run_.NewFile(L'f', kCachedFlags, error);
+        UniqueFile tail = run_.NewFile(run_.folder, L'f', kCachedFlags, error);
         if (!tail && !IsDiskFull(error)) run_.WriteFailed(error);
         WriteBulk(false);
         if (tail && !run_.Stopping()) WriteTail(tail.get());
@@ -166,7 +169,7 @@ private:
             if (!current_ || currentSize_ + kBlock > kMaxFillFileBytes) {
                 EndCurrentFile();
                 DWORD error = 0;
-                UniqueFile file = run_.NewFile(L'f', kBulkFlags, error);
+                UniqueFile file = run_.NewFile(run_.folder, L'f', kBulkFlags, error);
                 if (!file) {
                     if (IsDiskFull(error)) return true;
                     run_.WriteFailed(error);
@@ -197,7 +200,7 @@ private:
         for (int round = 0; round < kMaxLateRounds && !run_.Stopping(); ++round) {
             for (const UniqueFile& file : files_) FlushFileBuffers(file.get());
             DWORD error = 0;
-            UniqueFile late = run_.NewFile(L'f', kCachedFlags, error);
+            UniqueFile late = run_.NewFile(run_.folder, L'f', kCachedFlags, error);
             if (!late) return;
             const uint64_t before = run_.progress.written;
             WriteTail(late.get());
@@ -234,13 +237,23 @@ private:
         Flush(tail);
     }
 
-    // A closed small file of size random bytes; whether its content stayed in its file-table record.
-    // nullopt when the volume takes no more files.
-    std::optional<bool> MakeSmallFile(DWORD size) {
+    // A closed small file of size random bytes; whether all of it was written (and, when askResident,
+    // stayed in its file-table record). nullopt when the volume takes no more files.
+    std::optional<bool> MakeSmallFile(DWORD size, bool askResident) {
+        if (smallFolders_.empty() || inSmallFolder_ == kSmallFilesPerFolder) {
+            const uint64_t number = run_.smallFoldersMade + 1;
+            const std::wstring folder = LongPathForm(SmallFilesFolder(number));
+            if (!CreateDirectoryW(folder.c_str(), nullptr)) return std::nullopt;
+            run_.smallFoldersMade = number;
+            smallFolders_.push_back(number);
+            inSmallFolder_ = 0;
+            SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_HIDDEN);
+        }
         DWORD error = 0;
-        UniqueFile file = run_.NewFile(L's', FILE_ATTRIBUTE_HIDDEN, error);
+        UniqueFile file = run_.NewFile(SmallFilesFolder(smallFolders_.back()), L's', FILE_ATTRIBUTE_HIDDEN, error);
         if (!file) return std::nullopt;
-        small_.push_back(run_.filesMade);
+        ++inSmallFolder_;
+        small_.emplace_back(smallFolders_.back(), run_.filesMade);
         run_.random.Fill(run_.buffer.Data(), size);
         DWORD written = 0;
         if (!WriteFile(file.get(), run_.buffer.Data(), size, &written, nullptr)) {
@@ -248,6 +261,7 @@ private:
             return false;
         }
         if (written != size) return false;
+        if (!askResident) return true;
         FILE_STANDARD_INFO info{};
         return GetFileInformationByHandleEx(file.get(), FileStandardInfo, &info, sizeof(info)) &&
                static_cast<uint64_t>(info.AllocationSize.QuadPart) < run_.clusterBytes;
@@ -260,7 +274,7 @@ private:
         DWORD fits = 0, tooLarge = kSmallFillFileBytes + 8;
         while (tooLarge - fits > 8 && !run_.Stopping()) {
             const DWORD size = (fits + tooLarge) / 2 / 8 * 8;
-            std::optional<bool> resident = MakeSmallFile(size);
+            std::optional<bool> resident = MakeSmallFile(size, true);
             if (!resident) return 0;
             (*resident ? fits : tooLarge) = size;
         }
@@ -281,7 +295,7 @@ private:
         uint64_t windowFree = space ? space->free : 0, windowRecords = 0;
         for (;;) {
             if (run_.Stopping() || SecondsSince(start) > run_.owner.FileTableSeconds) break;
-            if (!MakeSmallFile(size)) break;
+            if (!MakeSmallFile(size, false)) break;
             ++run_.progress.records;
             if (++windowRecords % kRecordsPerSpaceCheck != 0) continue;
             run_.Written(0);
@@ -308,13 +322,18 @@ private:
         return space && space->free < kBlock;
     }
 
+    std::wstring SmallFilesFolder(uint64_t number) const { return JoinPath(run_.folder, SmallFilesFolderName(number)); }
+
     void Flush(HANDLE file) const {
         if (!FlushFileBuffers(file) && !IsDiskFull(GetLastError())) run_.WriteFailed(GetLastError());
     }
 
     RunState& run_;
     std::vector<UniqueFile> files_;  // cut and closed, which deletes them, at the end
-    std::vector<uint64_t> small_;    // numbers of the small files, closed, deleted at the end
+    // The small files (their folder's number and their own), closed, and their folders: deleted at the end.
+    std::vector<std::pair<uint64_t, uint64_t>> small_;
+    std::vector<uint64_t> smallFolders_;
+    uint64_t inSmallFolder_ = 0;
     HANDLE current_ = nullptr;
     uint64_t currentSize_ = 0;
 };

@@ -2,7 +2,8 @@
 // The free-space wipe of one volume: it fills the free space with random data, in files of one hidden
 // folder of its own at the volume's root, takes every free record of the file table (NTFS keeps a small
 // file's content, and every deleted file's name, size and times, in its record) with small files whose
-// content fills the record to its end, overwrites the end of the space, then deletes all it made. Each
+// content fills the record to its end (in subfolders of that folder, a few hundred in each), overwrites the
+// end of the space, then deletes all it made. Each
 // pass is one fill. It runs on the caller's thread and reports through callbacks; Stop may come from any
 // thread.
 //

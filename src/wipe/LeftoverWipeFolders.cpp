@@ -49,24 +49,69 @@ UniqueFile OpenFolder(const std::wstring& folder, DWORD access, DWORD sharing) {
                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
-// Whether an open folder is a plain folder (no link) that is the one recorded.
-bool IsRecordedFolder(HANDLE folder, const FileIdentity& recorded) {
+// Whether an open folder is a plain folder (no link) that is the one expected.
+bool IsFolderOf(HANDLE folder, const FileIdentity& expected) {
     BY_HANDLE_FILE_INFORMATION info{};
     return GetFileInformationByHandle(folder, &info) &&
            (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == FILE_ATTRIBUTE_DIRECTORY &&
-           IdentityOf(folder) == recorded;
+           IdentityOf(folder) == expected;
 }
 
-// The names in a folder but "." and ".."; nullopt when it cannot be listed. A name that is not one name is
-// among them: it is no fill file's, so it keeps the folder whole.
-std::optional<std::vector<std::wstring>> NamesIn(const std::wstring& folder) {
+// The names in a folder but "." and "..", and whether any is a link (which the wipe never makes; Wine shows
+// a folder link as one in the listing alone, not to its open handle). A name that is not one name is among
+// them: it is no fill file's, so it keeps the folder whole.
+struct Listing {
     std::vector<std::wstring> names;
-    auto add = [&names](const WIN32_FIND_DATAW& entry) {
-        names.push_back(entry.cFileName);
+    bool links = false;
+};
+
+// nullopt when the folder cannot be listed.
+std::optional<Listing> ListingOf(const std::wstring& folder) {
+    Listing listing;
+    auto add = [&listing](const WIN32_FIND_DATAW& entry) {
+        listing.names.push_back(entry.cFileName);
+        listing.links = listing.links || IsLinkEntry(entry);
         return true;
     };
     const DWORD error = ListFolderEntries(LongPathForm(JoinPath(folder, L"*")), add, add);
-    return error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND ? std::optional(names) : std::nullopt;
+    return error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND ? std::optional(listing) : std::nullopt;
+}
+
+// Deletes an emptied folder that is still the one expected. Its deletion needs a handle that shares it, so
+// it is asked what it is once more.
+bool DeleteEmptiedFolder(const std::wstring& folder, const FileIdentity& expected) {
+    UniqueFile emptied = OpenFolder(folder, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    return emptied && IsFolderOf(emptied.get(), expected) && DeleteOnClose(emptied.get());
+}
+
+// A subfolder of small files, held without sharing its deletion from its check until its removal, so that
+// it cannot be renamed or replaced meanwhile.
+struct HeldSmallFilesFolder {
+    std::wstring path;
+    UniqueFile handle;
+    FileIdentity identity;
+    std::optional<Listing> listing;  // nullopt when it cannot be listed
+};
+
+// A listed name of folder, held, when it is a subfolder of small files as the wipe makes them: a plain
+// hidden folder holding no more small files than the wipe puts in one, and nothing else. nullopt otherwise.
+std::optional<HeldSmallFilesFolder> HoldSmallFilesFolder(const std::wstring& folder, const std::wstring& name) {
+    if (!IsSmallFilesFolderName(name)) return std::nullopt;
+    HeldSmallFilesFolder held{JoinPath(folder, name), {}, {}, {}};
+    held.handle = OpenFolder(held.path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    BY_HANDLE_FILE_INFORMATION info{};
+    std::optional<FileIdentity> identity = held.handle ? IdentityOf(held.handle.get()) : std::nullopt;
+    if (!identity || !GetFileInformationByHandle(held.handle.get(), &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_HIDDEN)) !=
+            (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN))
+        return std::nullopt;
+    held.identity = *identity;
+    held.listing = ListingOf(held.path);
+    if (!held.listing) return held;
+    if (held.listing->links || held.listing->names.size() > kSmallFilesPerFolder) return std::nullopt;
+    for (const std::wstring& file : held.listing->names)
+        if (file[0] != L's' || !OpenFillFile(held.path, file)) return std::nullopt;
+    return held;
 }
 
 Outcome RemoveIfLeftover(const std::wstring& folder, std::vector<std::wstring>& removed) {
@@ -85,25 +130,40 @@ Outcome RemoveIfLeftover(const std::wstring& folder, std::vector<std::wstring>& 
         DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Outcome::Settled : Outcome::Later;
     }
-    if (!IsRecordedFolder(held.get(), *recorded)) return Outcome::Settled;  // not ours to look into
+    if (!IsFolderOf(held.get(), *recorded)) return Outcome::Settled;  // not ours to look into
 
-    std::optional<std::vector<std::wstring>> names = NamesIn(folder);
-    if (!names) return Outcome::Later;
-    // Every file is looked at before any goes: one that is not a fill file keeps the folder whole.
-    for (const std::wstring& name : *names)
-        if (!OpenFillFile(folder, name)) return Outcome::Settled;
-    for (const std::wstring& name : *names) {
+    std::optional<Listing> listing = ListingOf(folder);
+    if (!listing) return Outcome::Later;
+    if (listing->links) return Outcome::Settled;
+    // Every file, and every subfolder's, is looked at before any goes: one that is not a fill file, or a
+    // subfolder that is not one of small files, keeps the folder whole.
+    std::vector<HeldSmallFilesFolder> subfolders;
+    std::vector<std::pair<std::wstring, std::wstring>> files;  // folder and name
+    for (const std::wstring& name : listing->names) {
+        if (IsSmallFilesFolderName(name)) {
+            std::optional<HeldSmallFilesFolder> subfolder = HoldSmallFilesFolder(folder, name);
+            if (!subfolder) return Outcome::Settled;
+            if (!subfolder->listing) return Outcome::Later;
+            subfolders.push_back(std::move(*subfolder));
+        } else if (OpenFillFile(folder, name)) {
+            files.emplace_back(folder, name);
+        } else {
+            return Outcome::Settled;
+        }
+    }
+    for (const HeldSmallFilesFolder& subfolder : subfolders)
+        for (const std::wstring& name : subfolder.listing->names) files.emplace_back(subfolder.path, name);
+    for (const auto& [in, name] : files) {
         // Looked at again as it goes: one changed meanwhile stays with what is left.
-        UniqueFile file = OpenFillFile(folder, name);
+        UniqueFile file = OpenFillFile(in, name);
         if (!file || !DeleteOnClose(file.get())) return Outcome::Settled;
     }
-    // The folder's own deletion needs a handle that shares it; it is asked what it is once more.
-    held.reset();
-    UniqueFile emptied = OpenFolder(folder, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-    if (emptied && IsRecordedFolder(emptied.get(), *recorded) && DeleteOnClose(emptied.get())) {
-        emptied.reset();
-        removed.push_back(folder);
+    for (HeldSmallFilesFolder& subfolder : subfolders) {
+        subfolder.handle.reset();
+        if (!DeleteEmptiedFolder(subfolder.path, subfolder.identity)) return Outcome::Settled;
     }
+    held.reset();
+    if (DeleteEmptiedFolder(folder, *recorded)) removed.push_back(folder);
     return Outcome::Settled;
 }
 

@@ -9,7 +9,8 @@
 namespace sweepora {
 
 // For each recorded folder (see WipeFolder): when it is still the very folder recorded (its identity, not
-// its name) and holds fill files only, removes them and it; otherwise touches nothing in it. The record is
+// its name) and holds fill files only, directly or in its subfolders of small files (one level, nothing
+// else in them), removes them and it; otherwise touches nothing in it. The record is
 // forgotten either way, except while a wipe of its volume runs or the volume does not answer, when it
 // waits for a later start. Returns the folders removed.
 std::vector<std::wstring> RemoveLeftoverWipeFolders();

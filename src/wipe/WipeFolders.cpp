@@ -13,6 +13,7 @@ namespace {
 
 constexpr size_t kRandomDigits = 16;
 constexpr size_t kMaxFillNumberDigits = 9;
+constexpr size_t kSmallFolderDigits = 6;
 // The data of a record: the volume's serial number, then the file ID, both little-endian.
 constexpr size_t kRecordBytes = sizeof(DWORD) + sizeof(uint64_t);
 
@@ -59,6 +60,20 @@ bool IsFillFileName(const std::wstring& name) {
     if (name.size() < 6 || name.size() > 5 + kMaxFillNumberDigits || (name[0] != L'f' && name[0] != L's')) return false;
     if (name.compare(name.size() - 4, 4, L".tmp") != 0) return false;
     for (size_t i = 1; i + 4 < name.size(); ++i)
+        if (name[i] < L'0' || name[i] > L'9') return false;
+    return true;
+}
+
+std::wstring SmallFilesFolderName(uint64_t number) {
+    // Of one length, like the small files' names, so that the names that are ours form one exact pattern.
+    std::wstring digits = std::to_wstring(number);
+    if (digits.size() < kSmallFolderDigits) digits.insert(0, kSmallFolderDigits - digits.size(), L'0');
+    return L"g" + digits;
+}
+
+bool IsSmallFilesFolderName(const std::wstring& name) {
+    if (name.size() != 1 + kSmallFolderDigits || name[0] != L'g') return false;
+    for (size_t i = 1; i < name.size(); ++i)
         if (name[i] < L'0' || name[i] > L'9') return false;
     return true;
 }

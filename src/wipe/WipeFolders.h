@@ -20,9 +20,12 @@ inline constexpr wchar_t kWipeFolderPrefix[] = L"Sweepora-wipe-";
 inline constexpr wchar_t kWipeFoldersKey[] = L"Software\\Sweepora\\WipeFolders";
 
 // The fill files: "f" files of at most kMaxFillFileBytes, "s" (small) files of at most kSmallFillFileBytes,
-// numbered from 1, all hidden.
+// numbered from 1, all hidden. The small files are kept in hidden subfolders of the wipe's folder ("g" and
+// six digits), at most kSmallFilesPerFolder in each: Wine looks through a new file's whole folder before
+// it creates it, which in one folder would make each file dearer than the last.
 inline constexpr uint64_t kMaxFillFileBytes = 1ull << 30;  // below every file system's largest file
 inline constexpr DWORD kSmallFillFileBytes = 4096;  // the largest file-table record NTFS makes
+inline constexpr uint64_t kSmallFilesPerFolder = 250;
 
 // A fresh folder name of ours, and whether a name is one (the exact pattern, letters in any case).
 std::wstring NewWipeFolderName(FastRandom& random);
@@ -31,6 +34,9 @@ bool IsWipeFolderName(const std::wstring& name);
 std::wstring FillFileName(wchar_t kind, uint64_t number);
 // Whether a name inside such a folder is one of the fill files.
 bool IsFillFileName(const std::wstring& name);
+// "g000012"; whether a name inside the wipe's folder is one of its subfolders of small files.
+std::wstring SmallFilesFolderName(uint64_t number);
+bool IsSmallFilesFolderName(const std::wstring& name);
 
 // What a folder or file is, whatever name leads to it: the volume's serial number and the file ID.
 struct FileIdentity {

@@ -21,22 +21,36 @@ void MakeFillFile(const std::wstring& path, size_t size) {
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
 }
 
+// A hidden subfolder of small files as the wipe makes it.
+void MakeSmallFilesFolder(const std::wstring& folder) {
+    MakeFolder(folder);
+    SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    MakeFillFile(folder + L"\\s000000004.tmp", kSmallFillFileBytes);
+    MakeFillFile(folder + L"\\s000000005.tmp", 10);
+}
+
 // A folder of fill files as a run cut short leaves it.
 void MakeLeftover(const std::wstring& folder) {
     MakeFolder(folder);
     MakeFillFile(folder + L"\\f1.tmp", 3000);
     MakeFillFile(folder + L"\\f2.tmp", 100);
     MakeFillFile(folder + L"\\s3.tmp", kSmallFillFileBytes);
+    MakeSmallFilesFolder(folder + L"\\" + SmallFilesFolderName(1));
 }
 
-std::vector<std::wstring> NamesIn(const std::wstring& folder) {
+// The names in a folder and, below each subfolder's name, those in it ("g000001\\s000000004.tmp").
+std::vector<std::wstring> NamesIn(const std::wstring& folder, int depth = 2) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW entry{};
     HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE) return names;
-    do
-        if (entry.cFileName[0] != L'.') names.push_back(entry.cFileName);
-    while (FindNextFileW(find, &entry));
+    do {
+        if (entry.cFileName[0] == L'.') continue;
+        names.push_back(entry.cFileName);
+        if (depth > 1 && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            for (const std::wstring& inner : NamesIn(folder + L"\\" + entry.cFileName, depth - 1))
+                names.push_back(std::wstring(entry.cFileName) + L"\\" + inner);
+    } while (FindNextFileW(find, &entry));
     FindClose(find);
     std::sort(names.begin(), names.end());
     return names;
@@ -67,6 +81,12 @@ TEST(WipeFolderNames, OnlyTheExactPatternsAreOurs) {
         {L"x1.tmp", false},            {L"..\\f1.tmp", false},
     };
     for (const Case& c : files) EXPECT_EQ(IsFillFileName(c.name), c.ours) << ToUtf8(c.name);
+    struct Case subfolders[] = {
+        {SmallFilesFolderName(1), true}, {SmallFilesFolderName(999999), true}, {L"g1", false},
+        {L"g0000001", false},            {L"G000001", false},                  {L"g00000a", false},
+        {L"s000001", false},             {L"g\u0661" L"00001", false},
+    };
+    for (const Case& c : subfolders) EXPECT_EQ(IsSmallFilesFolderName(c.name), c.ours) << ToUtf8(c.name);
 }
 
 // A user's folder that only looks like ours, at the root of a drive every start used to walk.
@@ -102,7 +122,7 @@ TEST_F(LeftoverWipeFolders, ARecordedFolderOfFillFilesGoesOnceNoWipeHoldsItsVolu
         WipeLock running(drive.Root());
         ASSERT_TRUE(running.Held());
         EXPECT_THAT(RemoveLeftoverWipeFolders(), IsEmpty());
-        EXPECT_EQ(NamesIn(full).size(), 3u);
+        EXPECT_EQ(NamesIn(full).size(), 6u);
         EXPECT_EQ(RecordedWipeFolders().size(), 2u);  // kept for a later start
     }
     std::vector<std::wstring> removed = RemoveLeftoverWipeFolders();
@@ -120,6 +140,11 @@ TEST_F(LeftoverWipeFolders, ARecordedFolderHoldingAnythingButFillFilesStaysWhole
     ScratchFolder elsewhere;
     const std::wstring outside = elsewhere / L"thesis.docx";
     MakeFillFile(outside, 50);
+    // What a link of a subfolder's name leads to: a hidden folder with a small file of our name and size.
+    ScratchFolder lookalike;
+    SetFileAttributesW(lookalike.Path().c_str(), FILE_ATTRIBUTE_HIDDEN);
+    MakeFillFile(lookalike / L"s000000009.tmp", 20);
+    const std::wstring sub = L"\\" + SmallFilesFolderName(2);
     struct Case {
         const wchar_t* what;
         std::function<void(const std::wstring& folder)> add;
@@ -130,6 +155,33 @@ TEST_F(LeftoverWipeFolders, ARecordedFolderHoldingAnythingButFillFilesStaysWhole
         {L"a folder of our file's name", [](const std::wstring& f) { MakeFolder(f + L"\\f7.tmp"); }},
         {L"a second name of a file elsewhere", [&](const std::wstring& f) {
              ASSERT_TRUE(CreateHardLinkW((f + L"\\f7.tmp").c_str(), outside.c_str(), nullptr));
+         }},
+        {L"a subfolder of our name that is not hidden", [&](const std::wstring& f) {
+             MakeSmallFilesFolder(f + sub);
+             SetFileAttributesW((f + sub).c_str(), FILE_ATTRIBUTE_NORMAL);
+         }},
+        {L"a subfolder holding a file of another name", [&](const std::wstring& f) {
+             MakeSmallFilesFolder(f + sub);
+             MakeFillFile(f + sub + L"\\notes.txt", 10);
+         }},
+        {L"a subfolder holding a large fill file", [&](const std::wstring& f) {
+             MakeSmallFilesFolder(f + sub);
+             MakeFillFile(f + sub + L"\\f000000007.tmp", 10);
+         }},
+        {L"a subfolder holding a small file larger than ours", [&](const std::wstring& f) {
+             MakeSmallFilesFolder(f + sub);
+             MakeFillFile(f + sub + L"\\s000000007.tmp", kSmallFillFileBytes + 1);
+         }},
+        {L"a subfolder holding more small files than the wipe puts in one", [&](const std::wstring& f) {
+             MakeSmallFilesFolder(f + sub);
+             for (uint64_t at = 10; at < 10 + kSmallFilesPerFolder; ++at) MakeFillFile(f + sub + L"\\" + FillFileName(L's', at), 1);
+         }},
+        {L"a subfolder within a subfolder", [&](const std::wstring& f) {
+             MakeSmallFilesFolder(f + L"\\" + SmallFilesFolderName(1) + sub);
+         }},
+        {L"a file of a subfolder's name", [&](const std::wstring& f) { MakeFillFile(f + sub, 10); }},
+        {L"a subfolder of our name that is a link", [&](const std::wstring& f) {
+             ASSERT_TRUE(MakeHostSymlink(lookalike.Path(), drive.Folder() / (f.substr(drive.Root().size()) + sub)));
          }},
     };
     for (const Case& c : cases) {
@@ -145,9 +197,11 @@ TEST_F(LeftoverWipeFolders, ARecordedFolderHoldingAnythingButFillFilesStaysWhole
 
         EXPECT_EQ(NamesIn(folder), before);
         EXPECT_THAT(RecordedWipeFolders(), IsEmpty());  // not ours any more: never looked at again
+        if (IsLink(folder + sub)) EXPECT_TRUE(RemoveHostSymlink(drive.Folder() / (folder.substr(drive.Root().size()) + sub)));
         RemoveTree(folder);
     }
     EXPECT_EQ(ReadFileBytes(outside), std::string(50, 'w'));
+    EXPECT_EQ(ReadFileBytes(lookalike / L"s000000009.tmp"), std::string(20, 'w'));
 }
 
 TEST_F(LeftoverWipeFolders, ARecordThatIsNotOfTheFolderThereTouchesNothing) {
@@ -202,7 +256,10 @@ TEST_F(LeftoverWipeFolders, ARecordThatIsNotOfTheFolderThereTouchesNothing) {
         else
             RemoveTree(c.folder);
     }
-    EXPECT_EQ(NamesIn(elsewhere.Path()), (std::vector<std::wstring>{L"f1.tmp", L"f2.tmp", L"s3.tmp"}));
+    const std::wstring subfolder = SmallFilesFolderName(1) + L"\\";
+    EXPECT_EQ(NamesIn(elsewhere.Path()), (std::vector<std::wstring>{L"f1.tmp", L"f2.tmp", SmallFilesFolderName(1),
+                                                                     subfolder + L"s000000004.tmp",
+                                                                     subfolder + L"s000000005.tmp", L"s3.tmp"}));
 }
 
 TEST(WipeLockTest, OneHolderPerVolumeUntilItEnds) {
