@@ -6,6 +6,7 @@
 
 #include "support/FolderEntries.h"
 #include "support/Handles.h"
+#include "support/FileIdentity.h"
 #include "support/Paths.h"
 #include "wipe/WipeDrives.h"
 #include "wipe/WipeFolders.h"
@@ -30,8 +31,10 @@ bool IsFillFile(const std::wstring& name, const BY_HANDLE_FILE_INFORMATION& info
 // otherwise.
 UniqueFile OpenFillFile(const std::wstring& folder, const std::wstring& name) {
     if (!IsFillFileName(name)) return {};  // which also keeps any name that is not a single name off the path
-    UniqueFile file(CreateFileW(LongPathForm(JoinPath(folder, name)).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    // Opened as the entry that was listed: a link (which Wine shows as a plain file) leads elsewhere.
+    DWORD error = 0;
+    UniqueFile file = OpenWalkedEntry(JoinPath(folder, name), DELETE | FILE_READ_ATTRIBUTES, 0,
+                                      FILE_FLAG_OPEN_REPARSE_POINT, error);
     BY_HANDLE_FILE_INFORMATION info{};
     if (!file || !GetFileInformationByHandle(file.get(), &info) || !IsFillFile(name, info)) return {};
     return file;

@@ -197,7 +197,9 @@ TEST_F(LeftoverWipeFolders, ARecordedFolderHoldingAnythingButFillFilesStaysWhole
 
         EXPECT_EQ(NamesIn(folder), before);
         EXPECT_THAT(RecordedWipeFolders(), IsEmpty());  // not ours any more: never looked at again
-        if (IsLink(folder + sub)) EXPECT_TRUE(RemoveHostSymlink(drive.Folder() / (folder.substr(drive.Root().size()) + sub)));
+        if (IsLink(folder + sub)) {
+            EXPECT_TRUE(RemoveHostSymlink(drive.Folder() / (folder.substr(drive.Root().size()) + sub)));
+        }
         RemoveTree(folder);
     }
     EXPECT_EQ(ReadFileBytes(outside), std::string(50, 'w'));
