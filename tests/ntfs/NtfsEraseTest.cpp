@@ -199,7 +199,9 @@ TEST_F(NtfsTest, AnErasedFolderTreeLeavesNoContentSizeOrTimeInTheFolderThatStays
     // index block as entries move in it, and those of the files not erased yet get copied too.
     ExpectNothingLeft(*image, victims, false, before);
     const auto subNames = NewNameHits(*image, L"secret-subfolder-name-q7", before[L"secret-subfolder-name-q7"]);
-    std::printf("the subfolder's name: %s\n", Described(subNames).c_str());
-    (void)subRecord;
+    EXPECT_TRUE(subNames.empty()) << Described(subNames);
+    NtfsImage::RecordFacts subFacts;
+    ASSERT_TRUE(image->ReadRecord(subRecord, subFacts));
+    for (const auto& entry : subFacts.names) EXPECT_EQ(entry.name.size(), std::wstring(L"secret-subfolder-name-q7").size());
     EXPECT_EQ(ReadFileBytes(kept), keptBytes);
 }
