@@ -149,8 +149,12 @@ public:
     bool EraseFolderTree(const std::wstring& folder, bool removeFolder, const std::wstring& survivorLine);
     // EraseFile on files, several at a time, with one report per file in the list's order;
     // survivorLine (when not empty) + the path is logged for a file that stays. A cancel ends it between
-    // files (a large file in work stays whole under its name). False when it was cancelled.
-    bool EraseFiles(const std::vector<std::wstring>& files, const std::wstring& survivorLine);
+    // files (a large file in work stays whole under its name). False when it was cancelled. The index of
+    // each folder files were erased from is filled over (FillFolderIndex) at the end; with erasedNames the
+    // lengths of the names erased from each folder are added there instead, for the caller to fill.
+    using ErasedNames = std::map<std::wstring, std::vector<size_t>>;
+    bool EraseFiles(const std::vector<std::wstring>& files, const std::wstring& survivorLine,
+                    ErasedNames* erasedNames = nullptr);
     // True when the file exists and another program has it open.
     static bool IsHeldByAnotherProgram(const std::wstring& path);
     // True when the file exists and another program holds it; it is then marked and logged.
@@ -161,7 +165,8 @@ public:
     // the link. False when the folder is still there: whatever stayed in it keeps it.
     static bool RemoveEmptyFolder(const std::wstring& folder);
     // RemoveEmptyFolder by the mode, reporting the folder; nothing when there is no folder there.
-    void RemoveFolder(const std::wstring& folder);
+    // True when the folder was removed.
+    bool RemoveFolder(const std::wstring& folder);
     // Reports (and logs) a listed entry whose name is not one name as staying; nothing is done to it.
     void ReportUnusableEntry(const TUnusableEntry& entry);
     // Has a walk of the erase report such entries so.

@@ -2,12 +2,14 @@
 #include "engine/Dustvane.h"
 
 #include <atomic>
+#include <map>
 
 #include "support/Error.h"
 #include "support/FileErase.h"
 #include "support/FileIdentity.h"
 #include "support/FileFinder.h"
 #include "support/FolderEntries.h"
+#include "support/FolderIndexFill.h"
 #include "support/FileOverwrite.h"
 #include "support/Paths.h"
 #include "support/ProgramFlags.h"
@@ -80,6 +82,12 @@ bool HoldsNothing(const std::wstring& folder) {
     };
     const DWORD error = ListFolderEntries(LongPathForm(folder) + L"\\*", found, found);
     return !holds && (error == ERROR_SUCCESS || NothingThere(error));
+}
+
+// A folder that is gone took its index with it into free space; one that stays has it filled over.
+void FillFolderIndexes(const TDustvane::ErasedNames& erased) {
+    for (const auto& [folder, lengths] : erased)
+        if (GetFileAttributesW(LongPathForm(folder).c_str()) != INVALID_FILE_ATTRIBUTES) FillFolderIndex(folder, lengths);
 }
 
 }  // namespace
@@ -257,15 +265,21 @@ bool TDustvane::EraseFolderTree(const std::wstring& folder, bool removeFolder, c
 
     // A held file was marked for the restart by EraseFile itself; one that failed otherwise (not overwritten
     // whole) must not be deleted un-overwritten at the restart.
-    const bool stopped = !EraseFiles(files, survivorLine);
+    ErasedNames erased;
+    const bool stopped = !EraseFiles(files, survivorLine, &erased);
+    if (!stopped) {
+        // Parents were listed before their children: the reverse order removes the deepest first.
+        for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+            if (RemoveFolder(*it)) erased[WithoutTrailingSeparator(FolderOf(*it))].push_back(it->size() - FolderOf(*it).size());
+        if (removeFolder) RemoveFolder(folder);
+    }
+    FillFolderIndexes(erased);
     if (stopped) return false;  // the files not reached keep their folders
-    // Parents were listed before their children: the reverse order removes the deepest first.
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it) RemoveFolder(*it);
-    if (removeFolder) RemoveFolder(folder);
     return Planning() ? !PlannedToStayIn(folder) : HoldsNothing(folder);
 }
 
-bool TDustvane::EraseFiles(const std::vector<std::wstring>& files, const std::wstring& survivorLine) {
+bool TDustvane::EraseFiles(const std::vector<std::wstring>& files, const std::wstring& survivorLine,
+                           ErasedNames* erasedNames) {
     auto survived = [&](const std::wstring& file) {
         if (!survivorLine.empty()) WriteLog(survivorLine + file);
     };
@@ -285,7 +299,12 @@ bool TDustvane::EraseFiles(const std::vector<std::wstring>& files, const std::ws
     run.work = [&](size_t index, int) {
         outcomes[index] = EraseFileForGood(files[index], WipeMode, WipePasses, [&stopping] { return !stopping; });
     };
+    ErasedNames erased;
     run.done = [&](size_t index) {
+        if (outcomes[index].kind == Outcome::Kind::Removed) {
+            const std::wstring folder = FolderOf(files[index]);
+            erased[WithoutTrailingSeparator(folder)].push_back(files[index].size() - folder.size());
+        }
         if (!ReportFileErase(files[index], outcomes[index]) && outcomes[index].kind != Outcome::Kind::Stopped)
             survived(files[index]);
         outcomes[index] = {};
@@ -293,38 +312,47 @@ bool TDustvane::EraseFiles(const std::vector<std::wstring>& files, const std::ws
     run.idle = [] { ReportWorkProgress(WorkPace::Block); };
     run.stop = [&stopping] { return stopping = CancelRequested.load(); };
     const size_t done = run.Run(files.size());
+    if (!erasedNames) {
+        FillFolderIndexes(erased);
+    } else {
+        for (const auto& [folder, lengths] : erased) {
+            auto& into = (*erasedNames)[folder];
+            into.insert(into.end(), lengths.begin(), lengths.end());
+        }
+    }
     return done == files.size();
 }
 
-void TDustvane::RemoveFolder(const std::wstring& folder) {
+bool TDustvane::RemoveFolder(const std::wstring& folder) {
     DWORD attributes = GetFileAttributesW(LongPathForm(folder).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     EraseItem item = FolderItem(folder);
     if (Planning()) {
         if (!PlannedToStayIn(folder))
             ReportItem(item);
         else
             ReportFailure(item, L"The folder could not be removed; something in it stays.");
-        return;
+        return false;
     }
     switch (RemoveWalkedFolder(folder)) {
         case FolderRemoval::Removed:
             ReportItem(item);
-            return;
+            return true;
         case FolderRemoval::NothingThere:
-            return;
+            return false;
         case FolderRemoval::LeadsElsewhere:
             // A folder link the system reaches through (Wine) is no folder of ours: it stays, and what it
             // leads to is never touched.
             WriteLog(L"[File] Link left in place: " + folder);
-            return;
+            return false;
         case FolderRemoval::Stays:
             if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
                 WriteLog(L"[File] Link left in place: " + folder);
             else
                 ReportFailure(item, L"The folder could not be removed; something in it stays.");
-            return;
+            return false;
     }
+    return false;
 }
 
 bool TDustvane::RemoveEmptyFolder(const std::wstring& folder) {

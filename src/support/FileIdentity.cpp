@@ -83,18 +83,22 @@ std::wstring WithoutTrailingDots(std::wstring name) {
     return name;
 }
 
-// True when the folder lists nothing but itself and its parent.
-bool HoldsNoEntry(const std::wstring& longPath) {
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((longPath + L"\\*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return false;
-    bool empty = true;
-    do {
-        const std::wstring_view name = entry.cFileName;
-        if (name != L"." && name != L"..") empty = false;
-    } while (empty && FindNextFileW(find, &entry));
-    FindClose(find);
-    return empty;
+// True when the open folder lists nothing but itself and its parent. It is read through the handle that
+// removes it: a second open of the folder would be refused (Wine's listing shares no delete access).
+bool HoldsNoEntry(HANDLE folder) {
+    alignas(8) uint8_t buffer[4096];
+    auto info = FileIdBothDirectoryRestartInfo;
+    while (GetFileInformationByHandleEx(folder, info, buffer, sizeof(buffer))) {
+        info = FileIdBothDirectoryInfo;
+        for (auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer);;
+             entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(reinterpret_cast<const uint8_t*>(entry) +
+                                                                    entry->NextEntryOffset)) {
+            const std::wstring_view name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+            if (name != L"." && name != L"..") return false;
+            if (entry->NextEntryOffset == 0) break;
+        }
+    }
+    return GetLastError() == ERROR_NO_MORE_FILES;
 }
 
 std::wstring WithoutTrailingSlashes(std::wstring path) {
@@ -139,7 +143,7 @@ FolderRemoval RemoveWalkedFolder(const std::wstring& folder) {
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return FolderRemoval::NothingThere;
     DWORD error = 0;
-    UniqueFile handle = OpenWalkedEntry(folder, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+    UniqueFile handle = OpenWalkedEntry(folder, DELETE | FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, error);
     if (!handle) {
@@ -158,7 +162,7 @@ FolderRemoval RemoveWalkedFolder(const std::wstring& folder) {
     // An empty folder goes under a meaningless name first, so that its record and its parent's index keep
     // nothing of its own; it gets its name back when it stays. A folder that holds anything is not renamed.
     std::wstring renamed;
-    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && HoldsNoEntry(longPath))
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && HoldsNoEntry(handle.get()))
         renamed = RenameToMeaninglessName(handle.get(), WithoutTrailingSlashes(folder));
     FILE_DISPOSITION_INFO disposition{TRUE};
     if (!SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition, sizeof(disposition))) {

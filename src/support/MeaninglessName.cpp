@@ -59,6 +59,15 @@ std::wstring MeaninglessNameAfter(const std::wstring& name, FastRandom& random) 
     return result;
 }
 
+std::wstring MeaninglessNameOfLength(size_t length, FastRandom& random) {
+    std::wstring result;
+    do {
+        result.clear();
+        while (result.size() < length) result += AnyOf(kCharacters, random);
+    } while (IsDeviceName(result));
+    return result;
+}
+
 std::wstring RenameToMeaninglessName(HANDLE handle, const std::wstring& path) {
     const std::wstring folder = FolderOf(path);  // with its last backslash
     const std::wstring name = path.substr(folder.size());

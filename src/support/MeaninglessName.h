@@ -16,6 +16,9 @@ namespace sweepora {
 // as that takes); a name made only of such characters gets a random name in no particular order.
 std::wstring MeaninglessNameAfter(const std::wstring& name, FastRandom& random);
 
+// A random name of that length from the same characters, never a device name, in no particular order.
+std::wstring MeaninglessNameOfLength(size_t length, FastRandom& random);
+
 // Renames the open file or folder (opened with DELETE access) at path to a MeaninglessNameAfter its own
 // name in its folder, never over an existing entry. Returns the new path; empty when every try was refused.
 std::wstring RenameToMeaninglessName(HANDLE handle, const std::wstring& path);

@@ -4,6 +4,7 @@
 // Files around it stay byte for byte.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -84,22 +85,23 @@ NamesBefore LeftByWriting(const NtfsImage& image, const std::vector<std::wstring
     return before;
 }
 
-// names: whether the names are held to it too; otherwise how many are found is printed.
-void ExpectNothingLeft(const NtfsImage& image, const std::vector<Victim>& victims, bool names = true,
-                       const NamesBefore& before = {}) {
-    size_t namesFound = 0;
+// erasedFrom: when the erase began, where later files (the folder's index filled over) may take freed
+// records again; a record that holds a name made after it is such a file's.
+void ExpectNothingLeft(const NtfsImage& image, const std::vector<Victim>& victims, const NamesBefore& before = {},
+                       uint64_t erasedFrom = 0) {
     for (const Victim& victim : victims) {
         SCOPED_TRACE(ToUtf8(victim.name));
         EXPECT_TRUE(image.FindLeft(victim.content.substr(0, 32)).empty()) << Described(image.FindLeft(victim.content.substr(0, 32)));
         auto known = before.find(Stem(victim.name));
         const auto hits = NewNameHits(image, Stem(victim.name), known == before.end() ? std::set<uint64_t>{} : known->second);
-        if (names) {
-            EXPECT_TRUE(hits.empty()) << Described(hits);
-        }
-        namesFound += !hits.empty();
+        EXPECT_TRUE(hits.empty()) << Described(hits);
         NtfsImage::RecordFacts facts;
         ASSERT_TRUE(image.ReadRecord(victim.record, facts));
-        if (facts.inUse) continue;  // taken again by a later file: nothing of the victim is in it then
+        // Taken again by a later file: nothing of the victim is in it then.
+        const bool takenAgain = erasedFrom != 0 && std::any_of(facts.names.begin(), facts.names.end(), [&](const auto& entry) {
+            return entry.times[0] >= erasedFrom;
+        });
+        if (facts.inUse || takenAgain) continue;
         EXPECT_EQ(facts.dataSize, 0u);
         // Wine sets the last write and the last access time; the creation and change times are the file
         // system's own there.
@@ -116,7 +118,6 @@ void ExpectNothingLeft(const NtfsImage& image, const std::vector<Victim>& victim
             EXPECT_EQ(entry.times[3], kErasedTime);
         }
     }
-    if (!names) std::printf("names of erased files found after the erase: %zu of %zu\n", namesFound, victims.size());
 }
 
 }  // namespace
@@ -191,17 +192,22 @@ TEST_F(NtfsTest, AnErasedFolderTreeLeavesNoContentSizeOrTimeInTheFolderThatStays
         std::printf("left by writing alone: %zu copies of %zu of %zu names\n", copies, before.size(), names.size());
     }
 
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const uint64_t erasedFrom = (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
     TDustvane engine;
     EXPECT_TRUE(engine.EraseFolderTree(temp, false, L"[File] Can't delete: "));
     ASSERT_TRUE(FolderExists(temp));
     ASSERT_FALSE(FolderExists(sub));
 
     std::unique_ptr<NtfsImage> image = Examine();
-    // The names are measured, not held to it: ntfs-3g leaves copies of index entries behind the end of an
-    // index block as entries move in it, and those of the files not erased yet get copied too.
-    ExpectNothingLeft(*image, victims, false, before);
+    // The removed subfolder's freed record keeps copies of its own index entries: that record is free
+    // space of the file table now, which the wipe of free space takes; it is not searched here.
+    for (const auto& name : names)
+        for (const auto& hit : image->FindNameLeft(name))
+            if (hit.place == NtfsImage::Place::RecordFreed && hit.record == subRecord) before[name].insert(hit.offset);
+    ExpectNothingLeft(*image, victims, before, erasedFrom);
     const auto subNames = NewNameHits(*image, L"secret-subfolder-name-q7", before[L"secret-subfolder-name-q7"]);
-    std::printf("the subfolder's name: %s\n", Described(subNames).c_str());
-    (void)subRecord;
+    EXPECT_TRUE(subNames.empty()) << Described(subNames);
     EXPECT_EQ(ReadFileBytes(kept), keptBytes);
 }
