@@ -207,10 +207,11 @@ std::vector<RulesError> CommunityRules::PassedOver() const {
 const EntryRefusals& CommunityRules::RefusalsOf(const LoadedEntry& loaded) const {
     auto [found, added] = refusals_.try_emplace(&loaded);
     if (added) {
-        static const RuleFolders folders;
+        // The folders are read once for all the entries asked about, as this computer is now.
+        if (!refusalFolders_) refusalFolders_ = std::make_unique<const RuleFolders>();
         const RuleKeys keys = loaded.entry.Keys();
         found->second.keys = keys.fileKeys.size() + keys.regKeys.size();
-        found->second.refused = RefusedKeys(loaded.entry, folders);
+        found->second.refused = RefusedKeys(loaded.entry, *refusalFolders_);
     }
     return found->second;
 }

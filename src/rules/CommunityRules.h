@@ -92,6 +92,7 @@ private:
     std::vector<RulesFileSummary> files_;
     std::vector<std::shared_ptr<LoadedEntry>> entries_;
     mutable std::map<const LoadedEntry*, EntryRefusals> refusals_;
+    mutable std::unique_ptr<const RuleFolders> refusalFolders_;
 };
 
 // Writes a log of kind "detect" that names the entries detection passed over, with why; none when it

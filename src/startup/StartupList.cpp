@@ -122,15 +122,20 @@ void TStartupList::ListKey(int locationIndex, bool live) {
     const TRegistryPlace place = live ? LiveKeyOf(location) : StoreKeyOf(location);
     TRegistry registry(place.RootKey, place.View);
     if (!registry.OpenKeyReadOnly(place.KeyPath)) return;
-    auto add = [&](const std::wstring& name, const std::wstring& commandLine) {
+    // What every entry of the key has, read or not.
+    auto entryOf = [&](const std::wstring& name) {
         TStartupObj entry;
         entry.Name = name;
-        entry.Path = commandLine;
         entry.Location = location.Label;
         entry.Enabled = live;
         entry.State = live ? LiveStateOf(location, name) : TStartupState::KeptAside;
         entry.Key = place;
         entry.ValueType = registry.ValueType(name);
+        return entry;
+    };
+    auto add = [&](const std::wstring& name, const std::wstring& commandLine) {
+        TStartupObj entry = entryOf(name);
+        entry.Path = commandLine;
         entry.ImageIndex = RegistryIconOf(commandLine);
         Entries.push_back(std::move(entry));
     };
@@ -140,13 +145,7 @@ void TStartupList::ListKey(int locationIndex, bool live) {
             return true;
         } catch (const AppError&) {
             // Windows passes over such a value; so does every action here.
-            TStartupObj entry;
-            entry.Name = name;
-            entry.Location = location.Label;
-            entry.Enabled = live;
-            entry.State = live ? LiveStateOf(location, name) : TStartupState::KeptAside;
-            entry.Key = place;
-            entry.ValueType = registry.ValueType(name);
+            TStartupObj entry = entryOf(name);
             entry.Readable = false;
             entry.ReadOnly = true;
             entry.ReadOnlyReason = UnreadableText(entry) + L": the value holds no text, and Windows starts nothing from it.";
