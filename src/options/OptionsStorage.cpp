@@ -43,6 +43,12 @@ const Setting kSettings[] = {
     {L"cmbShred_ItemIndex", Number{&Options::shredMethod, 0, 0, 2, false}},
     {L"TrackBar1_Position", Number{&Options::shredPasses, 1, 1, 5, true}},
     {L"HomePage_Text", Text{&Options::homePage, L""}},
+    {L"cmbSchedule_ItemIndex", Number{&Options::scheduleKind, 0, 0, 3, false}},
+    {L"ScheduleTime_Minutes", Number{&Options::scheduleTime, 20 * 60, 0, 24 * 60 - 1, false}},
+    {L"ScheduleDays_Bits", Number{&Options::scheduleDays, 2, 1, 127, false}},
+    {L"ScheduleIdle_Minutes", Number{&Options::scheduleIdleMinutes, 10, 1, 999, false}},
+    {L"chkScheduleBattery_Checked", Truth{&Options::scheduleOnBattery, false}},
+    {L"cmbCloseBrowsers_ItemIndex", Number{&Options::closeBrowsers, 0, 0, 2, false}},
 };
 
 constexpr wchar_t kFormVersion[] = L"FormVersion";

@@ -1,5 +1,5 @@
 #pragma once
-// The Options as a value, and where it is kept: eight string values, each named by the control that shows
+// The Options as a value, and where it is kept: string values, each named by the control that shows
 // it and its property joined by "_" ("chkLoad_Checked"), and "FormVersion" = "0", under HKEY_CURRENT_USER
 // "Software\" + the base name of the program's file + "\Settings". Every setting is one row of a table
 // (member, stored name, default); loading and storing are loops over it.
@@ -8,6 +8,9 @@
 #include "shred/ShredSettings.h"
 
 namespace sweepora {
+
+enum class ScheduleKind { Off = 0, Daily = 1, Weekly = 2, Idle = 3 };
+enum class CloseBrowsersChoice { Ask = 0, Always = 1, Never = 2 };
 
 struct Options {
     Options();  // every setting at its default
@@ -20,6 +23,16 @@ struct Options {
     bool eraseOnWindowsStart;   // "Erase when Windows starts"
     bool eraseOnShutdown;       // "Erase when Windows is shutdown"
     bool eraseOnBrowserClose;   // "Erase when Browser is closed"
+    // "Erase on a schedule": a ScheduleKind; the time of day in minutes after midnight (daily and weekly);
+    // the days of a weekly erase as bits, Sunday first (1 = Sunday, 2 = Monday, ... 64 = Saturday); the
+    // idle minutes before an idle erase; whether it also runs on battery.
+    int scheduleKind;
+    int scheduleTime;
+    int scheduleDays;
+    int scheduleIdleMinutes;
+    bool scheduleOnBattery;
+    // What an erase does with the browsers that hold their stores: a CloseBrowsersChoice.
+    int closeBrowsers;
 
     ShredSettings Shred() const { return {static_cast<ShredMethodKind>(shredMethod), shredPasses}; }
     bool operator==(const Options&) const = default;
@@ -36,7 +49,7 @@ void ReadStoredOptions(Options& options);
 // The same from the Options key of another program file (the console program reads the main program's).
 void ReadStoredOptions(Options& options, const std::wstring& keyPath);
 
-// Writes all eight values and "FormVersion" ("True"/"False", decimal numbers, the home page without blanks
+// Writes every value and "FormVersion" ("True"/"False", decimal numbers, the home page without blanks
 // around it); raises an AppError when the key cannot be created or a value cannot be set.
 void StoreOptions(const Options& options);
 
