@@ -10,6 +10,7 @@
 #include "support/Handles.h"
 #include "support/MeaninglessName.h"
 #include "support/Paths.h"
+#include "support/WorkInOrder.h"
 
 namespace sweepora {
 
@@ -25,41 +26,82 @@ void Complement(uint8_t* block, size_t length) {
     for (size_t i = 0; i < length; ++i) block[i] = static_cast<uint8_t>(~block[i]);
 }
 
+// One write of the overwrite: length bytes at offset.
+struct Piece {
+    uint64_t offset = 0;
+    DWORD length = 0;
+};
+
+// The ranges cut into blocks of kOverwriteBlockSize, the last one of each range shortened to what remains.
+std::vector<Piece> PiecesOf(const std::vector<TByteRange>& ranges) {
+    std::vector<Piece> pieces;
+    for (const TByteRange& range : ranges)
+        for (uint64_t done = 0; done < range.length;) {
+            const uint64_t left = range.length - done;
+            const DWORD length = left < kOverwriteBlockSize ? static_cast<DWORD>(left) : kOverwriteBlockSize;
+            pieces.push_back({range.offset + done, length});
+            done += length;
+        }
+    return pieces;
+}
+
+// Writes a piece where it belongs; position is where the file pointer stands and moves on with the write.
+DWORD WritePiece(HANDLE file, const Piece& piece, const uint8_t* data, uint64_t& position) {
+    if (piece.offset != position) {
+        LARGE_INTEGER start{};
+        start.QuadPart = static_cast<LONGLONG>(piece.offset);
+        if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return GetLastError();
+        position = piece.offset;
+    }
+    DWORD written = 0;
+    if (!WriteFile(file, data, piece.length, &written, nullptr)) return GetLastError();
+    position += written;
+    return written == piece.length ? 0 : ERROR_WRITE_FAULT;
+}
+
+// From this many blocks on, the next blocks are filled on a second thread while one is written: making
+// random data takes about as long as handing it to the system, and the two then overlap. A smaller file is
+// done before a thread would have started.
+constexpr size_t kFillAheadFrom = 8;
+constexpr size_t kBlocksAhead = 3;
+
 }  // namespace
 
 DWORD OverwriteStep(HANDLE file, const std::vector<TByteRange>& ranges, const BlockFill& fill,
                     const std::function<bool()>& afterFullBlock) {
-    uint64_t largest = 0;
-    for (const TByteRange& range : ranges) largest = std::max(largest, range.length);
-    // A small file needs no more buffer than its own size.
-    std::vector<uint8_t> block(static_cast<size_t>(std::min<uint64_t>(largest, kOverwriteBlockSize)));
+    const std::vector<Piece> pieces = PiecesOf(ranges);
     DWORD error = 0;
-    for (const TByteRange& range : ranges) {
-        LARGE_INTEGER start{};
-        start.QuadPart = static_cast<LONGLONG>(range.offset);
-        if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) {
-            error = GetLastError();
-            break;
+    uint64_t position = ~uint64_t{0};
+    // After each write: a full block asks whether to go on.
+    auto wrote = [&](const Piece& piece, DWORD result) {
+        error = result;
+        if (!error && piece.length == kOverwriteBlockSize && afterFullBlock && !afterFullBlock()) error = ERROR_CANCELLED;
+    };
+    if (pieces.size() < kFillAheadFrom) {
+        uint64_t largest = 0;
+        for (const Piece& piece : pieces) largest = std::max<uint64_t>(largest, piece.length);
+        // A small file needs no more buffer than its own size.
+        std::vector<uint8_t> block(static_cast<size_t>(largest));
+        for (const Piece& piece : pieces) {
+            fill(block.data(), piece.length);
+            wrote(piece, WritePiece(file, piece, block.data(), position));
+            if (error) break;
         }
-        for (uint64_t remaining = range.length; remaining > 0;) {
-            DWORD piece = remaining < kOverwriteBlockSize ? static_cast<DWORD>(remaining) : kOverwriteBlockSize;
-            fill(block.data(), piece);
-            DWORD written = 0;
-            if (!WriteFile(file, block.data(), piece, &written, nullptr)) {
-                error = GetLastError();
-                break;
-            }
-            if (written != piece) {
-                error = ERROR_WRITE_FAULT;
-                break;
-            }
-            remaining -= piece;
-            if (piece == kOverwriteBlockSize && afterFullBlock && !afterFullBlock()) {
-                error = ERROR_CANCELLED;
-                break;
-            }
-        }
-        if (error) break;
+    } else {
+        // The fill thread is at most kBlocksAhead blocks ahead of the block being written, so one buffer
+        // more than that is never filled and written at once. Blocks are filled in their order, as the
+        // complement step needs.
+        std::vector<std::vector<uint8_t>> buffers(kBlocksAhead + 1, std::vector<uint8_t>(kOverwriteBlockSize));
+        WorkInOrder pipeline;
+        pipeline.workers = 1;
+        pipeline.ahead = kBlocksAhead;
+        pipeline.work = [&](size_t index, int) { fill(buffers[index % buffers.size()].data(), pieces[index].length); };
+        pipeline.done = [&](size_t index) {
+            // Blocks already filled when the step stopped are not written.
+            if (!error) wrote(pieces[index], WritePiece(file, pieces[index], buffers[index % buffers.size()].data(), position));
+        };
+        pipeline.stop = [&] { return error != 0; };
+        pipeline.Run(pieces.size());
     }
     // Flushed also after a failure: what was written should not linger only in the cache.
     if (!FlushFileBuffers(file) && !error) error = GetLastError();

@@ -74,11 +74,12 @@ TEST_F(WipeFileTest, EveryMethodWritesFreshRandomDataOrItsComplementAndTheEraseW
         std::string kinds;  // of each step: R fresh random data, C the complement of the step before
     };
     const Case cases[] = {{0, 1, "R"}, {0, 3, "RRR"}, {1, 2, "RRRR"}, {2, 2, "RCRRCR"}};
-    const size_t size = 2 * kBlock;
+    // Nine blocks: a large file's next blocks are made on a second thread while one is written.
     for (const auto& c : cases) {
-        for (bool engine : {false, true}) {
+        for (auto [engine, blocks] : {std::pair{false, 2}, {true, 2}, {false, 9}, {true, 9}}) {
             SCOPED_TRACE(testing::Message() << "method " << c.method << " passes " << c.passes
-                                            << (engine ? " erase" : " shred"));
+                                            << (engine ? " erase" : " shred") << " of " << blocks << " blocks");
+            const size_t size = blocks * kBlock;
             std::wstring file = scratch / L"secret.doc";
             WriteFileBytes(file, Pattern(size));
             std::vector<std::string> steps;
@@ -88,7 +89,7 @@ TEST_F(WipeFileTest, EveryMethodWritesFreshRandomDataOrItsComplementAndTheEraseW
                 MappedView witness(file);
                 calls = 0;
                 OnEveryBlock([&](int call) {
-                    if (call % 2 == 0) steps.push_back(witness.Bytes());
+                    if (call % blocks == 0) steps.push_back(witness.Bytes());
                 });
                 if (engine) {
                     TDustvane eraser;
