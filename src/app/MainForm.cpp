@@ -126,7 +126,7 @@ void TfrmMain::HostPanel(ui::Panel& panel, ui::Window* window) {
 
 bool TfrmMain::RefuseWhileScanning() {
     if (!JunkScanRunning) return false;
-    ui::ShowMessage(L"Stop scaning files before continue!", ui::MessageIcon::Information);
+    ui::ShowMessage(L"Stop scanning files before you continue.", ui::MessageIcon::Information);
     return true;
 }
 

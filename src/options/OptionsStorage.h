@@ -16,9 +16,9 @@ struct Options {
     bool protectHomePage;       // "Protect Internet Explorer Home Page "
     std::wstring homePage;      // the page the guard enforces, as typed
     int shredMethod;            // "Shred Algorithm to use": 0..2, a ShredMethodKind
-    int shredPasses;            // "How manu times to shred files": 1..5
+    int shredPasses;            // "How many times to shred files": 1..5
     bool eraseOnWindowsStart;   // "Erase when Windows starts"
-    bool eraseOnShutdown;       // "Erase when Windows is shutdown"
+    bool eraseOnShutdown;       // "Erase when Windows shuts down"
     bool eraseOnBrowserClose;   // "Erase when Browser is closed"
 
     ShredSettings Shred() const { return {static_cast<ShredMethodKind>(shredMethod), shredPasses}; }

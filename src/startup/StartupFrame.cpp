@@ -74,7 +74,7 @@ TframeStartup::TframeStartup(HWND parent, int x, int y, int width, int height)
     btnDelete.OnClick = [this] { btnDeleteClick(); };
     btnRefresh.Create(Handle(), L"Refresh", 0, 0, 80, kButtonHeight);
     btnRefresh.OnClick = [this] { bOnRefresh(); };
-    btnInfo.Create(Handle(), L"Find Informations", 0, 0, 130, kButtonHeight);
+    btnInfo.Create(Handle(), L"Find Information", 0, 0, 130, kButtonHeight);
     btnInfo.OnClick = [this] { btnInfoClick(); };
 
     panApply.Create(Handle(), 0, 0, 200, kButtonHeight);
@@ -208,7 +208,7 @@ void TframeStartup::lvDblClick() {
 void TframeStartup::EditEntry(EditMode mode) {
     const TStartupObj* selected = SelectedEntry();
     if (mode == EditMode::Edit && !selected) {
-        ui::ShowMessage(L"You have not item selected!", ui::MessageIcon::Warning);
+        ui::ShowMessage(L"No entry is selected.", ui::MessageIcon::Warning);
         return;
     }
     if (mode == EditMode::Edit && RefusedAsReadOnly(*selected)) return;
@@ -252,7 +252,7 @@ void TframeStartup::EditEntry(EditMode mode) {
 void TframeStartup::btnDeleteClick() {
     int row = lv.Selected();
     if (row < 0 || row >= static_cast<int>(List.Entries.size())) {
-        ui::ShowMessage(L"You have not item selected!", ui::MessageIcon::Warning);
+        ui::ShowMessage(L"No entry is selected.", ui::MessageIcon::Warning);
         return;
     }
     if (RefusedAsReadOnly(List.Entries[row])) return;
@@ -260,7 +260,7 @@ void TframeStartup::btnDeleteClick() {
         ui::Button& apply;
         ~EnableApply() { apply.SetEnabled(true); }
     } enableApply{btnApply};
-    if (ui::ShowMessage(L"Do you realy want to delete this entry?", ui::MessageIcon::Confirmation,
+    if (ui::ShowMessage(L"Do you really want to delete this entry?", ui::MessageIcon::Confirmation,
                         ui::MessageButtons::YesCancel) != ui::MessageAnswer::Yes)
         return;
     DeleteEntry(List.Entries[row]);

@@ -70,7 +70,7 @@ TEST_F(ProgramTest, WhileTheJunkRemoverScansOnlyTheHelpCommandsWork) {
 
     ASSERT_EQ(dialogs.Shown().size(), 12u);  // eleven group bar items and "Clear Selected"
     for (const auto& shown : dialogs.Shown()) {
-        EXPECT_EQ(shown.text, L"Stop scaning files before continue!");
+        EXPECT_EQ(shown.text, L"Stop scanning files before you continue.");
         EXPECT_EQ(shown.icon, ui::MessageIcon::Information);
         EXPECT_EQ(shown.buttons, ui::MessageButtons::Ok);
     }
@@ -138,7 +138,7 @@ TEST_F(ProgramTest, RunsEraseWithTheMainWindowsEngineAndItsSettings) {
     program->Settings.shredPasses = 3;
     Main().ClearSelected2Click();
 
-    EXPECT_EQ(program->frmStart.JLV.ItemText(0, 1), L"Completed");
+    EXPECT_EQ(program->frmStart.JLV.ItemText(0, 1), L"Completed.");
     EXPECT_EQ(Main().Dustvane1.WipePasses, 3);
     // The keep list was read from the program's key: only the kept address is left.
     TRegistry registry;

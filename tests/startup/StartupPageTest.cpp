@@ -116,7 +116,7 @@ TEST_F(StartupPageTest, TheIconsFollowTheWindowsDpi) {
 TEST_F(StartupPageTest, DeleteAsksFirstAndSelectsTheRowAbove) {
     frame->btnDeleteClick();
     ASSERT_EQ(dialogs.Shown().size(), 1u);
-    EXPECT_EQ(dialogs.Shown()[0].text, L"You have not item selected!");
+    EXPECT_EQ(dialogs.Shown()[0].text, L"No entry is selected.");
     EXPECT_FALSE(frame->btnApply.Enabled());
 
     SetString(HKEY_CURRENT_USER, kRunKey, L"First", program);
@@ -128,7 +128,7 @@ TEST_F(StartupPageTest, DeleteAsksFirstAndSelectsTheRowAbove) {
     dialogs.Clear();
     dialogs.Answer(ui::MessageAnswer::Cancel);
     frame->btnDeleteClick();
-    EXPECT_EQ(dialogs.Shown().at(0).text, L"Do you realy want to delete this entry?");
+    EXPECT_EQ(dialogs.Shown().at(0).text, L"Do you really want to delete this entry?");
     EXPECT_EQ(dialogs.Shown().at(0).buttons, ui::MessageButtons::YesCancel);
     EXPECT_EQ(Captions().size(), 3u);
     EXPECT_EQ(StringOf(HKEY_CURRENT_USER, kWinIniKey, L"Run"), L"first.exe second.exe");
@@ -150,7 +150,7 @@ TEST_F(StartupPageTest, DeleteAsksFirstAndSelectsTheRowAbove) {
 
 TEST_F(StartupPageTest, EditOpensOnTheEntrysLocationAndWritesWhereItWasRead) {
     frame->btnEditClick();
-    EXPECT_EQ(dialogs.Shown().at(0).text, L"You have not item selected!");
+    EXPECT_EQ(dialogs.Shown().at(0).text, L"No entry is selected.");
 
     SetString(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\RunServices", L"Service", program);
     SetString(HKEY_CURRENT_USER, L"Software\\Sweepora\\User\\Run", L"Kept", L"kept.exe");
@@ -158,7 +158,7 @@ TEST_F(StartupPageTest, EditOpensOnTheEntrysLocationAndWritesWhereItWasRead) {
     SelectCaption(L"Service");
     EditWith(TframeStartup::EditMode::Edit, [&](TfrmAddEdit& dialog) {
         EXPECT_EQ(dialog.GroupBox1.Text(), L"Edit startup item");
-        EXPECT_EQ(dialog.cboLocation.Item(dialog.cboLocation.ItemIndex()), L"HKLM\\Services");
+        EXPECT_EQ(dialog.cboLocation.Item(dialog.cboLocation.ItemIndex()), L"HKLM\\RunServices");
         EXPECT_EQ(dialog.txtName.Text(), L"Service");
         dialog.txtPath.SetText(L"changed.exe");
         dialog.btnDeleteClick();
