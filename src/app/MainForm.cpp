@@ -44,7 +44,7 @@ TfrmMain::TfrmMain(TProgram& program)
       ClearSelected2(AfterSeparator(PopupMenu1, L"Clear Selected")),
       ClearAllHistory1(PopupMenu1.Add(L"Clear All History")),
       CancelErasing1(PopupMenu1.Add(L"Cancel Erasing...")),
-      CookieKeeper1(AfterSeparator(PopupMenu1, L"Cookie Keeper")),
+      CookieKeeper1(AfterSeparator(PopupMenu1, L"Keep Items")),
       CheckForUpdates1(PopupMenu1.Add(L"Check For Updates")),
       ShutdownSweepora1(AfterSeparator(PopupMenu1, L"Shutdown Sweepora")),
       program_(program) {
@@ -203,7 +203,6 @@ void TfrmMain::RzGroup2Items0Click() {
 void TfrmMain::RzGroup2Items1Click() {
     if (RefuseWhileScanning()) return;
     HostPanel(panMain, &program_.frmStartup);
-    program_.frmStartup.frameStartup1->RefreshList(0);
 }
 
 void TfrmMain::RzGroup2Items2Click() {

@@ -39,9 +39,9 @@ TfrmAddEdit* AddEditDialog() { return Dialog().get(); }
 
 TframeStartup::TframeStartup(HWND parent, int x, int y, int width, int height)
     : ReadOnlyNote(spSkinPopupMenu3.Add(L"")),
-      FindInformationsaboutthisprogram1(spSkinPopupMenu3.Add(L"Find informations about this program (exact search)")),
+      FindInformationsaboutthisprogram1(spSkinPopupMenu3.Add(L"Find information about this program (exact search)")),
       Findinformationsaboutthisprogramextendedsearch1(
-          spSkinPopupMenu3.Add(L"Find informations about this program (extended search)")),
+          spSkinPopupMenu3.Add(L"Find information about this program (extended search)")),
       OpenPath1((spSkinPopupMenu3.AddSeparator(), spSkinPopupMenu3.Add(L"Open Target Directory"))),
       LocateinRegistry1(spSkinPopupMenu3.Add(L"Locate in Registry")),
       OpenstertupFolder1(spSkinPopupMenu3.Add(L"Open Startup Folder")),
@@ -76,6 +76,10 @@ TframeStartup::TframeStartup(HWND parent, int x, int y, int width, int height)
     btnRefresh.OnClick = [this] { bOnRefresh(); };
     btnInfo.Create(Handle(), L"Find Information", 0, 0, 130, kButtonHeight);
     btnInfo.OnClick = [this] { btnInfoClick(); };
+    btnSwitch.Create(Handle(), L"Switch off", 0, 0, 96, kButtonHeight);
+    btnSwitch.OnClick = [this] { btnSwitchClick(); };
+    btnSwitch.SetEnabled(false);
+    lv.OnSelect = [this](int) { UpdateSwitchButton(); };
 
     panApply.Create(Handle(), 0, 0, 200, kButtonHeight);
     panApply.Hide();
@@ -120,6 +124,7 @@ void TframeStartup::LayOut() const {
         button->SetBounds(left, top, 80, kButtonHeight);
         left += 86;
     }
+    btnSwitch.SetBounds(left, top, 96, kButtonHeight);
     int infoWidth = std::max<int>(130, ui::TextExtent(ui::DefaultFont(), btnInfo.Text()).cx + 24);
     btnInfo.SetBounds(client.right - kMargin - infoWidth, top, infoWidth, kButtonHeight);
 }
@@ -168,6 +173,7 @@ void TframeStartup::RefreshList(int selectRow) {
             if (row >= 0 && row < frame.lv.Count()) frame.lv.Select(row);
             frame.lv.EndUpdate();
             InvalidateRect(frame.lv.Handle(), nullptr, TRUE);
+            frame.UpdateSwitchButton();
         }
     } finish{*this, selectRow > 0 ? selectRow - 1 : remembered, previous};
     lv.Clear();
@@ -294,6 +300,18 @@ void TframeStartup::spSkinPopupMenu3Popup() {
     } catch (const std::exception&) {
         // The menu shows with the states reached.
     }
+}
+
+void TframeStartup::UpdateSwitchButton() {
+    const TStartupObj* entry = SelectedEntry();
+    const bool on = !entry || entry->State != TStartupState::Off;
+    btnSwitch.SetText(on ? L"Switch off" : L"Switch on");
+    btnSwitch.SetEnabled(entry && CanSwitch(*entry));
+}
+
+void TframeStartup::btnSwitchClick() {
+    const TStartupObj* entry = SelectedEntry();
+    if (entry) SwitchSelected(entry->State == TStartupState::Off);
 }
 
 bool TframeStartup::RefusedAsReadOnly(const TStartupObj& entry) const {

@@ -45,6 +45,21 @@ TEST_F(ProgramTest, StartupManagerShowsTheStartupEntriesWhenPicked) {
     EXPECT_TRUE(listed);
 }
 
+// Each opening lists the entries once: a listing that fails reports it once, not twice.
+TEST_F(ProgramTest, EachOpeningOfTheStartupManagerListsTheEntriesOnce) {
+    Start();
+    int listings = 0;
+    program->frmStartup.frameStartup1->List.ScheduledTasks = [&] {
+        ++listings;
+        return std::vector<TScheduledTask>{};
+    };
+    Main().GBar.Click(3, 1);
+    EXPECT_EQ(listings, 1);
+    Main().GBar.Click(3, 0);
+    Main().GBar.Click(3, 1);
+    EXPECT_EQ(listings, 2);
+}
+
 TEST_F(ProgramTest, StartErasingResetsTheListWithoutErasing) {
     Start();
     program->frmWindows.BoxOf(14)->Click();

@@ -154,7 +154,11 @@ TEST_F(ProgramTest, MendedCaptionsAreShownAndTheirSelectionsKeepTheStoredNames) 
     ASSERT_TRUE(stored.OpenKeyReadOnly(kSelectionsKey));
     for (const auto& c : cases) {
         EXPECT_EQ(stored.ReadString(c.stored), L"0");
+        // Value names are the same in any letter case: "WinRAR" has the one value of "WinRar".
         const std::wstring storedName(c.stored);
-        EXPECT_FALSE(stored.ValueExists(storedName.substr(0, storedName.find(L'_') + 1) + c.shown));
+        const std::wstring shownName = storedName.substr(0, storedName.find(L'_') + 1) + c.shown;
+        if (_wcsicmp(shownName.c_str(), c.stored) != 0) {
+            EXPECT_FALSE(stored.ValueExists(shownName)) << ToUtf8(shownName);
+        }
     }
 }

@@ -440,3 +440,58 @@ TEST_F(StartupPageTest, RestoringAnEntryMarkedOffSaysSoAndSwitchesItOnWhenAsked)
     SelectCaption(L"Accepted");
     EXPECT_EQ(frame->lv.ItemText(frame->lv.Selected(), 3), L"On");
 }
+
+// The user opens the page over a Run key with a value that holds no text: that value is one row saying it
+// cannot be read, the others are listed, and no message box opens.
+TEST_F(StartupPageTest, ARunValueThatIsNotTextIsOneRowAndNoBox) {
+    SetString(HKEY_CURRENT_USER, kRunKey, L"Before", program);
+    const BYTE bytes[] = {0x42, 0x61, 0x64, 0x00};
+    ASSERT_TRUE(WriteRegData(HKEY_CURRENT_USER, kRunKey, L"Bad", sizeof(bytes), bytes, REG_BINARY));
+    SetString(HKEY_CURRENT_USER, kRunKey, L"After", program);
+    form->FormShow();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    std::vector<std::wstring> captions = Captions();
+    std::sort(captions.begin(), captions.end());
+    ASSERT_EQ(captions, (std::vector<std::wstring>{L"After", L"Bad", L"Before"}));
+    for (const wchar_t* name : {L"Before", L"After"}) {
+        SelectCaption(name);
+        EXPECT_EQ(frame->lv.ItemText(frame->lv.Selected(), 1), program);
+    }
+    // Its actions say why they do nothing; the value stays as it was.
+    SelectCaption(L"Bad");
+    EXPECT_EQ(frame->lv.ItemText(frame->lv.Selected(), 1), L"Cannot be read as a command line (REG_BINARY)");
+    EXPECT_FALSE(frame->btnSwitch.Enabled());
+    frame->btnDeleteClick();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].text, frame->SelectedEntry()->ReadOnlyReason);
+    EXPECT_EQ(BytesOf(HKEY_CURRENT_USER, kRunKey, L"Bad"), std::vector<BYTE>(bytes, bytes + sizeof(bytes)));
+}
+
+// The switch is a button as well as in the context menu: it names what a click does to the selected entry
+// and is there only for entries Windows keeps an on/off mark for.
+TEST_F(StartupPageTest, TheSwitchButtonFollowsTheSelectedEntry) {
+    SetString(HKEY_CURRENT_USER, kRunKey, L"Plain", program);
+    SetString(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run", L"Forced",
+              program);
+    SetString(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", L"Once", program);
+    frame->RefreshList(0);
+    EXPECT_TRUE(GetWindowLongPtrW(frame->btnSwitch.Handle(), GWL_STYLE) & WS_VISIBLE);
+    for (const wchar_t* name : {L"Forced", L"Once"}) {
+        SelectCaption(name);
+        EXPECT_FALSE(frame->btnSwitch.Enabled()) << testing::PrintToString(std::wstring(name));
+    }
+    SelectCaption(L"Plain");
+    ASSERT_TRUE(frame->btnSwitch.Enabled());
+    EXPECT_EQ(frame->btnSwitch.Text(), L"Switch off");
+    frame->btnSwitch.Click();
+    ASSERT_EQ(frame->lv.ItemText(frame->lv.Selected(), 0), L"Plain");
+    EXPECT_EQ(frame->lv.ItemText(frame->lv.Selected(), 3), L"Off");
+    EXPECT_EQ(BytesOf(HKEY_CURRENT_USER, kMarksKey, L"Plain").at(0), 3);
+    EXPECT_EQ(frame->btnSwitch.Text(), L"Switch on");
+    frame->btnSwitch.Click();
+    EXPECT_EQ(frame->lv.ItemText(frame->lv.Selected(), 3), L"On");
+    EXPECT_EQ(BytesOf(HKEY_CURRENT_USER, kMarksKey, L"Plain").at(0), 2);
+    EXPECT_EQ(frame->btnSwitch.Text(), L"Switch off");
+    EXPECT_EQ(StringOf(HKEY_CURRENT_USER, kRunKey, L"Plain"), program);
+    EXPECT_TRUE(dialogs.Shown().empty());
+}
