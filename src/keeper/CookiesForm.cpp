@@ -74,6 +74,8 @@ TfrmCookies::TfrmCookies(HWND owner, TDustvane& engine)
     lbKeep1.Create(Handle(), 316, 68, 230, 190, true);
     lbKeep1.SetAccessibleName(L"Keep List");
     labEmpty.Create(Handle(), L"", 316, 262, 230, 34);
+    const LONG_PTR style = GetWindowLongPtrW(labEmpty.Handle(), GWL_STYLE);
+    SetWindowLongPtrW(labEmpty.Handle(), GWL_STYLE, (style & ~static_cast<LONG_PTR>(SS_TYPEMASK)) | SS_LEFT);  // wraps
     btnRemove.Create(Handle(), L"Remove", 316, 300, 88, 26);
     btnRemove.OnClick = [this] { DeleteSelected1Click(); };
     btnRemove.SetAccessibleName(L"Remove from the keep list");
@@ -168,8 +170,8 @@ void TfrmCookies::txtFilterChange() {
 void TfrmCookies::KeepListChanged() const {
     const bool addresses = shownList_ == L"url_ie";
     labEmpty.SetText(lbKeep1.Count() > 0 ? L""
-                     : addresses   ? L"Empty: every address typed is erased. Add the addresses to keep."
-                                   : L"Empty: every cookie of these is erased. Add the sites whose cookies to keep.");
+                     : addresses   ? L"Empty: every typed address is erased. Add the addresses you keep."
+                                   : L"Empty: all of these cookies are erased. Add the sites whose cookies you keep.");
     labEmpty.SetVisible(lbKeep1.Count() == 0);
 }
 

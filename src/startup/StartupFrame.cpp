@@ -119,14 +119,24 @@ void TframeStartup::LayOut() const {
     RECT client = ClientRect();
     int barTop = client.bottom - kBarHeight;
     lv.SetBounds(kMargin, kMargin, client.right - 2 * kMargin, barTop - kMargin);
+    // The buttons at their usual widths, or as narrow as their captions allow where the row is short.
+    const std::pair<const ui::Button*, int> row[] = {
+        {&btnAdd, 80}, {&btnEdit, 80}, {&btnDelete, 80}, {&btnRefresh, 80}, {&btnSwitch, 96}, {&btnInfo, 130}};
+    auto least = [this](const ui::Button* button) {
+        const std::wstring widest = button == &btnSwitch ? L"Switch off" : button->Text();
+        return static_cast<int>(ui::TextExtent(ui::DefaultFont(), widest).cx) + 20;
+    };
+    int usual = 0;
+    for (const auto& [button, width] : row) usual += std::max(width, least(button)) + 6;
+    const bool crowded = usual > client.right - 2 * kMargin + 6;
     int left = kMargin, top = barTop + kMargin;
-    for (const ui::Button* button : {&btnAdd, &btnEdit, &btnDelete, &btnRefresh}) {
-        button->SetBounds(left, top, 80, kButtonHeight);
-        left += 86;
+    for (const auto& [button, width] : row) {
+        const int shown = crowded ? least(button) : std::max(width, least(button));
+        // Find Information keeps to the right edge.
+        const int at = button == &btnInfo ? std::max(left, static_cast<int>(client.right) - kMargin - shown) : left;
+        button->SetBounds(at, top, shown, kButtonHeight);
+        left += shown + 6;
     }
-    btnSwitch.SetBounds(left, top, 96, kButtonHeight);
-    int infoWidth = std::max<int>(130, ui::TextExtent(ui::DefaultFont(), btnInfo.Text()).cx + 24);
-    btnInfo.SetBounds(client.right - kMargin - infoWidth, top, infoWidth, kButtonHeight);
 }
 
 void TframeStartup::MakeSmallImages() {
