@@ -405,7 +405,7 @@ void TframeStartup::Properties1Click() {
 void TframeStartup::FindInformations(bool exact) {
     const TStartupObj* entry = SelectedEntry();
     if (!entry) {
-        ui::ShowMessage(L"Select item before search", ui::MessageIcon::Information);
+        ui::ShowMessage(L"Select an entry to look up first.", ui::MessageIcon::Information);
         return;
     }
     ui::ShellOpen(StartupInfoAddress(entry->Path, entry->Name, exact));

@@ -276,7 +276,7 @@ TEST_F(StartupPageTest, ActionsOpenFoldersPropertiesAndTheVendorsPages) {
     frame->FindInformationsaboutthisprogram1Click();
     frame->btnInfoClick();
     EXPECT_EQ(dialogs.Shown().size(), 2u);
-    EXPECT_EQ(dialogs.Shown().at(0).text, L"Select item before search");
+    EXPECT_EQ(dialogs.Shown().at(0).text, L"Select an entry to look up first.");
     EXPECT_TRUE(shell.Opened().empty());
 
     SetString(HKEY_CURRENT_USER, kRunKey, L"My Tool & Co", L"\"" + program + L"\" /s");
