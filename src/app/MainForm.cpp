@@ -44,7 +44,7 @@ TfrmMain::TfrmMain(TProgram& program)
       ClearSelected2(AfterSeparator(PopupMenu1, L"Clear Selected")),
       ClearAllHistory1(PopupMenu1.Add(L"Clear All History")),
       CancelErasing1(PopupMenu1.Add(L"Cancel Erasing...")),
-      CookieKeeper1(AfterSeparator(PopupMenu1, L"Cookie Keeper")),
+      CookieKeeper1(AfterSeparator(PopupMenu1, L"Keep Items")),
       CheckForUpdates1(PopupMenu1.Add(L"Check For Updates")),
       ShutdownSweepora1(AfterSeparator(PopupMenu1, L"Shutdown Sweepora")),
       program_(program) {
@@ -126,7 +126,7 @@ void TfrmMain::HostPanel(ui::Panel& panel, ui::Window* window) {
 
 bool TfrmMain::RefuseWhileScanning() {
     if (!JunkScanRunning) return false;
-    ui::ShowMessage(L"Stop scaning files before continue!", ui::MessageIcon::Information);
+    ui::ShowMessage(L"Stop scanning files before you continue.", ui::MessageIcon::Information);
     return true;
 }
 
@@ -203,7 +203,6 @@ void TfrmMain::RzGroup2Items0Click() {
 void TfrmMain::RzGroup2Items1Click() {
     if (RefuseWhileScanning()) return;
     HostPanel(panMain, &program_.frmStartup);
-    program_.frmStartup.frameStartup1->RefreshList(0);
 }
 
 void TfrmMain::RzGroup2Items2Click() {

@@ -62,9 +62,7 @@ public:
         if (int item = list_.ItemOfTrack(track.id); item >= 0) {
             list_.JLV.SetImageIndex(item, completed ? TfrmStart::kCompletedImage : TfrmStart::kWaitingImage);
             list_.JLV.SetItemText(item, 1,
-                                  !completed              ? IncompleteTrackStatus(*engine_)
-                                  : track.id == 1 ? std::wstring(L"Completed")
-                                                  : std::wstring(kStatusCompleted));
+                                  completed ? std::wstring(kStatusCompleted) : IncompleteTrackStatus(*engine_));
         }
         if (!CancelWanted()) list_.ProgressBar1.Step();
     }

@@ -61,7 +61,7 @@ constexpr RuleRow kAccessRows[] = {  // Microsoft Access
     Key(DeleteAll, L"Software\\Microsoft\\Office\\12.0\\Access\\Settings"),
     SWEEPORA_OFFICE_LISTS(L"Access"),
 };
-constexpr RuleRow kPowerPointRows[] = {  // Microsoft Power Point
+constexpr RuleRow kPowerPointRows[] = {  // Microsoft PowerPoint
     kOfficeRecent,
     kRecentDocs,
     Key(DeleteAll, L"Software\\Microsoft\\Office\\9.0\\PowerPoint\\Recent File List"),
@@ -70,7 +70,7 @@ constexpr RuleRow kPowerPointRows[] = {  // Microsoft Power Point
     Key(DeleteAll, L"Software\\Microsoft\\Office\\12.0\\PowerPoint\\File MRU"),
     SWEEPORA_OFFICE_LISTS(L"PowerPoint"),
 };
-constexpr RuleRow kFrontPageRows[] = {  // Microsoft Front Page
+constexpr RuleRow kFrontPageRows[] = {  // Microsoft FrontPage
     kOfficeRecent,
     kRecentDocs,
     Key(DeleteAll, L"Software\\Microsoft\\FrontPage\\Explorer\\FrontPage Explorer\\Recent File List"),
@@ -88,7 +88,7 @@ constexpr RuleRow kWinZipRows[] = {  // WinZip
     Key(DeleteAll, L"Software\\Nico Mak Computing\\WinZip\\directories"),
     Key(DeleteMainKeyValue, L"Software\\Nico Mak Computing\\WinZip\\directories", L"ExtractTo"),
 };
-constexpr RuleRow kWinRarRows[] = {  // WinRar
+constexpr RuleRow kWinRarRows[] = {  // WinRAR
     Key(DeleteAll, L"Software\\WinRAR\\ArcHistory"),
     Key(DeleteAll, L"Software\\WinRAR\\DialogEditHistory"),
     Key(DeleteMainKeyValue, L"Software\\WinRAR\\General", L"LastFolder"),

@@ -63,7 +63,7 @@ const std::vector<std::wstring>& DefaultFilterTexts() {
         L"1|iebak.dat|Internet Explorer Junk File",
         L"1|ffastun.*|Microsoft Find Fast Indexer File",
         L"1|chklist.*|Junk Files (MS)",
-        L"1|anti-vir.dat|Created by F-Prot Anit-Virus",
+        L"1|anti-vir.dat|Created by F-Prot Anti-Virus",
         L"1|0*.nch|Temporary Files (MS Outlook Express)",
         L"1|*.~*|Temporary Files",
         L"1|*.___|Temporary Files",

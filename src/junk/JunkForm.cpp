@@ -88,6 +88,10 @@ void TfrmJunk::LayOutDefaultPage() {
     SetWindowLongPtrW(labSkipped.Handle(), GWL_STYLE, (style & ~static_cast<LONG_PTR>(SS_TYPEMASK)) | SS_LEFT);  // wraps
     BitBtn4.Create(page, L" Next  ", 420, 406, 90, 26, true);
     BitBtn4.OnClick = [this] { BitBtn4Click(); };
+    // A control made after a frame lies below it, and the frame paints its parent's background over its whole
+    // inside: the drive box's boxes were painted over. The frames go behind every control of the page.
+    for (ui::GroupBox* frame : {&grpDrives, &grpActions, &grpFilters})
+        SetWindowPos(frame->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TfrmJunk::FormShow() {
@@ -201,11 +205,11 @@ void TfrmJunk::BitBtn4Click() {
     bool anyChecked = false;
     for (int slot = 0; slot < driveCount_; ++slot) anyChecked = anyChecked || DriveBoxes[slot].Checked();
     if (!anyChecked) {
-        ui::ShowMessage(L"Can't continue. None disk checked.", ui::MessageIcon::Information);
+        ui::ShowMessage(L"Can't continue: no disk is checked.", ui::MessageIcon::Information);
         return;
     }
     if (rad4.Checked() && !IsMoveTarget(JDE.Text())) {
-        ui::ShowMessage(L"Directory don't exist!", ui::MessageIcon::Error);
+        ui::ShowMessage(L"This folder does not exist.", ui::MessageIcon::Error);
         JDE.SetFocus();
         return;
     }

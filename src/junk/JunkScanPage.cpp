@@ -181,7 +181,7 @@ void TfrmJunk::btnRemSelectedClick() {
     if (action == TJunkAction::MoveTo) {
         folder = JDE.Text();
         if (!IsMoveTarget(folder)) {
-            ui::ShowMessage(L"Directory don't exist!", ui::MessageIcon::Error);
+            ui::ShowMessage(L"This folder does not exist.", ui::MessageIcon::Error);
             return;
         }
     }

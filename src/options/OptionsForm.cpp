@@ -40,7 +40,7 @@ TfrmOptions::TfrmOptions(HWND owner, Options& values) : values_(values) {
                     {L"Random - One Pass", L"Random  - Two Pass", L"DoD 5220-22.M - Three Pass"});
     cmbShred.SetItemIndex(0);
     cmbShred.SetAccessibleName(lbShred.Text());
-    lbTimes.Create(security, L"How manu times to shred files", 14, 74);
+    lbTimes.Create(security, L"How many times to shred files", 14, 74);
     TrackBar1.Create(security, 10, 94, 264, 32, 1, 5, 1, true);
     TrackBar1.SetSelection(1, 1);
     TrackBar1.SetAccessibleName(lbTimes.Text());
@@ -48,7 +48,7 @@ TfrmOptions::TfrmOptions(HWND owner, Options& values) : values_(values) {
 
     HWND schedule = PageControl1.AddPage(L"Schedule").Handle();
     chkStart.Create(schedule, L"Erase when Windows starts", 14, 16, kBoxWidth);
-    chkShut.Create(schedule, L"Erase when Windows is shutdown", 14, 48, kBoxWidth);
+    chkShut.Create(schedule, L"Erase when Windows shuts down", 14, 48, kBoxWidth);
     chkBrowserClose.Create(schedule, L"Erase when Browser is closed", 14, 80, kBoxWidth);
 
     SpeedButton1.Create(Handle(), L"OK", client.right - 192, client.bottom - 42, 88, 28, true);

@@ -37,10 +37,10 @@ public:
     ui::Label lbShred;
     ui::ComboBox cmbShred;  // "Shred Algorithm to use"; item index = ShredMethod
     ui::Label lbTimes;
-    ui::TrackBar TrackBar1;  // "How manu times to shred files", 1..5 = ShredPasses
+    ui::TrackBar TrackBar1;  // "How many times to shred files", 1..5 = ShredPasses
     // "Schedule"
     ui::CheckBox chkStart;         // "Erase when Windows starts"
-    ui::CheckBox chkShut;          // "Erase when Windows is shutdown"
+    ui::CheckBox chkShut;          // "Erase when Windows shuts down"
     ui::CheckBox chkBrowserClose;  // "Erase when Browser is closed"
 
     ui::Button SpeedButton1;  // "OK"

@@ -19,9 +19,9 @@ struct Options {
     bool protectHomePage;       // "Protect Internet Explorer Home Page "
     std::wstring homePage;      // the page the guard enforces, as typed
     int shredMethod;            // "Shred Algorithm to use": 0..2, a ShredMethodKind
-    int shredPasses;            // "How manu times to shred files": 1..5
+    int shredPasses;            // "How many times to shred files": 1..5
     bool eraseOnWindowsStart;   // "Erase when Windows starts"
-    bool eraseOnShutdown;       // "Erase when Windows is shutdown"
+    bool eraseOnShutdown;       // "Erase when Windows shuts down"
     bool eraseOnBrowserClose;   // "Erase when Browser is closed"
     // "Erase on a schedule": a ScheduleKind; the time of day in minutes after midnight (daily and weekly);
     // the days of a weekly erase as bits, Sunday first (1 = Sunday, 2 = Monday, ... 64 = Saturday); the

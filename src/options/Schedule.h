@@ -50,7 +50,7 @@ public:
     // One poll: skipped while an erase runs; one erase run when the last window of a watched browser has
     // closed since the poll before (Mozilla first, at most one run per tick).
     void TimerAppTimer();
-    // The session may end: with "Erase when Windows is shutdown" checked, the erase run goes to its end
+    // The session may end: with "Erase when Windows shuts down" checked, the erase run goes to its end
     // first (also when the question arrives during a run). The answer is always 1.
     LRESULT WMQueryEndSession();
 

@@ -39,9 +39,9 @@ TfrmAddEdit* AddEditDialog() { return Dialog().get(); }
 
 TframeStartup::TframeStartup(HWND parent, int x, int y, int width, int height)
     : ReadOnlyNote(spSkinPopupMenu3.Add(L"")),
-      FindInformationsaboutthisprogram1(spSkinPopupMenu3.Add(L"Find informations about this program (exact search)")),
+      FindInformationsaboutthisprogram1(spSkinPopupMenu3.Add(L"Find information about this program (exact search)")),
       Findinformationsaboutthisprogramextendedsearch1(
-          spSkinPopupMenu3.Add(L"Find informations about this program (extended search)")),
+          spSkinPopupMenu3.Add(L"Find information about this program (extended search)")),
       OpenPath1((spSkinPopupMenu3.AddSeparator(), spSkinPopupMenu3.Add(L"Open Target Directory"))),
       LocateinRegistry1(spSkinPopupMenu3.Add(L"Locate in Registry")),
       OpenstertupFolder1(spSkinPopupMenu3.Add(L"Open Startup Folder")),
@@ -74,8 +74,12 @@ TframeStartup::TframeStartup(HWND parent, int x, int y, int width, int height)
     btnDelete.OnClick = [this] { btnDeleteClick(); };
     btnRefresh.Create(Handle(), L"Refresh", 0, 0, 80, kButtonHeight);
     btnRefresh.OnClick = [this] { bOnRefresh(); };
-    btnInfo.Create(Handle(), L"Find Informations", 0, 0, 130, kButtonHeight);
+    btnInfo.Create(Handle(), L"Find Information", 0, 0, 130, kButtonHeight);
     btnInfo.OnClick = [this] { btnInfoClick(); };
+    btnSwitch.Create(Handle(), L"Switch off", 0, 0, 96, kButtonHeight);
+    btnSwitch.OnClick = [this] { btnSwitchClick(); };
+    btnSwitch.SetEnabled(false);
+    lv.OnSelect = [this](int) { UpdateSwitchButton(); };
 
     panApply.Create(Handle(), 0, 0, 200, kButtonHeight);
     panApply.Hide();
@@ -115,13 +119,24 @@ void TframeStartup::LayOut() const {
     RECT client = ClientRect();
     int barTop = client.bottom - kBarHeight;
     lv.SetBounds(kMargin, kMargin, client.right - 2 * kMargin, barTop - kMargin);
+    // The buttons at their usual widths, or as narrow as their captions allow where the row is short.
+    const std::pair<const ui::Button*, int> row[] = {
+        {&btnAdd, 80}, {&btnEdit, 80}, {&btnDelete, 80}, {&btnRefresh, 80}, {&btnSwitch, 96}, {&btnInfo, 130}};
+    auto least = [this](const ui::Button* button) {
+        const std::wstring widest = button == &btnSwitch ? L"Switch off" : button->Text();
+        return static_cast<int>(ui::TextExtent(ui::DefaultFont(), widest).cx) + 20;
+    };
+    int usual = 0;
+    for (const auto& [button, width] : row) usual += std::max(width, least(button)) + 6;
+    const bool crowded = usual > client.right - 2 * kMargin + 6;
     int left = kMargin, top = barTop + kMargin;
-    for (const ui::Button* button : {&btnAdd, &btnEdit, &btnDelete, &btnRefresh}) {
-        button->SetBounds(left, top, 80, kButtonHeight);
-        left += 86;
+    for (const auto& [button, width] : row) {
+        const int shown = crowded ? least(button) : std::max(width, least(button));
+        // Find Information keeps to the right edge.
+        const int at = button == &btnInfo ? std::max(left, static_cast<int>(client.right) - kMargin - shown) : left;
+        button->SetBounds(at, top, shown, kButtonHeight);
+        left += shown + 6;
     }
-    int infoWidth = std::max<int>(130, ui::TextExtent(ui::DefaultFont(), btnInfo.Text()).cx + 24);
-    btnInfo.SetBounds(client.right - kMargin - infoWidth, top, infoWidth, kButtonHeight);
 }
 
 void TframeStartup::MakeSmallImages() {
@@ -168,6 +183,7 @@ void TframeStartup::RefreshList(int selectRow) {
             if (row >= 0 && row < frame.lv.Count()) frame.lv.Select(row);
             frame.lv.EndUpdate();
             InvalidateRect(frame.lv.Handle(), nullptr, TRUE);
+            frame.UpdateSwitchButton();
         }
     } finish{*this, selectRow > 0 ? selectRow - 1 : remembered, previous};
     lv.Clear();
@@ -208,7 +224,7 @@ void TframeStartup::lvDblClick() {
 void TframeStartup::EditEntry(EditMode mode) {
     const TStartupObj* selected = SelectedEntry();
     if (mode == EditMode::Edit && !selected) {
-        ui::ShowMessage(L"You have not item selected!", ui::MessageIcon::Warning);
+        ui::ShowMessage(L"No entry is selected.", ui::MessageIcon::Warning);
         return;
     }
     if (mode == EditMode::Edit && RefusedAsReadOnly(*selected)) return;
@@ -252,7 +268,7 @@ void TframeStartup::EditEntry(EditMode mode) {
 void TframeStartup::btnDeleteClick() {
     int row = lv.Selected();
     if (row < 0 || row >= static_cast<int>(List.Entries.size())) {
-        ui::ShowMessage(L"You have not item selected!", ui::MessageIcon::Warning);
+        ui::ShowMessage(L"No entry is selected.", ui::MessageIcon::Warning);
         return;
     }
     if (RefusedAsReadOnly(List.Entries[row])) return;
@@ -260,7 +276,7 @@ void TframeStartup::btnDeleteClick() {
         ui::Button& apply;
         ~EnableApply() { apply.SetEnabled(true); }
     } enableApply{btnApply};
-    if (ui::ShowMessage(L"Do you realy want to delete this entry?", ui::MessageIcon::Confirmation,
+    if (ui::ShowMessage(L"Do you really want to delete this entry?", ui::MessageIcon::Confirmation,
                         ui::MessageButtons::YesCancel) != ui::MessageAnswer::Yes)
         return;
     DeleteEntry(List.Entries[row]);
@@ -294,6 +310,18 @@ void TframeStartup::spSkinPopupMenu3Popup() {
     } catch (const std::exception&) {
         // The menu shows with the states reached.
     }
+}
+
+void TframeStartup::UpdateSwitchButton() {
+    const TStartupObj* entry = SelectedEntry();
+    const bool on = !entry || entry->State != TStartupState::Off;
+    btnSwitch.SetText(on ? L"Switch off" : L"Switch on");
+    btnSwitch.SetEnabled(entry && CanSwitch(*entry));
+}
+
+void TframeStartup::btnSwitchClick() {
+    const TStartupObj* entry = SelectedEntry();
+    if (entry) SwitchSelected(entry->State == TStartupState::Off);
 }
 
 bool TframeStartup::RefusedAsReadOnly(const TStartupObj& entry) const {
@@ -377,7 +405,7 @@ void TframeStartup::Properties1Click() {
 void TframeStartup::FindInformations(bool exact) {
     const TStartupObj* entry = SelectedEntry();
     if (!entry) {
-        ui::ShowMessage(L"Select item before search", ui::MessageIcon::Information);
+        ui::ShowMessage(L"Select an entry to look up first.", ui::MessageIcon::Information);
         return;
     }
     ui::ShellOpen(StartupInfoAddress(entry->Path, entry->Name, exact));

@@ -30,6 +30,7 @@ public:
     ui::ImageList SmallImages{16, 16};
     ui::ListView lv;
     ui::Button btnAdd, btnEdit, btnDelete, btnRefresh, btnInfo;
+    ui::Button btnSwitch;  // "Switch off" or "Switch on", as the selected entry is; disabled when it cannot be
     ui::Panel panApply;  // hidden
     ui::Button btnApply, btnSave;
     ui::PopupMenu spSkinPopupMenu3;
@@ -72,6 +73,9 @@ public:
     void Properties1Click();
     void SwitchOff1Click() { SwitchSelected(false); }
     void SwitchOn1Click() { SwitchSelected(true); }
+    void btnSwitchClick();
+    // The switch button for the selected entry.
+    void UpdateSwitchButton();
     void KeepAside1Click();
     void Restore1Click();
     void FindInformationsaboutthisprogram1Click() { FindInformations(true); }

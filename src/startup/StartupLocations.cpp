@@ -35,7 +35,7 @@ const std::array<TStartupLocation, kStartupLocationCount> kStartupLocations = {{
      L"Software\\Sweepora\\LocalMachine\\RunOnce", nullptr, 0, nullptr, nullptr},
     {L"HKLM\\RunOnceEx", L"HKLM\\RunOnceEx", -1, nullptr, HKEY_LOCAL_MACHINE, kRunOnceEx,
      L"Software\\Sweepora\\LocalMachine\\RunOnceEx", nullptr, 0, nullptr, nullptr},
-    {L"HKLM\\RunServices", L"HKLM\\Services", -1, nullptr, HKEY_LOCAL_MACHINE, kRunServices,
+    {L"HKLM\\RunServices", L"HKLM\\RunServices", -1, nullptr, HKEY_LOCAL_MACHINE, kRunServices,
      L"Software\\Sweepora\\LocalMachine\\RunServices", nullptr, 0, nullptr, nullptr},
     {L"WININI (Load)", L"WININI (Load)", -1, nullptr, HKEY_CURRENT_USER, kWinIni, L"Software\\Sweepora\\WinIni",
      L"Load", 0, nullptr, nullptr},

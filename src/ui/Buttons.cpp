@@ -84,7 +84,8 @@ bool RadioButton::OnCommand(WORD code) {
 
 void GroupBox::Create(HWND parent, const std::wstring& caption, int x, int y, int width, int height) {
     CreateControl(parent, L"BUTTON", caption, WS_VISIBLE | BS_GROUPBOX, 0, x, y, width, height);
-    // Behind the controls it frames, whatever their creation order.
+    // Behind the controls made before it; a control made later lies below it, and a window that frames a
+    // window of windows (whose insides are not repainted with the frame) puts its frames behind at the end.
     SetWindowPos(Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 

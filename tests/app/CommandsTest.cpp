@@ -45,6 +45,21 @@ TEST_F(ProgramTest, StartupManagerShowsTheStartupEntriesWhenPicked) {
     EXPECT_TRUE(listed);
 }
 
+// Each opening lists the entries once: a listing that fails reports it once, not twice.
+TEST_F(ProgramTest, EachOpeningOfTheStartupManagerListsTheEntriesOnce) {
+    Start();
+    int listings = 0;
+    program->frmStartup.frameStartup1->List.ScheduledTasks = [&] {
+        ++listings;
+        return std::vector<TScheduledTask>{};
+    };
+    Main().GBar.Click(3, 1);
+    EXPECT_EQ(listings, 1);
+    Main().GBar.Click(3, 0);
+    Main().GBar.Click(3, 1);
+    EXPECT_EQ(listings, 2);
+}
+
 TEST_F(ProgramTest, StartErasingResetsTheListWithoutErasing) {
     Start();
     program->frmWindows.BoxOf(14)->Click();
@@ -70,7 +85,7 @@ TEST_F(ProgramTest, WhileTheJunkRemoverScansOnlyTheHelpCommandsWork) {
 
     ASSERT_EQ(dialogs.Shown().size(), 12u);  // eleven group bar items and "Clear Selected"
     for (const auto& shown : dialogs.Shown()) {
-        EXPECT_EQ(shown.text, L"Stop scaning files before continue!");
+        EXPECT_EQ(shown.text, L"Stop scanning files before you continue.");
         EXPECT_EQ(shown.icon, ui::MessageIcon::Information);
         EXPECT_EQ(shown.buttons, ui::MessageButtons::Ok);
     }
@@ -138,7 +153,7 @@ TEST_F(ProgramTest, RunsEraseWithTheMainWindowsEngineAndItsSettings) {
     program->Settings.shredPasses = 3;
     Main().ClearSelected2Click();
 
-    EXPECT_EQ(program->frmStart.JLV.ItemText(0, 1), L"Completed");
+    EXPECT_EQ(program->frmStart.JLV.ItemText(0, 1), L"Completed.");
     EXPECT_EQ(Main().Dustvane1.WipePasses, 3);
     // The keep list was read from the program's key: only the kept address is left.
     TRegistry registry;

@@ -6,7 +6,7 @@
 using namespace sweepora;
 using test::ProgramTest;
 
-// The tray's "Cookie Keeper" and the Browsers panel's three links open the one editor, created for the
+// The tray's "Keep Items" and the Browsers panel's three links open the one editor, created for the
 // occasion and shown modally over the main window with its source; it is gone once it closes.
 TEST_F(ProgramTest, TheTrayAndTheThreeLinksOpenTheKeepListEditorWithTheirSource) {
     Start();

@@ -75,7 +75,7 @@ TEST_F(ProgramTest, GroupBarAndTrayMenuHoldTheirCommandsInOrder) {
     std::vector<std::wstring> menu;
     for (const auto& item : Main().PopupMenu1.Items()) menu.push_back(item.separator ? L"-" : item.caption);
     EXPECT_EQ(menu, (std::vector<std::wstring>{L"Show Sweepora", L"-", L"Clear Selected", L"Clear All History",
-                                               L"Cancel Erasing...", L"-", L"Cookie Keeper", L"Check For Updates",
+                                               L"Cancel Erasing...", L"-", L"Keep Items", L"Check For Updates",
                                                L"-", L"Shutdown Sweepora"}));
     EXPECT_FALSE(Main().CancelErasing1.visible);
 }

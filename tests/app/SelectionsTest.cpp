@@ -9,6 +9,30 @@
 using namespace sweepora;
 using test::ProgramTest;
 
+namespace {
+
+// Captions mended since earlier versions, with the names those versions stored the selections under.
+struct MendedCaption {
+    std::wstring_view key;
+    const wchar_t *shown, *stored;
+};
+constexpr MendedCaption kMendedCaptions[] = {
+    {L"windows.recent-documents", L"Recent Documents", L"windows_Delete Recent Documents"},
+    {L"windows.run-history", L"Run History", L"windows_Delete Run Histroy"},
+    {L"windows.search-history", L"Find/Search History", L"windows_Delete Find/Search History"},
+    {L"windows.find-computer-history", L"Find Computers History", L"windows_Delete Find Computers History"},
+    {L"windows.temp", L"Windows Temporary Files", L"windows_Delete Windows Temporary Files "},
+    {L"windows.recycle-bin", L"Recycle Bin without Recovery", L"windows_Delete Recycle Bin without Recovery"},
+    {L"windows.clipboard", L"Clipboard", L"windows_Delete Clipbpard"},
+    {L"windows.open-save-history", L"Windows Open-Save Dialog History",
+     L"windows_Delete Windows Open-Save Dialog History"},
+    {L"office.powerpoint", L"Microsoft PowerPoint", L"office_Microsoft Power Point"},
+    {L"office.frontpage", L"Microsoft FrontPage", L"office_Microsoft Front Page"},
+    {L"apps.winrar", L"WinRAR", L"app_WinRar"},
+};
+
+}  // namespace
+
 TEST_F(ProgramTest, StoredValuesOfTheCookiesBoxCheckClearOrLeaveIt) {
     Start(true);
     ui::CheckBox& cookies = *program->frmBrowsers.BoxOf(2);
@@ -33,7 +57,7 @@ TEST_F(ProgramTest, AValueOfAnotherKindLeavesItsBoxAndTheOthersAreStillRead) {
     Store(L"windows_Delete Windows Temporary Files ", L"-1");
     Start(true);
     EXPECT_FALSE(program->frmBrowsers.BoxOf(2)->Checked());
-    EXPECT_EQ(Listed(), std::vector<std::wstring>{L"Delete Windows Temporary Files "});
+    EXPECT_EQ(Listed(), std::vector<std::wstring>{L"Windows Temporary Files"});
 }
 
 TEST_F(ProgramTest, ClosingAfterYesStoresEveryBoxUnderItsPanelPrefixAndCaption) {
@@ -55,12 +79,11 @@ TEST_F(ProgramTest, ClosingAfterYesStoresEveryBoxUnderItsPanelPrefixAndCaption) 
     // No rules file here: no rule tracks.
     const wchar_t* prefixes[] = {L"browser_", L"windows_", L"office_", L"app_", L"browser_"};  // More Browsers last
     for (const auto& track : TrackCatalogue()) {
-        // Mended captions keep the names earlier versions stored.
-        std::wstring_view caption = track.key == L"windows.run-history" ? L"Delete Run Histroy"
-                                    : track.key == L"windows.clipboard" ? L"Delete Clipbpard"
-                                                                        : track.caption;
         ASSERT_LT(static_cast<size_t>(track.panel), std::size(prefixes));
-        std::wstring name = prefixes[static_cast<int>(track.panel)] + std::wstring(caption);
+        std::wstring name = prefixes[static_cast<int>(track.panel)] + std::wstring(track.caption);
+        // Mended captions keep the names earlier versions stored.
+        for (const auto& mended : kMendedCaptions)
+            if (mended.key == track.key) name = mended.stored;
         EXPECT_EQ(stored.ReadString(name), track.id == 18 || track.id == 31 ? L"-1" : L"0") << ToUtf8(name);
     }
     EXPECT_EQ(stored.ReadInteger(L"FormVersion"), 0);
@@ -113,15 +136,15 @@ TEST_F(ProgramTest, SavingTheSelectionsNeverReadsADestroyedBox) {
 }
 
 TEST_F(ProgramTest, MendedCaptionsAreShownAndTheirSelectionsKeepTheStoredNames) {
-    struct Case {
-        std::wstring_view key;
-        const wchar_t *shown, *stored;
-    } cases[] = {{L"windows.run-history", L"Delete Run History", L"windows_Delete Run Histroy"},
-                 {L"windows.clipboard", L"Delete Clipboard", L"windows_Delete Clipbpard"}};
+    const auto& cases = kMendedCaptions;
     for (const auto& c : cases) Store(c.stored, L"-1");
     Start(true);
     for (const auto& c : cases) {
-        ui::CheckBox& box = *program->frmWindows.BoxOf(FindTrack(c.key)->id);
+        ui::CheckBox* found = nullptr;
+        for (TEraserPanel* panel : program->Panels())
+            if (!found) found = panel->BoxOf(FindTrack(c.key)->id);
+        ASSERT_NE(found, nullptr) << ToUtf8(std::wstring(c.key));
+        ui::CheckBox& box = *found;
         EXPECT_EQ(box.Text(), c.shown);
         EXPECT_TRUE(box.Checked()) << ToUtf8(c.stored);
         box.Click();  // cleared, and stored so under the old name
@@ -131,6 +154,11 @@ TEST_F(ProgramTest, MendedCaptionsAreShownAndTheirSelectionsKeepTheStoredNames) 
     ASSERT_TRUE(stored.OpenKeyReadOnly(kSelectionsKey));
     for (const auto& c : cases) {
         EXPECT_EQ(stored.ReadString(c.stored), L"0");
-        EXPECT_FALSE(stored.ValueExists(std::wstring(L"windows_") + c.shown));
+        // Value names are the same in any letter case: "WinRAR" has the one value of "WinRar".
+        const std::wstring storedName(c.stored);
+        const std::wstring shownName = storedName.substr(0, storedName.find(L'_') + 1) + c.shown;
+        if (_wcsicmp(shownName.c_str(), c.stored) != 0) {
+            EXPECT_FALSE(stored.ValueExists(shownName)) << ToUtf8(shownName);
+        }
     }
 }

@@ -43,7 +43,7 @@ TEST_F(EraseTest, ARunCancelledDuringTheThirdOfFiveItemsCompletesItAndLeavesTheR
     EXPECT_EQ(tray.LastBalloon(), kWiping);  // no closing balloon
     ExpectIdle();
 
-    // The next run clears the request and erases every listed item; the first track shows no period.
+    // The next run clears the request and erases every listed item; every finished track says so alike.
     Box(1).Click();
     item = 0;
     {
@@ -52,8 +52,7 @@ TEST_F(EraseTest, ARunCancelledDuringTheThirdOfFiveItemsCompletesItAndLeavesTheR
     }
     EXPECT_EQ(item, 6);
     EXPECT_FALSE(CancelRequested);
-    EXPECT_EQ(Statuses(), (std::vector<std::wstring>{L"Completed", L"Completed.", L"Completed.", L"Completed.",
-                                                     L"Completed.", L"Completed."}));
+    EXPECT_EQ(Statuses(), std::vector<std::wstring>(6, L"Completed."));
     EXPECT_EQ(Images(), std::vector<int>(6, 2));
     EXPECT_EQ(list.ProgressBar1.Max(), 6);
     EXPECT_EQ(list.ProgressBar1.Position(), 6);  // full
@@ -128,7 +127,7 @@ TEST_F(EraseTest, TheRunKeepsToWhatWasListedWhenItStartedWhileTheDisplayIsRebuil
     runs.RunEraseList();
     EXPECT_EQ(reached, 3);  // 3, 10 and 20, as listed at the start
     EXPECT_EQ(Captions(), (std::vector<std::wstring>{L"Location Bar History", L"Cache (Temporary Internet Files)",
-                                                     L"Delete Clipboard"}));
+                                                     L"Clipboard"}));
     // The rebuilt display shows what the run did after the rebuild; it does not run track 1.
     EXPECT_EQ(Statuses(), (std::vector<std::wstring>{L"Waiting", L"Completed.", L"Completed."}));
     // Full over the three items of the run, not the four now listed.

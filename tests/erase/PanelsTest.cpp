@@ -57,9 +57,11 @@ TEST_F(EraseTest, PanelsShowEveryTrackOnceGroupedByBrowserWithItsCaption) {
     // Each box shows its own track's caption; blanks reach the controls as written.
     const std::pair<const wchar_t*, const wchar_t*> captions[] = {
         {L"ie.cookies", L"Cookies"},
-        {L"windows.temp", L"Delete Windows Temporary Files "},
-        {L"windows.run-history", L"Delete Run History"},
-        {L"windows.clipboard", L"Delete Clipboard"},
+        {L"windows.temp", L"Windows Temporary Files"},
+        {L"windows.run-history", L"Run History"},
+        {L"windows.clipboard", L"Clipboard"},
+        {L"office.powerpoint", L"Microsoft PowerPoint"},
+        {L"apps.winrar", L"WinRAR"},
         {L"chrome.cookies", L"Chrome Cookies"},
         {L"edge.passwords", L"Edge Passwords"},
         {L"firefox.sessions", L"Firefox Sessions"},
@@ -111,7 +113,7 @@ TEST_F(EraseTest, TheListHoldsCheckedTracksInTrackIdOrderWhateverTheTickOrder) {
     Box(31).Click();
     Box(27).Click();  // unticked again
     EXPECT_EQ(Captions(),
-              (std::vector<std::wstring>{L"Location Bar History", L"Delete Windows Temporary Files ", L"Media Player Classic"}));
+              (std::vector<std::wstring>{L"Location Bar History", L"Windows Temporary Files", L"Media Player Classic"}));
     EXPECT_EQ(Statuses(), std::vector<std::wstring>(3, L"Waiting"));
     EXPECT_EQ(Images(), std::vector<int>(3, 0));
     EXPECT_EQ(list.BoxOf(1), &Box(18));  // each item refers to its box

@@ -62,8 +62,7 @@ TEST_F(PreviewTest, ThePreviewListsEachTracksItemsAndChangesNothing) {
     list.btnPreview.Click();
 
     ASSERT_EQ(modal.Shown().size(), 1u);
-    EXPECT_THAT(tracks, ElementsAre(L"Delete Run History", L"Delete Find/Search History",
-                                    L"Delete Windows Temporary Files "));
+    EXPECT_THAT(tracks, ElementsAre(L"Run History", L"Find/Search History", L"Windows Temporary Files"));
     EXPECT_THAT(counts, ElementsAre(L"2", L"0", L"2"));
     EXPECT_THAT(sizes, ElementsAre(L"", L"", ByteSizeText(2048)));
     EXPECT_THAT(items, ElementsAre(temp + L"\\a.tmp", temp + L"\\Setup\\"));

@@ -266,8 +266,8 @@ int main() {
         program.frmOptions.Hide();
 
         // The keep-list editor with typed addresses, then with the cookie hosts of the Chromium-family
-        // browsers, on the left and one of them kept (the scratch key is volatile and takes no keys below
-        // it, so the lists are filled here).
+        // browsers, on the left and one of them kept, then with nothing kept and an address typed (the scratch
+        // key is volatile and takes no keys below it, so the lists are filled here).
         struct KeepPicture {
             int source;
             std::vector<const wchar_t*> found;
@@ -279,13 +279,19 @@ int main() {
              L"http://news.example.org", L"keep-items.bmp"},
             {3, {L".example.com", L"accounts.example.org", L".news.example.net"}, L".example.com",
              L"keep-items-chromium.bmp"},
+            {2, {L"http://www.example.com", L"http://news.example.org"}, nullptr, L"keep-items-empty.bmp"},
         };
         for (const KeepPicture& picture : keepPictures) {
             TfrmCookies editor(main.Handle(), main.Dustvane1);
             editor.StartSource = picture.source;
             editor.Show();
             for (const wchar_t* item : picture.found) editor.lb1.AddItem(item);
-            editor.lbKeep1.AddItem(picture.kept);
+            if (picture.kept) {
+                editor.lb1.SetItemIndex(editor.lb1.IndexOf(picture.kept));
+                editor.btnAddClick();
+            } else {
+                editor.txtTyped.SetText(L"http://mail.example.net/");
+            }
             editor.lb1.SetItemIndex(1);
             Settle();
             Save(editor.Handle(), folder + L"\\" + picture.file);

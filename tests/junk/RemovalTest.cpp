@@ -181,7 +181,7 @@ TEST_F(RemovalTest, MoveFilesToNeverOverwritesAndKeepsEveryByte) {
     junk.JDE.SetText(target / L"gone");
     dialogs.Clear();
     Remove(junk);
-    EXPECT_EQ(dialogs.Shown().back().text, L"Directory don't exist!");
+    EXPECT_EQ(dialogs.Shown().back().text, L"This folder does not exist.");
     EXPECT_EQ(ReadFileBytes(drive / L"b.tmp"), "b.tmp");
     EXPECT_EQ(junk.FV.Count(), 1);
 }

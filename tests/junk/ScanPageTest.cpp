@@ -40,7 +40,7 @@ TEST_F(JunkTest, TwoDrivesWithOnlyTheSecondCheckedScanOnlyTheSecond) {
 
     junk.DriveBoxes[0].SetChecked(false);
     junk.BitBtn4Click();
-    EXPECT_EQ(dialogs.Shown().back().text, L"Can't continue. None disk checked.");
+    EXPECT_EQ(dialogs.Shown().back().text, L"Can't continue: no disk is checked.");
     EXPECT_EQ(junk.PageIndex(), TfrmJunk::kDefaultPage);
 
     junk.DriveBoxes[1].SetChecked(true);
@@ -56,7 +56,7 @@ TEST_F(JunkTest, TwoDrivesWithOnlyTheSecondCheckedScanOnlyTheSecond) {
     dialogs.Clear();
     Main().RzGroup2Items1Click();  // "Startup Manager" is refused while the scan runs
     ASSERT_EQ(dialogs.Shown().size(), 1u);
-    EXPECT_EQ(dialogs.Shown()[0].text, L"Stop scaning files before continue!");
+    EXPECT_EQ(dialogs.Shown()[0].text, L"Stop scanning files before you continue.");
     EXPECT_EQ(Main().HostedWindow(), &junk);
 
     ASSERT_TRUE(PumpMessagesUntil([&] { return !junk.Scanning(); }));
@@ -80,7 +80,7 @@ TEST_F(JunkTest, MoveFilesToNeedsAnExistingFullFolderBeforeTheScanPage) {
     for (const std::wstring& folder : {std::wstring(), drive / L"missing", std::wstring(L".")}) {
         junk.JDE.SetText(folder);
         junk.BitBtn4Click();
-        EXPECT_EQ(dialogs.Shown().back().text, L"Directory don't exist!");
+        EXPECT_EQ(dialogs.Shown().back().text, L"This folder does not exist.");
         EXPECT_EQ(dialogs.Shown().back().icon, ui::MessageIcon::Error);
         EXPECT_EQ(junk.PageIndex(), TfrmJunk::kDefaultPage);
     }
@@ -266,4 +266,26 @@ TEST_F(JunkTest, TabThroughManyDrivesScrollsEachIntoViewAsItTakesTheFocus) {
     EXPECT_GT(junk.ScrollBox1.ScrollPosition(), 0);
     for (int slot = junk.DriveCount() - 2; slot >= 0; --slot)
         EXPECT_TRUE(test::FocusShown(test::Press(VK_TAB, {VK_SHIFT}))) << slot;
+}
+
+// A frame paints its parent's background over its inside: every control it frames must lie above it, the
+// drive box too, whose boxes are not repainted with the frame (they were drawn over, and a click on a box
+// nobody could see unticked the first drive).
+TEST_F(JunkTest, TheFramedControlsLieAboveTheirFrames) {
+    ScratchFolder first, second;
+    TfrmJunk& junk = OpenJunk({first.Path(), second.Path()});
+    ASSERT_EQ(junk.DriveCount(), 2);
+    const HWND page = GetParent(junk.grpDrives.Handle());
+    const std::pair<const ui::GroupBox*, HWND> cases[] = {
+        {&junk.grpDrives, junk.ScrollBox1.Handle()},
+        {&junk.grpActions, junk.rad2.Handle()},
+        {&junk.grpFilters, junk.LV.Handle()},
+    };
+    for (const auto& [frame, framed] : cases) {
+        RECT rect{};
+        GetWindowRect(framed, &rect);
+        POINT middle{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        ScreenToClient(page, &middle);
+        EXPECT_EQ(ChildWindowFromPointEx(page, middle, CWP_SKIPINVISIBLE), framed) << ToUtf8(frame->Text());
+    }
 }

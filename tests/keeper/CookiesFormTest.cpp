@@ -16,6 +16,7 @@
 #include "engine/IECache.h"
 #include "keeper/CookiesForm.h"
 #include "keeper/KeepListStore.h"
+#include "support/Error.h"
 #include "support/Handles.h"
 #include "support/Registry.h"
 #include "support/SpecialFolders.h"
@@ -55,11 +56,10 @@ protected:
         for (const wchar_t* file : {L"history.dat", L"prefs.js", L"user.js"}) WriteFileBytes(folder + L"\\" + file, "");
         WriteFileBytes(folder + L"\\cookies.txt", cookies);
     }
-    // Shows the window the way the modal showing does: shown first, then activated.
+    // Shows the window the way the modal showing does.
     void Open(int source) {
         form.StartSource = source;
         form.FormShow();
-        form.FormActivate();
     }
     // Shows the window modally as its openers do, with work done in it while it shows; the showing ends
     // with the window's own FormClose.
@@ -115,27 +115,61 @@ TEST_F(CookiesFormTest, AddingAllAddsOnlyWhatIsNotKeptAndTheKeepBoxStaysSorted) 
     EXPECT_THAT(form.lbKeep1.Items(), ElementsAre(L".a.com", L".b.com", L".c.com", L".z.org"));
 }
 
-// The list of the source being left is written before the next source is shown, but only once the window
-// has been activated: before that there is no list shown to save.
-TEST_F(CookiesFormTest, ChangingTheSourceSavesTheListOfTheSourceLeftOnceActivated) {
+// Changing the source writes nothing: the changes to every source shown are written when the window
+// closes, each source's list as it was left, and a source shown again shows its list as it was left.
+TEST_F(CookiesFormTest, TheChangesToEverySourceAreWrittenAtOkAndNotBefore) {
     Typed({L"http://typed.net/"});
-    Store(L"cookies_firefox", {L".kept.com"});
-    form.StartSource = 2;
-    form.FormShow();
-    form.lb1.SetItemIndex(0);
-    form.btnAddClick();
-    Choose(1);  // not activated yet
-    EXPECT_THAT(Stored(L"url_ie"), IsEmpty());
-
-    Choose(2);
-    form.FormActivate();
-    form.lb1.SetItemIndex(0);
-    form.btnAddClick();
-    Choose(1);
+    Store(L"cookies_firefox", {L".kept.com", L".gone.com"});
+    EXPECT_EQ(ShowModally(2,
+                          [&] {
+                              form.lb1.SetItemIndex(0);
+                              form.btnAddClick();
+                              Choose(1);
+                              EXPECT_THAT(Stored(L"url_ie"), IsEmpty());
+                              EXPECT_EQ(form.lab.Text(), L"Firefox Cookies");
+                              EXPECT_THAT(form.lb1.Items(), IsEmpty());  // no Firefox here
+                              form.lbKeep1.SetItemIndex(form.lbKeep1.IndexOf(L".gone.com"));
+                              form.btnRemove.Click();
+                              Choose(2);
+                              EXPECT_THAT(form.lbKeep1.Items(), ElementsAre(L"http://typed.net"));
+                              Choose(1);
+                              EXPECT_THAT(form.lbKeep1.Items(), ElementsAre(L".kept.com"));
+                              EXPECT_THAT(Stored(L"cookies_firefox"), UnorderedElementsAre(L".kept.com", L".gone.com"));
+                              form.btnOk.Click();
+                          }),
+              ui::mrOk);
     EXPECT_THAT(Stored(L"url_ie"), ElementsAre(L"http://typed.net"));
-    EXPECT_EQ(form.lab.Text(), L"Firefox Cookies");
-    EXPECT_THAT(form.lbKeep1.Items(), ElementsAre(L".kept.com"));
-    EXPECT_THAT(form.lb1.Items(), IsEmpty());  // no Firefox here
+    EXPECT_THAT(Stored(L"cookies_firefox"), ElementsAre(L".kept.com"));
+}
+
+// Cancel, and Escape, leave every stored list as it was, whatever was changed in how many sources; the
+// next showing starts from the stored lists again.
+TEST_F(CookiesFormTest, CancelAndEscapeLeaveEveryListAsItWas) {
+    Typed({L"http://typed.net/"});
+    Store(L"url_ie", {L"http://kept.net"});
+    Store(L"cookies_firefox", {L".kept.com"});
+    const std::pair<const char*, std::function<void()>> endings[] = {
+        {"Cancel", [&] { form.btnCancel.Click(); }},
+        {"Escape", [&] { SendMessageW(form.Handle(), WM_COMMAND, IDCANCEL, 0); }},
+    };
+    for (const auto& [name, end] : endings) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ShowModally(2,
+                              [&] {
+                                  EXPECT_THAT(form.lbKeep1.Items(), ElementsAre(L"http://kept.net"));
+                                  form.btnAddAllClick();
+                                  Choose(1);
+                                  form.RemoveAll1Click();
+                                  form.txtTyped.SetText(L".typed.org");
+                                  form.btnKeepTyped.Click();
+                                  Choose(2);
+                                  form.RemoveAll1Click();
+                                  end();
+                              }),
+                  ui::mrCancel);
+        EXPECT_THAT(Stored(L"url_ie"), ElementsAre(L"http://kept.net"));
+        EXPECT_THAT(Stored(L"cookies_firefox"), ElementsAre(L".kept.com"));
+    }
 }
 
 TEST_F(CookiesFormTest, RemoveAllThenOkLeavesTheKeyWithoutValuesAndTheEngineLogUntouched) {
@@ -267,8 +301,8 @@ TEST_F(CookiesFormTest, InternetExplorerCookiesAreListedAsHostAndPathWithoutTheU
     EXPECT_THAT(form.lbKeep1.Items(), ElementsAre(L"example.com", L"kept.org", L"www.example.com/shop"));
 }
 
-// The real modal showing: the window is shown (the start source loaded, nothing saved yet), then
-// activated; what the user keeps is saved when the close box closes it.
+// The real modal showing: the window is shown with the start source loaded; what the user keeps is saved
+// when the close box closes it.
 TEST_F(CookiesFormTest, ShownModallyItLoadsTheStartSourceAndSavesAtClose) {
     Typed({L"http://typed.net"});
     Store(L"url_ie", {L"http://kept.net"});
@@ -277,7 +311,6 @@ TEST_F(CookiesFormTest, ShownModallyItLoadsTheStartSourceAndSavesAtClose) {
     shown = &form;
     SetTimer(form.Handle(), 1, 10, [](HWND hwnd, UINT, UINT_PTR id, DWORD) {
         KillTimer(hwnd, id);
-        EXPECT_TRUE(shown->Activated);
         shown->lb1.SetItemIndex(0);
         shown->btnAdd.Click();
         PostMessageW(hwnd, WM_CLOSE, 0, 0);
@@ -286,6 +319,93 @@ TEST_F(CookiesFormTest, ShownModallyItLoadsTheStartSourceAndSavesAtClose) {
     EXPECT_EQ(form.lab.Text(), L"Internet Explorer URLs");
     EXPECT_THAT(Stored(L"url_ie"), UnorderedElementsAre(L"http://kept.net", L"http://typed.net"));
     EXPECT_FALSE(form.Visible());
+}
+
+// A typed item is checked for the source shown: what the cleaners cannot match is refused with a reason,
+// an item kept already is not added twice, and the box is emptied for the next one.
+TEST_F(CookiesFormTest, ATypedItemIsKeptOnceItIsAHostOrAnAddressOfTheSource) {
+    ScriptedDialogs dialogs;
+    Store(L"cookies_chromium", {L".kept.com"});
+    Open(3);
+    struct Case {
+        const wchar_t* typed;
+        bool refused;
+    } cases[] = {{L"*.example.com", true}, {L"example", false}, {L" .Example.COM ", false},
+                 {L".example.com", false}, {L"http://example.com", true}, {L"", true}};
+    for (const auto& c : cases) {
+        dialogs.Clear();
+        form.txtTyped.SetText(c.typed);
+        form.btnKeepTyped.Click();
+        ASSERT_EQ(dialogs.Shown().size(), c.refused ? 1u : 0u) << ToUtf8(c.typed);
+        if (c.refused) {
+            EXPECT_EQ(dialogs.Shown()[0].icon, ui::MessageIcon::Warning);
+            EXPECT_EQ(form.txtTyped.Text(), c.typed);  // left to be mended
+        } else {
+            EXPECT_EQ(form.txtTyped.Text(), L"");
+        }
+    }
+    EXPECT_THAT(form.lbKeep1.Items(), ElementsAre(L".example.com", L".kept.com", L"example"));
+    EXPECT_EQ(form.lbKeep1.Item(form.lbKeep1.ItemIndex()), L".example.com");
+
+    // The typed addresses take whole addresses only.
+    Choose(2);
+    form.txtTyped.SetText(L"www.example.com");
+    form.btnKeepTyped.Click();
+    EXPECT_THAT(form.lbKeep1.Items(), IsEmpty());
+    form.txtTyped.SetText(L"HTTP://www.Example.com/");
+    form.btnKeepTyped.Click();
+    EXPECT_THAT(form.lbKeep1.Items(), ElementsAre(L"http://www.example.com"));
+}
+
+// The filter narrows the items found, and Add all adds only those shown; the keep list is never filtered,
+// so that all of it is written back.
+TEST_F(CookiesFormTest, TheFilterNarrowsTheItemsFoundAndNotTheKeepList) {
+    Typed({L"http://shop.example.com/", L"http://news.other.org", L"http://EXAMPLE.net"});
+    Store(L"url_ie", {L"http://kept.org"});
+    EXPECT_EQ(ShowModally(2,
+                          [&] {
+                              form.txtFilter.SetText(L"Example");
+                              EXPECT_THAT(form.lb1.Items(),
+                                          ElementsAre(L"http://example.net", L"http://shop.example.com"));
+                              form.btnAddAllClick();
+                              form.txtFilter.SetText(L"nothing like it");
+                              EXPECT_THAT(form.lb1.Items(), IsEmpty());
+                              form.txtFilter.SetText(L"");
+                              EXPECT_EQ(form.lb1.Count(), 3);
+                              form.txtFilter.SetText(L"kept");  // not in the items found
+                              EXPECT_THAT(form.lbKeep1.Items(),
+                                          ElementsAre(L"http://example.net", L"http://kept.org",
+                                                      L"http://shop.example.com"));
+                              form.btnOkClick();
+                          }),
+              ui::mrOk);
+    EXPECT_THAT(Stored(L"url_ie"),
+                UnorderedElementsAre(L"http://example.net", L"http://kept.org", L"http://shop.example.com"));
+}
+
+// An empty keep list says what it is for; the note goes once something is kept and comes back when the
+// list is empty again (by the Remove button too).
+TEST_F(CookiesFormTest, AnEmptyKeepListSaysWhatItIsFor) {
+    auto noteShown = [&] { return (GetWindowLongPtrW(form.labEmpty.Handle(), GWL_STYLE) & WS_VISIBLE) != 0; };
+    Typed({L"http://typed.net/"});
+    Open(2);
+    EXPECT_TRUE(noteShown());
+    EXPECT_NE(form.labEmpty.Text().find(L"address"), std::wstring::npos);
+    form.lb1.SetItemIndex(0);
+    form.btnAdd.Click();
+    EXPECT_FALSE(noteShown());
+    form.btnRemove.Click();  // nothing selected in the keep list
+    EXPECT_EQ(form.lbKeep1.Count(), 1);
+    form.lbKeep1.SetItemIndex(0);
+    form.btnRemove.Click();
+    EXPECT_EQ(form.lbKeep1.Count(), 0);
+    EXPECT_TRUE(noteShown());
+    Store(L"cookies_ie", {L"kept.org"});
+    Choose(0);
+    EXPECT_FALSE(noteShown());
+    Choose(1);
+    EXPECT_TRUE(noteShown());
+    EXPECT_NE(form.labEmpty.Text().find(L"cookie"), std::wstring::npos);
 }
 
 }  // namespace

@@ -43,10 +43,10 @@ TEST_F(OptionsTest, ThreePagesHoldEveryControlWithItsCaptionAtItsDesignValue) {
                   {o.bCurrent, 0, L"Current"},
                   {o.lbShred, 1, L"Shred Algorithm to use"},
                   {o.cmbShred, 1, nullptr},
-                  {o.lbTimes, 1, L"How manu times to shred files"},
+                  {o.lbTimes, 1, L"How many times to shred files"},
                   {o.TrackBar1, 1, nullptr},
                   {o.chkStart, 2, L"Erase when Windows starts"},
-                  {o.chkShut, 2, L"Erase when Windows is shutdown"},
+                  {o.chkShut, 2, L"Erase when Windows shuts down"},
                   {o.chkBrowserClose, 2, L"Erase when Browser is closed"}};
     for (const auto& p : placed) {
         EXPECT_EQ(GetParent(p.control.Handle()), o.PageControl1.Page(p.page).Handle()) << p.page;

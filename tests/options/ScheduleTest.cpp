@@ -189,7 +189,7 @@ TEST_F(ScheduleTest, TheRunningTimerErasesOnceAfterTheLastBrowserWindowCloses) {
 TEST_F(ScheduleTest, TheShutdownQueryIsAnsweredAfterTheEraseRun) {
     StartWithOneTrack();
     EXPECT_EQ(SendMessageW(Main().Handle(), WM_QUERYENDSESSION, 0, 0), 1);
-    EXPECT_EQ(runs.load(), 0);  // "Erase when Windows is shutdown" is off
+    EXPECT_EQ(runs.load(), 0);  // "Erase when Windows shuts down" is off
 
     Values().eraseOnShutdown = true;
     EXPECT_EQ(SendMessageW(Main().Handle(), WM_QUERYENDSESSION, 0, 0), 1);

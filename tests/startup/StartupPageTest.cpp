@@ -116,7 +116,7 @@ TEST_F(StartupPageTest, TheIconsFollowTheWindowsDpi) {
 TEST_F(StartupPageTest, DeleteAsksFirstAndSelectsTheRowAbove) {
     frame->btnDeleteClick();
     ASSERT_EQ(dialogs.Shown().size(), 1u);
-    EXPECT_EQ(dialogs.Shown()[0].text, L"You have not item selected!");
+    EXPECT_EQ(dialogs.Shown()[0].text, L"No entry is selected.");
     EXPECT_FALSE(frame->btnApply.Enabled());
 
     SetString(HKEY_CURRENT_USER, kRunKey, L"First", program);
@@ -128,7 +128,7 @@ TEST_F(StartupPageTest, DeleteAsksFirstAndSelectsTheRowAbove) {
     dialogs.Clear();
     dialogs.Answer(ui::MessageAnswer::Cancel);
     frame->btnDeleteClick();
-    EXPECT_EQ(dialogs.Shown().at(0).text, L"Do you realy want to delete this entry?");
+    EXPECT_EQ(dialogs.Shown().at(0).text, L"Do you really want to delete this entry?");
     EXPECT_EQ(dialogs.Shown().at(0).buttons, ui::MessageButtons::YesCancel);
     EXPECT_EQ(Captions().size(), 3u);
     EXPECT_EQ(StringOf(HKEY_CURRENT_USER, kWinIniKey, L"Run"), L"first.exe second.exe");
@@ -150,7 +150,7 @@ TEST_F(StartupPageTest, DeleteAsksFirstAndSelectsTheRowAbove) {
 
 TEST_F(StartupPageTest, EditOpensOnTheEntrysLocationAndWritesWhereItWasRead) {
     frame->btnEditClick();
-    EXPECT_EQ(dialogs.Shown().at(0).text, L"You have not item selected!");
+    EXPECT_EQ(dialogs.Shown().at(0).text, L"No entry is selected.");
 
     SetString(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\RunServices", L"Service", program);
     SetString(HKEY_CURRENT_USER, L"Software\\Sweepora\\User\\Run", L"Kept", L"kept.exe");
@@ -158,7 +158,7 @@ TEST_F(StartupPageTest, EditOpensOnTheEntrysLocationAndWritesWhereItWasRead) {
     SelectCaption(L"Service");
     EditWith(TframeStartup::EditMode::Edit, [&](TfrmAddEdit& dialog) {
         EXPECT_EQ(dialog.GroupBox1.Text(), L"Edit startup item");
-        EXPECT_EQ(dialog.cboLocation.Item(dialog.cboLocation.ItemIndex()), L"HKLM\\Services");
+        EXPECT_EQ(dialog.cboLocation.Item(dialog.cboLocation.ItemIndex()), L"HKLM\\RunServices");
         EXPECT_EQ(dialog.txtName.Text(), L"Service");
         dialog.txtPath.SetText(L"changed.exe");
         dialog.btnDeleteClick();
@@ -276,7 +276,7 @@ TEST_F(StartupPageTest, ActionsOpenFoldersPropertiesAndTheVendorsPages) {
     frame->FindInformationsaboutthisprogram1Click();
     frame->btnInfoClick();
     EXPECT_EQ(dialogs.Shown().size(), 2u);
-    EXPECT_EQ(dialogs.Shown().at(0).text, L"Select item before search");
+    EXPECT_EQ(dialogs.Shown().at(0).text, L"Select an entry to look up first.");
     EXPECT_TRUE(shell.Opened().empty());
 
     SetString(HKEY_CURRENT_USER, kRunKey, L"My Tool & Co", L"\"" + program + L"\" /s");
@@ -439,4 +439,59 @@ TEST_F(StartupPageTest, RestoringAnEntryMarkedOffSaysSoAndSwitchesItOnWhenAsked)
     EXPECT_EQ(frame->lv.ItemText(frame->lv.Selected(), 3), L"Off");
     SelectCaption(L"Accepted");
     EXPECT_EQ(frame->lv.ItemText(frame->lv.Selected(), 3), L"On");
+}
+
+// The user opens the page over a Run key with a value that holds no text: that value is one row saying it
+// cannot be read, the others are listed, and no message box opens.
+TEST_F(StartupPageTest, ARunValueThatIsNotTextIsOneRowAndNoBox) {
+    SetString(HKEY_CURRENT_USER, kRunKey, L"Before", program);
+    const BYTE bytes[] = {0x42, 0x61, 0x64, 0x00};
+    ASSERT_TRUE(WriteRegData(HKEY_CURRENT_USER, kRunKey, L"Bad", sizeof(bytes), bytes, REG_BINARY));
+    SetString(HKEY_CURRENT_USER, kRunKey, L"After", program);
+    form->FormShow();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    std::vector<std::wstring> captions = Captions();
+    std::sort(captions.begin(), captions.end());
+    ASSERT_EQ(captions, (std::vector<std::wstring>{L"After", L"Bad", L"Before"}));
+    for (const wchar_t* name : {L"Before", L"After"}) {
+        SelectCaption(name);
+        EXPECT_EQ(frame->lv.ItemText(frame->lv.Selected(), 1), program);
+    }
+    // Its actions say why they do nothing; the value stays as it was.
+    SelectCaption(L"Bad");
+    EXPECT_EQ(frame->lv.ItemText(frame->lv.Selected(), 1), L"Cannot be read as a command line (REG_BINARY)");
+    EXPECT_FALSE(frame->btnSwitch.Enabled());
+    frame->btnDeleteClick();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].text, frame->SelectedEntry()->ReadOnlyReason);
+    EXPECT_EQ(BytesOf(HKEY_CURRENT_USER, kRunKey, L"Bad"), std::vector<BYTE>(bytes, bytes + sizeof(bytes)));
+}
+
+// The switch is a button as well as in the context menu: it names what a click does to the selected entry
+// and is there only for entries Windows keeps an on/off mark for.
+TEST_F(StartupPageTest, TheSwitchButtonFollowsTheSelectedEntry) {
+    SetString(HKEY_CURRENT_USER, kRunKey, L"Plain", program);
+    SetString(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run", L"Forced",
+              program);
+    SetString(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", L"Once", program);
+    frame->RefreshList(0);
+    EXPECT_TRUE(GetWindowLongPtrW(frame->btnSwitch.Handle(), GWL_STYLE) & WS_VISIBLE);
+    for (const wchar_t* name : {L"Forced", L"Once"}) {
+        SelectCaption(name);
+        EXPECT_FALSE(frame->btnSwitch.Enabled()) << testing::PrintToString(std::wstring(name));
+    }
+    SelectCaption(L"Plain");
+    ASSERT_TRUE(frame->btnSwitch.Enabled());
+    EXPECT_EQ(frame->btnSwitch.Text(), L"Switch off");
+    frame->btnSwitch.Click();
+    ASSERT_EQ(frame->lv.ItemText(frame->lv.Selected(), 0), L"Plain");
+    EXPECT_EQ(frame->lv.ItemText(frame->lv.Selected(), 3), L"Off");
+    EXPECT_EQ(BytesOf(HKEY_CURRENT_USER, kMarksKey, L"Plain").at(0), 3);
+    EXPECT_EQ(frame->btnSwitch.Text(), L"Switch on");
+    frame->btnSwitch.Click();
+    EXPECT_EQ(frame->lv.ItemText(frame->lv.Selected(), 3), L"On");
+    EXPECT_EQ(BytesOf(HKEY_CURRENT_USER, kMarksKey, L"Plain").at(0), 2);
+    EXPECT_EQ(frame->btnSwitch.Text(), L"Switch off");
+    EXPECT_EQ(StringOf(HKEY_CURRENT_USER, kRunKey, L"Plain"), program);
+    EXPECT_TRUE(dialogs.Shown().empty());
 }
