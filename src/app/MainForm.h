@@ -13,6 +13,7 @@
 #include "ui/Timer.h"
 #include "ui/TrayIcon.h"
 #include "ui/Window.h"
+#include "ui/WindowFit.h"
 
 namespace sweepora {
 
@@ -49,6 +50,8 @@ public:
     bool JunkScanRunning = false;
     // True during an erase run.
     bool EraseRunning() const;
+    // The remembered placement was maximised: the window is to be shown so (SW_SHOWMAXIMIZED).
+    bool OpensMaximized() const noexcept { return opensMaximized_; }
     // The window last brought to front by HostPanel.
     ui::Window* HostedWindow() const noexcept { return hosted_; }
 
@@ -121,6 +124,8 @@ protected:
     std::optional<SIZE> MinimumSize() const override;
 
 private:
+    // At the remembered placement where it still fits the monitors present, else at the opening size.
+    void PlaceAtOpening();
     void BuildGroupBar();
     void LayOut() const;
     void Close();
@@ -130,6 +135,7 @@ private:
     void EndProgram();
 
     TProgram& program_;
+    bool opensMaximized_ = false;
     bool closing_ = false;  // the exit is confirmed (it waits for a run to end) or done
     ui::Window* hosted_ = nullptr;
     int panelsGroup_ = -1;  // the group bar's "Eraser Panels"

@@ -76,6 +76,9 @@ public:
     virtual bool TranslateKey(const MSG& message);
     // An access key (upper case) pressed in the window's top-level window; true when the window acted on it.
     virtual bool AccessKey(wchar_t /*key*/) { return false; }
+    // The smallest size, in design units, that the user may give the window; none by default. A window
+    // hosted in a panel smaller than this is given this size and scrolled.
+    virtual std::optional<SIZE> MinimumSize() const { return std::nullopt; }
 
 protected:
     // Registers layout.className once per process and creates the window.
@@ -85,8 +88,6 @@ protected:
     virtual void FormShow() {}
     // The window's size changed; its children are laid out here.
     virtual void Resized(SizeChange /*change*/) {}
-    // The smallest size, in design units, that the user may give the window; none by default.
-    virtual std::optional<SIZE> MinimumSize() const { return std::nullopt; }
     // The window became the active window (true) or stopped being it.
     virtual void ActiveChanged(bool /*active*/) {}
     // After the DPI changed and every child was scaled and given the font at the new DPI: fonts of the

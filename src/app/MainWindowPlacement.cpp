@@ -1,0 +1,80 @@
+#include "app/MainWindowPlacement.h"
+
+#include <cwchar>
+#include <vector>
+
+#include "app/PanelSelections.h"
+#include "support/Registry.h"
+
+namespace sweepora {
+
+namespace {
+
+// Screens are never this far from the origin; larger numbers are not ours.
+constexpr long kFarthest = 1'000'000;
+constexpr long kHighestDpi = 96 * 8;
+
+// Whole numbers separated by single spaces, each within kFarthest; nullopt for anything else.
+std::optional<std::vector<long>> ParseNumbers(const std::wstring& text) {
+    std::vector<long> numbers;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(L' ', at);
+        if (end == std::wstring::npos) end = text.size();
+        std::wstring field = text.substr(at, end - at);
+        size_t digits = !field.empty() && field[0] == L'-' ? 1 : 0;
+        if (field.size() == digits || field.size() > digits + 7) return std::nullopt;
+        for (size_t i = digits; i < field.size(); ++i)
+            if (field[i] < L'0' || field[i] > L'9') return std::nullopt;
+        long number = std::wcstol(field.c_str(), nullptr, 10);
+        if (number < -kFarthest || number > kFarthest) return std::nullopt;
+        numbers.push_back(number);
+        at = end + 1;
+        if (end + 1 == text.size()) return std::nullopt;  // a trailing space
+    }
+    return numbers;
+}
+
+bool Proper(const RECT& r) { return r.right > r.left && r.bottom > r.top; }
+
+std::wstring Numbers(std::initializer_list<long> numbers) {
+    std::wstring text;
+    for (long number : numbers) text += (text.empty() ? L"" : L" ") + std::to_wstring(number);
+    return text;
+}
+
+}  // namespace
+
+std::optional<ui::WindowPlacement> ReadMainWindowPlacement() {
+    TRegistry registry;
+    if (!registry.OpenKeyReadOnly(kSelectionsKey)) return std::nullopt;
+    std::wstring text, monitor;
+    if (!QueryStringValue(registry.CurrentKey(), kMainPlacementValue, text) ||
+        !QueryStringValue(registry.CurrentKey(), kMainMonitorValue, monitor) || monitor.size() > 64)
+        return std::nullopt;
+    auto numbers = ParseNumbers(text);
+    if (!numbers || numbers->size() != 10) return std::nullopt;
+    const std::vector<long>& n = *numbers;
+    ui::WindowPlacement placement;
+    placement.bounds = {n[0], n[1], n[2], n[3]};
+    placement.monitorRect = {n[6], n[7], n[8], n[9]};
+    if (!Proper(placement.bounds) || !Proper(placement.monitorRect) || (n[4] != 0 && n[4] != 1) || n[5] < 48 ||
+        n[5] > kHighestDpi)
+        return std::nullopt;
+    placement.maximized = n[4] == 1;
+    placement.dpi = static_cast<UINT>(n[5]);
+    placement.monitor = monitor;
+    return placement;
+}
+
+void StoreMainWindowPlacement(const ui::WindowPlacement& placement) {
+    TRegistry registry;
+    registry.OpenKey(kSelectionsKey, true);  // when this fails, the first write raises the error
+    const RECT& b = placement.bounds;
+    const RECT& m = placement.monitorRect;
+    registry.WriteString(kMainPlacementValue, Numbers({b.left, b.top, b.right, b.bottom, placement.maximized ? 1 : 0,
+                                                       static_cast<long>(placement.dpi), m.left, m.top, m.right, m.bottom}));
+    registry.WriteString(kMainMonitorValue, placement.monitor);
+}
+
+}  // namespace sweepora
