@@ -2,7 +2,6 @@
 
 #include "SweeporaVersion.h"
 
-#include "app/MainWindowPlacement.h"
 #include "app/PanelSelections.h"
 #include "app/Program.h"
 #include "support/WebSite.h"
@@ -15,6 +14,7 @@
 #include "ui/Dpi.h"
 #include "ui/ErrorReport.h"
 #include "ui/Modal.h"
+#include "ui/PlacementStore.h"
 #include "ui/ShellOpen.h"
 
 namespace sweepora {
@@ -88,7 +88,7 @@ TfrmMain::TfrmMain(TProgram& program)
 void TfrmMain::PlaceAtOpening() {
     std::optional<ui::WindowPlacement> remembered;
     try {
-        remembered = ReadMainWindowPlacement();
+        remembered = ui::ReadPlacement(kSelectionsKey, kPlacementStem);
     } catch (...) {
         // Unreadable: the window opens as at a first start.
     }
@@ -280,7 +280,7 @@ bool TfrmMain::FormCloseQuery() {
 
 void TfrmMain::FormClose() {
     SavePanelSelections();
-    StoreMainWindowPlacement(ui::PlacementOf(Handle(), Dpi()));
+    ui::StorePlacement(kSelectionsKey, kPlacementStem, ui::PlacementOf(Handle(), Dpi()));
     // The form storage's mark; nothing reads it for a purpose.
     TRegistry registry;
     registry.OpenKey(kSelectionsKey, true);

@@ -115,6 +115,7 @@ void TframeStartup::LayOut() const {
     RECT client = ClientRect();
     int barTop = client.bottom - kBarHeight;
     lv.SetBounds(kMargin, kMargin, client.right - 2 * kMargin, barTop - kMargin);
+    lv.ShareWidth();
     int left = kMargin, top = barTop + kMargin;
     for (const ui::Button* button : {&btnAdd, &btnEdit, &btnDelete, &btnRefresh}) {
         button->SetBounds(left, top, 80, kButtonHeight);

@@ -57,6 +57,7 @@ public:
     UINT Dpi() const;
     int Scaled(int length) const;
     HFONT Font() const;
+    // Centred on the screen's work area, or on another window, and kept wholly on the work area.
     void CenterOnScreen() const;
     void CenterOn(HWND other) const;
     void Destroy();
@@ -97,6 +98,7 @@ protected:
 private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     void ChangeDpi(UINT dpi, const RECT& suggested);
+    void CenterIn(const RECT& outer, const RECT& work) const;
     static void TellDpiChanged(HWND hwnd, const std::vector<HWND>& descendants);
     // Enter (IDOK from the dialog keys): the focused push button, else the default push button, is pressed.
     void PressButtonForEnter() const;

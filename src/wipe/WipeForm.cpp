@@ -77,6 +77,24 @@ TfrmWipe::TfrmWipe() {
     }
 }
 
+// Its drives, passes and notes stand one below the other at their heights: a smaller panel scrolls them.
+std::optional<SIZE> TfrmWipe::MinimumSize() const { return SIZE{470, kHeight}; }
+
+void TfrmWipe::Resized(ui::SizeChange) {
+    RECT client = ClientRect();
+    const int width = client.right - 16, bottom = client.bottom;
+    labIntro.SetBounds(8, 6, width, 48);
+    grpDrives.SetBounds(8, 58, width, 166);
+    labJournal.SetBounds(8, 257, width, 28);
+    chkJournal.SetBounds(8, 285, width, 20);
+    labSolidState.SetBounds(8, 307, width, 52);
+    // The progress, the status and the buttons keep to the bottom.
+    ProgressBar1.SetBounds(8, bottom - 78, width, 18);
+    labStatus.SetBounds(8, bottom - 56, width, 20);
+    btnStart.SetBounds(client.right - 8 - 86 - 8 - 86, bottom - 34, 86, 26);
+    btnStop.SetBounds(client.right - 8 - 86, bottom - 34, 86, 26);
+}
+
 TfrmWipe::~TfrmWipe() {
     if (wipe_) wipe_->Stop();
     WaitFor();

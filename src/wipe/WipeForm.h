@@ -75,6 +75,9 @@ public:
 
 protected:
     void FormShow() override;
+    // The texts and the progress take the window's width; the buttons keep to its bottom right.
+    void Resized(ui::SizeChange change) override;
+    std::optional<SIZE> MinimumSize() const override;
 
 private:
     struct Drive {

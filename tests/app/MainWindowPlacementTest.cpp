@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "ProgramFixture.h"
-#include "app/MainWindowPlacement.h"
+#include "app/PanelSelections.h"
+#include "ui/PlacementStore.h"
 #include "ui/WindowFit.h"
 
 using namespace sweepora;
@@ -76,7 +77,7 @@ TEST_F(MainWindowPlacementTest, AStoredPlacementOnAMonitorNotPresentOpensInsideT
     gone.bounds = {5000, 5000, 5600, 5400};
     gone.monitor = L"\\\\.\\DISPLAY9";
     gone.monitorRect = {4000, 4000, 6000, 6000};
-    StoreMainWindowPlacement(gone);
+    ui::StorePlacement(kSelectionsKey, kPlacementStem, gone);
     Start();
     RECT placed = BoundsOf(Main().Handle());
     EXPECT_TRUE(EqualRect(&placed, &opening));
@@ -106,19 +107,19 @@ TEST_F(MainWindowPlacementTest, UnusableStoredValuesAreIgnored) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Store(kMainPlacementValue, c.text);
-        Store(kMainMonitorValue, monitor);
-        EXPECT_EQ(ReadMainWindowPlacement().has_value(), c.read);
+        Store(ui::PlacementValueName(kPlacementStem), c.text);
+        Store(ui::MonitorValueName(kPlacementStem), monitor);
+        EXPECT_EQ(ui::ReadPlacement(kSelectionsKey, kPlacementStem).has_value(), c.read);
     }
     // A value of another type, and a missing monitor name.
     DWORD number = 5;
-    WriteRegData(HKEY_CURRENT_USER, kSelectionsKey, kMainPlacementValue, sizeof(number), &number, REG_DWORD);
-    EXPECT_FALSE(ReadMainWindowPlacement());
-    Store(kMainPlacementValue, L"10 20 810 620 0 96 0 0 1920 1080");
-    DeleteRegValue(HKEY_CURRENT_USER, kSelectionsKey, kMainMonitorValue);
-    EXPECT_FALSE(ReadMainWindowPlacement());
+    WriteRegData(HKEY_CURRENT_USER, kSelectionsKey, ui::PlacementValueName(kPlacementStem), sizeof(number), &number, REG_DWORD);
+    EXPECT_FALSE(ui::ReadPlacement(kSelectionsKey, kPlacementStem));
+    Store(ui::PlacementValueName(kPlacementStem), L"10 20 810 620 0 96 0 0 1920 1080");
+    DeleteRegValue(HKEY_CURRENT_USER, kSelectionsKey, ui::MonitorValueName(kPlacementStem));
+    EXPECT_FALSE(ui::ReadPlacement(kSelectionsKey, kPlacementStem));
     // Whatever was stored, the program starts with its window inside the work area.
-    Store(kMainPlacementValue, L"garbage");
+    Store(ui::PlacementValueName(kPlacementStem), L"garbage");
     Start();
     EXPECT_TRUE(Inside(BoundsOf(Main().Handle()), ui::WorkAreaOf(Main().Handle())));
 }

@@ -1,12 +1,11 @@
-#include "app/MainWindowPlacement.h"
+#include "ui/PlacementStore.h"
 
 #include <cwchar>
 #include <vector>
 
-#include "app/PanelSelections.h"
 #include "support/Registry.h"
 
-namespace sweepora {
+namespace sweepora::ui {
 
 namespace {
 
@@ -45,17 +44,20 @@ std::wstring Numbers(std::initializer_list<long> numbers) {
 
 }  // namespace
 
-std::optional<ui::WindowPlacement> ReadMainWindowPlacement() {
+std::wstring PlacementValueName(const std::wstring& stem) { return stem + L"Placement"; }
+std::wstring MonitorValueName(const std::wstring& stem) { return stem + L"Monitor"; }
+
+std::optional<WindowPlacement> ReadPlacement(const std::wstring& key, const std::wstring& stem) {
     TRegistry registry;
-    if (!registry.OpenKeyReadOnly(kSelectionsKey)) return std::nullopt;
+    if (!registry.OpenKeyReadOnly(key)) return std::nullopt;
     std::wstring text, monitor;
-    if (!QueryStringValue(registry.CurrentKey(), kMainPlacementValue, text) ||
-        !QueryStringValue(registry.CurrentKey(), kMainMonitorValue, monitor) || monitor.size() > 64)
+    if (!QueryStringValue(registry.CurrentKey(), PlacementValueName(stem), text) ||
+        !QueryStringValue(registry.CurrentKey(), MonitorValueName(stem), monitor) || monitor.size() > 64)
         return std::nullopt;
     auto numbers = ParseNumbers(text);
     if (!numbers || numbers->size() != 10) return std::nullopt;
     const std::vector<long>& n = *numbers;
-    ui::WindowPlacement placement;
+    WindowPlacement placement;
     placement.bounds = {n[0], n[1], n[2], n[3]};
     placement.monitorRect = {n[6], n[7], n[8], n[9]};
     if (!Proper(placement.bounds) || !Proper(placement.monitorRect) || (n[4] != 0 && n[4] != 1) || n[5] < 48 ||
@@ -67,14 +69,14 @@ std::optional<ui::WindowPlacement> ReadMainWindowPlacement() {
     return placement;
 }
 
-void StoreMainWindowPlacement(const ui::WindowPlacement& placement) {
+void StorePlacement(const std::wstring& key, const std::wstring& stem, const WindowPlacement& placement) {
     TRegistry registry;
-    registry.OpenKey(kSelectionsKey, true);  // when this fails, the first write raises the error
+    registry.OpenKey(key, true);  // when this fails, the first write raises the error
     const RECT& b = placement.bounds;
     const RECT& m = placement.monitorRect;
-    registry.WriteString(kMainPlacementValue, Numbers({b.left, b.top, b.right, b.bottom, placement.maximized ? 1 : 0,
+    registry.WriteString(PlacementValueName(stem), Numbers({b.left, b.top, b.right, b.bottom, placement.maximized ? 1 : 0,
                                                        static_cast<long>(placement.dpi), m.left, m.top, m.right, m.bottom}));
-    registry.WriteString(kMainMonitorValue, placement.monitor);
+    registry.WriteString(MonitorValueName(stem), placement.monitor);
 }
 
-}  // namespace sweepora
+}  // namespace sweepora::ui
