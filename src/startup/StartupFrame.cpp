@@ -57,7 +57,7 @@ TframeStartup::TframeStartup(HWND parent, int x, int y, int width, int height)
     CreateFromSpec(layout);
 
     lv.Create(Handle(), 0, 0, 100, 100,
-              {{L"Application", 200}, {L"Path", 300}, {L"Startup Location", 230}, {L"State", 80}});
+              {{L"Application", 180}, {L"Path", 300}, {L"Startup Location", 230}, {L"State", 100}});
     // The state is shown beside the name, where it is seen without scrolling; it stays the fourth column
     // for the rows' texts.
     int columnOrder[] = {0, 3, 1, 2};

@@ -73,10 +73,10 @@ void Panel::Host(Window& window) {
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_HIDEWINDOW | SWP_NOREDRAW);
     if (std::find(hosted_.begin(), hosted_.end(), &window) == hosted_.end()) hosted_.push_back(&window);
     front_ = &window;
-    // Each window shows from its top left corner.
+    // Each window shows from its top left corner, at the size it asks for once shown.
     for (int bar : {SB_HORZ, SB_VERT}) SetScrollPos(Handle(), bar, 0, FALSE);
-    LayOutHosted();
     ShowWindow(hwnd, SW_SHOW);
+    LayOutHosted();
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     // The windows behind are hidden, so that Tab never reaches a control nobody can see; the focus in one
     // of them goes to the front window's first tab stop.

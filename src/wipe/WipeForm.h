@@ -80,6 +80,7 @@ protected:
     std::optional<SIZE> MinimumSize() const override;
 
 private:
+    int UnusedDriveRowsHeight() const;
     struct Drive {
         WipeableDrive drive;
         bool ssd = false;
