@@ -86,13 +86,16 @@ TfrmMain::TfrmMain(TProgram& program)
 }
 
 void TfrmMain::PlaceAtOpening() {
-    std::optional<ui::WindowPlacement> remembered;
+    const std::vector<ui::MonitorArea> monitors = ui::PresentMonitors();
+    std::vector<ui::WindowPlacement> remembered;
+    std::wstring lastMonitor;
     try {
-        remembered = ui::ReadPlacement(kSelectionsKey, kPlacementStem);
+        remembered = ui::ReadPlacements(kSelectionsKey, kPlacementStem, monitors);
+        lastMonitor = ui::ReadLastMonitor(kSelectionsKey, kPlacementStem);
     } catch (...) {
         // Unreadable: the window opens as at a first start.
     }
-    ui::WindowPlacement placement = ui::PlacementToUse(remembered, kSizes, ui::PresentMonitors(), Dpi());
+    ui::WindowPlacement placement = ui::PlacementToUse(remembered, lastMonitor, kSizes, monitors, Dpi());
     const RECT& r = placement.bounds;
     if (r.right <= r.left || r.bottom <= r.top) {  // no monitor was listed
         SetBounds(0, 0, kWidth, kHeight);

@@ -21,7 +21,8 @@ class TProgram;
 
 // The main window's class name: one per running copy, which is how the uninstaller finds a running copy.
 inline constexpr wchar_t kMainWindowClass[] = L"TfrmMain";
-// The main window's placement is kept in the settings key as "MainWindowPlacement" and "MainWindowMonitor".
+// The main window's placements are kept in the settings key as "MainWindowPlacement <monitor>" and
+// "MainWindowMonitor".
 inline constexpr wchar_t kPlacementStem[] = L"MainWindow";
 
 class TfrmMain : public ui::Window {

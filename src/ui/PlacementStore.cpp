@@ -44,15 +44,29 @@ std::wstring Numbers(std::initializer_list<long> numbers) {
 
 }  // namespace
 
-std::wstring PlacementValueName(const std::wstring& stem) { return stem + L"Placement"; }
+// Device names are short ("\\.\DISPLAY1"); a longer text is not one.
+constexpr size_t kLongestMonitorName = 64;
+
+std::wstring PlacementValueName(const std::wstring& stem, const std::wstring& monitor) {
+    return stem + L"Placement " + monitor;
+}
 std::wstring MonitorValueName(const std::wstring& stem) { return stem + L"Monitor"; }
 
-std::optional<WindowPlacement> ReadPlacement(const std::wstring& key, const std::wstring& stem) {
+std::wstring ReadLastMonitor(const std::wstring& key, const std::wstring& stem) {
     TRegistry registry;
-    if (!registry.OpenKeyReadOnly(key)) return std::nullopt;
-    std::wstring text, monitor;
-    if (!QueryStringValue(registry.CurrentKey(), PlacementValueName(stem), text) ||
-        !QueryStringValue(registry.CurrentKey(), MonitorValueName(stem), monitor) || monitor.size() > 64)
+    std::wstring monitor;
+    if (!registry.OpenKeyReadOnly(key) || !QueryStringValue(registry.CurrentKey(), MonitorValueName(stem), monitor) ||
+        monitor.size() > kLongestMonitorName)
+        return {};
+    return monitor;
+}
+
+std::optional<WindowPlacement> ReadPlacement(const std::wstring& key, const std::wstring& stem,
+                                             const std::wstring& monitor) {
+    TRegistry registry;
+    std::wstring text;
+    if (monitor.empty() || monitor.size() > kLongestMonitorName || !registry.OpenKeyReadOnly(key) ||
+        !QueryStringValue(registry.CurrentKey(), PlacementValueName(stem, monitor), text))
         return std::nullopt;
     auto numbers = ParseNumbers(text);
     if (!numbers || numbers->size() != 10) return std::nullopt;
@@ -69,13 +83,25 @@ std::optional<WindowPlacement> ReadPlacement(const std::wstring& key, const std:
     return placement;
 }
 
+std::vector<WindowPlacement> ReadPlacements(const std::wstring& key, const std::wstring& stem,
+                                            const std::vector<MonitorArea>& monitors) {
+    std::vector<std::wstring> names{ReadLastMonitor(key, stem)};
+    for (const MonitorArea& monitor : monitors)
+        if (monitor.name != names.front()) names.push_back(monitor.name);
+    std::vector<WindowPlacement> placements;
+    for (const std::wstring& name : names)
+        if (auto placement = ReadPlacement(key, stem, name)) placements.push_back(*placement);
+    return placements;
+}
+
 void StorePlacement(const std::wstring& key, const std::wstring& stem, const WindowPlacement& placement) {
     TRegistry registry;
     registry.OpenKey(key, true);  // when this fails, the first write raises the error
     const RECT& b = placement.bounds;
     const RECT& m = placement.monitorRect;
-    registry.WriteString(PlacementValueName(stem), Numbers({b.left, b.top, b.right, b.bottom, placement.maximized ? 1 : 0,
-                                                       static_cast<long>(placement.dpi), m.left, m.top, m.right, m.bottom}));
+    registry.WriteString(PlacementValueName(stem, placement.monitor),
+                         Numbers({b.left, b.top, b.right, b.bottom, placement.maximized ? 1 : 0,
+                                  static_cast<long>(placement.dpi), m.left, m.top, m.right, m.bottom}));
     registry.WriteString(MonitorValueName(stem), placement.monitor);
 }
 

@@ -79,37 +79,60 @@ const MonitorArea* PrimaryMonitor(const std::vector<MonitorArea>& monitors) {
     return monitors.empty() ? nullptr : &monitors.front();
 }
 
-WindowPlacement PlacementToUse(const std::optional<WindowPlacement>& remembered, const WindowSizes& sizes,
-                               const std::vector<MonitorArea>& monitors, UINT dpi) {
+namespace {
+
+// The monitor of monitors that a remembered placement can be kept on: the one it was on, still there with
+// the same rectangle, and showing part of it.
+const MonitorArea* StillThere(const WindowPlacement& remembered, const std::vector<MonitorArea>& monitors) {
+    if (Width(remembered.bounds) <= 0 || Height(remembered.bounds) <= 0) return nullptr;
+    for (const MonitorArea& monitor : monitors)
+        if (monitor.name == remembered.monitor && SameRect(monitor.monitor, remembered.monitorRect) &&
+            OverlapArea(remembered.bounds, monitor.work) > 0)
+            return &monitor;
+    return nullptr;
+}
+
+// A remembered placement on its monitor: its size after a change of DPI, never smaller than the window may
+// be dragged to, and wholly on the work area.
+WindowPlacement Kept(const WindowPlacement& remembered, const MonitorArea& home, const WindowSizes& sizes, UINT dpi) {
+    WindowPlacement placement = remembered;
+    RECT& bounds = placement.bounds;
+    if (remembered.dpi != dpi && remembered.dpi > 0) {
+        bounds.right = bounds.left + MulDiv(Width(bounds), static_cast<int>(dpi), static_cast<int>(remembered.dpi));
+        bounds.bottom = bounds.top + MulDiv(Height(bounds), static_cast<int>(dpi), static_cast<int>(remembered.dpi));
+    }
+    SIZE least = MinimumTrackSize(sizes, home.work, dpi);
+    bounds.right = bounds.left + std::max(Width(bounds), static_cast<int>(least.cx));
+    bounds.bottom = bounds.top + std::max(Height(bounds), static_cast<int>(least.cy));
+    bounds = KeptInside(bounds, home.work);
+    placement.dpi = dpi;
+    return placement;
+}
+
+}  // namespace
+
+WindowPlacement PlacementToUse(const std::vector<WindowPlacement>& remembered, const std::wstring& lastMonitor,
+                               const WindowSizes& sizes, const std::vector<MonitorArea>& monitors, UINT dpi) {
+    auto rememberedOn = [&](const std::wstring& name) -> const WindowPlacement* {
+        for (const WindowPlacement& placement : remembered)
+            if (placement.monitor == name) return &placement;
+        return nullptr;
+    };
+    const WindowPlacement* last = rememberedOn(lastMonitor);
+    if (last)
+        if (const MonitorArea* home = StillThere(*last, monitors)) return Kept(*last, *home, sizes, dpi);
+    // Where it was is gone: the monitor nearest to it, else the primary one, where it was last there.
+    const MonitorArea* home = last ? NearestMonitor(monitors, last->bounds) : nullptr;
+    if (!home) home = PrimaryMonitor(monitors);
     WindowPlacement placement;
     placement.dpi = dpi;
-    const MonitorArea* home = nullptr;
-    if (remembered && Width(remembered->bounds) > 0 && Height(remembered->bounds) > 0) {
-        placement.maximized = remembered->maximized;
-        for (const MonitorArea& monitor : monitors)
-            if (monitor.name == remembered->monitor && SameRect(monitor.monitor, remembered->monitorRect) &&
-                OverlapArea(remembered->bounds, monitor.work) > 0)
-                home = &monitor;
-        if (home) {
-            RECT bounds = remembered->bounds;
-            if (remembered->dpi != dpi && remembered->dpi > 0) {
-                bounds.right = bounds.left + MulDiv(Width(bounds), static_cast<int>(dpi), static_cast<int>(remembered->dpi));
-                bounds.bottom = bounds.top + MulDiv(Height(bounds), static_cast<int>(dpi), static_cast<int>(remembered->dpi));
-            }
-            // Never smaller than the window may be dragged to, nor beyond the work area.
-            SIZE least = MinimumTrackSize(sizes, home->work, dpi);
-            bounds.right = bounds.left + std::max(Width(bounds), static_cast<int>(least.cx));
-            bounds.bottom = bounds.top + std::max(Height(bounds), static_cast<int>(least.cy));
-            placement.bounds = KeptInside(bounds, home->work);
-        } else {
-            home = NearestMonitor(monitors, remembered->bounds);
-        }
-    }
-    if (!home) home = PrimaryMonitor(monitors);
     if (!home) return placement;  // no monitor known: nothing to go by
+    if (const WindowPlacement* there = rememberedOn(home->name))
+        if (StillThere(*there, monitors) == home) return Kept(*there, *home, sizes, dpi);
+    placement.maximized = last && last->maximized;
     placement.monitor = home->name;
     placement.monitorRect = home->monitor;
-    if (Width(placement.bounds) == 0) placement.bounds = OpeningBounds(sizes, home->work, dpi);
+    placement.bounds = OpeningBounds(sizes, home->work, dpi);
     return placement;
 }
 

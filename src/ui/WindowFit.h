@@ -49,12 +49,13 @@ RECT KeptInside(const RECT& bounds, const RECT& work);
 const MonitorArea* NearestMonitor(const std::vector<MonitorArea>& monitors, const RECT& bounds);
 const MonitorArea* PrimaryMonitor(const std::vector<MonitorArea>& monitors);
 
-// The placement to open with. A remembered placement is kept (moved inside the work area where it reaches
-// out) when its monitor is still there, with the same rectangle, and shows part of it; its size follows a
-// change of DPI. Otherwise the window opens at its opening bounds on the monitor nearest to where it was,
-// or on the primary one, maximised as it was.
-WindowPlacement PlacementToUse(const std::optional<WindowPlacement>& remembered, const WindowSizes& sizes,
-                               const std::vector<MonitorArea>& monitors, UINT dpi);
+// The placement to open with, from the placements remembered on each monitor and the monitor it was last
+// on. The last one is kept (moved inside the work area where it reaches out, its size following a change of
+// DPI) when its monitor is still there, with the same rectangle, and shows part of it. Otherwise the window
+// goes to the monitor nearest to where it was, or to the primary one: where it was last on that monitor,
+// if that still holds, else at the opening bounds there, maximised as it was.
+WindowPlacement PlacementToUse(const std::vector<WindowPlacement>& remembered, const std::wstring& lastMonitor,
+                               const WindowSizes& sizes, const std::vector<MonitorArea>& monitors, UINT dpi);
 
 // The monitors present now (EnumDisplayMonitors).
 std::vector<MonitorArea> PresentMonitors();

@@ -84,7 +84,8 @@ TEST_F(MainWindowPlacementTest, AStoredPlacementOnAMonitorNotPresentOpensInsideT
 }
 
 TEST_F(MainWindowPlacementTest, UnusableStoredValuesAreIgnored) {
-    const wchar_t* monitor = L"\\\\.\\DISPLAY1";
+    const std::wstring monitor = L"\\\\.\\DISPLAY1";
+    const std::wstring value = ui::PlacementValueName(kPlacementStem, monitor);
     struct Case {
         const char* name;
         const wchar_t* text;
@@ -107,19 +108,26 @@ TEST_F(MainWindowPlacementTest, UnusableStoredValuesAreIgnored) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Store(ui::PlacementValueName(kPlacementStem), c.text);
-        Store(ui::MonitorValueName(kPlacementStem), monitor);
-        EXPECT_EQ(ui::ReadPlacement(kSelectionsKey, kPlacementStem).has_value(), c.read);
+        Store(value, c.text);
+        auto read = ui::ReadPlacement(kSelectionsKey, kPlacementStem, monitor);
+        EXPECT_EQ(read.has_value(), c.read);
+        if (read) {
+            EXPECT_EQ(read->monitor, monitor);
+        }
     }
-    // A value of another type, and a missing monitor name.
+    // A value of another type.
     DWORD number = 5;
-    WriteRegData(HKEY_CURRENT_USER, kSelectionsKey, ui::PlacementValueName(kPlacementStem), sizeof(number), &number, REG_DWORD);
-    EXPECT_FALSE(ui::ReadPlacement(kSelectionsKey, kPlacementStem));
-    Store(ui::PlacementValueName(kPlacementStem), L"10 20 810 620 0 96 0 0 1920 1080");
-    DeleteRegValue(HKEY_CURRENT_USER, kSelectionsKey, ui::MonitorValueName(kPlacementStem));
-    EXPECT_FALSE(ui::ReadPlacement(kSelectionsKey, kPlacementStem));
+    WriteRegData(HKEY_CURRENT_USER, kSelectionsKey, value, sizeof(number), &number, REG_DWORD);
+    EXPECT_FALSE(ui::ReadPlacement(kSelectionsKey, kPlacementStem, monitor));
+    // A last monitor's name that is not one.
+    Store(ui::MonitorValueName(kPlacementStem), std::wstring(300, L'x'));
+    EXPECT_EQ(ui::ReadLastMonitor(kSelectionsKey, kPlacementStem), L"");
+    WriteRegData(HKEY_CURRENT_USER, kSelectionsKey, ui::MonitorValueName(kPlacementStem), sizeof(number), &number,
+                 REG_DWORD);
+    EXPECT_EQ(ui::ReadLastMonitor(kSelectionsKey, kPlacementStem), L"");
     // Whatever was stored, the program starts with its window inside the work area.
-    Store(ui::PlacementValueName(kPlacementStem), L"garbage");
+    Store(ui::MonitorValueName(kPlacementStem), monitor);
+    Store(value, L"garbage");
     Start();
     EXPECT_TRUE(Inside(BoundsOf(Main().Handle()), ui::WorkAreaOf(Main().Handle())));
 }

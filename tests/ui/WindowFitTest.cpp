@@ -120,7 +120,7 @@ TEST(WindowFit, ARememberedPlacementIsKeptOnlyWhileItsMonitorIsThereAsItWas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowPlacement use = PlacementToUse(onSecond, kSizes, c.monitors, 96);
+        WindowPlacement use = PlacementToUse({onSecond}, onSecond.monitor, kSizes, c.monitors, 96);
         EXPECT_EQ(use.monitor, c.on);
         EXPECT_TRUE(use.maximized);  // maximised as it was, wherever it opens
         const MonitorArea* home = nullptr;
@@ -154,14 +154,14 @@ TEST(WindowFit, APlacementOffEveryMonitorOrUnusableOpensAtTheOpeningBoundsOfTheN
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         off.bounds = c.bounds;
-        WindowPlacement use = PlacementToUse(off, kSizes, monitors, 96);
+        WindowPlacement use = PlacementToUse({off}, off.monitor, kSizes, monitors, 96);
         EXPECT_EQ(use.monitor, c.on);
         const MonitorArea& home = use.monitor == left.name ? left : primary;
         RECT opening = OpeningBounds(kSizes, home.work, 96);
         EXPECT_TRUE(EqualRect(&use.bounds, &opening));
     }
     // Nothing remembered: the primary monitor, even when it is not listed first.
-    WindowPlacement first = PlacementToUse(std::nullopt, kSizes, monitors, 96);
+    WindowPlacement first = PlacementToUse({}, L"", kSizes, monitors, 96);
     EXPECT_EQ(first.monitor, primary.name);
     EXPECT_FALSE(first.maximized);
 }
@@ -173,17 +173,48 @@ TEST(WindowFit, ARememberedSizeFollowsAChangeOfDpiAndNeverShrinksBelowTheMinimum
     remembered.monitorRect = primary.monitor;
     remembered.dpi = 96;
     remembered.bounds = {100, 100, 900, 700};
-    WindowPlacement larger = PlacementToUse(remembered, kSizes, {primary}, 144);
+    WindowPlacement larger = PlacementToUse({remembered}, remembered.monitor, kSizes, {primary}, 144);
     EXPECT_EQ(Width(larger.bounds), 1200);
     EXPECT_EQ(Height(larger.bounds), 900);
     EXPECT_TRUE(Inside(larger.bounds, primary.work));
 
     remembered.bounds = {100, 100, 200, 150};  // smaller than the window may be dragged to
-    WindowPlacement tiny = PlacementToUse(remembered, kSizes, {primary}, 96);
+    WindowPlacement tiny = PlacementToUse({remembered}, remembered.monitor, kSizes, {primary}, 96);
     EXPECT_EQ(Width(tiny.bounds), 560);
     EXPECT_EQ(Height(tiny.bounds), 400);
 
     remembered.bounds = {0, 0, 3000, 2000};
-    WindowPlacement huge = PlacementToUse(remembered, kSizes, {primary}, 96);
+    WindowPlacement huge = PlacementToUse({remembered}, remembered.monitor, kSizes, {primary}, 96);
     EXPECT_TRUE(EqualRect(&huge.bounds, &primary.work));
+}
+
+TEST(WindowFit, WhereItsLastMonitorIsGoneTheWindowOpensWhereItWasLastOnTheMonitorThatTakesItsPlace) {
+    const MonitorArea primary = Monitor(L"\\\\.\\DISPLAY1", {0, 0, 1920, 1080}, true);
+    const MonitorArea second = Monitor(L"\\\\.\\DISPLAY2", {1920, 0, 3200, 1024});
+    WindowPlacement onPrimary;
+    onPrimary.bounds = {50, 60, 850, 660};
+    onPrimary.monitor = primary.name;
+    onPrimary.monitorRect = primary.monitor;
+    WindowPlacement onSecond = onPrimary;
+    onSecond.bounds = {2000, 100, 2900, 800};
+    onSecond.maximized = true;
+    onSecond.monitor = second.name;
+    onSecond.monitorRect = second.monitor;
+    const std::vector<WindowPlacement> both{onPrimary, onSecond};
+
+    // Last on the second monitor, which is there: there.
+    WindowPlacement use = PlacementToUse(both, second.name, kSizes, {primary, second}, 96);
+    EXPECT_TRUE(EqualRect(&use.bounds, &onSecond.bounds));
+    EXPECT_TRUE(use.maximized);
+    // The second monitor gone: where it was on the primary one, as it was there.
+    use = PlacementToUse(both, second.name, kSizes, {primary}, 96);
+    EXPECT_EQ(use.monitor, primary.name);
+    EXPECT_TRUE(EqualRect(&use.bounds, &onPrimary.bounds));
+    EXPECT_FALSE(use.maximized);
+    // The primary monitor's placement no longer fits it (another resolution): the opening bounds there.
+    MonitorArea smaller = Monitor(primary.name.c_str(), {0, 0, 1280, 800}, true);
+    use = PlacementToUse(both, second.name, kSizes, {smaller}, 96);
+    RECT opening = OpeningBounds(kSizes, smaller.work, 96);
+    EXPECT_TRUE(EqualRect(&use.bounds, &opening));
+    EXPECT_TRUE(use.maximized);  // as it was last
 }
