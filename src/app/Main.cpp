@@ -31,7 +31,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         ui::ProcessMessagesDuringWork();
         rules::ProgramRules();  // the rule tracks join the catalogue before any window reads it
         TProgram program(CommandLineHasParameters());
-        if (program.ShowMainForm) program.frmMain.Show(SW_SHOWNORMAL);
+        if (program.ShowMainForm) program.frmMain.Show(program.frmMain.OpensMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
         return ui::RunMessageLoop();
     } catch (...) {
         ui::ReportCurrentException();

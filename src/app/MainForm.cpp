@@ -11,8 +11,10 @@
 #include "support/Registry.h"
 #include "ui/Banner.h"
 #include "ui/Dialogs.h"
+#include "ui/Dpi.h"
 #include "ui/ErrorReport.h"
 #include "ui/Modal.h"
+#include "ui/PlacementStore.h"
 #include "ui/ShellOpen.h"
 
 namespace sweepora {
@@ -24,6 +26,8 @@ constexpr UINT WM_FINISHCLOSE = WM_APP + 1;
 
 constexpr int kWidth = 705;
 constexpr int kHeight = 571;
+// Laid out for its first size; below the minimum the hosted windows scroll in their panel.
+constexpr ui::WindowSizes kSizes{{kWidth, kHeight}, {560, 400}};
 constexpr int kBannerHeight = 60;
 constexpr int kGroupBarWidth = 171;
 
@@ -56,10 +60,7 @@ TfrmMain::TfrmMain(TProgram& program)
     layout.height = kHeight;
     layout.icon = ProgramIcon(GetSystemMetrics(SM_CXICON));
     CreateFromSpec(layout);
-    // Creation keeps a window inside the screen before the window can state its minimum size; on a small
-    // screen at a high DPI the window takes the size its minimum demands all the same.
-    SetBounds(0, 0, kWidth, kHeight);
-    CenterOnScreen();
+    PlaceAtOpening();
 
     panTop.Create(Handle(), 0, 0, 705, kBannerHeight);
     panTop.OnPaint = [](HDC dc, const RECT& client) {
@@ -82,6 +83,27 @@ TfrmMain::TfrmMain(TProgram& program)
     TrayIcon1.SetPopupMenu(&PopupMenu1);
     TrayIcon1.OnClick = [this] { TrayIcon1Click(); };
     TrayIcon1.Create(ProgramIcon(GetSystemMetrics(SM_CXSMICON)), L"Sweepora");
+}
+
+void TfrmMain::PlaceAtOpening() {
+    const std::vector<ui::MonitorArea> monitors = ui::PresentMonitors();
+    std::vector<ui::WindowPlacement> remembered;
+    std::wstring lastMonitor;
+    try {
+        remembered = ui::ReadPlacements(kSelectionsKey, kPlacementStem, monitors);
+        lastMonitor = ui::ReadLastMonitor(kSelectionsKey, kPlacementStem);
+    } catch (...) {
+        // Unreadable: the window opens as at a first start.
+    }
+    ui::WindowPlacement placement = ui::PlacementToUse(remembered, lastMonitor, kSizes, monitors, Dpi());
+    const RECT& r = placement.bounds;
+    if (r.right <= r.left || r.bottom <= r.top) {  // no monitor was listed
+        SetBounds(0, 0, kWidth, kHeight);
+        CenterOnScreen();
+        return;
+    }
+    SetWindowPos(Handle(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    opensMaximized_ = placement.maximized;
 }
 
 void TfrmMain::BuildGroupBar() {
@@ -260,6 +282,7 @@ bool TfrmMain::FormCloseQuery() {
 
 void TfrmMain::FormClose() {
     SavePanelSelections();
+    ui::StorePlacement(kSelectionsKey, kPlacementStem, ui::PlacementOf(Handle(), Dpi()));
     // The form storage's mark; nothing reads it for a purpose.
     TRegistry registry;
     registry.OpenKey(kSelectionsKey, true);
@@ -314,8 +337,11 @@ void TfrmMain::Resized(ui::SizeChange change) {
         LayOut();
 }
 
-// Never smaller than at first, so that the hosted windows always fit.
-std::optional<SIZE> TfrmMain::MinimumSize() const { return SIZE{kWidth, kHeight}; }
+// Never larger than the screen's work area, so that the window can always be made to fit it.
+std::optional<SIZE> TfrmMain::MinimumSize() const {
+    SIZE least = ui::MinimumTrackSize(kSizes, ui::WorkAreaOf(Handle()), Dpi());
+    return SIZE{ui::Unscale(least.cx, Dpi()), ui::Unscale(least.cy, Dpi())};
+}
 
 bool TfrmMain::TranslateKey(const MSG& message) {
     // Ctrl+Tab and Ctrl+Shift+Tab go round the eraser panels, wherever the focus is.

@@ -13,6 +13,7 @@
 #include "ui/Timer.h"
 #include "ui/TrayIcon.h"
 #include "ui/Window.h"
+#include "ui/WindowFit.h"
 
 namespace sweepora {
 
@@ -20,6 +21,9 @@ class TProgram;
 
 // The main window's class name: one per running copy, which is how the uninstaller finds a running copy.
 inline constexpr wchar_t kMainWindowClass[] = L"TfrmMain";
+// The main window's placements are kept in the settings key as "MainWindowPlacement <monitor>" and
+// "MainWindowMonitor".
+inline constexpr wchar_t kPlacementStem[] = L"MainWindow";
 
 class TfrmMain : public ui::Window {
 public:
@@ -49,6 +53,8 @@ public:
     bool JunkScanRunning = false;
     // True during an erase run.
     bool EraseRunning() const;
+    // The remembered placement was maximised: the window is to be shown so (SW_SHOWMAXIMIZED).
+    bool OpensMaximized() const noexcept { return opensMaximized_; }
     // The window last brought to front by HostPanel.
     ui::Window* HostedWindow() const noexcept { return hosted_; }
 
@@ -121,6 +127,8 @@ protected:
     std::optional<SIZE> MinimumSize() const override;
 
 private:
+    // At the remembered placement where it still fits the monitors present, else at the opening size.
+    void PlaceAtOpening();
     void BuildGroupBar();
     void LayOut() const;
     void Close();
@@ -130,6 +138,7 @@ private:
     void EndProgram();
 
     TProgram& program_;
+    bool opensMaximized_ = false;
     bool closing_ = false;  // the exit is confirmed (it waits for a run to end) or done
     ui::Window* hosted_ = nullptr;
     int panelsGroup_ = -1;  // the group bar's "Eraser Panels"

@@ -76,6 +76,7 @@ void TfrmStart::LayOut() const {
         lnkOpenLog.SetBounds(kMargin + width - linkWidth, listBottom + (kLinkRowHeight - linkHeight) / 2, linkWidth, linkHeight);
     }
     JLV.SetBounds(kMargin, kMargin, width, listBottom - kMargin);
+    JLV.ShareWidth();
     ProgressBar1.SetBounds(kMargin, progressTop, width, kProgressHeight);
     int startWidth = width - kPreviewWidth - kMargin;
     btnStart.SetBounds(kMargin, buttonTop, startWidth, kButtonHeight);

@@ -42,6 +42,8 @@ protected:
     void FormShow() override;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Resized(ui::SizeChange change) override;
+    // Its boxes stand where they were laid out: a smaller panel scrolls them.
+    std::optional<SIZE> MinimumSize() const override { return SIZE{kWidth - 12, kHeight}; }  // its right margin may go
 
     // Design size of a panel, which fits the main window's client panel at its first size.
     static constexpr int kWidth = 518;

@@ -36,6 +36,7 @@ TfrmPreview::TfrmPreview(HWND owner) {
     lbItems.Create(Handle(), L"Items of the selected track:", 0, 0, 400, kLabelHeight);
     lvItems.Create(Handle(), 0, 0, 100, 100, {{L"Item", 440}, {L"Size", 80, true}, {L"Note", 250}});
     lvItems.SetAccessibleName(L"Items of the selected track");
+    lvItems.ShowCaptionsAsPaths();
     btnClose.Create(Handle(), L"Close", 0, 0, kButtonWidth, kButtonHeight, true);
     btnClose.OnClick = [this] { btnCloseClick(); };
     LayOut();
@@ -113,10 +114,12 @@ void TfrmPreview::LayOut() const {
     int tracksHeight = listsHeight * 2 / 5;
     lbSummary.SetBounds(kMargin, kMargin, width, kLabelHeight);
     lvTracks.SetBounds(kMargin, listsTop, width, tracksHeight);
+    lvTracks.ShareWidth();
     int itemsLabelTop = listsTop + tracksHeight + 6;
     lbItems.SetBounds(kMargin, itemsLabelTop, width, kLabelHeight);
     int itemsTop = itemsLabelTop + kLabelHeight + 2;
     lvItems.SetBounds(kMargin, itemsTop, width, buttonTop - kMargin - itemsTop);
+    lvItems.ShareWidth();
     btnClose.SetBounds(client.right - kMargin - kButtonWidth, buttonTop, kButtonWidth, kButtonHeight);
 }
 

@@ -38,6 +38,7 @@ TfrmJunk::TfrmJunk() {
         SetWindowLongPtrW(page->Handle(), GWL_STYLE, GetWindowLongPtrW(page->Handle(), GWL_STYLE) & ~WS_CLIPCHILDREN);
     LayOutDefaultPage();
     LayOutScanPage();
+    LayOut();
     SetPageIndex(kDefaultPage);
 }
 

@@ -129,10 +129,15 @@ public:
 
 protected:
     void FormShow() override;
+    void Resized(ui::SizeChange change) override;
+    std::optional<SIZE> MinimumSize() const override;
 
 private:
     void LayOutDefaultPage();
     void LayOutScanPage();
+    // Places the pages' controls for the window's size: the lists grow with it, the buttons keep to its
+    // bottom right.
+    void LayOut() const;
     void AddFilterRow(const TJunk& filter) const;
     void ShowTotals() const;
     void SetRemovalRunning(bool running);

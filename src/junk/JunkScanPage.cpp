@@ -23,6 +23,7 @@ void TfrmJunk::LayOutScanPage() {
     FV.Create(page, 8, 8, 502, 326, {{L"File Name", 260}, {L"Size", 90, true}, {L"Modified", 100, true}},
               ui::ListView::CheckBoxes);
     FV.SetAccessibleName(L"Files found");
+    FV.ShowCaptionsAsPaths();
     FV.OnColumnClick = [this](int column) { FVColumnClick(column); };
     FV.OnDeletion = [this](int, void* data) {
         delete static_cast<TFileDat*>(data);

@@ -9,6 +9,7 @@
 #include "support/Paths.h"
 #include "support/TextCase.h"
 #include "ui/Dialogs.h"
+#include "ui/Dpi.h"
 
 namespace sweepora {
 
@@ -34,11 +35,13 @@ TfrmAddEdit::TfrmAddEdit(HWND owner) {
     const int fieldLeft = FieldLeft();
     ui::WindowSpec layout;
     layout.className = L"TfrmAddEdit";
-    layout.style = WS_POPUP | WS_DLGFRAME;  // no title, no title-bar buttons
+    layout.caption = L"Startup Manager";
+    layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     layout.exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
     layout.x = layout.y = 0;
     layout.width = fieldLeft + kFieldWidth + 36;
-    layout.height = kHeight;
+    // The title bar comes on top of the room the fields and buttons take.
+    layout.height = kHeight + ui::Unscale(GetSystemMetrics(SM_CYCAPTION), ui::SystemDpi());
     layout.parent = owner;
     CreateFromSpec(layout);
 

@@ -57,7 +57,7 @@ TframeStartup::TframeStartup(HWND parent, int x, int y, int width, int height)
     CreateFromSpec(layout);
 
     lv.Create(Handle(), 0, 0, 100, 100,
-              {{L"Application", 200}, {L"Path", 300}, {L"Startup Location", 230}, {L"State", 80}});
+              {{L"Application", 180}, {L"Path", 300}, {L"Startup Location", 230}, {L"State", 100}});
     // The state is shown beside the name, where it is seen without scrolling; it stays the fourth column
     // for the rows' texts.
     int columnOrder[] = {0, 3, 1, 2};
@@ -119,6 +119,7 @@ void TframeStartup::LayOut() const {
     RECT client = ClientRect();
     int barTop = client.bottom - kBarHeight;
     lv.SetBounds(kMargin, kMargin, client.right - 2 * kMargin, barTop - kMargin);
+    lv.ShareWidth();
     // The buttons at their usual widths, or as narrow as their captions allow where the row is short.
     const std::pair<const ui::Button*, int> row[] = {
         {&btnAdd, 80}, {&btnEdit, 80}, {&btnDelete, 80}, {&btnRefresh, 80}, {&btnSwitch, 96}, {&btnInfo, 130}};

@@ -1,5 +1,7 @@
 #include "ui/ListView.h"
 
+#include <algorithm>
+
 #include "ui/Dpi.h"
 
 #include "support/Error.h"
@@ -50,6 +52,55 @@ void ListView::Create(HWND parent, int x, int y, int width, int height, const st
         SendMessageW(Handle(), LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
     }
     columnsDpi_ = Dpi();
+    createdWidths_.clear();
+    for (const ListColumn& column : columns) createdWidths_.push_back(column.width);
+}
+
+void ListView::ShareWidth() const {
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    int total = 0;
+    for (int width : createdWidths_) total += width;
+    if (total <= 0 || client.right <= 0) return;
+    // The last column takes what rounding leaves, so that no horizontal scroll bar shows.
+    int left = client.right;
+    for (size_t i = 0; i < createdWidths_.size(); ++i) {
+        int width = i + 1 == createdWidths_.size() ? left : MulDiv(client.right, createdWidths_[i], total);
+        SendMessageW(Handle(), LVM_SETCOLUMNWIDTH, i, std::max(width, 0));
+        left -= width;
+    }
+}
+
+void ListView::ShowCaptionsAsPaths() {
+    captionsArePaths_ = true;
+    SendMessageW(Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP | LVS_EX_LABELTIP, LVS_EX_INFOTIP | LVS_EX_LABELTIP);
+}
+
+void ListView::DrawShortenedCaption(const NMLVCUSTOMDRAW& draw) const {
+    const int item = static_cast<int>(draw.nmcd.dwItemSpec);
+    RECT label{};
+    label.left = LVIR_LABEL;
+    if (!SendMessageW(Handle(), LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&label))) return;
+    const std::wstring path = ItemText(item);
+    HDC dc = draw.nmcd.hdc;
+    const int padding = Scale(2, Dpi());
+    RECT text = label;
+    InflateRect(&text, -padding, 0);
+    HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+    SIZE whole{};
+    GetTextExtentPoint32W(dc, path.c_str(), static_cast<int>(path.size()), &whole);
+    if (whole.cx > text.right - text.left) {
+        // Painted as the list paints the row: selected in the highlight colours while it has the focus.
+        const bool selected = IsSelected(item), focused = GetFocus() == Handle();
+        const int back = selected ? (focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE) : COLOR_WINDOW;
+        const int fore = selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;
+        FillRect(dc, &label, GetSysColorBrush(back));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(fore));
+        DrawTextW(dc, path.c_str(), static_cast<int>(path.size()), &text,
+                  DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_PATH_ELLIPSIS);
+    }
+    SelectObject(dc, oldFont);
 }
 
 void ListView::DpiChanged() {
@@ -199,6 +250,24 @@ void ListView::EndUpdate() const {
 
 std::optional<LRESULT> ListView::OnNotify(NMHDR* header) {
     switch (header->code) {
+        case NM_CUSTOMDRAW: {
+            if (!captionsArePaths_) return std::nullopt;
+            auto draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
+            if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+            if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) return CDRF_NOTIFYPOSTPAINT;
+            if (draw->nmcd.dwDrawStage == CDDS_ITEMPOSTPAINT) DrawShortenedCaption(*draw);
+            return CDRF_DODEFAULT;
+        }
+        case LVN_GETINFOTIPW: {
+            if (!captionsArePaths_) return std::nullopt;
+            auto tip = reinterpret_cast<NMLVGETINFOTIPW*>(header);
+            if (tip->pszText && tip->cchTextMax > 0 && tip->iItem >= 0) {
+                // The whole path, in place of whatever part of it the list offers.
+                const std::wstring path = ItemText(tip->iItem);
+                lstrcpynW(tip->pszText, path.c_str(), tip->cchTextMax);
+            }
+            return 0;
+        }
         case LVN_COLUMNCLICK:
             if (OnColumnClick) OnColumnClick(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
             return 0;

@@ -85,6 +85,11 @@ public:
     // The header's sort arrow of a column: 0 none, 1 ascending, -1 descending.
     int SortMarker(int column) const;
     void SetSortMarker(int column, int marker) const;
+    // The columns take the list's width between them, each in the share its width at creation had.
+    void ShareWidth() const;
+    // The captions (column 0) are paths: one too wide loses characters in its middle, so that its file
+    // name stays readable, and the whole path shows as the item's tooltip.
+    void ShowCaptionsAsPaths();
     // Holds repainting while many items change.
     void BeginUpdate() const;
     void EndUpdate() const;
@@ -101,7 +106,11 @@ public:
     void DpiChanged() override;
 
 private:
+    // Draws a caption path shortened in its middle over the one the list drew, where it did not fit.
+    void DrawShortenedCaption(const NMLVCUSTOMDRAW& draw) const;
     UINT columnsDpi_ = 0;  // the DPI the column widths are in
+    std::vector<int> createdWidths_;  // in design units
+    bool captionsArePaths_ = false;
 };
 
 }  // namespace sweepora::ui

@@ -1,6 +1,7 @@
 #include "ui/Panel.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "ui/DeviceContext.h"
 #include "ui/Dpi.h"
@@ -72,7 +73,10 @@ void Panel::Host(Window& window) {
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_HIDEWINDOW | SWP_NOREDRAW);
     if (std::find(hosted_.begin(), hosted_.end(), &window) == hosted_.end()) hosted_.push_back(&window);
     front_ = &window;
+    // Each window shows from its top left corner, at the size it asks for once shown.
+    for (int bar : {SB_HORZ, SB_VERT}) SetScrollPos(Handle(), bar, 0, FALSE);
     ShowWindow(hwnd, SW_SHOW);
+    LayOutHosted();
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     // The windows behind are hidden, so that Tab never reaches a control nobody can see; the focus in one
     // of them goes to the front window's first tab stop.
@@ -90,12 +94,84 @@ void Panel::Host(Window& window) {
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-void Panel::Resized(SizeChange) {
+namespace {
+
+SCROLLINFO FullScrollInfo(HWND hwnd, int bar = SB_VERT) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    GetScrollInfo(hwnd, bar, &info);
+    return info;
+}
+
+// Where a scroll bar's request (WM_VSCROLL, WM_HSCROLL) goes from info's position; line is one step.
+int ScrollTarget(const SCROLLINFO& info, WORD request, int line) {
+    const int page = static_cast<int>(info.nPage);
+    switch (request) {
+        case SB_LINEUP: return info.nPos - line;
+        case SB_LINEDOWN: return info.nPos + line;
+        case SB_PAGEUP: return info.nPos - page;
+        case SB_PAGEDOWN: return info.nPos + page;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: return info.nTrackPos;
+        case SB_TOP: return 0;
+        case SB_BOTTOM: return info.nMax;
+        default: return info.nPos;
+    }
+}
+
+// A hosted window's size in a client area of the given size: the area, or its minimum size where larger.
+SIZE HostedSize(const Window& window, SIZE area) {
+    if (auto least = window.MinimumSize())
+        return {std::max(area.cx, static_cast<LONG>(window.Scaled(least->cx))),
+                std::max(area.cy, static_cast<LONG>(window.Scaled(least->cy)))};
+    return area;
+}
+
+}  // namespace
+
+POINT Panel::HostedScroll() const { return {GetScrollPos(Handle(), SB_HORZ), GetScrollPos(Handle(), SB_VERT)}; }
+
+void Panel::LayOutHosted() {
+    // Not for a panel that hosts nothing (a scroll box keeps its own bar); and once only: a scroll bar
+    // shown or hidden resizes the panel again.
+    if (hosted_.empty() || layingOut_) return;
+    layingOut_ = true;
     RECT client = PixelClientRect();
-    for (Window* window : hosted_)
-        if (window->Handle())
-            SetWindowPos(window->Handle(), nullptr, 0, 0, client.right, client.bottom,
-                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    SIZE size{client.right, client.bottom};
+    // Twice: a bar shown takes room from the other direction, which may then need its bar too.
+    for (int round = 0; round < 2 && front_ && front_->Handle(); ++round) {
+        client = PixelClientRect();
+        size = HostedSize(*front_, {client.right, client.bottom});
+        for (auto [bar, content, page] : {std::tuple{SB_HORZ, size.cx, client.right}, std::tuple{SB_VERT, size.cy, client.bottom}}) {
+            SCROLLINFO info{};
+            info.cbSize = sizeof(info);
+            info.fMask = SIF_RANGE | SIF_PAGE;
+            info.nMax = std::max(0L, content - 1);
+            info.nPage = static_cast<UINT>(std::max(1L, page));
+            SetScrollInfo(Handle(), bar, &info, TRUE);
+            ShowScrollBar(Handle(), bar, content > page);
+        }
+    }
+    if (!front_ || !front_->Handle())
+        for (int bar : {SB_HORZ, SB_VERT}) ShowScrollBar(Handle(), bar, FALSE);
+    client = PixelClientRect();
+    for (Window* window : hosted_) {
+        if (!window->Handle()) continue;
+        SIZE own = HostedSize(*window, {client.right, client.bottom});
+        POINT scrolled = window == front_ ? HostedScroll() : POINT{};
+        SetWindowPos(window->Handle(), nullptr, -scrolled.x, -scrolled.y, own.cx, own.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    layingOut_ = false;
+}
+
+void Panel::ScrollHosted(int bar, int pixels) {
+    SetScrollPos(Handle(), bar, pixels, TRUE);  // kept inside the bar's range
+    LayOutHosted();
+}
+
+void Panel::Resized(SizeChange) {
+    LayOutHosted();
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
@@ -106,21 +182,22 @@ LRESULT Panel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (OnPaint) OnPaint(paint.Get(), PixelClientRect());
             return 0;
         }
-        default: return Window::HandleMessage(message, wParam, lParam);
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            if (lParam || !front_) break;  // a scroll bar control's own, or nothing hosted
+            {
+                const int bar = message == WM_HSCROLL ? SB_HORZ : SB_VERT;
+                ScrollHosted(bar, ScrollTarget(FullScrollInfo(Handle(), bar), LOWORD(wParam), Scaled(20)));
+            }
+            return 0;
+        case WM_MOUSEWHEEL:
+            if (!front_) break;
+            ScrollHosted(SB_VERT, HostedScroll().y - GET_WHEEL_DELTA_WPARAM(wParam) * Scaled(20) / WHEEL_DELTA);
+            return 0;
+        default: break;
     }
+    return Window::HandleMessage(message, wParam, lParam);
 }
-
-namespace {
-
-SCROLLINFO FullScrollInfo(HWND hwnd) {
-    SCROLLINFO info{};
-    info.cbSize = sizeof(info);
-    info.fMask = SIF_ALL;
-    GetScrollInfo(hwnd, SB_VERT, &info);
-    return info;
-}
-
-}  // namespace
 
 void ScrollBox::Create(HWND parent, int x, int y, int width, int height, std::optional<COLORREF> color) {
     Panel::Create(parent, x, y, width, height, color);
@@ -193,25 +270,7 @@ void ScrollBox::DpiChanged() {
 
 LRESULT ScrollBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_VSCROLL: {
-            SCROLLINFO info = FullScrollInfo(Handle());
-            GetScrollInfo(Handle(), SB_VERT, &info);
-            const int line = Scaled(20), page = static_cast<int>(info.nPage);
-            int target = info.nPos;
-            switch (LOWORD(wParam)) {
-                case SB_LINEUP: target -= line; break;
-                case SB_LINEDOWN: target += line; break;
-                case SB_PAGEUP: target -= page; break;
-                case SB_PAGEDOWN: target += page; break;
-                case SB_THUMBTRACK:
-                case SB_THUMBPOSITION: target = info.nTrackPos; break;
-                case SB_TOP: target = 0; break;
-                case SB_BOTTOM: target = info.nMax; break;
-                default: break;
-            }
-            ScrollTo(target);
-            return 0;
-        }
+        case WM_VSCROLL: ScrollTo(ScrollTarget(FullScrollInfo(Handle()), LOWORD(wParam), Scaled(20))); return 0;
         case WM_MOUSEWHEEL:
             ScrollTo(ScrollPosition() - GET_WHEEL_DELTA_WPARAM(wParam) * Scaled(20) / WHEEL_DELTA);
             return 0;

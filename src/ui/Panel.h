@@ -20,11 +20,14 @@ public:
 
     // Embeds window in the panel: the panel becomes its parent, it loses its border and caption, it fills
     // the panel's client area from then on, it is shown anew (its FormShow runs) and comes to the front.
-    // Windows hosted earlier stay behind it, hidden.
+    // Windows hosted earlier stay behind it, hidden. Where the panel is smaller than the window's minimum
+    // size, the window keeps that size and the panel's scroll bars bring the rest into view.
     void Host(Window& window);
     // The windows hosted so far, the one in front last.
     const std::vector<Window*>& Hosted() const noexcept { return hosted_; }
     Window* Front() const noexcept { return front_; }
+    // The pixels the window in front is scrolled by, across and down.
+    POINT HostedScroll() const;
 
     std::function<void(HDC dc, const RECT& client)> OnPaint;
 
@@ -33,8 +36,11 @@ protected:
     void Resized(SizeChange change) override;
 
 private:
+    void LayOutHosted();
+    void ScrollHosted(int bar, int pixels);
     std::vector<Window*> hosted_;
     Window* front_ = nullptr;
+    bool layingOut_ = false;
 };
 
 // A panel whose controls may reach below its bottom: a vertical scroll bar (shown only when needed, by the

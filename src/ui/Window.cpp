@@ -9,6 +9,7 @@
 #include "ui/Control.h"
 #include "ui/DeviceContext.h"
 #include "ui/Dpi.h"
+#include "ui/WindowFit.h"
 #include "ui/ErrorReport.h"
 #include "ui/PageControl.h"
 
@@ -347,25 +348,32 @@ void Window::SetCaption(const std::wstring& caption) const { SetWindowTextW(hwnd
 std::wstring Window::Caption() const { return WindowText(hwnd_); }
 
 void Window::CenterOnScreen() const {
-    RECT r;
-    GetWindowRect(hwnd_, &r);
     RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    int width = r.right - r.left, height = r.bottom - r.top;
-    // A window larger than the work area keeps its caption on the screen.
-    SetWindowPos(hwnd_, nullptr, std::max(work.left, work.left + (work.right - work.left - width) / 2),
-                 std::max(work.top, work.top + (work.bottom - work.top - height) / 2), 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CenterIn(work, work);
 }
 
 void Window::CenterOn(HWND other) const {
     if (!other) return CenterOnScreen();
-    RECT outer, r;
+    RECT outer;
     GetWindowRect(other, &outer);
+    CenterIn(outer, WorkAreaOf(other));
+}
+
+void Window::CenterIn(const RECT& outer, const RECT& work) const {
+    RECT r;
     GetWindowRect(hwnd_, &r);
-    int width = r.right - r.left, height = r.bottom - r.top;
-    SetWindowPos(hwnd_, nullptr, outer.left + (outer.right - outer.left - width) / 2,
-                 outer.top + (outer.bottom - outer.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    const int left = outer.left + (outer.right - outer.left - width) / 2, top = outer.top + (outer.bottom - outer.top - height) / 2;
+    // Wholly on the work area: a window that can be sized is cut down to it, one that cannot keeps its
+    // caption on the screen.
+    RECT kept = KeptInside({left, top, left + width, top + height}, work);
+    if (!(GetWindowLongW(hwnd_, GWL_STYLE) & WS_THICKFRAME)) {
+        kept.right = kept.left + width;
+        kept.bottom = kept.top + height;
+    }
+    SetWindowPos(hwnd_, nullptr, kept.left, kept.top, kept.right - kept.left, kept.bottom - kept.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HFONT DefaultFont() { return DefaultFont(SystemDpi()); }

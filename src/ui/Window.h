@@ -57,6 +57,7 @@ public:
     UINT Dpi() const;
     int Scaled(int length) const;
     HFONT Font() const;
+    // Centred on the screen's work area, or on another window, and kept wholly on the work area.
     void CenterOnScreen() const;
     void CenterOn(HWND other) const;
     void Destroy();
@@ -76,6 +77,9 @@ public:
     virtual bool TranslateKey(const MSG& message);
     // An access key (upper case) pressed in the window's top-level window; true when the window acted on it.
     virtual bool AccessKey(wchar_t /*key*/) { return false; }
+    // The smallest size, in design units, that the user may give the window; none by default. A window
+    // hosted in a panel smaller than this is given this size and scrolled.
+    virtual std::optional<SIZE> MinimumSize() const { return std::nullopt; }
 
 protected:
     // Registers layout.className once per process and creates the window.
@@ -85,8 +89,6 @@ protected:
     virtual void FormShow() {}
     // The window's size changed; its children are laid out here.
     virtual void Resized(SizeChange /*change*/) {}
-    // The smallest size, in design units, that the user may give the window; none by default.
-    virtual std::optional<SIZE> MinimumSize() const { return std::nullopt; }
     // The window became the active window (true) or stopped being it.
     virtual void ActiveChanged(bool /*active*/) {}
     // After the DPI changed and every child was scaled and given the font at the new DPI: fonts of the
@@ -96,6 +98,7 @@ protected:
 private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     void ChangeDpi(UINT dpi, const RECT& suggested);
+    void CenterIn(const RECT& outer, const RECT& work) const;
     static void TellDpiChanged(HWND hwnd, const std::vector<HWND>& descendants);
     // Enter (IDOK from the dialog keys): the focused push button, else the default push button, is pressed.
     void PressButtonForEnter() const;

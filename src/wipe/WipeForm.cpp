@@ -12,6 +12,7 @@ namespace sweepora {
 namespace {
 
 constexpr int kWidth = 518, kHeight = 440;
+constexpr int kDriveRows = 8, kDriveRowHeight = 18;  // of each column in the drives' group
 constexpr int kProgressSteps = 1000;
 // The speed the confirmation counts with: a hard disk's ordinary pace.
 constexpr double kAssumedBytesPerSecond = 100e6;
@@ -77,6 +78,33 @@ TfrmWipe::TfrmWipe() {
     }
 }
 
+// The drives' group is as tall as its rows of drives: the passes and notes below it move up by what it
+// leaves.
+int TfrmWipe::UnusedDriveRowsHeight() const {
+    const int rows = std::clamp(DriveCount(), 2, kDriveRows);
+    return (kDriveRows - rows) * kDriveRowHeight;
+}
+
+// Its drives, passes and notes stand one below the other at their heights: a smaller panel scrolls them.
+std::optional<SIZE> TfrmWipe::MinimumSize() const { return SIZE{470, kHeight - UnusedDriveRowsHeight()}; }
+
+void TfrmWipe::Resized(ui::SizeChange) {
+    RECT client = ClientRect();
+    const int width = client.right - 16, bottom = client.bottom, up = UnusedDriveRowsHeight();
+    labIntro.SetBounds(8, 6, width, 48);
+    grpDrives.SetBounds(8, 58, width, 166 - up);
+    labPasses.SetBounds(8, 235 - up, 60, 18);
+    cbPasses.SetBounds(70, 231 - up, 60, 160);
+    labJournal.SetBounds(8, 257 - up, width, 28);
+    chkJournal.SetBounds(8, 285 - up, width, 20);
+    labSolidState.SetBounds(8, 307 - up, width, 52);
+    // The progress, the status and the buttons keep to the bottom.
+    ProgressBar1.SetBounds(8, bottom - 78, width, 18);
+    labStatus.SetBounds(8, bottom - 56, width, 20);
+    btnStart.SetBounds(client.right - 8 - 86 - 8 - 86, bottom - 34, 86, 26);
+    btnStop.SetBounds(client.right - 8 - 86, bottom - 34, 86, 26);
+}
+
 TfrmWipe::~TfrmWipe() {
     if (wipe_) wipe_->Stop();
     WaitFor();
@@ -100,10 +128,10 @@ void TfrmWipe::BuildDriveBoxes() {
     HWND page = Handle();
     for (size_t slot = 0; slot < drives.size(); ++slot) {
         // Two columns of eight inside the group.
-        int column = static_cast<int>(slot) / 8, row = static_cast<int>(slot) % 8;
+        int column = static_cast<int>(slot) / kDriveRows, row = static_cast<int>(slot) % kDriveRows;
         ui::CheckBox& box = DriveBoxes[slot];
         if (!box.Handle()) {
-            box.Create(page, L"", 20 + 245 * column, 78 + 18 * row, 235, 18);
+            box.Create(page, L"", 20 + 245 * column, 78 + kDriveRowHeight * row, 235, kDriveRowHeight);
             // In the tab order inside their group, before the passes and the buttons below it.
             HWND before = slot == 0 ? grpDrives.Handle() : DriveBoxes[slot - 1].Handle();
             SetWindowPos(box.Handle(), before, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -115,6 +143,7 @@ void TfrmWipe::BuildDriveBoxes() {
     }
     for (size_t slot = drives.size(); slot < kDriveSlots; ++slot)
         if (DriveBoxes[slot].Handle()) DriveBoxes[slot].SetVisible(false);
+    Resized(ui::SizeChange::Restored);
     DriveBoxClick();
 }
 

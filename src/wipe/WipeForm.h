@@ -75,8 +75,12 @@ public:
 
 protected:
     void FormShow() override;
+    // The texts and the progress take the window's width; the buttons keep to its bottom right.
+    void Resized(ui::SizeChange change) override;
+    std::optional<SIZE> MinimumSize() const override;
 
 private:
+    int UnusedDriveRowsHeight() const;
     struct Drive {
         WipeableDrive drive;
         bool ssd = false;

@@ -75,7 +75,8 @@ TEST_F(ProgramTest, ClosingAfterYesStoresEveryBoxUnderItsPanelPrefixAndCaption) 
 
     TRegistry stored;
     ASSERT_TRUE(stored.OpenKeyReadOnly(kSelectionsKey));
-    EXPECT_EQ(stored.GetValueNames().size(), TrackCount() + 1u);  // one per box and the form's version mark
+    // One per box, the form's version mark and the window's placement (two values).
+    EXPECT_EQ(stored.GetValueNames().size(), TrackCount() + 3u);
     // No rules file here: no rule tracks.
     const wchar_t* prefixes[] = {L"browser_", L"windows_", L"office_", L"app_", L"browser_"};  // More Browsers last
     for (const auto& track : TrackCatalogue()) {

@@ -1,5 +1,7 @@
 // Test helper: starts the program's windows as at a normal start (on a scratch registry key), shows the
-// main window and writes "<dpi> <width> <height>" of it to a file, then sets the ready event and ends.
+// main window and writes "<dpi> <width> <height>" of it to a file, then a line "<name> <left> <top> <right>
+// <bottom>" for the work area ("work"), the main window ("main") and each dialog as it shows itself, then
+// sets the ready event and ends.
 //   MainWindowSize <ready event name> <output file>
 #include <windows.h>
 #include <shellapi.h>
@@ -8,8 +10,13 @@
 #include <string>
 
 #include "app/Program.h"
+#include "erase/PreviewForm.h"
+#include "junk/AddFilterForm.h"
+#include "keeper/CookiesForm.h"
+#include "startup/AddEditForm.h"
 #include "ui/Application.h"
 #include "ui/Dpi.h"
+#include "ui/WindowFit.h"
 
 using namespace sweepora;
 
@@ -32,6 +39,29 @@ int main() {
         GetWindowRect(program.frmMain.Handle(), &r);
         if (FILE* out = _wfopen(output.c_str(), L"w")) {
             fprintf(out, "%u %ld %ld\n", program.frmMain.Dpi(), r.right - r.left, r.bottom - r.top);
+            auto line = [out](const char* name, const RECT& rect) {
+                fprintf(out, "%s %ld %ld %ld %ld\n", name, rect.left, rect.top, rect.right, rect.bottom);
+            };
+            line("work", ui::WorkAreaOf(program.frmMain.Handle()));
+            line("main", r);
+            HWND owner = program.frmMain.Handle();
+            auto shown = [&line](const char* name, const ui::Window& window) {
+                window.Show();
+                RECT bounds{};
+                GetWindowRect(window.Handle(), &bounds);
+                line(name, bounds);
+                window.Hide();
+            };
+            shown("about", program.frmAbout);
+            shown("options", program.frmOptions);
+            TfrmPreview preview(owner);
+            shown("preview", preview);
+            TfrmCookies keep(owner, program.frmMain.Dustvane1);
+            shown("keep-items", keep);
+            TfrmAdd filter(owner);
+            shown("add-filter", filter);
+            TfrmAddEdit startupItem(owner);
+            shown("startup-item", startupItem);
             fclose(out);
         }
     }

@@ -1,5 +1,5 @@
 // Saves pictures of the program's windows for a person to look at: the main window with each eraser panel
-// (the focus on the group bar), with the erase list after a run, the Preview window, the about box, the Options, the keep-list editor, the startup manager and
+// (the focus on the group bar), with the junk remover (also maximised), with the erase list after a run, the Preview window, the about box, the Options, the keep-list editor, the startup manager and
 // its add/edit dialog. Run it under Wine with a display; the pictures go to the folder given as the first
 // argument, as BMP files. A DPI as the second argument is announced to the main window once it shows, as
 // Windows does when it moves to another screen, before the panels are shown. The registry it reads and
@@ -32,8 +32,11 @@ void Settle() {
 }
 
 void Save(HWND window, const std::wstring& file) {
-    RECT r;
-    GetWindowRect(window, &r);
+    RECT r, shown;
+    GetWindowRect(window, &shown);
+    // What of it is on the screen (a maximised window's frame reaches beyond it).
+    RECT screenRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    IntersectRect(&r, &shown, &screenRect);
     int width = r.right - r.left, height = r.bottom - r.top;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
@@ -159,6 +162,16 @@ int main() {
             junk.FVColumnClick(1);
             Settle();
             Save(main.Handle(), folder + L"\\junk-scan-after.bmp");
+            // Maximised, the pages' controls follow the window.
+            main.Show(SW_MAXIMIZE);
+            Settle();
+            Save(main.Handle(), folder + L"\\junk-scan-maximized.bmp");
+            junk.btnBackClick();
+            Settle();
+            Save(main.Handle(), folder + L"\\junk-default-maximized.bmp");
+            main.Show(SW_RESTORE);
+            Settle();
+            junk.BitBtn4Click();
             junk.btnBackClick();
             junk.rad4.Click();
             junk.JDE.SetText(sample);
