@@ -1,0 +1,119 @@
+// sweepora-cli policy show: the settings an organisation can set, the value in force of each and where it
+// comes from; and what the console program refuses because of them.
+#include "cli/CliCommands.h"
+#include "cli/CliOptions.h"
+#include "cli/CliTable.h"
+#include "cli/PolicyRefusals.h"
+#include "erase/TrackPolicy.h"
+#include "rules/CommunityRules.h"
+#include "support/Error.h"
+
+namespace sweepora::cli {
+
+namespace {
+
+struct InForce {
+    const PolicyValue* row;
+    Policy::Data value;
+    SettingSource source;
+};
+
+Policy::Data DefaultOf(const PolicyValue& row) {
+    switch (row.kind) {
+        case PolicyKind::Keys: return std::vector<std::wstring>{};
+        case PolicyKind::Folder: return std::wstring{};
+        default: return std::wstring_view(row.name) == policy::kCommunityRules ? 1 : 0;
+    }
+}
+
+std::vector<InForce> SettingsInForce(const Policy& policy) {
+    Options stored, byDefault;
+    ReadStoredOptions(stored, MainProgramOptionsKey());
+    std::vector<InForce> rows;
+    for (const PolicyValue& row : PolicyValues()) {
+        if (const Policy::Set* set = policy.Find(row.name)) {
+            rows.push_back({&row, set->data, set->source});
+        } else if (row.number || row.truth) {
+            int now = row.number ? stored.*row.number : stored.*row.truth;
+            int initial = row.number ? byDefault.*row.number : byDefault.*row.truth;
+            rows.push_back({&row, now, now == initial ? SettingSource::Default : SettingSource::UserSetting});
+        } else {
+            rows.push_back({&row, DefaultOf(row), SettingSource::Default});
+        }
+    }
+    return rows;
+}
+
+std::wstring ValueText(const Policy::Data& value) {
+    if (const int* number = std::get_if<int>(&value)) return std::to_wstring(*number);
+    if (const auto* keys = std::get_if<std::vector<std::wstring>>(&value)) {
+        std::wstring text;
+        for (const std::wstring& key : *keys) text += (text.empty() ? L"" : L" ") + key;
+        return text.empty() ? L"-" : text;
+    }
+    const std::wstring& text = std::get<std::wstring>(value);
+    return text.empty() ? L"-" : text;
+}
+
+nlohmann::json ValueJson(const Policy::Data& value) {
+    if (const int* number = std::get_if<int>(&value)) return *number;
+    if (const auto* keys = std::get_if<std::vector<std::wstring>>(&value)) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const std::wstring& key : *keys) list.push_back(JsonText(key));
+        return list;
+    }
+    return JsonText(std::get<std::wstring>(value));
+}
+
+ExitStatus RunPolicyShow(CliRun& run) {
+    rules::ProgramRules();  // the rule tracks' keys join the catalogue
+    const Policy policy = ReadTrackPolicy();
+    const std::vector<InForce> rows = SettingsInForce(policy);
+    if (run.args.Has(kJsonOption.name)) {
+        nlohmann::json settings = nlohmann::json::array(), problems = nlohmann::json::array();
+        for (const InForce& row : rows)
+            settings.push_back({{"name", JsonText(row.row->name)},
+                                {"value", ValueJson(row.value)},
+                                {"source", JsonText(SourceName(row.source))}});
+        for (const std::wstring& problem : policy.Problems()) problems.push_back(JsonText(problem));
+        WriteJson(run.out, {{"key", JsonText(kPolicyKey)}, {"settings", settings}, {"ignored", problems}});
+        return run.Status();
+    }
+    TextTable table({{L"SETTING"}, {L"SOURCE"}, {L"VALUE"}});
+    for (const InForce& row : rows) table.Add({row.row->name, SourceName(row.source), ValueText(row.value)});
+    table.Write(run.out);
+    for (const std::wstring& problem : policy.Problems()) run.out.ErrLine(std::wstring(kProgramName) + L": " + problem);
+    return run.Status();
+}
+
+constexpr CliOption kOptions[] = {kJsonOption};
+
+}  // namespace
+
+void RefusePolicyTool(const CliCommand& command) {
+    struct Tool {
+        std::wstring_view prefix;
+        const wchar_t* value;
+    } tools[] = {{L"junk ", policy::kHideJunkRemover},
+                 {L"startup ", policy::kHideStartupManager},
+                 {L"wipe ", policy::kHideWipeFreeSpace}};
+    const Policy policy = Policy::Read();
+    for (const Tool& tool : tools)
+        if (command.name.starts_with(tool.prefix) && policy.Switched(tool.value))
+            throw AppError(L"\"" + std::wstring(command.name) + L"\": this tool is hidden by your organisation");
+}
+
+void RefusePolicySetting(const CliArguments& args, const CliOption& option, bool setByPolicy) {
+    if (setByPolicy && args.Has(option.name))
+        throw AppError(std::wstring(option.name) + L": this setting is set by your organisation");
+}
+
+const CliCommand kPolicyShowCommand{
+    L"policy show", L"", 0, 0,
+    L"the settings an organisation can set, each in force and where it comes from",
+    L"A setting comes from the policy of the computer (HKLM\\Software\\Policies\\Sweepora), the policy of\n"
+    L"the user (HKCU\\...), the user's own setting, or its default; the computer's policy wins. A policy\n"
+    L"value of the wrong type or out of range is ignored and named on standard error.",
+    kOptions, RunPolicyShow};
+
+}  // namespace sweepora::cli
