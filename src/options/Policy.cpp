@@ -161,6 +161,8 @@ Policy Policy::Read(const std::function<bool(const std::wstring& key)>& isTrack)
         for (const PolicyValue& row : kValues) {
             auto raw = ReadRaw(key.get(), row.name);
             if (!raw) continue;
+            // A folder left blank in the editor sets nothing.
+            if (row.kind == PolicyKind::Folder && raw->type == REG_SZ && !*TextOf(raw->bytes).c_str()) continue;
             const std::wstring where = std::wstring(root.name) + L"\\" + kPolicyKey + L"\\" + row.name;
             std::vector<std::wstring> notes;
             auto converted = Convert(row, *raw, isTrack, notes);
