@@ -4,6 +4,7 @@
 
 #include "OptionsFixture.h"
 #include "common/PolicyValues.h"
+#include "support/Error.h"
 
 using namespace sweepora;
 using namespace sweepora::test;
