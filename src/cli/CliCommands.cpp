@@ -116,8 +116,8 @@ int RunCommand(const CliCommand& command, std::span<const std::wstring> words, C
         return static_cast<int>(status);
     };
     try {
-        CliRun run(ParseArguments(command, words), out);
         RefusePolicyTool(command);
+        CliRun run(ParseArguments(command, words), out);
         return static_cast<int>(command.run(run));
     } catch (const UsageError& error) {
         out.EndProgress();

@@ -91,15 +91,17 @@ constexpr CliOption kOptions[] = {kJsonOption};
 }  // namespace
 
 void RefusePolicyTool(const CliCommand& command) {
+    // A tool's commands: its word alone ("wipe-free") or its first word ("junk scan").
     struct Tool {
-        std::wstring_view prefix;
+        std::wstring_view word;
         const wchar_t* value;
-    } tools[] = {{L"junk ", policy::kHideJunkRemover},
-                 {L"startup ", policy::kHideStartupManager},
-                 {L"wipe ", policy::kHideWipeFreeSpace}};
+    } tools[] = {{L"junk", policy::kHideJunkRemover},
+                 {L"startup", policy::kHideStartupManager},
+                 {L"wipe-free", policy::kHideWipeFreeSpace}};
     const Policy policy = Policy::Read();
+    const std::wstring_view first = command.name.substr(0, command.name.find(L' '));
     for (const Tool& tool : tools)
-        if (command.name.starts_with(tool.prefix) && policy.Switched(tool.value))
+        if (first == tool.word && policy.Switched(tool.value))
             throw AppError(L"\"" + std::wstring(command.name) + L"\": this tool is hidden by your organisation");
 }
 
