@@ -112,6 +112,9 @@ void TEraserPanel::Resized(ui::SizeChange) {
                      kButtonHeight);
     RECT header{0, 0, PixelClientRect().right, Scaled(kHeaderHeight)};
     InvalidateRect(Handle(), &header, FALSE);
+    // A tip lies over its box's place, which a change of DPI moves.
+    for (const auto& box : boxes_)
+        if (locked_.contains(box.Tag)) tips_.Set(box, kSetByOrganisation);
 }
 
 LRESULT TEraserPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

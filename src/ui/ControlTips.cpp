@@ -53,6 +53,14 @@ void ControlTips::Remove(const Control& control) {
     SendMessageW(found->second, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+RECT ControlTips::AreaOf(const Control& control) const {
+    auto found = tips_.find(GetParent(control.Handle()));
+    if (found == tips_.end()) return {};
+    TTTOOLINFOW tool = ToolOf(control);
+    if (!SendMessageW(found->second, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool))) return {};
+    return tool.rect;
+}
+
 std::wstring ControlTips::TextOf(const Control& control) const {
     auto found = tips_.find(GetParent(control.Handle()));
     if (found == tips_.end()) return {};

@@ -20,6 +20,8 @@ public:
     void Remove(const Control& control);
     // The tip the tooltip window holds for the control; empty when it has none.
     std::wstring TextOf(const Control& control) const;
+    // Where the tip shows, in the parent's client pixels; an empty rectangle when it has none.
+    RECT AreaOf(const Control& control) const;
 
 private:
     HWND TipOf(HWND parent);

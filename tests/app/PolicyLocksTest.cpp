@@ -23,6 +23,8 @@ std::vector<std::wstring> ItemsOf(const ui::GroupBar& bar, const std::wstring& g
     return items;
 }
 
+bool Same(const RECT& a, const RECT& b) { return EqualRect(&a, &b); }
+
 bool HasGroup(const ui::GroupBar& bar, const std::wstring& group) {
     return std::any_of(bar.Groups().begin(), bar.Groups().end(), [&](const auto& g) { return g.caption == group; });
 }
@@ -78,6 +80,30 @@ TEST_F(ProgramTest, TracksAPolicySetsAreLockedOnTheirPanelWithTheirTipAndTheList
     EXPECT_TRUE(cookies.Enabled());
     EXPECT_TRUE(history.Enabled());
     EXPECT_EQ(browsers.Tips().TextOf(cookies), L"");
+}
+
+TEST_F(ProgramTest, TheTipOfALockedBoxFollowsTheBoxWhenTheDpiChanges) {
+    WritePolicyList(HKEY_LOCAL_MACHINE, policy::kNeverErased, {L"ie.history"});
+    Start(true);
+    Main().pEncryptItems0Click();
+    TfrmBrowsers& browsers = program->frmBrowsers;
+    const ui::CheckBox& history = *browsers.BoxOf(kHistory);
+    auto boxArea = [&] {
+        RECT area{};
+        GetWindowRect(history.Handle(), &area);
+        MapWindowPoints(nullptr, browsers.Handle(), reinterpret_cast<POINT*>(&area), 2);
+        return area;
+    };
+    EXPECT_TRUE(Same(browsers.Tips().AreaOf(history), boxArea()));
+    const RECT before = boxArea();
+    const UINT after = Main().Dpi() * 3 / 2;
+    RECT window{};
+    GetWindowRect(Main().Handle(), &window);
+    RECT suggested{0, 0, MulDiv(window.right - window.left, 3, 2), MulDiv(window.bottom - window.top, 3, 2)};
+    SendMessageW(Main().Handle(), WM_DPICHANGED, MAKEWPARAM(after, after), reinterpret_cast<LPARAM>(&suggested));
+    ASSERT_FALSE(Same(before, boxArea())) << "the box did not move";
+    EXPECT_TRUE(Same(browsers.Tips().AreaOf(history), boxArea()));
+    EXPECT_EQ(browsers.Tips().TextOf(history), kSetByOrganisation);
 }
 
 TEST_F(ProgramTest, AToolAPolicyHidesIsGoneFromTheGroupBar) {
