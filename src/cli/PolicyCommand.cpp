@@ -1,5 +1,7 @@
 // sweepora-cli policy show: the settings an organisation can set, the value in force of each and where it
 // comes from; and what the console program refuses because of them.
+#include <climits>
+
 #include "cli/CliCommands.h"
 #include "cli/CliOptions.h"
 #include "cli/CliTable.h"
@@ -27,16 +29,33 @@ Policy::Data DefaultOf(const PolicyValue& row) {
 }
 
 std::vector<InForce> SettingsInForce(const Policy& policy) {
-    Options stored, byDefault;
-    ReadStoredOptions(stored, MainProgramOptionsKey());
+    // Read over two different starting values: a setting that comes out the same from both was stored.
+    Options low, high;
+    for (const PolicyValue& row : PolicyValues()) {
+        if (row.number) {
+            low.*row.number = INT_MIN;
+            high.*row.number = INT_MAX;
+        }
+        if (row.truth) {
+            low.*row.truth = false;
+            high.*row.truth = true;
+        }
+    }
+    ReadStoredOptions(low, MainProgramOptionsKey());
+    ReadStoredOptions(high, MainProgramOptionsKey());
+    const Options byDefault;
     std::vector<InForce> rows;
     for (const PolicyValue& row : PolicyValues()) {
         if (const Policy::Set* set = policy.Find(row.name)) {
             rows.push_back({&row, set->data, set->source});
-        } else if (row.number || row.truth) {
-            int now = row.number ? stored.*row.number : stored.*row.truth;
-            int initial = row.number ? byDefault.*row.number : byDefault.*row.truth;
-            rows.push_back({&row, now, now == initial ? SettingSource::Default : SettingSource::UserSetting});
+        } else if (row.number) {
+            const bool stored = low.*row.number == high.*row.number;
+            rows.push_back({&row, stored ? low.*row.number : byDefault.*row.number,
+                            stored ? SettingSource::UserSetting : SettingSource::Default});
+        } else if (row.truth) {
+            const bool stored = low.*row.truth == high.*row.truth;
+            rows.push_back({&row, (stored ? low.*row.truth : byDefault.*row.truth) ? 1 : 0,
+                            stored ? SettingSource::UserSetting : SettingSource::Default});
         } else {
             rows.push_back({&row, DefaultOf(row), SettingSource::Default});
         }

@@ -81,7 +81,6 @@ public:
 
     // One line per value passed over: its root, name and why.
     const std::vector<std::wstring>& Problems() const noexcept { return problems_; }
-    bool Empty() const noexcept { return values_.empty(); }
 
 private:
     std::map<std::wstring, Set> values_;

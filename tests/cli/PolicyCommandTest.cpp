@@ -43,6 +43,8 @@ TEST(PolicyCommand, ShowNamesEachSettingInForceWithItsSource) {
     WritePolicyList(HKEY_CURRENT_USER, policy::kNeverErased, {L"ie.cookies", L"no.such"});
     WritePolicyRaw(HKEY_LOCAL_MACHINE, L"HideJunkRemover", REG_SZ, L"1", 4);
     WriteRegString(HKEY_CURRENT_USER, cli::MainProgramOptionsKey(), L"TrackBar1_Position", L"3");
+    // Stored as the default is: still the user's own setting.
+    WriteRegString(HKEY_CURRENT_USER, cli::MainProgramOptionsKey(), L"chkStart_Checked", L"False");
 
     const CliResult shown = RunInProcess({L"policy", L"show", L"--json"});
     ASSERT_EQ(shown.status, 0) << ToUtf8(shown.err);
@@ -54,7 +56,9 @@ TEST(PolicyCommand, ShowNamesEachSettingInForceWithItsSource) {
     } expected[] = {{"ShredMethod", 2, "policy computer"},
                     {"EraseOnShutdown", 1, "policy user"},
                     {"ShredPasses", 3, "user setting"},
-                    {"EraseOnWindowsStart", 0, "default"},
+                    {"EraseOnWindowsStart", 0, "user setting"},
+                    {"EraseOnBrowserClose", 0, "default"},
+                    {"ScheduleTime", 1200, "default"},
                     {"NeverEraseTracks", {"ie.cookies"}, "policy user"},
                     {"HideJunkRemover", 0, "default"},
                     {"ReadCommunityRules", 1, "default"}};
