@@ -6,6 +6,7 @@
 #include "app/Program.h"
 #include "support/WebSite.h"
 #include "erase/RecycleBin.h"
+#include "options/Policy.h"
 #include "support/FileVersion.h"
 #include "support/ProgramFlags.h"
 #include "support/Registry.h"
@@ -118,10 +119,16 @@ void TfrmMain::BuildGroupBar() {
     GBar.AddItem(panels, L"More Applications", [this] { pEncryptItems4Click(); });
     int options = GBar.AddGroup(L"Options");
     GBar.AddItem(options, L"Options", [this] { pSettingsItems0Click(); });
-    int tools = GBar.AddGroup(L"Tools");
-    GBar.AddItem(tools, L"Junk Remover", [this] { RzGroup2Items0Click(); });
-    GBar.AddItem(tools, L"Startup Manager", [this] { RzGroup2Items1Click(); });
-    GBar.AddItem(tools, L"Wipe Free Space", [this] { RzGroup2Items2Click(); });
+    // A tool a policy hides has no item; with all three hidden the group goes too.
+    const Policy policy = Policy::Read();
+    const bool junk = !policy.Switched(policy::kHideJunkRemover), startup = !policy.Switched(policy::kHideStartupManager),
+               wipe = !policy.Switched(policy::kHideWipeFreeSpace);
+    if (junk || startup || wipe) {
+        int tools = GBar.AddGroup(L"Tools");
+        if (junk) GBar.AddItem(tools, L"Junk Remover", [this] { RzGroup2Items0Click(); });
+        if (startup) GBar.AddItem(tools, L"Startup Manager", [this] { RzGroup2Items1Click(); });
+        if (wipe) GBar.AddItem(tools, L"Wipe Free Space", [this] { RzGroup2Items2Click(); });
+    }
     int help = GBar.AddGroup(L"Help");
     GBar.AddItem(help, L"Online Help", [this] { pHelpItems0Click(); });
     GBar.AddItem(help, L"Check for updates", [this] { pHelpItems1Click(); });

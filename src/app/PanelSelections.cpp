@@ -65,6 +65,9 @@ void LoadPanelSelections(const EraserPanels& panels) {
             }
         }
     }
+    const TrackPolicy policy(ReadTrackPolicy());
+    for (TEraserPanel* panel : panels)
+        if (panel) panel->ApplyTrackPolicy(policy);
 }
 
 void SavePanelSelections(const EraserPanels& panels) {
@@ -74,7 +77,8 @@ void SavePanelSelections(const EraserPanels& panels) {
     for (TEraserPanel* panel : panels) {
         if (!panel) continue;
         for (const auto& box : panel->CheckBoxes())
-            if (IsWindow(box.Handle())) {
+            // A box a policy sets shows the policy, not the user's choice: that stays as stored.
+            if (IsWindow(box.Handle()) && !panel->LockedByPolicy(box.Tag)) {
                 live.insert(box.Tag);
                 selection.Set(box.Tag, box.Checked());
             }

@@ -7,6 +7,7 @@
 #include "SweeporaVersion.h"
 #include "cli/CliArguments.h"
 #include "cli/CliOptions.h"
+#include "cli/PolicyRefusals.h"
 #include "support/Error.h"
 
 namespace sweepora::cli {
@@ -16,7 +17,7 @@ namespace {
 constexpr const CliCommand* kTable[] = {
     &kListCommand,      &kPreviewCommand,    &kEraseCommand,       &kShredCommand,
     &kJunkScanCommand,  &kJunkRemoveCommand, &kStartupListCommand, &kWipeFreeCommand,
-    &kRulesCheckCommand,
+    &kRulesCheckCommand, &kPolicyShowCommand,
 };
 
 constexpr wchar_t kVersion[] = L"" SWEEPORA_VERSION_TEXT;
@@ -115,6 +116,7 @@ int RunCommand(const CliCommand& command, std::span<const std::wstring> words, C
         return static_cast<int>(status);
     };
     try {
+        RefusePolicyTool(command);
         CliRun run(ParseArguments(command, words), out);
         return static_cast<int>(command.run(run));
     } catch (const UsageError& error) {

@@ -17,6 +17,7 @@ extern const CliCommand kJunkRemoveCommand;
 extern const CliCommand kStartupListCommand;
 extern const CliCommand kWipeFreeCommand;
 extern const CliCommand kRulesCheckCommand;
+extern const CliCommand kPolicyShowCommand;
 
 // Every command, in the order the help lists them.
 std::span<const CliCommand* const> CommandTable();

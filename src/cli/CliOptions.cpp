@@ -2,7 +2,9 @@
 
 #include <cwchar>
 
+#include "cli/PolicyRefusals.h"
 #include "options/OptionsStorage.h"
+#include "options/Policy.h"
 #include "support/Error.h"
 #include "support/FileVersion.h"
 #include "support/Paths.h"
@@ -33,7 +35,10 @@ std::wstring MainProgramOptionsKey() { return OptionsKeyPathFor(FolderOf(Program
 
 ShredSettings ShredSettingsOf(const CliArguments& args) {
     Options stored;
-    ReadStoredOptions(stored, MainProgramOptionsKey());
+    ReadOptionsInForce(stored, MainProgramOptionsKey());
+    const Policy policy = Policy::Read();
+    RefusePolicySetting(args, kMethodOption, policy.Sets(&Options::shredMethod));
+    RefusePolicySetting(args, kPassesOption, policy.Sets(&Options::shredPasses));
     ShredSettings settings = stored.Shred();
     settings.method = static_cast<ShredMethodKind>(NumberIn(args, kMethodOption, 0, 2, static_cast<int>(settings.method)));
     settings.passes = NumberIn(args, kPassesOption, 1, 5, settings.passes);

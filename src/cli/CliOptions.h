@@ -24,8 +24,9 @@ inline constexpr CliOption kNoWaitOption{L"--no-wait", L"", false,
                                          L"when another erase of this user runs, exit with 1 at once\n"
                                          L"instead of waiting for its end"};
 
-// The Options' shred settings as stored by Sweepora, with --method and --passes put over them; a value
-// outside their ranges is a UsageError.
+// The Options' shred settings in force (stored by Sweepora, a policy's over them), with --method and
+// --passes put over them; a value outside their ranges is a UsageError, and one for a setting a policy
+// sets is refused.
 ShredSettings ShredSettingsOf(const CliArguments& args);
 
 // The key the main program keeps its Options under: the console program reads the main program's

@@ -12,6 +12,7 @@
 #include "erase/ItemsByTrack.h"
 #include "erase/RecycleBin.h"
 #include "erase/RunLog.h"
+#include "erase/TrackPolicy.h"
 #include "rules/CommunityRules.h"
 #include "support/Error.h"
 #include "support/ProgramFlags.h"
@@ -43,8 +44,9 @@ std::vector<int> TracksOf(const CliArguments& args) {
     // The stored ticks bring the warnings accepted with them: a track with a warning runs after that only.
     TrackSelection stored;
     ReadStoredSelection(stored);
-    if (all) return TrackSelection::All().Ids();
-    if (selected) return stored.Ids();
+    const TrackPolicy policy(ReadTrackPolicy());
+    if (all) return policy.WithoutNeverErased(TrackSelection::All().Ids());
+    if (selected) return policy.Applied(stored).Ids();
     std::vector<int> ids;
     for (const std::wstring& word : args.operands) {
         // An id is written as "list" shows it: ASCII digits without a leading zero.
@@ -56,6 +58,8 @@ std::vector<int> TracksOf(const CliArguments& args) {
         else
             track = FindTrack(std::wstring_view(word));
         if (!track) throw UsageError(L"no track \"" + word + L"\" (\"" + std::wstring(kProgramName) + L" list\" shows them)");
+        if (policy.LockOf(track->id) == TrackLock::NeverErased)
+            throw AppError(L"track \"" + word + L"\" is never erased: set by your organisation");
         if (std::find(ids.begin(), ids.end(), track->id) == ids.end()) ids.push_back(track->id);
         if (accept) AcceptWarning(track->id);
     }

@@ -5,6 +5,7 @@
 #include "engine/Dustvane.h"
 #include "erase/PreviewForm.h"
 #include "erase/RunLog.h"
+#include "erase/TrackPolicy.h"
 #include "support/Error.h"
 #include "support/ProgramFlags.h"
 #include "support/WorkProgress.h"
@@ -103,7 +104,8 @@ std::vector<ui::CheckBox*> TEraseRuns::AllBoxes() const {
     return boxes;
 }
 
-TrackSelection TEraseRuns::Selection() const { return ChosenOn(parts_.panels); }
+// What a policy says of the tracks holds whatever the boxes show.
+TrackSelection TEraseRuns::Selection() const { return TrackPolicy(ReadTrackPolicy()).Applied(ChosenOn(parts_.panels)); }
 
 void TEraseRuns::RebuildEraseList() {
     TfrmStart& list = *parts_.list;
@@ -218,7 +220,7 @@ void TEraseRuns::RunAllTracks() {
     }};
 
     BalloonObserver observer(parts_);
-    RunLogged(L"all", TrackSelection::All().Ids(), observer);
+    RunLogged(L"all", TrackPolicy(ReadTrackPolicy()).WithoutNeverErased(TrackSelection::All().Ids()), observer);
 }
 
 }  // namespace sweepora

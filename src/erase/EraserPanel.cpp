@@ -78,8 +78,26 @@ void TEraserPanel::Klik() {
 
 void TEraserPanel::bCheckClick() {
     bool down = bCheck.Down();
-    for (auto& box : boxes_) box.SetChecked(down);
+    for (auto& box : boxes_)
+        if (!locked_.contains(box.Tag)) box.SetChecked(down);
     bCheck.SetText(down ? L"Uncheck All" : L"Check All");
+}
+
+void TEraserPanel::ApplyTrackPolicy(const TrackPolicy& policy) {
+    for (auto& box : boxes_) {
+        TrackLock lock = policy.LockOf(box.Tag);
+        if (lock == TrackLock::None) {
+            if (locked_.erase(box.Tag)) {
+                box.SetEnabled(true);
+                tips_.Remove(box);
+            }
+            continue;
+        }
+        locked_.insert(box.Tag);
+        box.SetChecked(lock == TrackLock::AlwaysErased);
+        box.SetEnabled(false);
+        tips_.Set(box, kSetByOrganisation);
+    }
 }
 
 void TEraserPanel::FormShow() {
@@ -94,6 +112,9 @@ void TEraserPanel::Resized(ui::SizeChange) {
                      kButtonHeight);
     RECT header{0, 0, PixelClientRect().right, Scaled(kHeaderHeight)};
     InvalidateRect(Handle(), &header, FALSE);
+    // A tip lies over its box's place, which a change of DPI moves.
+    for (const auto& box : boxes_)
+        if (locked_.contains(box.Tag)) tips_.Set(box, kSetByOrganisation);
 }
 
 LRESULT TEraserPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

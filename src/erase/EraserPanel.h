@@ -4,13 +4,16 @@
 // lower right. Every check box change asks the main window to rebuild the erase list.
 #include <deque>
 #include <functional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "erase/TrackPolicy.h"
 #include "erase/TrackSelection.h"
 #include "erase/Tracks.h"
 #include "ui/Buttons.h"
+#include "ui/ControlTips.h"
 #include "ui/Window.h"
 
 namespace sweepora {
@@ -31,6 +34,12 @@ public:
 
     void Klik();
     void bCheckClick();
+
+    // The boxes of tracks a policy sets, greyed with kSetByOrganisation as their tip: ticked when always
+    // erased, unticked when never; a box no longer set is freed again. "Check All" passes them by.
+    void ApplyTrackPolicy(const TrackPolicy& policy);
+    bool LockedByPolicy(int trackId) const { return locked_.contains(trackId); }
+    const ui::ControlTips& Tips() const noexcept { return tips_; }
 
 protected:
     // groupsPerRow: how many group boxes each row of the panel holds, top to bottom; empty puts them all
@@ -57,6 +66,8 @@ private:
     std::wstring title_, subtitle_;
     std::deque<ui::GroupBox> groups_;
     std::deque<ui::CheckBox> boxes_;
+    std::set<int> locked_;
+    ui::ControlTips tips_;
 };
 
 // The tracks whose boxes are checked on the given panels (a panel not given, nullptr, counts for none).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "erase/ItemsByTrack.h"
+#include "erase/TrackPolicy.h"
 #include "support/Error.h"
 #include "support/FolderEntries.h"
 #include "support/Paths.h"
@@ -96,6 +97,9 @@ RunLog::RunLog(std::wstring_view kind) {
     swprintf(started, 40, L"%04u-%02u-%02u %02u:%02u:%02u", unsigned{now.wYear}, unsigned{now.wMonth},
              unsigned{now.wDay}, unsigned{now.wHour}, unsigned{now.wMinute}, unsigned{now.wSecond});
     Write(L"Sweepora " + std::wstring(kind) + L" run, started " + started);
+    // A policy value passed over is named in the log of every run.
+    const Policy policy = ReadTrackPolicy();
+    for (const std::wstring& problem : policy.Problems()) Write(problem);
 }
 
 void RunLog::Write(const std::wstring& line) {

@@ -2,6 +2,7 @@
 
 #include "options/HomePageGuard.h"
 #include "options/OptionsStorage.h"
+#include "options/Policy.h"
 #include "ui/ErrorReport.h"
 
 namespace sweepora {
@@ -58,7 +59,7 @@ TfrmOptions::TfrmOptions(HWND owner, Options& values) : values_(values) {
 
     // FormCreate
     PageControl1.SetActivePageIndex(kGeneralPage);
-    ReadStoredOptions(values_);
+    ReadOptionsInForce(values_);
     ShowValues();
 }
 
@@ -85,7 +86,7 @@ void TfrmOptions::SpeedButton2Click() {
 void TfrmOptions::FormShow() {
     CenterOn(GetWindow(Handle(), GW_OWNER));
     shown_ = true;
-    ReadStoredOptions(values_);
+    ReadOptionsInForce(values_);
     ShowValues();
     storageActive_ = true;
 }
@@ -94,7 +95,7 @@ void TfrmOptions::FormClose() {
     if (storageActive_) {
         TakeValues();
         try {
-            StoreOptions(values_);
+            Store();
         } catch (...) {
             // Shown, and the window closes all the same; the value keeps the choices for this run.
             ui::ReportCurrentException();
@@ -108,7 +109,7 @@ void TfrmOptions::FormDestroy() noexcept {
     ended_ = true;
     if (shown_) return;
     try {
-        StoreOptions(values_);
+        Store();
     } catch (...) {
     }
 }
@@ -123,6 +124,29 @@ void TfrmOptions::ShowValues() {
     chkShut.SetChecked(values_.eraseOnShutdown);
     chkBrowserClose.SetChecked(values_.eraseOnBrowserClose);
     chkHomeClick();
+    LockSetByPolicy();
+}
+
+void TfrmOptions::LockSetByPolicy() {
+    const Policy policy = Policy::Read();
+    auto lock = [&](const ui::Control& control, bool set) {
+        control.SetEnabled(!set);
+        if (set)
+            tips_.Set(control, kSetByOrganisation);
+        else
+            tips_.Remove(control);
+    };
+    lock(cmbShred, policy.Sets(&Options::shredMethod));
+    lock(TrackBar1, policy.Sets(&Options::shredPasses));
+    lock(chkStart, policy.Sets(&Options::eraseOnWindowsStart));
+    lock(chkShut, policy.Sets(&Options::eraseOnShutdown));
+    lock(chkBrowserClose, policy.Sets(&Options::eraseOnBrowserClose));
+}
+
+void TfrmOptions::Store() const {
+    Options stored;
+    ReadStoredOptions(stored);
+    StoreOptions(Policy::Read().Storable(values_, stored));
 }
 
 void TfrmOptions::TakeValues() {
@@ -135,6 +159,7 @@ void TfrmOptions::TakeValues() {
     values_.eraseOnWindowsStart = chkStart.Checked();
     values_.eraseOnShutdown = chkShut.Checked();
     values_.eraseOnBrowserClose = chkBrowserClose.Checked();
+    Policy::Read().ApplyTo(values_);  // what a policy sets stays whatever a control shows
 }
 
 }  // namespace sweepora

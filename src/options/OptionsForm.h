@@ -9,6 +9,7 @@
 #include "options/OptionsStorage.h"
 #include "ui/Buttons.h"
 #include "ui/ComboBox.h"
+#include "ui/ControlTips.h"
 #include "ui/Edit.h"
 #include "ui/Label.h"
 #include "ui/Modal.h"
@@ -63,6 +64,8 @@ public:
     bool StorageActive() const noexcept { return storageActive_; }
 
     const Options& Values() const noexcept { return values_; }
+    // The tips of the controls whose settings a policy sets (each greyed).
+    const ui::ControlTips& Tips() const noexcept { return tips_; }
     // The value into the controls, and the controls back into the value.
     void ShowValues();
     void TakeValues();
@@ -71,6 +74,12 @@ protected:
     void FormShow() override;
 
 private:
+    // Greys the controls of the settings a policy sets and gives them kSetByOrganisation as their tip.
+    void LockSetByPolicy();
+    // Writes the values, the settings a policy sets keeping what was stored for them.
+    void Store() const;
+
+    ui::ControlTips tips_;
     Options& values_;
     bool storageActive_ = true;
     bool shown_ = false;

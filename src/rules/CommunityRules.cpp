@@ -12,12 +12,14 @@
 #include "engine/Dustvane.h"
 #include "erase/RunLog.h"
 #include "erase/Tracks.h"
+#include "options/Policy.h"
 #include "rules/FolderListings.h"
 #include "rules/RuleErase.h"
 #include "rules/RuleTicks.h"
 #include "support/Error.h"
 #include "support/FileContents.h"
 #include "support/FileVersion.h"
+#include "support/FolderIdentity.h"
 #include "support/Paths.h"
 #include "support/TextCase.h"
 #include "support/SpecialFolders.h"
@@ -223,6 +225,16 @@ const LoadedEntry* CommunityRules::EntryOfTrack(int trackId) const {
 }
 
 std::vector<std::wstring> DefaultRulesFiles() {
+    const Policy policy = Policy::Read();
+    if (auto read = policy.Number(policy::kCommunityRules); read && *read == 0) return {};
+    if (const Policy::Set* set = policy.Find(policy::kCommunityRulesFolder)) {
+        // Only the file that is in that folder itself: one that leads elsewhere (a link) is not read.
+        const FolderIdentity folder = FolderIdentity::Of(std::get<std::wstring>(set->data));
+        const std::wstring file = JoinPath(folder.longForm, kFileName);
+        const FolderIdentity found = FolderIdentity::Of(file);
+        if (!found.exists || !FolderIdentity::Of(FolderOf(found.longForm)).SameAs(folder)) return {};
+        return {file};
+    }
     std::vector<std::wstring> paths = {FolderOf(ProgramFilePath()) + kFileName};
     std::wstring appData = SpecialFolderPath(CSIDL_APPDATA);
     if (!appData.empty()) paths.push_back(JoinPath(appData, L"Sweepora\\") + kFileName);

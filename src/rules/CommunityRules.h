@@ -99,7 +99,8 @@ private:
 // passed over none, or when the log cannot be made.
 void LogPassedOver(const CommunityRules& rules);
 
-// winapp2.ini beside the program, then %APPDATA%\Sweepora\winapp2.ini.
+// winapp2.ini beside the program, then %APPDATA%\Sweepora\winapp2.ini. A policy may turn the rules off
+// (none) or name the one folder whose winapp2.ini is read (none when that file leads out of the folder).
 std::vector<std::wstring> DefaultRulesFiles();
 
 // The program's rules: the default files read and detected on this computer the first time, and their

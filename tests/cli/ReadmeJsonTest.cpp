@@ -4,6 +4,7 @@
 #include <set>
 
 #include "cli/CliTestSupport.h"
+#include "common/PolicyValues.h"
 #include "common/ProfileSandbox.h"
 #include "common/Sandbox.h"
 #include "support/Registry.h"
@@ -49,6 +50,8 @@ TEST(ReadmeJson, EveryFieldOfEveryCommandsDocumentIsDocumented) {
     WriteFileBytes(scratch / L"second.tmp", "junk");
     WriteFileBytes(scratch / L"shred.doc", "secret");
     WriteRegString(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"Tool", L"C:\\Tool\\tool.exe");
+    WritePolicyList(HKEY_LOCAL_MACHINE, policy::kAlwaysErased, {L"windows.temp"});
+    WritePolicyDword(HKEY_CURRENT_USER, L"ShredPasses", 9);  // named among the ignored
     WriteFileBytes(scratch / L"rules.ini", "[Faulty *]\nLangSecRef=3099\nRegKey1=HKCU\\Software\n");
 
     const std::pair<std::string, std::vector<std::wstring>> commands[] = {
@@ -59,6 +62,7 @@ TEST(ReadmeJson, EveryFieldOfEveryCommandsDocumentIsDocumented) {
         {"junk remove", {L"junk", L"remove", L"--root", scratch.Path(), L"--mask", L"junk.tmp", L"--action", L"delete", L"--json"}},
         {"startup list", {L"startup", L"list", L"--json"}},
         {"rules check", {L"rules", L"check", scratch / L"rules.ini", L"--verbose", L"--json"}},
+        {"policy show", {L"policy", L"show", L"--json"}},
     };
     const std::string section = JsonSection();
     const std::string opening = section.substr(0, section.find("\n- `"));

@@ -1,7 +1,9 @@
 // Saves pictures of the program's windows for a person to look at: the main window with each eraser panel
-// (the focus on the group bar), with the junk remover (also maximised), with the erase list after a run, the Preview window, the about box, the Options, the keep-list editor, the startup manager and
-// its add/edit dialog. Run it under Wine with a display; the pictures go to the folder given as the first
-// argument, as BMP files. A DPI as the second argument is announced to the main window once it shows, as
+// (the focus on the group bar), with the junk remover (also maximised), with the erase list after a run, the
+// Preview window, the about box, the Options, the keep-list editor, the startup manager and its add/edit
+// dialog, and the first panel and the Options with settings set by policy. Run it under Wine with a display;
+// the pictures go to the folder given as the first argument, as BMP files. A DPI as the second argument is
+// announced to the main window once it shows, as
 // Windows does when it moves to another screen, before the panels are shown. The registry it reads and
 // writes is a scratch key.
 #include <windows.h>
@@ -15,6 +17,7 @@
 #include "erase/PreviewForm.h"
 #include "junk/JunkForm.h"
 #include "keeper/CookiesForm.h"
+#include "options/Policy.h"
 #include "startup/AddEditForm.h"
 #include "ui/Application.h"
 #include "ui/ProcessMessages.h"
@@ -354,6 +357,36 @@ int main() {
             Settle();
             Save(dialog.Handle(), folder + L"\\startup-edit.bmp");
             dialog.Hide();
+        }
+
+        // Settings set by policy (the user's policy key, in the volatile scratch): a track always erased and
+        // one never erased on the first panel, the shred passes and the erase at shutdown in the Options.
+        {
+            HKEY policyKey = nullptr;
+            RegCreateKeyExW(HKEY_CURRENT_USER, kPolicyKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                            &policyKey, nullptr);
+            const wchar_t always[] = L"ie.cookies\0", never[] = L"ie.history\0";
+            RegSetValueExW(policyKey, policy::kAlwaysErased, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(always), sizeof always);
+            RegSetValueExW(policyKey, policy::kNeverErased, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(never), sizeof never);
+            const DWORD passes = 3, on = 1;
+            RegSetValueExW(policyKey, L"ShredPasses", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&passes), sizeof passes);
+            RegSetValueExW(policyKey, L"EraseOnShutdown", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+            RegCloseKey(policyKey);
+            main.LoadPanelSelections();
+            main.GBar.Click(1, 0);
+            Settle();
+            Save(main.Handle(), folder + L"\\policy-browsers.bmp");
+            ReadOptionsInForce(program.Settings);
+            program.frmOptions.ShowValues();
+            program.frmOptions.Show();
+            program.frmOptions.CenterOn(main.Handle());
+            const wchar_t* policyPages[] = {L"policy-options-security", L"policy-options-schedule"};
+            for (int page = 1; page < 3; ++page) {
+                program.frmOptions.PageControl1.SetActivePageIndex(page);
+                Settle();
+                Save(program.frmOptions.Handle(), folder + L"\\" + policyPages[page - 1] + L".bmp");
+            }
+            program.frmOptions.Hide();
         }
 
         // What the program has at the top level, for a look at what a task bar may show.
