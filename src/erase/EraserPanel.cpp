@@ -72,6 +72,33 @@ ui::CheckBox* TEraserPanel::BoxOf(int trackId) {
     return nullptr;
 }
 
+void TEraserPanel::ShowTrackSize(int trackId, const std::wstring& text) {
+    ui::CheckBox* box = BoxOf(trackId);
+    if (!box) return;
+    auto found = std::find_if(sizes_.begin(), sizes_.end(), [&](const ui::Label& size) { return size.Tag == trackId; });
+    if (found == sizes_.end()) {
+        RECT bounds = box->Bounds();
+        ui::Label& label = sizes_.emplace_back();
+        label.Create(Handle(), text, bounds.right + 4, bounds.top + 3);
+        label.Tag = trackId;
+        label.SetVisible(!text.empty());
+        return;
+    }
+    found->SetText(text);
+    found->FitToCaption();
+    found->SetVisible(!text.empty());
+}
+
+std::wstring TEraserPanel::TrackSize(int trackId) const {
+    for (const ui::Label& size : sizes_)
+        if (size.Tag == trackId && size.Visible()) return size.Text();
+    return {};
+}
+
+void TEraserPanel::ClearTrackSizes() {
+    for (ui::Label& size : sizes_) size.SetVisible(false);
+}
+
 void TEraserPanel::Klik() {
     if (RebuildEraseList) RebuildEraseList();
 }

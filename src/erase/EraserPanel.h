@@ -11,6 +11,7 @@
 #include "erase/TrackSelection.h"
 #include "erase/Tracks.h"
 #include "ui/Buttons.h"
+#include "ui/Label.h"
 #include "ui/Window.h"
 
 namespace sweepora {
@@ -31,6 +32,13 @@ public:
 
     void Klik();
     void bCheckClick();
+
+    // Beside a track's box, what Analyse found for it; a track of another panel is passed over.
+    void ShowTrackSize(int trackId, const std::wstring& text);
+    // The size beside a track's box; empty when none shows.
+    std::wstring TrackSize(int trackId) const;
+    // No size beside any box.
+    void ClearTrackSizes();
 
 protected:
     // groupsPerRow: how many group boxes each row of the panel holds, top to bottom; empty puts them all
@@ -55,6 +63,7 @@ private:
     std::wstring title_, subtitle_;
     std::deque<ui::GroupBox> groups_;
     std::deque<ui::CheckBox> boxes_;
+    std::deque<ui::Label> sizes_;  // made when a track's size is first shown; Tag is the track
 };
 
 // The tracks whose boxes are checked on the given panels (a panel not given, nullptr, counts for none).
