@@ -27,7 +27,7 @@ TfrmStart::TfrmStart() {
     layout.style |= WS_CLIPCHILDREN;  // no group boxes: the list repaints without flicker
     CreateFromSpec(layout);
 
-    JLV.Create(Handle(), 0, 0, 100, 100, {{L" Item to be erased", 270}, {L" Status", 210}});
+    JLV.Create(Handle(), 0, 0, 100, 100, {{L" Item to be erased", 230}, {L" Status", 250}});
     JLV.SetAccessibleName(L"Items to be erased");
     ProgressBar1.Create(Handle(), 0, 0, 100, kProgressHeight);
 

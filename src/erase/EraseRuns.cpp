@@ -215,24 +215,29 @@ void TEraseRuns::PreviewEraseList() {
 
 void TEraseRuns::AnalyseEraseList() {
     if (EraseRunning()) return;
-    DropAnalysis();
     std::vector<int> listed = ListedTracks();
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     ItemsByTrack plan = PlanEraseList();
     SetCursor(previous);
+    // A list rebuilt while the plan went on is not the list it was made of.
+    if (ListedTracks() == listed) ShowAnalysis(std::move(plan));
+}
+
+void TEraseRuns::ShowAnalysis(ItemsByTrack plan) {
+    DropAnalysis();
     TfrmStart& list = *parts_.list;
+    list.ResetStatuses();  // a row the plan did not reach says nothing of a run before
     for (const TrackItems& track : plan.Tracks()) {
         if (!track.track) continue;
         TrackAnalysis analysis = AnalysisOf(track);
         if (int item = list.ItemOfTrack(track.track->id); item >= 0) {
-            list.JLV.SetImageIndex(item, TfrmStart::kWaitingImage);
             list.JLV.SetItemText(item, 1, AnalysisStatus(analysis));
         }
         for (TEraserPanel* panel : parts_.panels)
             if (panel) panel->ShowTrackSize(track.track->id, AnalysisSize(analysis));
     }
     analysis_ = std::move(plan);
-    analysedTracks_ = std::move(listed);
+    analysedTracks_ = ListedTracks();
 }
 
 const ItemsByTrack* TEraseRuns::Analysis() const {

@@ -58,6 +58,8 @@ public:
     // Plans an erase of what the list holds now and shows on each row what its track would remove and what
     // would stay, and beside each listed track's box its size; nothing changes.
     void AnalyseEraseList();
+    // Shows a plan of the listed tracks as AnalyseEraseList does, and keeps it as the analysis.
+    void ShowAnalysis(ItemsByTrack plan);
     // The last analysis, while the list holds the tracks it was made of; nullptr otherwise. A rebuilt list
     // and the end of an erase run drop it.
     const ItemsByTrack* Analysis() const;

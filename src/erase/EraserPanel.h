@@ -58,6 +58,7 @@ protected:
 
 private:
     void LayOutGroups(std::vector<int> groupsPerRow);
+    void PlaceTrackSize(const ui::CheckBox& box, const ui::Label& label) const;
 
     EraserPanelId panelId_;
     std::wstring title_, subtitle_;
