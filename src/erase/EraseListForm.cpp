@@ -30,22 +30,23 @@ TfrmStart::TfrmStart() {
     JLV.Create(Handle(), 0, 0, 100, 100, {{L" Item to be erased", 230}, {L" Status", 250}});
     JLV.SetAccessibleName(L"Items to be erased");
     ProgressBar1.Create(Handle(), 0, 0, 100, kProgressHeight);
+    // Made in reading order, which is the order Tab goes: the links under the list, then the buttons.
+    lnkHistory.Create(Handle(), L"History", 0, 0, kLinkColor);
+    lnkHistory.OnClick = [this] { lnkHistoryClick(); };
+    lnkOpenLog.Create(Handle(), L"Open log", 0, 0, kLinkColor);
+    lnkOpenLog.SetVisible(false);
+    lnkOpenLog.OnClick = [this] { lnkOpenLogClick(); };
 
     btnStart.Create(Handle(), L"START ERASING WITHOUT RECOVERY", 0, 0, 100, kButtonHeight);
     btnStart.OnClick = [this] { btnStartClick(); };
     btnCancel.Create(Handle(), L"CANCEL ERASING", 0, 0, 100, kButtonHeight);
     btnCancel.SetVisible(false);
-    btnPreview.Create(Handle(), L"Preview", 0, 0, kPreviewWidth, kButtonHeight);
-    btnPreview.OnClick = [this] { btnPreviewClick(); };
     btnAnalyse.Create(Handle(), L"Analyse", 0, 0, kPreviewWidth, kButtonHeight);
     btnAnalyse.OnClick = [this] { btnAnalyseClick(); };
+    btnPreview.Create(Handle(), L"Preview", 0, 0, kPreviewWidth, kButtonHeight);
+    btnPreview.OnClick = [this] { btnPreviewClick(); };
     DpiChanged();
     btnCancel.OnClick = [this] { btnCancelClick(); };
-    lnkOpenLog.Create(Handle(), L"Open log", 0, 0, kLinkColor);
-    lnkOpenLog.SetVisible(false);
-    lnkOpenLog.OnClick = [this] { lnkOpenLogClick(); };
-    lnkHistory.Create(Handle(), L"History", 0, 0, kLinkColor);
-    lnkHistory.OnClick = [this] { lnkHistoryClick(); };
     LayOut();
 }
 

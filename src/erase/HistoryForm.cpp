@@ -4,7 +4,7 @@
 
 namespace sweepora {
 
-TfrmHistory::TfrmHistory(HWND owner) : TListsWindow(owner, L"TfrmHistory", L"History", 720, 400, SIZE{420, 240}) {
+TfrmHistory::TfrmHistory(HWND owner) : TListsForm(owner, L"TfrmHistory", L"History", 720, 400, SIZE{420, 240}) {
     lbNote.Create(Handle(), L"", kMargin, kMargin, 400, kLabelHeight);
     lvRuns.Create(Handle(), 0, 0, 100, 100,
                   {{L"Time", 130}, {L"What ran", 330}, {L"Items", 70, true}, {L"Space", 80, true}, {L"Stays", 60, true}});

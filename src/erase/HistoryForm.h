@@ -3,7 +3,7 @@
 // opens from its row.
 #include <vector>
 
-#include "erase/ListsWindow.h"
+#include "erase/ListsForm.h"
 #include "erase/RunHistory.h"
 #include "ui/Buttons.h"
 #include "ui/Label.h"
@@ -11,7 +11,7 @@
 
 namespace sweepora {
 
-class TfrmHistory : public TListsWindow {
+class TfrmHistory : public TListsForm {
 public:
     // owner: the window the History is shown over.
     explicit TfrmHistory(HWND owner);

@@ -29,7 +29,7 @@ void ShowRows(const ui::ListView& list, const SortedRows& rows, int columns) {
 
 }  // namespace
 
-TfrmPreview::TfrmPreview(HWND owner) : TListsWindow(owner, L"TfrmPreview", L"Preview", 800, 520, SIZE{420, 320}) {
+TfrmPreview::TfrmPreview(HWND owner) : TListsForm(owner, L"TfrmPreview", L"Preview", 800, 520, SIZE{420, 320}) {
     lbSummary.Create(Handle(), L"", kMargin, kMargin, 400, kLabelHeight);
     lvTracks.Create(Handle(), 0, 0, 100, 100,
                     {{L"Track", 440}, {L"Items", 80, true}, {L"Size", 100, true}, {L"Stays", 80, true}});

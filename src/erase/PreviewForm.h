@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "erase/ItemsByTrack.h"
-#include "erase/ListsWindow.h"
+#include "erase/ListsForm.h"
 #include "erase/SortedRows.h"
 #include "ui/Buttons.h"
 #include "ui/Edit.h"
@@ -16,7 +16,7 @@
 
 namespace sweepora {
 
-class TfrmPreview : public TListsWindow {
+class TfrmPreview : public TListsForm {
 public:
     // owner: the window the Preview is shown over.
     explicit TfrmPreview(HWND owner);

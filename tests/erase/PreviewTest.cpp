@@ -214,3 +214,37 @@ TEST_F(PreviewTest, TheAnalysisGoesWhenTheListChangesAndAfterAnErase) {
     EXPECT_FALSE(FileExists(profile.Folder(kTempFolder) + L"\\a.tmp"));
     ExpectIdle();
 }
+
+TEST_F(PreviewTest, ASizeBesideABoxCoversNeitherTheBoxNorTheLinkBesideIt) {
+    const int urls = FindTrack(L"ie.typed-urls")->id, cookies = FindTrack(L"ie.cookies")->id;
+    Box(urls).Click();
+    Box(cookies).Click();
+    ItemsByTrack plan;
+    plan.TrackStarted(*FindTrack(urls));
+    plan.ItemFound(MakeEraseItem(EraseItemKind::RegistryValue, L"HKEY_CURRENT_USER\\Software\\T", L"url1"));
+    plan.TrackStarted(*FindTrack(cookies));
+    plan.ItemFound(MakeEraseItem(EraseItemKind::File, L"C:\\t\\a.txt", {}, 143));
+    runs.ShowAnalysis(plan);
+
+    struct Beside {
+        int track;
+        const ui::LinkLabel& link;
+    };
+    // As analysed, and a text wider than the room between the link and the group's edge.
+    for (const Beside& beside : {Beside{urls, browsers.Label3}, Beside{cookies, browsers.Label1}})
+        for (bool wide : {false, true}) {
+            if (wide) browsers.ShowTrackSize(beside.track, L"1,234,567 items in all");
+            const std::wstring text = SizeBeside(beside.track);
+            ASSERT_FALSE(text.empty());
+            const ui::Control* size = nullptr;
+            for (HWND child = GetWindow(browsers.Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+                if (auto label = dynamic_cast<const ui::Label*>(ui::Control::FromHandle(child));
+                    label && label != &beside.link && label->Text() == text)
+                    size = label;
+            ASSERT_NE(size, nullptr) << beside.track;
+            const RECT at = size->Bounds(), box = Box(beside.track).Bounds(), link = beside.link.Bounds();
+            EXPECT_GE(at.left, box.right) << beside.track;
+            EXPECT_GE(at.left, link.right) << beside.track;
+            EXPECT_TRUE(at.top < box.bottom && box.top < at.bottom) << "on the box's row: " << beside.track;
+        }
+}

@@ -7,7 +7,7 @@
 
 namespace sweepora {
 
-class TListsWindow : public ui::ModalWindow {
+class TListsForm : public ui::ModalWindow {
 protected:
     // Their common measures, in design units.
     static constexpr int kMargin = 8;
@@ -17,7 +17,7 @@ protected:
 
     // owner: the window it is shown over; width and height its first size, minimum its smallest, in
     // design units.
-    TListsWindow(HWND owner, const wchar_t* className, const wchar_t* caption, int width, int height, SIZE minimum);
+    TListsForm(HWND owner, const wchar_t* className, const wchar_t* caption, int width, int height, SIZE minimum);
 
     // Places the controls for the client size; the derived window calls it once its controls are made.
     virtual void LayOut() const {}

@@ -1,8 +1,8 @@
-#include "erase/ListsWindow.h"
+#include "erase/ListsForm.h"
 
 namespace sweepora {
 
-TListsWindow::TListsWindow(HWND owner, const wchar_t* className, const wchar_t* caption, int width, int height,
+TListsForm::TListsForm(HWND owner, const wchar_t* className, const wchar_t* caption, int width, int height,
                            SIZE minimum)
     : minimum_(minimum) {
     ui::WindowSpec layout;
@@ -17,16 +17,16 @@ TListsWindow::TListsWindow(HWND owner, const wchar_t* className, const wchar_t* 
     CreateFromSpec(layout);
 }
 
-void TListsWindow::FormShow() {
+void TListsForm::FormShow() {
     if (HWND owner = GetWindow(Handle(), GW_OWNER)) CenterOn(owner);
     FirstFocus().SetFocus();
 }
 
-void TListsWindow::Resized(ui::SizeChange) { LayOut(); }
+void TListsForm::Resized(ui::SizeChange) { LayOut(); }
 
-std::optional<SIZE> TListsWindow::MinimumSize() const { return minimum_; }
+std::optional<SIZE> TListsForm::MinimumSize() const { return minimum_; }
 
-LRESULT TListsWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TListsForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // Enter and Escape close it, as in any dialog.
     if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && lParam == 0 &&
         (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
