@@ -1,5 +1,8 @@
 #include "erase/EraseListForm.h"
 
+#include "erase/HistoryForm.h"
+#include "erase/RunHistory.h"
+#include "erase/RunLog.h"
 #include "support/ProgramFlags.h"
 #include "ui/Dpi.h"
 #include "ui/Panel.h"
@@ -15,7 +18,7 @@ constexpr int kProgressHeight = 8;
 constexpr int kButtonHeight = 40;
 constexpr int kLinkRowHeight = 18;
 constexpr COLORREF kLinkColor = RGB(0x00, 0x00, 0x80);
-constexpr int kPreviewWidth = 100;
+constexpr int kPreviewWidth = 90;  // also of Analyse
 
 }  // namespace
 
@@ -24,21 +27,26 @@ TfrmStart::TfrmStart() {
     layout.style |= WS_CLIPCHILDREN;  // no group boxes: the list repaints without flicker
     CreateFromSpec(layout);
 
-    JLV.Create(Handle(), 0, 0, 100, 100, {{L" Item to be erased", 270}, {L" Status", 210}});
+    JLV.Create(Handle(), 0, 0, 100, 100, {{L" Item to be erased", 230}, {L" Status", 250}});
     JLV.SetAccessibleName(L"Items to be erased");
     ProgressBar1.Create(Handle(), 0, 0, 100, kProgressHeight);
+    // Made in reading order, which is the order Tab goes: the links under the list, then the buttons.
+    lnkHistory.Create(Handle(), L"History", 0, 0, kLinkColor);
+    lnkHistory.OnClick = [this] { lnkHistoryClick(); };
+    lnkOpenLog.Create(Handle(), L"Open log", 0, 0, kLinkColor);
+    lnkOpenLog.SetVisible(false);
+    lnkOpenLog.OnClick = [this] { lnkOpenLogClick(); };
 
     btnStart.Create(Handle(), L"START ERASING WITHOUT RECOVERY", 0, 0, 100, kButtonHeight);
     btnStart.OnClick = [this] { btnStartClick(); };
     btnCancel.Create(Handle(), L"CANCEL ERASING", 0, 0, 100, kButtonHeight);
     btnCancel.SetVisible(false);
+    btnAnalyse.Create(Handle(), L"Analyse", 0, 0, kPreviewWidth, kButtonHeight);
+    btnAnalyse.OnClick = [this] { btnAnalyseClick(); };
     btnPreview.Create(Handle(), L"Preview", 0, 0, kPreviewWidth, kButtonHeight);
     btnPreview.OnClick = [this] { btnPreviewClick(); };
     DpiChanged();
     btnCancel.OnClick = [this] { btnCancelClick(); };
-    lnkOpenLog.Create(Handle(), L"Open log", 0, 0, kLinkColor);
-    lnkOpenLog.SetVisible(false);
-    lnkOpenLog.OnClick = [this] { lnkOpenLogClick(); };
     LayOut();
 }
 
@@ -66,22 +74,26 @@ void TfrmStart::LayOut() const {
     int width = client.right - 2 * kMargin;
     int buttonTop = client.bottom - kMargin - kButtonHeight;
     int progressTop = buttonTop - kMargin - kProgressHeight;
-    // The link to the last run's log sits under the list, at its right, once there is one.
-    int listBottom = progressTop - 2;
-    if (!runLog_.empty()) {
+    // Under the list: the link to the history at its left, the link to the last run's log at its right
+    // once there is one.
+    int listBottom = progressTop - 2 - kLinkRowHeight;
+    auto placeLink = [&](const ui::LinkLabel& link, bool atRight) {
         // Measured in the font of the window's DPI, so the text fits whatever DPI the label was made at.
-        SIZE text = ui::TextExtent(Font(), lnkOpenLog.Text());
+        SIZE text = ui::TextExtent(Font(), link.Text());
         int linkWidth = ui::Unscale(text.cx, Dpi()) + 4, linkHeight = ui::Unscale(text.cy, Dpi()) + 2;
-        listBottom -= kLinkRowHeight;
-        lnkOpenLog.SetBounds(kMargin + width - linkWidth, listBottom + (kLinkRowHeight - linkHeight) / 2, linkWidth, linkHeight);
-    }
+        link.SetBounds(atRight ? kMargin + width - linkWidth : kMargin, listBottom + (kLinkRowHeight - linkHeight) / 2,
+                       linkWidth, linkHeight);
+    };
+    placeLink(lnkHistory, false);
+    if (!runLog_.empty()) placeLink(lnkOpenLog, true);
     JLV.SetBounds(kMargin, kMargin, width, listBottom - kMargin);
     JLV.ShareWidth();
     ProgressBar1.SetBounds(kMargin, progressTop, width, kProgressHeight);
-    int startWidth = width - kPreviewWidth - kMargin;
+    int startWidth = width - 2 * (kPreviewWidth + kMargin);
     btnStart.SetBounds(kMargin, buttonTop, startWidth, kButtonHeight);
     btnCancel.SetBounds(kMargin, buttonTop, startWidth, kButtonHeight);
-    btnPreview.SetBounds(kMargin + startWidth + kMargin, buttonTop, kPreviewWidth, kButtonHeight);
+    btnAnalyse.SetBounds(kMargin + startWidth + kMargin, buttonTop, kPreviewWidth, kButtonHeight);
+    btnPreview.SetBounds(kMargin + startWidth + kPreviewWidth + 2 * kMargin, buttonTop, kPreviewWidth, kButtonHeight);
 }
 
 void TfrmStart::btnStartClick() {
@@ -89,6 +101,7 @@ void TfrmStart::btnStartClick() {
     UpdateWindow(JLV.Handle());
     Sleep(100);
     btnStart.SetVisible(false);
+    btnAnalyse.SetVisible(false);
     btnPreview.SetVisible(false);
     btnCancel.SetVisible(true);
     CancelRequested = false;
@@ -97,6 +110,7 @@ void TfrmStart::btnStartClick() {
         ~Restore() {
             form.btnCancel.SetVisible(false);
             form.btnStart.SetVisible(true);
+            form.btnAnalyse.SetVisible(true);
             form.btnPreview.SetVisible(true);
             form.ProgressBar1.SetPosition(1);
             form.ProgressBar1.SetMax(1);  // left full
@@ -119,6 +133,16 @@ void TfrmStart::SetRunLog(const std::wstring& path) {
 
 void TfrmStart::btnPreviewClick() {
     if (PreviewEraseList) PreviewEraseList();
+}
+
+void TfrmStart::btnAnalyseClick() {
+    if (AnalyseEraseList) AnalyseEraseList();
+}
+
+void TfrmStart::lnkHistoryClick() const {
+    TfrmHistory history(GetAncestor(Handle(), GA_ROOT));
+    history.Fill(ReadRunHistory(RunLog::Folder()));
+    ui::ShowModal(history);
 }
 
 void TfrmStart::AddTrack(ui::CheckBox& box) { JLV.SetItemText(JLV.AddItem(box.Text(), kWaitingImage, &box), 1, kStatusWaiting); }

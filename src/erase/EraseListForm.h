@@ -1,7 +1,8 @@
 #pragma once
 // The erase list window: the list JLV of the tracks to erase with their statuses and pictures, the
-// progress bar of a run, the buttons that start and cancel a run (one shows at a time), the button that
-// previews what a run would remove, and after a run the link to its log.
+// progress bar of a run, the buttons that start and cancel a run (one shows at a time), the buttons that
+// analyse and preview what a run would remove, the link to the history of the runs, and after a run the
+// link to its log.
 #include <functional>
 #include <string>
 
@@ -32,17 +33,24 @@ public:
     ui::ProgressBar ProgressBar1;
     ui::Button btnStart;   // "START ERASING WITHOUT RECOVERY"
     ui::Button btnCancel;  // "CANCEL ERASING", hidden when idle
-    ui::Button btnPreview;  // "Preview", beside the start button; hidden during a run
+    ui::Button btnAnalyse;  // "Analyse", beside the start button; hidden during a run
+    ui::Button btnPreview;  // "Preview", beside it; hidden during a run
+    ui::LinkLabel lnkHistory;  // "History": the last runs, each with its log
     ui::LinkLabel lnkOpenLog;  // "Open log": the last run's log; shown once a run has kept one
 
     // The main window's RunEraseList, run by btnStartClick; set by the main window.
     std::function<void()> RunEraseList;
     // Shows what erasing the list would remove, changing nothing; run by btnPreviewClick.
     std::function<void()> PreviewEraseList;
+    // Shows on each row what erasing the list would remove, changing nothing; run by btnAnalyseClick.
+    std::function<void()> AnalyseEraseList;
 
     void btnStartClick();
     void btnCancelClick();
     void btnPreviewClick();
+    void btnAnalyseClick();
+    // Shows the runs kept in the log folder, newest first.
+    void lnkHistoryClick() const;
     void lnkOpenLogClick() const;
 
     // The log of the run that has just ended, offered through lnkOpenLog.

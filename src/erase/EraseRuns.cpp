@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/Dustvane.h"
+#include "erase/EraseAnalysis.h"
 #include "erase/PreviewForm.h"
 #include "erase/RunLog.h"
 #include "erase/TrackPolicy.h"
@@ -93,6 +94,7 @@ TEraseRuns::TEraseRuns(TEraseRunParts parts) : parts_(std::move(parts)) {
         if (panel) panel->RebuildEraseList = [this] { RebuildEraseList(); };
     parts_.list->RunEraseList = [this] { RunEraseList(); };
     parts_.list->PreviewEraseList = [this] { PreviewEraseList(); };
+    parts_.list->AnalyseEraseList = [this] { AnalyseEraseList(); };
     parts_.showRunMenu(false);
 }
 
@@ -108,6 +110,7 @@ std::vector<ui::CheckBox*> TEraseRuns::AllBoxes() const {
 TrackSelection TEraseRuns::Selection() const { return TrackPolicy(ReadTrackPolicy()).Applied(ChosenOn(parts_.panels)); }
 
 void TEraseRuns::RebuildEraseList() {
+    DropAnalysis();
     TfrmStart& list = *parts_.list;
     list.JLV.BeginUpdate();
     list.JLV.Clear();
@@ -170,6 +173,7 @@ void TEraseRuns::RunEraseList() {
     PrepareRun();
     AtEnd end{[this] {
         if (!LeaveRun()) return;
+        DropAnalysis();  // what it found is what the run took
         parts_.hideBalloon();
         RestoreTrayItems();
         if (parts_.runsEnded) parts_.runsEnded();
@@ -204,7 +208,47 @@ void TEraseRuns::PreviewEraseList() {
     SetCursor(previous);
     TfrmPreview preview(GetAncestor(parts_.list->Handle(), GA_ROOT));
     preview.Fill(listed, plan);
-    ui::ShowModal(preview);
+    // "Erase these" is the start button's run, of the tracks previewed only: a list changed meanwhile
+    // erases nothing.
+    if (ui::ShowModal(preview) == ui::mrYes && ListedTracks() == listed && !listed.empty()) parts_.list->btnStartClick();
+}
+
+void TEraseRuns::AnalyseEraseList() {
+    if (EraseRunning()) return;
+    std::vector<int> listed = ListedTracks();
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    ItemsByTrack plan = PlanEraseList();
+    SetCursor(previous);
+    // A list rebuilt while the plan went on is not the list it was made of.
+    if (ListedTracks() == listed) ShowAnalysis(std::move(plan));
+}
+
+void TEraseRuns::ShowAnalysis(ItemsByTrack plan) {
+    DropAnalysis();
+    TfrmStart& list = *parts_.list;
+    list.ResetStatuses();  // a row the plan did not reach says nothing of a run before
+    for (const TrackItems& track : plan.Tracks()) {
+        if (!track.track) continue;
+        TrackAnalysis analysis = AnalysisOf(track);
+        if (int item = list.ItemOfTrack(track.track->id); item >= 0) {
+            list.JLV.SetItemText(item, 1, AnalysisStatus(analysis));
+        }
+        for (TEraserPanel* panel : parts_.panels)
+            if (panel) panel->ShowTrackSize(track.track->id, AnalysisSize(analysis));
+    }
+    analysis_ = std::move(plan);
+    analysedTracks_ = ListedTracks();
+}
+
+const ItemsByTrack* TEraseRuns::Analysis() const {
+    return analysis_ && ListedTracks() == analysedTracks_ ? &*analysis_ : nullptr;
+}
+
+void TEraseRuns::DropAnalysis() {
+    analysis_.reset();
+    analysedTracks_.clear();
+    for (TEraserPanel* panel : parts_.panels)
+        if (panel) panel->ClearTrackSizes();
 }
 
 void TEraseRuns::RunAllTracks() {

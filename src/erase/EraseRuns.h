@@ -3,9 +3,11 @@
 // the tracks chosen on the panels; RunEraseList erases what the list holds, with statuses, progress
 // and cancelling; RunAllTracks erases every track and reports in tray balloons. Both runs are an
 // EraseSession with this window's observers; here are only the list rows, balloons and menu items.
-// PreviewEraseList is the same session planning, shown in the Preview window.
+// PreviewEraseList is the same session planning, shown in the Preview window; AnalyseEraseList plans the
+// same way and shows each track's share on its row and beside its box.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,14 @@ public:
     void PreviewEraseList();
     // The plan of the listed tracks, in list order, as PreviewEraseList shows it.
     ItemsByTrack PlanEraseList() const;
+    // Plans an erase of what the list holds now and shows on each row what its track would remove and what
+    // would stay, and beside each listed track's box its size; nothing changes.
+    void AnalyseEraseList();
+    // Shows a plan of the listed tracks as AnalyseEraseList does, and keeps it as the analysis.
+    void ShowAnalysis(ItemsByTrack plan);
+    // The last analysis, while the list holds the tracks it was made of; nullptr otherwise. A rebuilt list
+    // and the end of an erase run drop it.
+    const ItemsByTrack* Analysis() const;
 
     // True from the start to the end of a run (also while a run started inside another one goes on).
     bool EraseRunning() const noexcept { return depth_ > 0; }
@@ -76,9 +86,12 @@ private:
     // The end steps that only the outermost run takes; true when this was the outermost run.
     bool LeaveRun();
     void RestoreTrayItems() const;
+    void DropAnalysis();
 
     TEraseRunParts parts_;
     int depth_ = 0;
+    std::optional<ItemsByTrack> analysis_;
+    std::vector<int> analysedTracks_;  // the listed tracks the analysis was made of
 };
 
 }  // namespace sweepora

@@ -72,6 +72,56 @@ ui::CheckBox* TEraserPanel::BoxOf(int trackId) {
     return nullptr;
 }
 
+void TEraserPanel::ShowTrackSize(int trackId, const std::wstring& text) {
+    ui::CheckBox* box = BoxOf(trackId);
+    if (!box) return;
+    auto found = std::find_if(sizes_.begin(), sizes_.end(), [&](const ui::Label& size) { return size.Tag == trackId; });
+    ui::Label* label = found != sizes_.end() ? &*found : nullptr;
+    if (!label) {
+        label = &sizes_.emplace_back();
+        label->Create(Handle(), text, 0, 0);
+        label->Tag = trackId;
+    } else {
+        label->SetText(text);
+        label->FitToCaption();
+    }
+    PlaceTrackSize(*box, *label);
+    label->SetVisible(!text.empty());
+}
+
+void TEraserPanel::PlaceTrackSize(const ui::CheckBox& box, const ui::Label& label) const {
+    // At the right edge of the box's group, so that the sizes of a group stand in a column; never over
+    // the box or a link beside it (the keep lists' links), which may leave it reaching past the edge.
+    const RECT at = box.Bounds();
+    int right = kWidth - kMargin;
+    for (const ui::GroupBox& group : groups_) {
+        const RECT bounds = group.Bounds();
+        if (bounds.left <= at.left && at.right <= bounds.right && bounds.top <= at.top && at.bottom <= bounds.bottom)
+            right = bounds.right - 8;
+    }
+    int left = at.right + 4;
+    for (HWND child = GetWindow(Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const ui::Control* control = ui::Control::FromHandle(child);
+        if (!control || control == &box || control == &label || !control->Visible()) continue;
+        const RECT other = control->Bounds();
+        if (other.top < at.bottom && at.top < other.bottom && other.left >= at.right && other.left < right)
+            left = std::max(left, static_cast<int>(other.right) + 6);
+    }
+    const RECT size = label.Bounds();
+    const int width = size.right - size.left, height = size.bottom - size.top;
+    label.SetBounds(std::max(left, right - width), at.top + (at.bottom - at.top - height) / 2, width, height);
+}
+
+std::wstring TEraserPanel::TrackSize(int trackId) const {
+    for (const ui::Label& size : sizes_)
+        if (size.Tag == trackId && size.Visible()) return size.Text();
+    return {};
+}
+
+void TEraserPanel::ClearTrackSizes() {
+    for (ui::Label& size : sizes_) size.SetVisible(false);
+}
+
 void TEraserPanel::Klik() {
     if (RebuildEraseList) RebuildEraseList();
 }

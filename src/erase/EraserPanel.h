@@ -14,6 +14,7 @@
 #include "erase/Tracks.h"
 #include "ui/Buttons.h"
 #include "ui/ControlTips.h"
+#include "ui/Label.h"
 #include "ui/Window.h"
 
 namespace sweepora {
@@ -40,6 +41,12 @@ public:
     void ApplyTrackPolicy(const TrackPolicy& policy);
     bool LockedByPolicy(int trackId) const { return locked_.contains(trackId); }
     const ui::ControlTips& Tips() const noexcept { return tips_; }
+    // Beside a track's box, what Analyse found for it; a track of another panel is passed over.
+    void ShowTrackSize(int trackId, const std::wstring& text);
+    // The size beside a track's box; empty when none shows.
+    std::wstring TrackSize(int trackId) const;
+    // No size beside any box.
+    void ClearTrackSizes();
 
 protected:
     // groupsPerRow: how many group boxes each row of the panel holds, top to bottom; empty puts them all
@@ -61,6 +68,7 @@ protected:
 
 private:
     void LayOutGroups(std::vector<int> groupsPerRow);
+    void PlaceTrackSize(const ui::CheckBox& box, const ui::Label& label) const;
 
     EraserPanelId panelId_;
     std::wstring title_, subtitle_;
@@ -68,6 +76,7 @@ private:
     std::deque<ui::CheckBox> boxes_;
     std::set<int> locked_;
     ui::ControlTips tips_;
+    std::deque<ui::Label> sizes_;  // made when a track's size is first shown; Tag is the track
 };
 
 // The tracks whose boxes are checked on the given panels (a panel not given, nullptr, counts for none).

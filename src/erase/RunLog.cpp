@@ -24,9 +24,16 @@ const std::wregex kLogName(LR"(run-\d{4}-\d{2}-\d{2}-\d{6}-(\d{3})-[a-z]+\.log)"
 
 uint64_t Ticks(const FILETIME& time) { return (uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime; }
 
-// The names of the run logs in folder, oldest first by the files' own times. A log written later than now
-// (under a clock that was wrong then) counts as the oldest: it says nothing about the order of the runs.
-std::vector<std::wstring> RunLogNames(const std::wstring& folder) {
+void MakeFolder(const std::wstring& folder) {
+    if (!CreateDirectoryW(LongPathForm(folder).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        throw AppError(L"Cannot create the folder " + folder + L": " + SystemErrorText(GetLastError()));
+}
+
+}  // namespace
+
+// A log written later than now (under a clock that was wrong then) counts as the oldest: it says nothing
+// about the order of the runs.
+std::vector<std::wstring> RunLog::Names(const std::wstring& folder) {
     FILETIME now{};
     GetSystemTimeAsFileTime(&now);
     std::vector<std::pair<uint64_t, std::wstring>> logs;
@@ -42,13 +49,6 @@ std::vector<std::wstring> RunLogNames(const std::wstring& folder) {
     for (auto& log : logs) names.push_back(std::move(log.second));
     return names;
 }
-
-void MakeFolder(const std::wstring& folder) {
-    if (!CreateDirectoryW(LongPathForm(folder).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-        throw AppError(L"Cannot create the folder " + folder + L": " + SystemErrorText(GetLastError()));
-}
-
-}  // namespace
 
 std::wstring RunLog::Folder() {
     std::wstring appData = SpecialFolderPath(CSIDL_LOCAL_APPDATA);
@@ -71,7 +71,7 @@ RunLog::RunLog(std::wstring_view kind) {
              unsigned{now.wDay}, unsigned{now.wHour}, unsigned{now.wMinute}, unsigned{now.wSecond});
     // The next number after those of the same second, so that the names keep the order of the runs.
     int number = 1;
-    for (const std::wstring& name : RunLogNames(folder))
+    for (const std::wstring& name : Names(folder))
         if (name.starts_with(stamp)) number = std::max(number, std::stoi(name.substr(wcslen(stamp), 3)) + 1);
     for (; number <= 999 && !file_; ++number) {
         wchar_t suffix[8];
@@ -85,7 +85,7 @@ RunLog::RunLog(std::wstring_view kind) {
     if (!file_) throw AppError(L"Cannot create a run log in " + folder + L": too many runs in one second.");
 
     // The log just made is kept whatever the others' times say.
-    std::vector<std::wstring> names = RunLogNames(folder);
+    std::vector<std::wstring> names = Names(folder);
     std::erase(names, path_.substr(path_.find_last_of(L'\\') + 1));
     for (size_t old = 0; old + kKeptRuns < names.size() + 1; ++old)
         DeleteFileW(LongPathForm(JoinPath(folder, names[old])).c_str());
@@ -103,7 +103,9 @@ RunLog::RunLog(std::wstring_view kind) {
 }
 
 void RunLog::Write(const std::wstring& line) {
-    std::string bytes = ToUtf8(line) + "\r\n";
+    std::string bytes = ToUtf8(line);
+    std::replace_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    bytes += "\r\n";
     DWORD written = 0;
     WriteFile(file_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }

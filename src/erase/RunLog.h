@@ -7,6 +7,7 @@
 // in the folder is touched.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "erase/EraseSession.h"
 #include "support/Handles.h"
@@ -23,12 +24,16 @@ public:
     RunLog(const RunLog&) = delete;
     RunLog& operator=(const RunLog&) = delete;
 
-    // One line, written through at once (a run that ends abruptly keeps what it logged).
+    // One line, written through at once (a run that ends abruptly keeps what it logged). A line break in
+    // it (a registry value's name may hold one) is written as a blank, so that every line is one line.
     void Write(const std::wstring& line);
     const std::wstring& Path() const noexcept { return path_; }
 
     // The folder of the logs.
     static std::wstring Folder();
+    // The names of the run logs in folder, oldest first by the files' own times (a time later than now
+    // counts as the oldest); other files are not among them.
+    static std::vector<std::wstring> Names(const std::wstring& folder);
 
 private:
     UniqueFile file_;

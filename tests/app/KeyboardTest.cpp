@@ -207,11 +207,12 @@ TEST_F(ProgramTest, EveryWindowGoesRoundItsNamedTabStopsInReadingOrder) {
     Main().OpenKeepListEditor(0);
     Main().RzGroup1Items0Click();
     program->frmStart.btnPreviewClick();
+    program->frmStart.lnkHistoryClick();
     Main().RzGroup2Items0Click();
     program->frmJunk.btnAdd.Click();
     Main().RzGroup2Items1Click();
     program->frmStartup.frameStartup1->btnAdd.Click();
-    EXPECT_EQ(shown, 6);
+    EXPECT_EQ(shown, 7);
 }
 
 TEST_F(ProgramTest, AStatusChangeInTheEraseListIsAnnounced) {

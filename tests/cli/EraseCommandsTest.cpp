@@ -15,7 +15,10 @@
 #include "common/Snapshot.h"
 #include "engine/Dustvane.h"
 #include "erase/RecycleBin.h"
+#include "erase/RunHistory.h"
+#include "erase/RunLog.h"
 #include "support/Registry.h"
+#include "support/TextCase.h"
 #include "support/SpecialFolders.h"
 
 using namespace sweepora;
@@ -272,6 +275,15 @@ TEST(EraseCommands, ATrackThatFailsIsNamedAndTheTracksAfterItStillRun) {
     const std::string log = ReadFileBytes(Text(erase.Json()["log"]));
     EXPECT_NE(log.find("failed: Cannot open clipboard"), std::string::npos) << log;
     EXPECT_NE(log.find("Completed. Removed 2 items"), std::string::npos) << log;
+    // The History holds the console's run as it holds the window's.
+    const std::vector<RunRecord> history = ReadRunHistory(RunLog::Folder());
+    auto run = std::find_if(history.begin(), history.end(),
+                            [&](const RunRecord& record) { return SameText(record.log, Text(erase.Json()["log"])); });
+    ASSERT_NE(run, history.end());
+    EXPECT_TRUE(run->finished);
+    EXPECT_EQ(run->items, 2);
+    EXPECT_EQ(run->stays, 0);
+    EXPECT_EQ(run->tracks.size(), 2u);
 }
 
 TEST(EraseCommands, OneEraseAtATimeTheSecondWaitsOrWithNoWaitGivesUp) {

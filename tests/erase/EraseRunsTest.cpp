@@ -154,6 +154,7 @@ TEST_F(EraseTest, AStartedRunSwapsTheButtonsAndLeavesTheBarFull) {
         looked = true;
         EXPECT_FALSE(list.btnStart.Visible());
         EXPECT_FALSE(list.btnPreview.Visible());
+        EXPECT_FALSE(list.btnAnalyse.Visible());
         EXPECT_TRUE(list.btnCancel.Visible());
         // Pressed again: pictures back to waiting at once, statuses kept until each item is reached.
         EXPECT_EQ(Images(), (std::vector<int>{1, 0}));
@@ -163,6 +164,7 @@ TEST_F(EraseTest, AStartedRunSwapsTheButtonsAndLeavesTheBarFull) {
     EXPECT_TRUE(looked);
     EXPECT_TRUE(list.btnStart.Visible());
     EXPECT_TRUE(list.btnPreview.Visible());
+    EXPECT_TRUE(list.btnAnalyse.Visible());
     EXPECT_FALSE(list.btnCancel.Visible());
     EXPECT_EQ(list.ProgressBar1.Max(), 1);
     EXPECT_EQ(list.ProgressBar1.Position(), 1);

@@ -1,11 +1,9 @@
-// Saves pictures of the program's windows for a person to look at: the main window with each eraser panel
-// (the focus on the group bar), with the junk remover (also maximised), with the erase list after a run, the
-// Preview window, the about box, the Options, the keep-list editor, the startup manager and its add/edit
-// dialog, and the first panel and the Options with settings set by policy. Run it under Wine with a display;
-// the pictures go to the folder given as the first argument, as BMP files. A DPI as the second argument is
-// announced to the main window once it shows, as
-// Windows does when it moves to another screen, before the panels are shown. The registry it reads and
-// writes is a scratch key.
+// Saves pictures of the program's windows for a person to look at, in the states worth looking at (each
+// picture's name says which: the main window with each panel, the erase list before, after a run and after
+// Analyse, the tools, the dialogs, settings set by policy, ...). Run it under Wine with a display; the
+// pictures go to the folder given as the first argument, as BMP files. A DPI as the second argument is
+// announced to the main window once it shows, as Windows does when it moves to another screen, before the
+// panels are shown. The registry it reads and writes is a scratch key.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -14,7 +12,9 @@
 #include <vector>
 
 #include "app/Program.h"
+#include "erase/HistoryForm.h"
 #include "erase/PreviewForm.h"
+#include "erase/RunLog.h"
 #include "junk/JunkForm.h"
 #include "keeper/CookiesForm.h"
 #include "options/Policy.h"
@@ -62,6 +62,31 @@ void Save(HWND window, const std::wstring& file) {
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
+}
+
+// What a plan of a few tracks reports (the engine is detached here, so the plan is told by hand).
+ItemsByTrack SamplePlan() {
+    ItemsByTrack plan;
+    const std::wstring user = L"HKEY_CURRENT_USER\\Software\\Microsoft\\";
+    const std::wstring temp = L"C:\\Users\\alice\\AppData\\Local\\Temp\\";
+    plan.TrackStarted(*FindTrack(1));
+    plan.ItemFound(MakeEraseItem(EraseItemKind::RegistryValue, user + L"Internet Explorer\\TypedURLs", L"url2"));
+    plan.ItemFound(MakeEraseItem(EraseItemKind::RegistryValue,
+                                 user + L"Windows\\CurrentVersion\\Explorer\\RunMRU", L"a"));
+    plan.TrackStarted(*FindTrack(2));
+    plan.ItemFound(MakeEraseItem(EraseItemKind::File, L"C:\\Users\\alice\\Cookies\\alice@ads[1].txt", {}, 143));
+    plan.ItemFound(MakeEraseItem(EraseItemKind::IndexRecords, L"C:\\Users\\alice\\Cookies\\index.dat", {}, 0, 12));
+    plan.ItemFailed(MakeEraseItem(EraseItemKind::File, L"C:\\Users\\alice\\Cookies\\alice@bank[1].txt", {}, 96),
+                    L"In use by another program; it is deleted at the next start of Windows.");
+    plan.TrackStarted(*FindTrack(14));
+    plan.TrackStarted(*FindTrack(18));
+    for (int i = 1; i <= 12; ++i)
+        plan.ItemFound(MakeEraseItem(EraseItemKind::File, temp + L"setup" + std::to_wstring(i) + L".tmp", {},
+                                     i * 73421));
+    plan.ItemFound(MakeEraseItem(EraseItemKind::File, temp + L"Setup\\"));
+    plan.TrackStarted(*FindTrack(20));
+    plan.ItemFound(MakeEraseItem(EraseItemKind::Clipboard));
+    return plan;
 }
 
 }  // namespace
@@ -229,29 +254,22 @@ int main() {
         Settle();
         Save(main.Handle(), folder + L"\\erase-list.bmp");
 
+        // Analyse, told the sample plan: the list's rows, then two panels with the sizes beside their boxes.
+        program.Eraser.ShowAnalysis(SamplePlan());
+        Settle();
+        Save(main.Handle(), folder + L"\\erase-list-analysed.bmp");
+        main.GBar.Click(1, 0);
+        Settle();
+        Save(main.Handle(), folder + L"\\browsers-analysed.bmp");
+        main.GBar.Click(1, 2);
+        Settle();
+        Save(main.Handle(), folder + L"\\windows-analysed.bmp");
+        main.RzGroup1Items0Click();
+
         // The Preview window, with what a plan of a few tracks reports (the engine is detached here, so the
         // plan is told by hand), the second track selected.
         {
-            ItemsByTrack plan;
-            const std::wstring user = L"HKEY_CURRENT_USER\\Software\\Microsoft\\";
-            const std::wstring temp = L"C:\\Users\\alice\\AppData\\Local\\Temp\\";
-            plan.TrackStarted(*FindTrack(1));
-            plan.ItemFound(MakeEraseItem(EraseItemKind::RegistryValue, user + L"Internet Explorer\\TypedURLs", L"url2"));
-            plan.ItemFound(MakeEraseItem(EraseItemKind::RegistryValue,
-                                         user + L"Windows\\CurrentVersion\\Explorer\\RunMRU", L"a"));
-            plan.TrackStarted(*FindTrack(2));
-            plan.ItemFound(MakeEraseItem(EraseItemKind::File, L"C:\\Users\\alice\\Cookies\\alice@ads[1].txt", {}, 143));
-            plan.ItemFound(MakeEraseItem(EraseItemKind::IndexRecords, L"C:\\Users\\alice\\Cookies\\index.dat", {}, 0, 12));
-            plan.ItemFailed(MakeEraseItem(EraseItemKind::File, L"C:\\Users\\alice\\Cookies\\alice@bank[1].txt", {}, 96),
-                            L"In use by another program; it is deleted at the next start of Windows.");
-            plan.TrackStarted(*FindTrack(14));
-            plan.TrackStarted(*FindTrack(18));
-            for (int i = 1; i <= 12; ++i)
-                plan.ItemFound(MakeEraseItem(EraseItemKind::File, temp + L"setup" + std::to_wstring(i) + L".tmp", {},
-                                             i * 73421));
-            plan.ItemFound(MakeEraseItem(EraseItemKind::File, temp + L"Setup\\"));
-            plan.TrackStarted(*FindTrack(20));
-            plan.ItemFound(MakeEraseItem(EraseItemKind::Clipboard));
+            ItemsByTrack plan = SamplePlan();
             TfrmPreview preview(main.Handle());
             preview.Fill({1, 2, 14, 18, 20}, plan);
             preview.Show();
@@ -262,7 +280,47 @@ int main() {
             preview.lvTracks.Select(3);
             Settle();
             Save(preview.Handle(), folder + L"\\preview-temp.bmp");
+            // The tracks by size, largest first; the items by size, largest first, filtered.
+            preview.lvTracks.OnColumnClick(2);
+            preview.lvTracks.OnColumnClick(2);
+            preview.lvItems.OnColumnClick(1);
+            preview.lvItems.OnColumnClick(1);
+            preview.edFilter.SetText(L"setup1");
+            Settle();
+            Save(preview.Handle(), folder + L"\\preview-filtered.bmp");
             preview.Hide();
+        }
+
+        // The History: the cancelled run above from its log, then a few told by hand.
+        {
+            std::vector<RunRecord> runs = ReadRunHistory(RunLog::Folder());
+            RunRecord sample;
+            sample.started = L"2026-12-30 18:04:51";
+            sample.kind = L"erase";
+            sample.tracks = {L"Delete Windows Temporary Files", L"Delete Cookies", L"Delete Run History"};
+            sample.finished = true;
+            sample.items = 412;
+            sample.space = L"38.2 MB";
+            sample.stays = 3;
+            runs.push_back(sample);
+            sample.started = L"2026-12-29 09:12:07";
+            sample.kind = L"all";
+            sample.items = 1288;
+            sample.space = L"112 MB";
+            sample.stays = 0;
+            runs.push_back(sample);
+            sample.started = L"2026-12-28 22:40:13";
+            sample.kind = L"erase";
+            sample.tracks = {L"Delete Firefox Cookies"};
+            sample.finished = false;
+            runs.push_back(sample);
+            TfrmHistory history(main.Handle());
+            history.Fill(runs);
+            history.Show();
+            history.CenterOn(main.Handle());
+            Settle();
+            Save(history.Handle(), folder + L"\\history.bmp");
+            history.Hide();
         }
 
         main.JunkScanRunning = false;
