@@ -2,12 +2,16 @@
 
 #include "options/HomePageGuard.h"
 #include "options/OptionsStorage.h"
+#include "options/ScheduledErase.h"
 #include "ui/ErrorReport.h"
 
 namespace sweepora {
 
 namespace {
 constexpr int kBoxWidth = 320;  // wider than the longest caption
+constexpr const wchar_t* kDayCaptions[] = {L"Mon", L"Tue", L"Wed", L"Thu", L"Fri", L"Sat", L"Sun"};
+// The bit of Options::scheduleDays (Sunday first) of each day box (Monday first).
+int DayBit(int box) { return 1 << ((box + 1) % 7); }
 }  // namespace
 
 TfrmOptions::TfrmOptions(HWND owner, Options& values) : values_(values) {
@@ -17,7 +21,7 @@ TfrmOptions::TfrmOptions(HWND owner, Options& values) : values_(values) {
     layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     layout.exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
     layout.width = 400;
-    layout.height = 330;
+    layout.height = 470;
     layout.x = layout.y = 0;
     layout.parent = owner;
     CreateFromSpec(layout);
@@ -50,6 +54,21 @@ TfrmOptions::TfrmOptions(HWND owner, Options& values) : values_(values) {
     chkStart.Create(schedule, L"Erase when Windows starts", 14, 16, kBoxWidth);
     chkShut.Create(schedule, L"Erase when Windows is shutdown", 14, 48, kBoxWidth);
     chkBrowserClose.Create(schedule, L"Erase when Browser is closed", 14, 80, kBoxWidth);
+    lbSchedule.Create(schedule, L"Erase on a schedule", 14, 120);
+    cmbSchedule.Create(schedule, 160, 116, 190, 120, {L"Off", L"Daily", L"Weekly", L"When the computer is idle"});
+    cmbSchedule.SetAccessibleName(lbSchedule.Text());
+    cmbSchedule.OnChange = [this] { cmbScheduleChange(); };
+    lbScheduleTime.Create(schedule, L"At (HH:MM)", 32, 154);
+    ScheduleTime.Create(schedule, 160, 150, 60, 23);
+    ScheduleTime.SetAccessibleName(L"Time of the erase");
+    for (int box = 0; box < 7; ++box) chkDays[box].Create(schedule, kDayCaptions[box], 32 + box * 46, 184, 46);
+    lbIdle.Create(schedule, L"Idle for", 32, 220);
+    ScheduleIdle.Create(schedule, 160, 216, 60, 23);
+    ScheduleIdle.SetAccessibleName(L"Idle minutes");
+    lbIdleMinutes.Create(schedule, L"minutes", 228, 220);
+    chkScheduleBattery.Create(schedule, L"Also when the computer is on battery", 32, 250, kBoxWidth - 18);
+    lbNextRun.Create(schedule, L"", 14, 286, kBoxWidth + 30, 18);
+    lbLastResult.Create(schedule, L"", 14, 306, kBoxWidth + 30, 18);
 
     SpeedButton1.Create(Handle(), L"OK", client.right - 192, client.bottom - 42, 88, 28, true);
     SpeedButton1.OnClick = [this] { SpeedButton1Click(); };
@@ -70,6 +89,18 @@ void TfrmOptions::chkHomeClick() {
     bCurrent.SetEnabled(home);
 }
 
+void TfrmOptions::cmbScheduleChange() {
+    const auto kind = static_cast<ScheduleKind>(cmbSchedule.ItemIndex());
+    const bool timed = kind == ScheduleKind::Daily || kind == ScheduleKind::Weekly;
+    ScheduleTime.SetEnabled(timed);
+    lbScheduleTime.SetEnabled(timed);
+    for (ui::CheckBox& day : chkDays) day.SetEnabled(kind == ScheduleKind::Weekly);
+    ScheduleIdle.SetEnabled(kind == ScheduleKind::Idle);
+    lbIdle.SetEnabled(kind == ScheduleKind::Idle);
+    lbIdleMinutes.SetEnabled(kind == ScheduleKind::Idle);
+    chkScheduleBattery.SetEnabled(kind != ScheduleKind::Off && cmbSchedule.ItemIndex() >= 0);
+}
+
 void TfrmOptions::bCurrentClick() { HomePage.SetText(CurrentStartPage()); }
 
 void TfrmOptions::TrackBar1Change() { TrackBar1.SetSelection(TrackBar1.SelectionStart(), TrackBar1.Position()); }
@@ -87,6 +118,7 @@ void TfrmOptions::FormShow() {
     shown_ = true;
     ReadStoredOptions(values_);
     ShowValues();
+    ShowTaskState();
     storageActive_ = true;
 }
 
@@ -122,7 +154,21 @@ void TfrmOptions::ShowValues() {
     chkStart.SetChecked(values_.eraseOnWindowsStart);
     chkShut.SetChecked(values_.eraseOnShutdown);
     chkBrowserClose.SetChecked(values_.eraseOnBrowserClose);
+    cmbSchedule.SetItemIndex(values_.scheduleKind);
+    ScheduleTime.SetText(TimeOfDayText(values_.scheduleTime));
+    for (int box = 0; box < 7; ++box) chkDays[box].SetChecked((values_.scheduleDays & DayBit(box)) != 0);
+    ScheduleIdle.SetText(std::to_wstring(values_.scheduleIdleMinutes));
+    chkScheduleBattery.SetChecked(values_.scheduleOnBattery);
     chkHomeClick();
+    cmbScheduleChange();
+}
+
+void TfrmOptions::ShowTaskState() {
+    auto task = TScheduledErase::OfThisProgram().Read();
+    lbNextRun.SetText(L"Next run: " + (!task             ? std::wstring(L"none")
+                                       : task->nextRun ? ScheduleTimeText(*task->nextRun)
+                                                       : std::wstring(L"not known")));
+    lbLastResult.SetText(L"Last result: " + (task ? LastResultText(*task) : std::wstring(L"none")));
 }
 
 void TfrmOptions::TakeValues() {
@@ -135,6 +181,15 @@ void TfrmOptions::TakeValues() {
     values_.eraseOnWindowsStart = chkStart.Checked();
     values_.eraseOnShutdown = chkShut.Checked();
     values_.eraseOnBrowserClose = chkBrowserClose.Checked();
+    // A field that holds no valid value leaves its setting as it was.
+    if (int index = cmbSchedule.ItemIndex(); index >= 0 && index < cmbSchedule.Count()) values_.scheduleKind = index;
+    if (auto time = ParseTimeOfDay(ScheduleTime.Text())) values_.scheduleTime = *time;
+    int days = 0;
+    for (int box = 0; box < 7; ++box)
+        if (chkDays[box].Checked()) days |= DayBit(box);
+    if (days) values_.scheduleDays = days;
+    if (auto idle = ParseIdleMinutes(ScheduleIdle.Text())) values_.scheduleIdleMinutes = *idle;
+    values_.scheduleOnBattery = chkScheduleBattery.Checked();
 }
 
 }  // namespace sweepora

@@ -2,6 +2,7 @@
 
 #include "options/HomePageGuard.h"
 #include "options/OptionsStorage.h"
+#include "options/ScheduledErase.h"
 #include "support/FileVersion.h"
 #include "support/Paths.h"
 #include "support/Registry.h"
@@ -43,6 +44,9 @@ void TSchedule::ApplyOptions() {
 
     // Unchecking the guard leaves a running watcher alone: its handler then does nothing.
     if (options.protectHomePage) parts_.guard->StartHomeGuard(parts_.mainWindow);
+
+    // Last: a task that cannot be registered is reported after everything else has been applied.
+    TScheduledErase::OfThisProgram().Apply(options);
 }
 
 void TSchedule::TimerAppTimer() {
