@@ -2,7 +2,6 @@
 
 #include "options/HomePageGuard.h"
 #include "options/OptionsStorage.h"
-#include "options/ScheduledErase.h"
 #include "ui/ErrorReport.h"
 
 namespace sweepora {
@@ -14,7 +13,8 @@ constexpr const wchar_t* kDayCaptions[] = {L"Mon", L"Tue", L"Wed", L"Thu", L"Fri
 int DayBit(int box) { return 1 << ((box + 1) % 7); }
 }  // namespace
 
-TfrmOptions::TfrmOptions(HWND owner, Options& values) : values_(values) {
+TfrmOptions::TfrmOptions(HWND owner, Options& values)
+    : ReadScheduledErase([] { return TScheduledErase::OfThisProgram().Read(); }), values_(values) {
     ui::WindowSpec layout;
     layout.className = L"TfrmOptions";
     layout.caption = L"Options";
@@ -164,7 +164,7 @@ void TfrmOptions::ShowValues() {
 }
 
 void TfrmOptions::ShowTaskState() {
-    auto task = TScheduledErase::OfThisProgram().Read();
+    auto task = ReadScheduledErase();
     lbNextRun.SetText(L"Next run: " + (!task             ? std::wstring(L"none")
                                        : task->nextRun ? ScheduleTimeText(*task->nextRun)
                                                        : std::wstring(L"not known")));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "options/OptionsStorage.h"
+#include "options/ScheduledErase.h"
 #include "ui/Buttons.h"
 #include "ui/ComboBox.h"
 #include "ui/Edit.h"
@@ -57,6 +58,9 @@ public:
 
     // The main window's ApplyOptions, run by FormClose; set by the main window.
     std::function<void()> ApplyOptions;
+    // The scheduled erase's task as the service gives it back; tests whose registry is redirected put
+    // their own here.
+    std::function<std::optional<TScheduledEraseTask>()> ReadScheduledErase;
 
     void chkHomeClick();
     // Enables what the chosen kind of schedule uses.

@@ -20,7 +20,9 @@ std::wstring AutorunCommand(const std::wstring& programFile) {
     return L"\"" + FolderOf(programFile) + L"Sweepora.exe\" -hidden";
 }
 
-TSchedule::TSchedule(TScheduleParts parts) : parts_(std::move(parts)) {}
+TSchedule::TSchedule(TScheduleParts parts)
+    : ApplyScheduledErase([](const Options& options) { TScheduledErase::OfThisProgram().Apply(options); }),
+      parts_(std::move(parts)) {}
 
 void TSchedule::PollBrowsers() {
     IEOpen = FindIEWindow() != nullptr;
@@ -46,7 +48,7 @@ void TSchedule::ApplyOptions() {
     if (options.protectHomePage) parts_.guard->StartHomeGuard(parts_.mainWindow);
 
     // Last: a task that cannot be registered is reported after everything else has been applied.
-    TScheduledErase::OfThisProgram().Apply(options);
+    ApplyScheduledErase(options);
 }
 
 void TSchedule::TimerAppTimer() {

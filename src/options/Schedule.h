@@ -41,6 +41,10 @@ public:
     TSchedule(const TSchedule&) = delete;
     TSchedule& operator=(const TSchedule&) = delete;
 
+    // Registers, changes or removes the scheduled erase's task for the Options (ScheduledErase.h); tests
+    // whose registry is redirected, which the service cannot be reached through, put their own here.
+    std::function<void(const Options&)> ApplyScheduledErase;
+
     // A watched browser window existed at the last poll, and at the poll before.
     bool IEOpen = false, MozillaOpen = false;
     bool IEWasOpen = false, MozillaWasOpen = false;

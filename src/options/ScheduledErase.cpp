@@ -288,7 +288,12 @@ TScheduledErase::TScheduledErase(std::wstring programFolder) : programFolder_(st
     if (!programFolder_.empty() && programFolder_.back() != L'\\') programFolder_ += L'\\';
 }
 
-TScheduledErase TScheduledErase::OfThisProgram() { return TScheduledErase(FolderOf(ProgramFilePath())); }
+TScheduledErase TScheduledErase::OfThisProgram() {
+    std::wstring folder = FolderOf(ProgramFilePath());
+    // Wine names a program outside its drives "unix\..." without the prefix that makes it a full path.
+    if (folder.starts_with(L"unix\\")) folder = L"\\\\?\\" + folder;
+    return TScheduledErase(folder);
+}
 
 void TScheduledErase::Apply(const Options& options) {
     if (options.scheduleKind == static_cast<int>(ScheduleKind::Off)) return Remove();
