@@ -188,7 +188,7 @@ const CliCommand kScheduleShowCommand{
     kShowOptions, RunShow};
 
 const CliCommand kScheduleSetCommand{
-    L"schedule set", L"(daily HH:MM | weekly DAYS HH:MM | idle MINUTES)", 2, 3,
+    L"schedule set", L"(daily HH:MM | weekly DAYS HH:MM | idle MINUTES)", 1, 3,
     L"erase the stored selection on a schedule",
     L"daily HH:MM erases every day at that time (24 hours, 00:00 to 23:59); weekly DAYS HH:MM on the\n"
     L"days given (sun,mon,tue,wed,thu,fri,sat, joined by commas); idle MINUTES when the computer has\n"
