@@ -21,7 +21,7 @@ TfrmOptions::TfrmOptions(HWND owner, Options& values)
     layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     layout.exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
     layout.width = 400;
-    layout.height = 470;
+    layout.height = 440;
     layout.x = layout.y = 0;
     layout.parent = owner;
     CreateFromSpec(layout);
@@ -61,7 +61,7 @@ TfrmOptions::TfrmOptions(HWND owner, Options& values)
     lbScheduleTime.Create(schedule, L"At (HH:MM)", 32, 154);
     ScheduleTime.Create(schedule, 160, 150, 60, 23);
     ScheduleTime.SetAccessibleName(L"Time of the erase");
-    for (int box = 0; box < 7; ++box) chkDays[box].Create(schedule, kDayCaptions[box], 32 + box * 46, 184, 46);
+    for (int box = 0; box < 7; ++box) chkDays[box].Create(schedule, kDayCaptions[box], 32 + box * 48, 184, 48);
     lbIdle.Create(schedule, L"Idle for", 32, 220);
     ScheduleIdle.Create(schedule, 160, 216, 60, 23);
     ScheduleIdle.SetAccessibleName(L"Idle minutes");
