@@ -212,7 +212,7 @@ std::wstring ScheduleProblem(const Options& options) {
     switch (static_cast<ScheduleKind>(options.scheduleKind)) {
         case ScheduleKind::Off: return {};
         case ScheduleKind::Weekly:
-            if (options.scheduleDays < 1 || options.scheduleDays > 127) return L"a weekly erase needs at least one day";
+            if (options.scheduleDays < 1 || options.scheduleDays > 127) return L"the days of a weekly erase are out of range";
             [[fallthrough]];
         case ScheduleKind::Daily:
             if (options.scheduleTime < 0 || options.scheduleTime >= 24 * 60) return L"the time of day is out of range";

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "OptionsFixture.h"
+#include "options/Schedule.h"
 #include "options/ScheduledErase.h"
 #include "support/Error.h"
+#include "support/FileVersion.h"
 
 using namespace sweepora;
 
@@ -122,4 +124,17 @@ TEST_F(OptionsScheduleTest, AFieldWithoutAValidValueKeepsItsSetting) {
     EXPECT_EQ(Values().scheduleIdleMinutes, 10);
     EXPECT_EQ(Values().scheduleDays, 2);
     EXPECT_EQ(StoredOption(L"ScheduleTime_Minutes"), L"1200");
+}
+
+TEST_F(OptionsScheduleTest, ATaskThatCannotBeRegisteredIsShownAndTheRestIsApplied) {
+    StartRecording();
+    program->Schedule.ApplyScheduledErase = [](const sweepora::Options&) {
+        throw AppError(L"Task Scheduler cannot be reached");
+    };
+    Values().loadOnWindowsStart = true;
+    Values().scheduleKind = static_cast<int>(ScheduleKind::Daily);
+    Main().ApplyOptions();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_NE(dialogs.Shown()[0].text.find(L"Task Scheduler cannot be reached"), std::wstring::npos);
+    EXPECT_EQ(AutorunValue(), AutorunCommand(ProgramFilePath()));
 }
