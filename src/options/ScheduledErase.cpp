@@ -239,15 +239,31 @@ std::wstring ScheduleTimeText(const SYSTEMTIME& local) {
     return text;
 }
 
-std::wstring ScheduledEraseXml(const Options& options, const std::wstring& programFolder, const SYSTEMTIME& today) {
+// The day of the trigger's first start: today when the time is still to come, else tomorrow, so that a
+// registration never leaves a start behind it that the service would make up for at once.
+SYSTEMTIME FirstDay(const SYSTEMTIME& now, int minutesAfterMidnight) {
+    SYSTEMTIME day = now;
+    day.wHour = day.wMinute = day.wSecond = day.wMilliseconds = 0;
+    if (now.wHour * 60 + now.wMinute < minutesAfterMidnight) return day;
+    FILETIME time;
+    SystemTimeToFileTime(&day, &time);
+    ULARGE_INTEGER ticks{{time.dwLowDateTime, time.dwHighDateTime}};
+    ticks.QuadPart += 24ULL * 60 * 60 * 10000000;
+    time = {ticks.LowPart, ticks.HighPart};
+    FileTimeToSystemTime(&time, &day);
+    return day;
+}
+
+std::wstring ScheduledEraseXml(const Options& options, const std::wstring& programFolder, const SYSTEMTIME& now) {
     const auto kind = static_cast<ScheduleKind>(options.scheduleKind);
     std::wstring trigger;
     if (kind == ScheduleKind::Idle) {
         trigger = L"<IdleTrigger><Enabled>true</Enabled></IdleTrigger>";
     } else {
         // Local time without a zone: the erase follows the computer's clock.
+        const SYSTEMTIME day = FirstDay(now, options.scheduleTime);
         wchar_t start[32];
-        swprintf(start, 32, L"%04u-%02u-%02uT%02d:%02d:00", today.wYear, today.wMonth, today.wDay,
+        swprintf(start, 32, L"%04u-%02u-%02uT%02d:%02d:00", day.wYear, day.wMonth, day.wDay,
                  options.scheduleTime / 60, options.scheduleTime % 60);
         std::wstring schedule;
         if (kind == ScheduleKind::Weekly) {
@@ -301,9 +317,9 @@ void TScheduledErase::Apply(const Options& options) {
     // The folder goes into the action between quotes: it must be a full path that cannot close them.
     if (!IsFullPath(programFolder_) || programFolder_.find_first_of(L"\"\r\n") != std::wstring::npos)
         throw AppError(L"The program's folder cannot be named in a task: " + programFolder_);
-    SYSTEMTIME today;
-    GetLocalTime(&today);
-    const std::wstring xml = ScheduledEraseXml(options, programFolder_, today);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    const std::wstring xml = ScheduledEraseXml(options, programFolder_, now);
     ComScope com;
     ComPtr<ITaskService> service = Service();
     ComPtr<ITaskFolder> folder = OwnFolder(service.get());

@@ -43,9 +43,10 @@ struct TScheduledEraseTask {
     LONG lastResult = 0;  // the exit code or error of the last run
 };
 
-// The task's definition for the Options' schedule (which ScheduleProblem passed): its trigger starts
-// today, at the schedule's time. Only our own values go into it; the folder's text is escaped.
-std::wstring ScheduledEraseXml(const Options& options, const std::wstring& programFolder, const SYSTEMTIME& today);
+// The task's definition for the Options' schedule (which ScheduleProblem passed) at the local time now:
+// its trigger first starts at the schedule's time today, or tomorrow when that time has come already. Only
+// our own values go into it; the folder's text is escaped.
+std::wstring ScheduledEraseXml(const Options& options, const std::wstring& programFolder, const SYSTEMTIME& now);
 
 // What a definition holds of the parts ScheduledEraseXml writes (the service's state is left empty).
 TScheduledEraseTask ReadScheduledEraseXml(const std::wstring& xml);

@@ -329,11 +329,11 @@ TEST(EraseCommands, TheScheduledTasksCommandLineErasesTheSelectionWritesItsLogAn
     const std::set<std::wstring> logsBefore = logs();
 
     // The program and arguments exactly as the task's definition names them.
-    SYSTEMTIME today;
-    GetLocalTime(&today);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
     Options daily;
     daily.scheduleKind = static_cast<int>(ScheduleKind::Daily);
-    const TScheduledEraseTask task = ReadScheduledEraseXml(ScheduledEraseXml(daily, BuiltProgramFolder(), today));
+    const TScheduledEraseTask task = ReadScheduledEraseXml(ScheduledEraseXml(daily, BuiltProgramFolder(), now));
     CliResult run = RunCommandLine(task.program + L" " + task.arguments, task.workingFolder);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, L"");

@@ -16,9 +16,9 @@ namespace {
 constexpr wchar_t kFolder[] = L"C:\\Program Files\\Sweepora\\";
 constexpr wchar_t kOwnFolderPath[] = L"\\Sweepora";
 
-SYSTEMTIME Day(WORD year, WORD month, WORD day) {
+SYSTEMTIME Day(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0) {
     SYSTEMTIME time{};
-    time.wYear = year, time.wMonth = month, time.wDay = day;
+    time.wYear = year, time.wMonth = month, time.wDay = day, time.wHour = hour, time.wMinute = minute;
     return time;
 }
 
@@ -85,7 +85,7 @@ protected:
 }  // namespace
 
 TEST(ScheduledEraseXml, TheDefinitionSaysWhenWhatAndAsWhomItRuns) {
-    const SYSTEMTIME today = Day(2027, 1, 4);
+    const SYSTEMTIME now = Day(2027, 1, 4);  // at midnight: every time of the day is still to come
     struct Case {
         Options options;
         ScheduleKind kind;
@@ -94,7 +94,7 @@ TEST(ScheduledEraseXml, TheDefinitionSaysWhenWhatAndAsWhomItRuns) {
     };
     const Case cases[] = {
         {Schedule(ScheduleKind::Daily, 20 * 60), ScheduleKind::Daily, 20 * 60, 0, 10, L"2027-01-04T20:00:00"},
-        {Schedule(ScheduleKind::Daily, 0), ScheduleKind::Daily, 0, 0, 10, L"2027-01-04T00:00:00"},
+        {Schedule(ScheduleKind::Daily, 0), ScheduleKind::Daily, 0, 0, 10, L"2027-01-05T00:00:00"},
         {Schedule(ScheduleKind::Weekly, 21 * 60 + 5, 2 | 8), ScheduleKind::Weekly, 21 * 60 + 5, 2 | 8, 10,
          L"2027-01-04T21:05:00"},
         {Schedule(ScheduleKind::Weekly, 23 * 60 + 59, 1 | 64, 10, true), ScheduleKind::Weekly, 23 * 60 + 59, 1 | 64, 10,
@@ -103,7 +103,7 @@ TEST(ScheduledEraseXml, TheDefinitionSaysWhenWhatAndAsWhomItRuns) {
         {Schedule(ScheduleKind::Idle, 20 * 60, 2, 999, true), ScheduleKind::Idle, -1, 0, 999, nullptr},
     };
     for (const Case& c : cases) {
-        const std::wstring xml = ScheduledEraseXml(c.options, kFolder, today);
+        const std::wstring xml = ScheduledEraseXml(c.options, kFolder, now);
         SCOPED_TRACE(ToUtf8(xml));
         const TScheduledEraseTask read = ReadScheduledEraseXml(xml);
         EXPECT_EQ(read.kind, c.kind);
@@ -125,6 +125,27 @@ TEST(ScheduledEraseXml, TheDefinitionSaysWhenWhatAndAsWhomItRuns) {
         EXPECT_EQ(xml.find(L"<UserId>"), std::wstring::npos);
         EXPECT_NE(xml.find(L"<MultipleInstancesPolicy>IgnoreNew</MultipleInstancesPolicy>"), std::wstring::npos);
     }
+}
+
+TEST(ScheduledEraseXml, TheFirstStartIsNeverBeforeTheRegistration) {
+    struct Case {
+        SYSTEMTIME now;
+        int time;
+        const wchar_t* start;
+    };
+    const Case cases[] = {
+        {Day(2027, 1, 4, 19, 59), 20 * 60, L"2027-01-04T20:00:00"},
+        {Day(2027, 1, 4, 20, 0), 20 * 60, L"2027-01-05T20:00:00"},
+        {Day(2027, 1, 4, 21, 0), 20 * 60, L"2027-01-05T20:00:00"},
+        {Day(2027, 1, 31, 23, 59), 23 * 60 + 59, L"2027-02-01T23:59:00"},
+        {Day(2027, 12, 31, 12, 0), 0, L"2028-01-01T00:00:00"},
+        {Day(2028, 2, 28, 22, 0), 60, L"2028-02-29T01:00:00"},
+    };
+    for (const Case& c : cases)
+        for (ScheduleKind kind : {ScheduleKind::Daily, ScheduleKind::Weekly}) {
+            const std::wstring xml = ScheduledEraseXml(Schedule(kind, c.time), kFolder, c.now);
+            EXPECT_NE(xml.find(std::wstring(L"<StartBoundary>") + c.start + L"<"), std::wstring::npos) << ToUtf8(xml);
+        }
 }
 
 TEST(ScheduledEraseXml, TheFolderIsTextOfTheDefinitionNeverMarkup) {
