@@ -165,7 +165,14 @@ void TfrmMain::RunAllTracks() { program_.Eraser.RunAllTracks(); }
 bool TfrmMain::ShredRecycleBinItems() { return ShredRecycleBin(Dustvane1); }
 void TfrmMain::LoadPanelSelections() { sweepora::LoadPanelSelections(program_.Panels()); }
 void TfrmMain::SavePanelSelections() { sweepora::SavePanelSelections(program_.Panels()); }
-void TfrmMain::ApplyOptions() { program_.Schedule.ApplyOptions(); }
+void TfrmMain::ApplyOptions() {
+    try {
+        program_.Schedule.ApplyOptions();
+    } catch (...) {
+        // Shown (a scheduled erase's task that could not be registered); the start or the window goes on.
+        ui::ReportCurrentException();
+    }
+}
 
 void TfrmMain::StartUpSequence(bool startedWithParameters) {
     LoadPanelSelections();

@@ -77,7 +77,8 @@ public:
     bool ShredRecycleBinItems();
     void LoadPanelSelections();
     void SavePanelSelections();
-    // Turns the Options into effects: browser watch, autorun entry, home page guard.
+    // Turns the Options into effects: browser watch, autorun entry, home page guard, scheduled erase; an
+    // error there is shown and the rest goes on.
     void ApplyOptions();
 
     // The start-up sequence, run by the creation of the last window.

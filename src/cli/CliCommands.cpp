@@ -17,7 +17,7 @@ namespace {
 constexpr const CliCommand* kTable[] = {
     &kListCommand,      &kPreviewCommand,    &kEraseCommand,       &kShredCommand,
     &kJunkScanCommand,  &kJunkRemoveCommand, &kStartupListCommand, &kWipeFreeCommand,
-    &kRulesCheckCommand, &kPolicyShowCommand,
+    &kRulesCheckCommand, &kPolicyShowCommand, &kScheduleShowCommand, &kScheduleSetCommand, &kScheduleOffCommand,
 };
 
 constexpr wchar_t kVersion[] = L"" SWEEPORA_VERSION_TEXT;
@@ -111,23 +111,28 @@ int RunCommand(const CliCommand& command, std::span<const std::wstring> words, C
     // A script that asked for JSON reads standard output: an error that ends the command is a document there
     // too, besides its text on standard error.
     const bool json = std::find(words.begin(), words.end(), std::wstring(kJsonOption.name)) != words.end();
+    // With --quiet, once the command line has been read, nothing more is shown: the run's log is all.
+    SilentOutput silent;
+    CliOutput* shown = &out;
     auto ended = [&](const std::wstring& message, ExitStatus status) {
-        if (json) WriteJson(out, {{"error", {{"message", JsonText(message)}, {"exitCode", static_cast<int>(status)}}}});
+        if (json) WriteJson(*shown, {{"error", {{"message", JsonText(message)}, {"exitCode", static_cast<int>(status)}}}});
         return static_cast<int>(status);
     };
     try {
         RefusePolicyTool(command);
-        CliRun run(ParseArguments(command, words), out);
+        CliArguments args = ParseArguments(command, words);
+        if (args.Has(kQuietOption.name)) shown = &silent;
+        CliRun run(std::move(args), *shown);
         return static_cast<int>(command.run(run));
     } catch (const UsageError& error) {
-        out.EndProgress();
-        Usage(out, error.Text(), std::wstring(command.name));
+        shown->EndProgress();
+        Usage(*shown, error.Text(), std::wstring(command.name));
         return ended(error.Text(), ExitStatus::Usage);
     } catch (const std::exception& error) {
-        out.ErrLine(Program() + L": " + ErrorText(error));
+        shown->ErrLine(Program() + L": " + ErrorText(error));
         return ended(ErrorText(error), ExitStatus::SomeFailed);
     } catch (...) {
-        out.ErrLine(Program() + L": the command ended with an unknown error");
+        shown->ErrLine(Program() + L": the command ended with an unknown error");
         return ended(L"the command ended with an unknown error", ExitStatus::SomeFailed);
     }
 }
@@ -135,6 +140,14 @@ int RunCommand(const CliCommand& command, std::span<const std::wstring> words, C
 }  // namespace
 
 std::span<const CliCommand* const> CommandTable() { return kTable; }
+
+bool AsksForQuiet(std::span<const std::wstring> words) {
+    for (const std::wstring& word : words) {
+        if (word == L"--") return false;
+        if (word == kQuietOption.name) return true;
+    }
+    return false;
+}
 
 std::wstring ProgramHelp() {
     std::vector<std::pair<std::wstring, std::wstring>> rows;

@@ -18,6 +18,9 @@ extern const CliCommand kStartupListCommand;
 extern const CliCommand kWipeFreeCommand;
 extern const CliCommand kRulesCheckCommand;
 extern const CliCommand kPolicyShowCommand;
+extern const CliCommand kScheduleShowCommand;
+extern const CliCommand kScheduleSetCommand;
+extern const CliCommand kScheduleOffCommand;
 
 // Every command, in the order the help lists them.
 std::span<const CliCommand* const> CommandTable();
@@ -26,6 +29,9 @@ std::span<const CliCommand* const> CommandTable();
 // "help [COMMAND]" and "--version" are answered here; a usage error is named on standard error with a
 // pointer to the command's help; an error that ends a command is named there too and answers SomeFailed.
 int RunCli(std::span<const std::wstring> words, CliOutput& out);
+
+// True when --quiet is among the options (before a "--").
+bool AsksForQuiet(std::span<const std::wstring> words);
 
 // The help texts, as --help shows them.
 std::wstring ProgramHelp();

@@ -17,6 +17,12 @@ int wmain(int argc, wchar_t** argv) {
     RemoveLeftoverWipeFolders();
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     std::vector<std::wstring> words(argv + 1, argv + argc);
+    // A quiet run that Windows gave a console of its own (a scheduled task) lets it go at once, so that no
+    // window stays on the screen; a console it shares with a shell stays.
+    if (cli::AsksForQuiet(words)) {
+        DWORD processes[2];
+        if (GetConsoleProcessList(processes, 2) == 1) FreeConsole();
+    }
     cli::StdOutput output;
     int status = 0;
     {

@@ -13,6 +13,9 @@
 namespace sweepora::cli {
 
 inline constexpr CliOption kJsonOption{L"--json", L"", false, L"one JSON document on standard output"};
+inline constexpr CliOption kQuietOption{L"--quiet", L"", false,
+                                        L"nothing on standard output or error, and no console window of\n"
+                                        L"its own: the run's log is all it writes (the scheduled erase)"};
 inline constexpr CliOption kMethodOption{
     L"--method", L"0|1|2", false,
     L"what the shred writes over each file: 0 random bytes; 1 random bytes, then other\n"

@@ -31,6 +31,14 @@ private:
     ULONGLONG lastProgress_ = 0;
 };
 
+// Takes everything and shows nothing.
+class SilentOutput : public CliOutput {
+public:
+    void Out(std::wstring_view) override {}
+    void Err(std::wstring_view) override {}
+    bool ErrIsConsole() const override { return false; }
+};
+
 // The process's standard handles: a console gets its text through WriteConsoleW, a pipe or a file gets
 // UTF-8 bytes with "\r\n" line ends.
 class StdOutput : public CliOutput {

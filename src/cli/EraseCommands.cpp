@@ -180,6 +180,8 @@ void OpenRunLog(std::optional<RunLog>& log, CliOutput& out) {
 // another erase, each track that did not run. An erase keeps the run's log.
 ExitStatus RunTracks(CliRun& run, EraseMode mode) {
     const bool erasing = mode == EraseMode::Do;
+    if (run.args.Has(kQuietOption.name) && run.args.Has(kJsonOption.name))
+        throw UsageError(L"--quiet and --json cannot be given together");
     std::vector<int> ids = TracksOf(run.args);
     ShredSettings shred = erasing ? ShredSettingsOf(run.args) : ShredSettings{};
     TDustvane engine;
@@ -214,7 +216,7 @@ ExitStatus RunErase(CliRun& run) { return RunTracks(run, EraseMode::Do); }
 
 constexpr CliOption kPreviewOptions[] = {kAllOption, kSelectedOption, kAcceptOption, kJsonOption};
 constexpr CliOption kEraseOptions[] = {kAllOption,    kSelectedOption, kAcceptOption, kMethodOption,
-                                       kPassesOption, kNoWaitOption,   kJsonOption};
+                                       kPassesOption, kNoWaitOption,   kQuietOption,  kJsonOption};
 
 }  // namespace
 

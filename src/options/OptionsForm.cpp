@@ -9,16 +9,20 @@ namespace sweepora {
 
 namespace {
 constexpr int kBoxWidth = 320;  // wider than the longest caption
+constexpr const wchar_t* kDayCaptions[] = {L"Mon", L"Tue", L"Wed", L"Thu", L"Fri", L"Sat", L"Sun"};
+// The bit of Options::scheduleDays (Sunday first) of each day box (Monday first).
+int DayBit(int box) { return 1 << ((box + 1) % 7); }
 }  // namespace
 
-TfrmOptions::TfrmOptions(HWND owner, Options& values) : values_(values) {
+TfrmOptions::TfrmOptions(HWND owner, Options& values)
+    : ReadScheduledErase([] { return TScheduledErase::OfThisProgram().Read(); }), values_(values) {
     ui::WindowSpec layout;
     layout.className = L"TfrmOptions";
     layout.caption = L"Options";
     layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     layout.exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
     layout.width = 400;
-    layout.height = 330;
+    layout.height = 440;
     layout.x = layout.y = 0;
     layout.parent = owner;
     CreateFromSpec(layout);
@@ -51,6 +55,21 @@ TfrmOptions::TfrmOptions(HWND owner, Options& values) : values_(values) {
     chkStart.Create(schedule, L"Erase when Windows starts", 14, 16, kBoxWidth);
     chkShut.Create(schedule, L"Erase when Windows shuts down", 14, 48, kBoxWidth);
     chkBrowserClose.Create(schedule, L"Erase when Browser is closed", 14, 80, kBoxWidth);
+    lbSchedule.Create(schedule, L"Erase on a schedule", 14, 120);
+    cmbSchedule.Create(schedule, 160, 116, 190, 120, {L"Off", L"Daily", L"Weekly", L"When the computer is idle"});
+    cmbSchedule.SetAccessibleName(lbSchedule.Text());
+    cmbSchedule.OnChange = [this] { cmbScheduleChange(); };
+    lbScheduleTime.Create(schedule, L"At (HH:MM)", 32, 154);
+    ScheduleTime.Create(schedule, 160, 150, 60, 23);
+    ScheduleTime.SetAccessibleName(L"Time of the erase");
+    for (int box = 0; box < 7; ++box) chkDays[box].Create(schedule, kDayCaptions[box], 32 + box * 48, 184, 48);
+    lbIdle.Create(schedule, L"Idle for", 32, 220);
+    ScheduleIdle.Create(schedule, 160, 216, 60, 23);
+    ScheduleIdle.SetAccessibleName(L"Idle minutes");
+    lbIdleMinutes.Create(schedule, L"minutes", 228, 220);
+    chkScheduleBattery.Create(schedule, L"Also when the computer is on battery", 32, 250, kBoxWidth - 18);
+    lbNextRun.Create(schedule, L"", 14, 286, kBoxWidth + 30, 18);
+    lbLastResult.Create(schedule, L"", 14, 306, kBoxWidth + 30, 18);
 
     SpeedButton1.Create(Handle(), L"OK", client.right - 192, client.bottom - 42, 88, 28, true);
     SpeedButton1.OnClick = [this] { SpeedButton1Click(); };
@@ -71,6 +90,19 @@ void TfrmOptions::chkHomeClick() {
     bCurrent.SetEnabled(home);
 }
 
+void TfrmOptions::cmbScheduleChange() {
+    const auto kind = static_cast<ScheduleKind>(cmbSchedule.ItemIndex());
+    const bool timed = kind == ScheduleKind::Daily || kind == ScheduleKind::Weekly;
+    ScheduleTime.SetEnabled(timed);
+    lbScheduleTime.SetEnabled(timed);
+    for (ui::CheckBox& day : chkDays) day.SetEnabled(kind == ScheduleKind::Weekly);
+    ScheduleIdle.SetEnabled(kind == ScheduleKind::Idle);
+    lbIdle.SetEnabled(kind == ScheduleKind::Idle);
+    lbIdleMinutes.SetEnabled(kind == ScheduleKind::Idle);
+    chkScheduleBattery.SetEnabled(kind != ScheduleKind::Off && cmbSchedule.ItemIndex() >= 0);
+    LockSetByPolicy();  // a field a policy sets stays greyed whatever the kind
+}
+
 void TfrmOptions::bCurrentClick() { HomePage.SetText(CurrentStartPage()); }
 
 void TfrmOptions::TrackBar1Change() { TrackBar1.SetSelection(TrackBar1.SelectionStart(), TrackBar1.Position()); }
@@ -88,6 +120,7 @@ void TfrmOptions::FormShow() {
     shown_ = true;
     ReadOptionsInForce(values_);
     ShowValues();
+    ShowTaskState();
     storageActive_ = true;
 }
 
@@ -123,8 +156,13 @@ void TfrmOptions::ShowValues() {
     chkStart.SetChecked(values_.eraseOnWindowsStart);
     chkShut.SetChecked(values_.eraseOnShutdown);
     chkBrowserClose.SetChecked(values_.eraseOnBrowserClose);
+    cmbSchedule.SetItemIndex(values_.scheduleKind);
+    ScheduleTime.SetText(TimeOfDayText(values_.scheduleTime));
+    for (int box = 0; box < 7; ++box) chkDays[box].SetChecked((values_.scheduleDays & DayBit(box)) != 0);
+    ScheduleIdle.SetText(std::to_wstring(values_.scheduleIdleMinutes));
+    chkScheduleBattery.SetChecked(values_.scheduleOnBattery);
     chkHomeClick();
-    LockSetByPolicy();
+    cmbScheduleChange();
 }
 
 void TfrmOptions::LockSetByPolicy() {
@@ -141,12 +179,32 @@ void TfrmOptions::LockSetByPolicy() {
     lock(chkStart, policy.Sets(&Options::eraseOnWindowsStart));
     lock(chkShut, policy.Sets(&Options::eraseOnShutdown));
     lock(chkBrowserClose, policy.Sets(&Options::eraseOnBrowserClose));
+    // The schedule's fields are enabled by the kind chosen (cmbScheduleChange); a policy only greys them.
+    auto lockOnly = [&](const ui::Control& control, bool set) {
+        if (set)
+            lock(control, true);
+        else
+            tips_.Remove(control);
+    };
+    lock(cmbSchedule, policy.Sets(&Options::scheduleKind));
+    lockOnly(ScheduleTime, policy.Sets(&Options::scheduleTime));
+    for (const ui::CheckBox& day : chkDays) lockOnly(day, policy.Sets(&Options::scheduleDays));
+    lockOnly(ScheduleIdle, policy.Sets(&Options::scheduleIdleMinutes));
+    lockOnly(chkScheduleBattery, policy.Sets(&Options::scheduleOnBattery));
 }
 
 void TfrmOptions::Store() const {
     Options stored;
     ReadStoredOptions(stored);
     StoreOptions(Policy::Read().Storable(values_, stored));
+}
+
+void TfrmOptions::ShowTaskState() {
+    auto task = ReadScheduledErase();
+    lbNextRun.SetText(L"Next run: " + (!task             ? std::wstring(L"none")
+                                       : task->nextRun ? ScheduleTimeText(*task->nextRun)
+                                                       : std::wstring(L"not known")));
+    lbLastResult.SetText(L"Last result: " + (task ? LastResultText(*task) : std::wstring(L"none")));
 }
 
 void TfrmOptions::TakeValues() {
@@ -159,6 +217,15 @@ void TfrmOptions::TakeValues() {
     values_.eraseOnWindowsStart = chkStart.Checked();
     values_.eraseOnShutdown = chkShut.Checked();
     values_.eraseOnBrowserClose = chkBrowserClose.Checked();
+    // A field that holds no valid value leaves its setting as it was.
+    if (int index = cmbSchedule.ItemIndex(); index >= 0 && index < cmbSchedule.Count()) values_.scheduleKind = index;
+    if (auto time = ParseTimeOfDay(ScheduleTime.Text())) values_.scheduleTime = *time;
+    int days = 0;
+    for (int box = 0; box < 7; ++box)
+        if (chkDays[box].Checked()) days |= DayBit(box);
+    if (days) values_.scheduleDays = days;
+    if (auto idle = ParseIdleMinutes(ScheduleIdle.Text())) values_.scheduleIdleMinutes = *idle;
+    values_.scheduleOnBattery = chkScheduleBattery.Checked();
     Policy::Read().ApplyTo(values_);  // what a policy sets stays whatever a control shows
 }
 

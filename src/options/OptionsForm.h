@@ -7,6 +7,7 @@
 #include <string>
 
 #include "options/OptionsStorage.h"
+#include "options/ScheduledErase.h"
 #include "ui/Buttons.h"
 #include "ui/ComboBox.h"
 #include "ui/ControlTips.h"
@@ -43,14 +44,28 @@ public:
     ui::CheckBox chkStart;         // "Erase when Windows starts"
     ui::CheckBox chkShut;          // "Erase when Windows shuts down"
     ui::CheckBox chkBrowserClose;  // "Erase when Browser is closed"
+    ui::Label lbSchedule;
+    ui::ComboBox cmbSchedule;       // "Erase on a schedule": item index = ScheduleKind
+    ui::Label lbScheduleTime;
+    ui::Edit ScheduleTime;          // "HH:MM" of a daily or weekly erase
+    ui::CheckBox chkDays[7];        // the days of a weekly erase, Monday first
+    ui::Label lbIdle, lbIdleMinutes;
+    ui::Edit ScheduleIdle;          // the idle minutes, 1..999
+    ui::CheckBox chkScheduleBattery;  // "Also when the computer is on battery"
+    ui::Label lbNextRun, lbLastResult;  // read from the task each time the window is shown
 
     ui::Button SpeedButton1;  // "OK"
     ui::Button SpeedButton2;  // "Cancel"
 
     // The main window's ApplyOptions, run by FormClose; set by the main window.
     std::function<void()> ApplyOptions;
+    // The scheduled erase's task as the service gives it back; tests whose registry is redirected put
+    // their own here.
+    std::function<std::optional<TScheduledEraseTask>()> ReadScheduledErase;
 
     void chkHomeClick();
+    // Enables what the chosen kind of schedule uses.
+    void cmbScheduleChange();
     void bCurrentClick();
     void TrackBar1Change();
     void SpeedButton1Click();
@@ -69,6 +84,8 @@ public:
     // The value into the controls, and the controls back into the value.
     void ShowValues();
     void TakeValues();
+    // The scheduled erase's task as Task Scheduler holds it: its next run and last result.
+    void ShowTaskState();
 
 protected:
     void FormShow() override;

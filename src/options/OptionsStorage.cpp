@@ -106,10 +106,11 @@ void ReadStoredOptions(Options& options, const std::wstring& keyPath) {
     }
 }
 
-void StoreOptions(const Options& options) {
+void StoreOptions(const Options& options) { StoreOptions(options, OptionsKeyPath()); }
+
+void StoreOptions(const Options& options, const std::wstring& keyPath) {
     TRegistry registry;
-    if (!registry.OpenKey(OptionsKeyPath(), true))
-        throw AppError(L"Failed to create key " + OptionsKeyPath());
+    if (!registry.OpenKey(keyPath, true)) throw AppError(L"Failed to create key " + keyPath);
     for (const Setting& setting : kSettings) {
         std::wstring text = std::visit(Overloaded{
                                            [&](const Truth& row) { return TruthText(options.*row.member); },

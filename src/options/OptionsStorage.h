@@ -52,5 +52,7 @@ void ReadStoredOptions(Options& options, const std::wstring& keyPath);
 // Writes every value and "FormVersion" ("True"/"False", decimal numbers, the home page without blanks
 // around it); raises an AppError when the key cannot be created or a value cannot be set.
 void StoreOptions(const Options& options);
+// The same under the Options key of another program file (the console program writes the main program's).
+void StoreOptions(const Options& options, const std::wstring& keyPath);
 
 }  // namespace sweepora

@@ -2,6 +2,7 @@
 
 #include "options/HomePageGuard.h"
 #include "options/OptionsStorage.h"
+#include "options/ScheduledErase.h"
 #include "support/FileVersion.h"
 #include "support/Paths.h"
 #include "support/Registry.h"
@@ -19,7 +20,9 @@ std::wstring AutorunCommand(const std::wstring& programFile) {
     return L"\"" + FolderOf(programFile) + L"Sweepora.exe\" -hidden";
 }
 
-TSchedule::TSchedule(TScheduleParts parts) : parts_(std::move(parts)) {}
+TSchedule::TSchedule(TScheduleParts parts)
+    : ApplyScheduledErase([](const Options& options) { TScheduledErase::OfThisProgram().Apply(options); }),
+      parts_(std::move(parts)) {}
 
 void TSchedule::PollBrowsers() {
     IEOpen = FindIEWindow() != nullptr;
@@ -43,6 +46,9 @@ void TSchedule::ApplyOptions() {
 
     // Unchecking the guard leaves a running watcher alone: its handler then does nothing.
     if (options.protectHomePage) parts_.guard->StartHomeGuard(parts_.mainWindow);
+
+    // Last: a task that cannot be registered is reported after everything else has been applied.
+    ApplyScheduledErase(options);
 }
 
 void TSchedule::TimerAppTimer() {

@@ -1,7 +1,7 @@
 #pragma once
 // What the Options turn into, on behalf of the main window: the autorun entry, the browser-close watch that
 // erases when the last window of a watched browser closes, the answer to the end of the Windows session,
-// and the start of the home page guard.
+// the start of the home page guard, and the task of the erase on a schedule (ScheduledErase.h).
 #include <windows.h>
 
 #include <functional>
@@ -41,11 +41,16 @@ public:
     TSchedule(const TSchedule&) = delete;
     TSchedule& operator=(const TSchedule&) = delete;
 
+    // Registers, changes or removes the scheduled erase's task for the Options (ScheduledErase.h); tests
+    // whose registry is redirected, which the service cannot be reached through, put their own here.
+    std::function<void(const Options&)> ApplyScheduledErase;
+
     // A watched browser window existed at the last poll, and at the poll before.
     bool IEOpen = false, MozillaOpen = false;
     bool IEWasOpen = false, MozillaWasOpen = false;
-    // Restarts the browser watch from the browsers open now, writes or removes the autorun value, and
-    // starts the home page guard when it is checked.
+    // Restarts the browser watch from the browsers open now, writes or removes the autorun value, starts
+    // the home page guard when it is checked, and registers, changes or removes the scheduled erase's task
+    // (an AppError when that fails, after the rest is done).
     void ApplyOptions();
     // One poll: skipped while an erase runs; one erase run when the last window of a watched browser has
     // closed since the poll before (Mozilla first, at most one run per tick).

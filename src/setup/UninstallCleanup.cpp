@@ -5,6 +5,7 @@
 #include "app/MainForm.h"
 #include "engine/KeepLists.h"
 #include "options/Schedule.h"
+#include "options/ScheduledErase.h"
 #include "support/Handles.h"
 #include "support/Paths.h"
 #include "support/Registry.h"
@@ -101,6 +102,11 @@ void RestoreAutorun(const std::wstring& command) {
 void ForgetUser(const std::wstring& installFolder, bool removeSettings) {
     if (!AutorunOf(installFolder).empty()) DeleteRegValue(HKEY_CURRENT_USER, kRunKeyPath, kAutorunValue);
     if (removeSettings) TRegistry(HKEY_CURRENT_USER).DeleteKey(kSettingsRoot);
+    // Last, so that a task that cannot be removed keeps nothing else back. A task whose program the service
+    // does not give back (Wine keeps no action) is taken for this copy's.
+    TScheduledErase schedule(installFolder);
+    if (auto task = schedule.Read(); task && (task->program.empty() || RunsFromFolder(*task, installFolder)))
+        schedule.Remove();
 }
 
 ForgetUserRequest ParseForgetUserData(const std::wstring& data) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the uninstaller does beyond removing the installed files: it ends a running copy of the installed
-// program, and it removes the program's own autorun value and, when asked, the user's settings.
+// program, and it removes the program's own autorun value, its scheduled erase and, when asked, the user's
+// settings.
 #include <windows.h>
 
 #include <string>
@@ -22,7 +23,8 @@ std::wstring AutorunOf(const std::wstring& installFolder);
 void RestoreAutorun(const std::wstring& command);
 
 // Removes the current user's autorun value when it starts the program in installFolder (a copy elsewhere
-// keeps its own); with removeSettings, also "Software\Sweepora" with everything below it.
+// keeps its own); with removeSettings, also "Software\Sweepora" with everything below it; and the scheduled
+// erase's task when it runs the program in installFolder, with our task folder when that is left empty.
 void ForgetUser(const std::wstring& installFolder, bool removeSettings);
 
 // What the uninstaller hands to ForgetUser, as one text: the settings flag, ";", the install folder. The

@@ -1,50 +1,10 @@
 #include "startup/ScheduledTasks.h"
 
-#include <windows.h>
-#include <oleauto.h>
-#include <taskschd.h>
-
-#include "support/Handles.h"
+#include "support/TaskScheduler.h"
 
 namespace sweepora {
 
 namespace {
-
-// A BSTR the service hands over: copied out and freed.
-class OwnedBstr {
-public:
-    OwnedBstr() = default;
-    ~OwnedBstr() { SysFreeString(text_); }
-    OwnedBstr(const OwnedBstr&) = delete;
-    OwnedBstr& operator=(const OwnedBstr&) = delete;
-    BSTR* put() { return &text_; }
-    std::wstring Text() const { return text_ ? std::wstring(text_, SysStringLen(text_)) : std::wstring(); }
-
-private:
-    BSTR text_ = nullptr;
-};
-
-// A BSTR we hand to the service.
-class InBstr {
-public:
-    explicit InBstr(const std::wstring& text) : text_(SysAllocStringLen(text.data(), UINT(text.size()))) {}
-    ~InBstr() { SysFreeString(text_); }
-    InBstr(const InBstr&) = delete;
-    InBstr& operator=(const InBstr&) = delete;
-    operator BSTR() const { return text_; }
-
-private:
-    BSTR text_;
-};
-
-// The collections of the service count from 1 and take the index as a VARIANT.
-VARIANT Index(LONG i) {
-    VARIANT index;
-    VariantInit(&index);
-    index.vt = VT_I4;
-    index.lVal = i;
-    return index;
-}
 
 bool StartsAtLogOn(ITaskDefinition* definition) {
     ComPtr<ITriggerCollection> triggers;
@@ -89,7 +49,7 @@ void ReadFolder(ITaskFolder* folder, std::vector<TScheduledTask>& tasks, int dep
         for (LONG i = 1; i <= count; ++i) {
             ComPtr<IRegisteredTask> task;
             ComPtr<ITaskDefinition> definition;
-            if (FAILED(registered->get_Item(Index(i), task.put())) || FAILED(task->get_Definition(definition.put())))
+            if (FAILED(registered->get_Item(TaskIndex(i), task.put())) || FAILED(task->get_Definition(definition.put())))
                 continue;
             TScheduledTask found;
             OwnedBstr path;
@@ -108,7 +68,7 @@ void ReadFolder(ITaskFolder* folder, std::vector<TScheduledTask>& tasks, int dep
     if (FAILED(folder->GetFolders(0, folders.put())) || FAILED(folders->get_Count(&count))) return;
     for (LONG i = 1; i <= count; ++i) {
         ComPtr<ITaskFolder> child;
-        if (SUCCEEDED(folders->get_Item(Index(i), child.put()))) ReadFolder(child.get(), tasks, depth + 1);
+        if (SUCCEEDED(folders->get_Item(TaskIndex(i), child.put()))) ReadFolder(child.get(), tasks, depth + 1);
     }
 }
 
@@ -117,16 +77,10 @@ void ReadFolder(ITaskFolder* folder, std::vector<TScheduledTask>& tasks, int dep
 std::vector<TScheduledTask> ReadScheduledTasks() {
     std::vector<TScheduledTask> tasks;
     ComScope com;
-    ComPtr<ITaskService> service;
-    if (FAILED(CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
-                                service.put_void())))
-        return tasks;
-    VARIANT none;
-    VariantInit(&none);
+    ComPtr<ITaskService> service = ConnectTaskService();
     ComPtr<ITaskFolder> root;
     InBstr rootPath(L"\\");
-    if (FAILED(service->Connect(none, none, none, none)) || FAILED(service->GetFolder(rootPath, root.put())))
-        return tasks;
+    if (!service || FAILED(service->GetFolder(rootPath, root.put()))) return tasks;
     ReadFolder(root.get(), tasks, 0);
     return tasks;
 }

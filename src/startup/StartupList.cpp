@@ -8,6 +8,7 @@
 #include "support/Paths.h"
 #include "support/Registry.h"
 #include "support/SplStr.h"
+#include "support/TaskScheduler.h"
 #include "support/TextCase.h"
 
 namespace sweepora {
@@ -25,6 +26,7 @@ constexpr const wchar_t* kWinlogonKey = L"Software\\Microsoft\\Windows NT\\Curre
 constexpr const wchar_t* kPolicyReason = L"Read-only: set by a policy (Group Policy changes it)";
 constexpr const wchar_t* kWinlogonReason = L"Read-only: Windows' log-on setting (Winlogon)";
 constexpr const wchar_t* kTaskReason = L"Read-only: a task of Task Scheduler (change it there)";
+constexpr const wchar_t* kOwnTaskReason = L"Read-only: Sweepora's erase on a schedule (change it in the Options)";
 
 // Where the registry has a 32-bit view of its own (64-bit Windows). Elsewhere, and in a root that stands in
 // for another, both views are one key and the 32-bit rows would repeat the others.
@@ -217,9 +219,11 @@ void TStartupList::ListWinlogonValue(HKEY root, const wchar_t* label, const wcha
 void TStartupList::ListLogOnTasks() {
     if (!ScheduledTasks) return;
     for (const TScheduledTask& task : ScheduledTasks()) {
-        if (!task.StartsAtLogOn) continue;
+        // Our own task is listed whatever starts it, so that what Sweepora itself runs is in view.
+        const bool own = SameText(task.Path, kScheduledEraseTaskPath);
+        if (!task.StartsAtLogOn && !own) continue;
         std::wstring name = task.Path.substr(task.Path.rfind(L'\\') + 1);
-        AddReadOnly(name, task.CommandLine, kTaskLabelPrefix + task.Path, kTaskReason, task.Enabled);
+        AddReadOnly(name, task.CommandLine, kTaskLabelPrefix + task.Path, own ? kOwnTaskReason : kTaskReason, task.Enabled);
     }
 }
 

@@ -61,12 +61,49 @@ inline DWORD WINAPI DrainPipe(void* context) noexcept {
 }
 
 
-// Runs sweepora-cli.exe (or the copy of it that program names) with the words as its arguments (each
-// quoted) in folder; standard output and error come back as text (UTF-8 decoded, CR LF made LF).
-inline CliResult RunProgram(const std::vector<std::wstring>& words, const std::wstring& folder = L"C:\\",
-                            const std::wstring& program = {}) {
-    std::wstring command = L"\"" + (program.empty() ? BuiltProgramFolder() + L"sweepora-cli.exe" : program) + L"\"";
-    for (const std::wstring& word : words) command += L" \"" + word + L"\"";
+// A key of the user's own registry (the program started by the test cannot see a redirected one), empty
+// for the test; what the prefix held there is kept aside under the test's scratch key and put back after.
+class SeededUserKey {
+public:
+    explicit SeededUserKey(std::wstring key) : key_(std::move(key)) {
+        static int counter = 0;
+        aside_ = L"Software\\SweeporaTestSandbox\\aside-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                 std::to_wstring(++counter);
+        UniqueRegKey from;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_READ, from.put()) == ERROR_SUCCESS) {
+            UniqueRegKey to;
+            held_ = RegCreateKeyExW(HKEY_CURRENT_USER, aside_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, to.put(),
+                                    nullptr) == ERROR_SUCCESS &&
+                    RegCopyTreeW(from.get(), nullptr, to.get()) == ERROR_SUCCESS;
+            EXPECT_TRUE(held_) << "cannot keep " << ToUtf8(key_) << " aside";
+        }
+        RegDeleteTreeW(HKEY_CURRENT_USER, key_.c_str());
+        RegDeleteKeyW(HKEY_CURRENT_USER, key_.c_str());
+    }
+    ~SeededUserKey() {
+        RegDeleteTreeW(HKEY_CURRENT_USER, key_.c_str());
+        RegDeleteKeyW(HKEY_CURRENT_USER, key_.c_str());
+        if (!held_) return;
+        UniqueRegKey from, to;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, aside_.c_str(), 0, KEY_READ, from.put()) == ERROR_SUCCESS &&
+            RegCreateKeyExW(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, to.put(),
+                            nullptr) == ERROR_SUCCESS)
+            RegCopyTreeW(from.get(), nullptr, to.get());
+        from.reset();
+        RegDeleteTreeW(HKEY_CURRENT_USER, aside_.c_str());
+        RegDeleteKeyW(HKEY_CURRENT_USER, aside_.c_str());
+    }
+    SeededUserKey(const SeededUserKey&) = delete;
+    SeededUserKey& operator=(const SeededUserKey&) = delete;
+
+private:
+    std::wstring key_, aside_;
+    bool held_ = false;
+};
+
+// Runs a command line as it is, in folder, without a console window; standard output and error come back
+// as text (UTF-8 decoded, CR LF made LF).
+inline CliResult RunCommandLine(std::wstring command, const std::wstring& folder = L"C:\\") {
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
     CreatePipe(&outRead, &outWrite, &inherit, 0);
@@ -109,6 +146,15 @@ inline CliResult RunProgram(const std::vector<std::wstring>& words, const std::w
     result.out = lines(out.second);
     result.err = lines(err.second);
     return result;
+}
+
+// Runs sweepora-cli.exe (or the copy of it that program names) with the words as its arguments (each
+// quoted) in folder.
+inline CliResult RunProgram(const std::vector<std::wstring>& words, const std::wstring& folder = L"C:\\",
+                            const std::wstring& program = {}) {
+    std::wstring command = L"\"" + (program.empty() ? BuiltProgramFolder() + L"sweepora-cli.exe" : program) + L"\"";
+    for (const std::wstring& word : words) command += L" \"" + word + L"\"";
+    return RunCommandLine(std::move(command), folder);
 }
 
 }  // namespace sweepora::test

@@ -13,7 +13,10 @@
 #include "common/ProfileSandbox.h"
 #include "common/Sandbox.h"
 #include "common/Snapshot.h"
+#include "app/PanelSelections.h"
 #include "engine/Dustvane.h"
+#include "erase/RunLog.h"
+#include "options/ScheduledErase.h"
 #include "erase/RecycleBin.h"
 #include "erase/RunHistory.h"
 #include "erase/RunLog.h"
@@ -44,46 +47,6 @@ public:
 private:
     const wchar_t* name_;
     std::optional<std::wstring> old_;
-};
-
-// A key of the user's own registry (the program started by the test cannot see a redirected one), empty
-// for the test; what the prefix held there is kept aside under the test's scratch key and put back after.
-class SeededUserKey {
-public:
-    explicit SeededUserKey(std::wstring key) : key_(std::move(key)) {
-        static int counter = 0;
-        aside_ = L"Software\\SweeporaTestSandbox\\aside-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                 std::to_wstring(++counter);
-        UniqueRegKey from;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_READ, from.put()) == ERROR_SUCCESS) {
-            UniqueRegKey to;
-            held_ = RegCreateKeyExW(HKEY_CURRENT_USER, aside_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, to.put(),
-                                    nullptr) == ERROR_SUCCESS &&
-                    RegCopyTreeW(from.get(), nullptr, to.get()) == ERROR_SUCCESS;
-            EXPECT_TRUE(held_) << "cannot keep " << ToUtf8(key_) << " aside";
-        }
-        RegDeleteTreeW(HKEY_CURRENT_USER, key_.c_str());
-        RegDeleteKeyW(HKEY_CURRENT_USER, key_.c_str());
-    }
-    ~SeededUserKey() {
-        RegDeleteTreeW(HKEY_CURRENT_USER, key_.c_str());
-        RegDeleteKeyW(HKEY_CURRENT_USER, key_.c_str());
-        if (!held_) return;
-        UniqueRegKey from, to;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, aside_.c_str(), 0, KEY_READ, from.put()) == ERROR_SUCCESS &&
-            RegCreateKeyExW(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, to.put(),
-                            nullptr) == ERROR_SUCCESS)
-            RegCopyTreeW(from.get(), nullptr, to.get());
-        from.reset();
-        RegDeleteTreeW(HKEY_CURRENT_USER, aside_.c_str());
-        RegDeleteKeyW(HKEY_CURRENT_USER, aside_.c_str());
-    }
-    SeededUserKey(const SeededUserKey&) = delete;
-    SeededUserKey& operator=(const SeededUserKey&) = delete;
-
-private:
-    std::wstring key_, aside_;
-    bool held_ = false;
 };
 
 // The snapshot entries an item of the program's JSON stands for, as prefixes: an entry is covered by an
@@ -357,4 +320,44 @@ TEST(EraseCommands, TheRecycleBinIsAnItemOfItsOwnKind) {
     }
     // The bin is left as empty as the prefix had it.
     TDustvane().EmptyRecycleBin();
+}
+
+TEST(EraseCommands, TheScheduledTasksCommandLineErasesTheSelectionWritesItsLogAndPrintsNothing) {
+    SeededUserKey runMru(kRunMru), selection(kSelectionsKey);
+    SeedValues(kRunMru, {L"a", L"MRUList"});
+    SeededUserKey winRar(kWinRar);
+    SeedValues(std::wstring(kWinRar) + L"\\ArcHistory", {L"0"});
+    WriteRegString(HKEY_CURRENT_USER, kSelectionsKey, SelectionValueName(*FindTrack(std::wstring_view(L"windows.run-history"))), L"-1");
+    auto logs = [] {
+        std::set<std::wstring> names;
+        WIN32_FIND_DATAW found;
+        HANDLE find = FindFirstFileW((RunLog::Folder() + L"\\*").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE) return names;
+        do names.insert(found.cFileName);
+        while (FindNextFileW(find, &found));
+        FindClose(find);
+        return names;
+    };
+    const std::set<std::wstring> logsBefore = logs();
+
+    // The program and arguments exactly as the task's definition names them.
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    Options daily;
+    daily.scheduleKind = static_cast<int>(ScheduleKind::Daily);
+    const TScheduledEraseTask task = ReadScheduledEraseXml(ScheduledEraseXml(daily, BuiltProgramFolder(), now));
+    CliResult run = RunCommandLine(task.program + L" " + task.arguments, task.workingFolder);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, L"");
+    EXPECT_EQ(run.err, L"");
+    TRegistry registry;
+    EXPECT_TRUE(!registry.OpenKeyReadOnly(kRunMru) || registry.GetValueNames().empty());
+    // A track that is not ticked stays.
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, std::wstring(kWinRar) + L"\\ArcHistory"));
+    // The run's log is new (the oldest logs make room for it), and names what the run did.
+    std::vector<std::wstring> added;
+    for (const std::wstring& name : logs())
+        if (!logsBefore.contains(name)) added.push_back(name);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_NE(ReadFileBytes(RunLog::Folder() + L"\\" + added[0]).find("Run History"), std::string::npos);
 }

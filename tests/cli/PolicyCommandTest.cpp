@@ -97,6 +97,8 @@ TEST(PolicyCommand, WhatAPolicySetsOrHidesIsRefusedWithStatusOneAndNothingIsDone
          L"\"junk remove\": this tool is hidden by your organisation"},
         {L"HideJunkRemover", 1, {L"junk", L"scan", L"--root", scratch.Path()}, L"hidden by your organisation"},
         {L"HideStartupManager", 1, {L"startup", L"list"}, L"\"startup list\": this tool is hidden by your organisation"},
+        {L"ScheduleKind", 1, {L"schedule", L"set", L"daily", L"09:00"}, L"the erase on a schedule is set by your organisation"},
+        {L"ScheduleTime", 600, {L"schedule", L"off"}, L"the erase on a schedule is set by your organisation"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ToUtf8(c.words[0] + L" " + c.words[1]));

@@ -61,6 +61,7 @@ TEST(ReadmeJson, EveryFieldOfEveryCommandsDocumentIsDocumented) {
         {"junk scan", {L"junk", L"scan", L"--root", scratch.Path(), L"--mask", L"*.tmp", L"--json"}},
         {"junk remove", {L"junk", L"remove", L"--root", scratch.Path(), L"--mask", L"junk.tmp", L"--action", L"delete", L"--json"}},
         {"startup list", {L"startup", L"list", L"--json"}},
+        {"schedule show", {L"schedule", L"show", L"--json"}},
         {"rules check", {L"rules", L"check", scratch / L"rules.ini", L"--verbose", L"--json"}},
         {"policy show", {L"policy", L"show", L"--json"}},
     };

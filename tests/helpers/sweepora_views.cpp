@@ -18,6 +18,7 @@
 #include "junk/JunkForm.h"
 #include "keeper/CookiesForm.h"
 #include "options/Policy.h"
+#include "options/ScheduledErase.h"
 #include "startup/AddEditForm.h"
 #include "ui/Application.h"
 #include "ui/ProcessMessages.h"
@@ -336,6 +337,29 @@ int main() {
             program.frmOptions.PageControl1.SetActivePageIndex(page);
             Settle();
             Save(program.frmOptions.Handle(), folder + L"\\" + pages[page] + L".bmp");
+        }
+        {
+            // A weekly erase on two days, with the task's next run and last result as the service gives them.
+            TfrmOptions& options = program.frmOptions;
+            options.ReadScheduledErase = [] {
+                TScheduledEraseTask task;
+                task.nextRun = SYSTEMTIME{2027, 1, 3, 6, 21, 30, 0, 0};
+                task.lastRun = SYSTEMTIME{2027, 1, 1, 4, 21, 30, 0, 0};
+                return std::optional<TScheduledEraseTask>(task);
+            };
+            options.cmbSchedule.SetItemIndex(static_cast<int>(ScheduleKind::Weekly));
+            options.ScheduleTime.SetText(L"21:30");
+            options.chkDays[0].SetChecked(true);
+            options.chkDays[2].SetChecked(true);
+            options.chkScheduleBattery.SetChecked(true);
+            options.cmbScheduleChange();
+            options.ShowTaskState();
+            Settle();
+            Save(options.Handle(), folder + L"\\options-schedule-weekly.bmp");
+            options.cmbSchedule.SetItemIndex(static_cast<int>(ScheduleKind::Idle));
+            options.cmbScheduleChange();
+            Settle();
+            Save(options.Handle(), folder + L"\\options-schedule-idle.bmp");
         }
         program.frmOptions.Hide();
 

@@ -6,6 +6,7 @@
 #include "common/Sandbox.h"
 #include "engine/KeepLists.h"
 #include "options/Schedule.h"
+#include "options/ScheduledErase.h"
 #include "setup/UninstallCleanup.h"
 #include "support/Paths.h"
 #include "support/Registry.h"
@@ -112,3 +113,22 @@ TEST(ParseForgetUserDataTest, ReadsTheFlagAndTheFolder) {
 }
 
 }  // namespace
+
+// The task lives in Wine's Task Scheduler, which a redirected registry cannot reach: no sandbox here, and
+// nothing of the registry is asked to go.
+TEST(ForgetUserTask, TheScheduledEraseOfTheInstalledProgramGoesWithItsFolder) {
+    const std::wstring installFolder = L"C:\\Program Files\\Sweepora\\";
+    TScheduledErase task(installFolder);
+    Options daily;
+    daily.scheduleKind = static_cast<int>(ScheduleKind::Daily);
+    task.Apply(daily);
+    ASSERT_TRUE(task.Read());
+    ForgetUser(installFolder, false);
+    EXPECT_FALSE(task.Read());
+    ComScope com;
+    ComPtr<ITaskService> service = ConnectTaskService();
+    ComPtr<ITaskFolder> folder;
+    ASSERT_TRUE(service);
+    EXPECT_FALSE(SUCCEEDED(service->GetFolder(InBstr(L"\\Sweepora"), folder.put())));
+    task.Remove();
+}

@@ -375,12 +375,23 @@ TEST_F(StartupPageTest, SavingAnEntryUnchangedChangesNothing) {
 TEST_F(StartupPageTest, ReadOnlyRowsRefuseEveryChangeAndTheMenuSaysWhy) {
     SetString(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run", L"Forced",
               program);
+    // Our own scheduled erase is listed although no log-on starts it; another task that only runs at a
+    // time is not.
     frame->List.ScheduledTasks = [] {
-        return std::vector<TScheduledTask>{{L"\\Vendor\\At log-on", L"C:\\Vendor\\logon.exe", true, true}};
+        return std::vector<TScheduledTask>{
+            {L"\\Vendor\\At log-on", L"C:\\Vendor\\logon.exe", true, true},
+            {L"\\Vendor\\Nightly", L"C:\\Vendor\\nightly.exe", true, false},
+            {L"\\Sweepora\\Scheduled erase", L"\"C:\\Program Files\\Sweepora\\sweepora-cli.exe\" erase --selected --quiet",
+             true, false}};
     };
     SetString(HKEY_CURRENT_USER, kRunKey, L"Plain", program);
     frame->RefreshList(0);
-    for (const wchar_t* name : {L"Forced", L"At log-on"}) {
+    for (const TStartupObj& entry : frame->List.Entries) EXPECT_NE(entry.Name, L"Nightly");
+    SelectCaption(L"Scheduled erase");
+    EXPECT_EQ(frame->SelectedEntry()->ReadOnlyReason,
+              L"Read-only: Sweepora's erase on a schedule (change it in the Options)");
+    EXPECT_EQ(frame->SelectedEntry()->Location, L"Task: \\Sweepora\\Scheduled erase");
+    for (const wchar_t* name : {L"Forced", L"At log-on", L"Scheduled erase"}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
         SelectCaption(name);
         const TStartupObj entry = *frame->SelectedEntry();
