@@ -127,11 +127,11 @@ TEST_F(PreviewTest, TheItemsFilterAndBothListsSortByAnyColumn) {
     list.btnPreview.Click();
 
     ASSERT_EQ(seen.size(), 5u);
-    EXPECT_THAT(seen[0], ElementsAre(L"Delete Windows Temporary Files ", L"Delete Run History"));
+    EXPECT_THAT(seen[0], ElementsAre(L"Windows Temporary Files", L"Run History"));
     EXPECT_THAT(seen[1], ElementsAre(L"notes.txt", L"TMP1.log", L"tmp2.log", L"tmp10.log"));  // natural order
     EXPECT_THAT(seen[2], ElementsAre(L"tmp2.log", L"notes.txt", L"TMP1.log", L"tmp10.log"));  // by size
     EXPECT_THAT(seen[3], ElementsAre(L"tmp2.log", L"TMP1.log", L"tmp10.log"));              // filtered, still by size
-    EXPECT_EQ(filteredCaption, L"Items of \"Delete Windows Temporary Files\": 3 of 4 shown");
+    EXPECT_EQ(filteredCaption, L"Items of \"Windows Temporary Files\": 3 of 4 shown");
     EXPECT_EQ(seen[4], seen[2]);
     EXPECT_TRUE(FileExists(temp + L"\\tmp10.log"));
 }

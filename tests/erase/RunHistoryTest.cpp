@@ -58,8 +58,8 @@ TEST_F(EraseTest, TheHistoryShowsTheRunsOfTheListAndOfClearAllHistoryNewestFirst
     EXPECT_EQ(WhatRan(history[0]), L"Clear All History");
     const RunRecord& erase = history[1];
     EXPECT_EQ(erase.log, eraseLog);
-    EXPECT_THAT(erase.tracks, ElementsAre(L"Delete Run History", L"Delete Find/Search History"));
-    EXPECT_EQ(WhatRan(erase), L"Delete Run History, Delete Find/Search History");
+    EXPECT_THAT(erase.tracks, ElementsAre(L"Run History", L"Find/Search History"));
+    EXPECT_EQ(WhatRan(erase), L"Run History, Find/Search History");
     EXPECT_TRUE(erase.finished);
     EXPECT_FALSE(erase.canceled);
     EXPECT_EQ(erase.items, 2);

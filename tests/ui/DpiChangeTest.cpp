@@ -162,10 +162,10 @@ TEST(DpiChange, TheEraseListsPicturesAreDrawnForItsDpi) {
     host.panel.Host(list);
     EXPECT_EQ(pictureSide(list), ui::Scale(24, after));
     EXPECT_EQ(list.ImageList1.Count(), 3);
-    // The columns share the list's width at the new DPI, the first in its share of 270 to 210.
+    // The columns share the list's width at the new DPI, the first in its share of 230 to 250.
     RECT listClient{};
     GetClientRect(list.JLV.Handle(), &listClient);
-    EXPECT_NEAR(SendMessageW(list.JLV.Handle(), LVM_GETCOLUMNWIDTH, 0, 0), MulDiv(listClient.right, 270, 480), 1);
+    EXPECT_NEAR(SendMessageW(list.JLV.Handle(), LVM_GETCOLUMNWIDTH, 0, 0), MulDiv(listClient.right, 230, 480), 1);
     // A further change while hosted draws them again.
     RECT suggested{0, 0, 300, 300};
     const UINT back = after / 2;
