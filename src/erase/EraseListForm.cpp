@@ -14,7 +14,6 @@ constexpr int kMargin = 8;
 constexpr int kProgressHeight = 8;
 constexpr int kButtonHeight = 40;
 constexpr int kLinkRowHeight = 18;
-constexpr COLORREF kLinkColor = RGB(0x00, 0x00, 0x80);
 constexpr int kPreviewWidth = 100;
 
 }  // namespace
@@ -29,36 +28,26 @@ TfrmStart::TfrmStart() {
     ProgressBar1.Create(Handle(), 0, 0, 100, kProgressHeight);
 
     btnStart.Create(Handle(), L"START ERASING WITHOUT RECOVERY", 0, 0, 100, kButtonHeight);
+    btnStart.SetPrimary();
     btnStart.OnClick = [this] { btnStartClick(); };
     btnCancel.Create(Handle(), L"CANCEL ERASING", 0, 0, 100, kButtonHeight);
+    btnCancel.SetPrimary();
     btnCancel.SetVisible(false);
     btnPreview.Create(Handle(), L"Preview", 0, 0, kPreviewWidth, kButtonHeight);
     btnPreview.OnClick = [this] { btnPreviewClick(); };
     DpiChanged();
     btnCancel.OnClick = [this] { btnCancelClick(); };
-    lnkOpenLog.Create(Handle(), L"Open log", 0, 0, kLinkColor);
+    lnkOpenLog.Create(Handle(), L"Open log", 0, 0);
     lnkOpenLog.SetVisible(false);
     lnkOpenLog.OnClick = [this] { lnkOpenLogClick(); };
     LayOut();
 }
 
 void TfrmStart::DpiChanged() {
-    // The pictures and the button's icon are drawn for the DPI; the list and the button take the new ones
-    // before the old ones go.
+    // The pictures are drawn for the DPI; the list takes the new ones before the old ones go.
     ui::ImageList images = ui::MakeStateImages(Dpi());
     JLV.SetSmallImages(images);
     ImageList1 = std::move(images);
-    UniqueIcon icon(ImageList1.IconOf(kCompletedImage));
-    btnStart.SetIcon(icon.get());
-    buttonIcon_ = std::move(icon);
-
-    LOGFONTW font{};
-    GetObjectW(Font(), sizeof(font), &font);
-    font.lfWeight = FW_BOLD;
-    UniqueGdiObject bold(CreateFontIndirectW(&font));
-    btnStart.SetFont(static_cast<HFONT>(bold.get()));
-    btnCancel.SetFont(static_cast<HFONT>(bold.get()));
-    buttonFont_ = std::move(bold);  // the buttons use the new font before the old one goes
 }
 
 void TfrmStart::LayOut() const {

@@ -67,8 +67,6 @@ protected:
 
 private:
     void LayOut() const;
-    UniqueGdiObject buttonFont_;
-    UniqueIcon buttonIcon_;
     std::wstring runLog_;
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "ui/Banner.h"
 #include "ui/DeviceContext.h"
 #include "ui/Panel.h"
 
@@ -101,7 +100,7 @@ LRESULT TEraserPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_PAINT: {
             ui::PaintContext paint(Handle());
             RECT client = PixelClientRect();
-            ui::PaintBanner(paint.Get(), {0, 0, client.right, Scaled(kHeaderHeight)}, title_, subtitle_);
+            ui::PaintPageHeader(paint.Get(), {0, 0, client.right, Scaled(kHeaderHeight)}, Dpi(), title_, subtitle_);
             return 0;
         }
         default: return Window::HandleMessage(message, wParam, lParam);

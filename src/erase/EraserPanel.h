@@ -46,7 +46,7 @@ protected:
     // Design size of a panel, which fits the main window's client panel at its first size.
     static constexpr int kWidth = 518;
     static constexpr int kHeight = 440;
-    static constexpr int kHeaderHeight = 56;
+    static constexpr int kHeaderHeight = ui::kPageHeaderHeight;
 
 private:
     void LayOutGroups(std::vector<int> groupsPerRow);

@@ -1,5 +1,8 @@
 #include "ui/Buttons.h"
 
+#include <commctrl.h>
+
+#include "ui/DeviceContext.h"
 #include "ui/Dpi.h"
 #include "ui/Window.h"
 
@@ -12,6 +15,55 @@ void Button::Create(HWND parent, const std::wstring& caption, int x, int y, int 
 
 void Button::SetIcon(HICON icon) const {
     SendMessageW(Handle(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+}
+
+void Button::SetPrimary() {
+    primary_ = true;
+    SetFont(ThemeFont(Dpi(), {.bold = true}));
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void Button::DpiChanged() {
+    if (primary_) SetFont(ThemeFont(Dpi(), {.bold = true}));
+}
+
+std::optional<LRESULT> Button::OnNotify(NMHDR* header) {
+    if (header->code != NM_CUSTOMDRAW) return std::nullopt;
+    const ThemeMode mode = CurrentThemeMode();
+    // High contrast keeps the system's buttons; light mode its plain ones.
+    if (mode == ThemeMode::HighContrast || (!primary_ && mode == ThemeMode::Light)) return CDRF_DODEFAULT;
+    auto draw = reinterpret_cast<NMCUSTOMDRAW*>(header);
+    if (draw->dwDrawStage != CDDS_PREPAINT) return CDRF_DODEFAULT;
+    const Palette palette = CurrentPalette();
+    const bool enabled = Enabled(), pressed = (draw->uItemState & (CDIS_SELECTED | CDIS_CHECKED)) != 0,
+               hot = (draw->uItemState & CDIS_HOT) != 0;
+    COLORREF fill = primary_ ? palette.accent : palette.button;
+    if (!enabled) fill = palette.button;
+    else if (pressed || hot) fill = primary_ ? palette.linkHot : palette.hover;
+    HDC dc = draw->hdc;
+    RECT box = draw->rc;
+    const int radius = Scale(4, Dpi());
+    {
+        SelectedObject brush(dc, SolidBrush(fill));
+        SelectedObject pen(dc, GetStockObject(DC_PEN));
+        SetDCPenColor(dc, primary_ && enabled ? fill : palette.border);
+        RoundRect(dc, box.left, box.top, box.right, box.bottom, radius * 2, radius * 2);
+    }
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, !enabled ? palette.disabledText : primary_ ? palette.accentText : palette.text);
+    SelectedObject font(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+    const std::wstring caption = Text();
+    const bool hideKeys = (SendMessageW(Handle(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) != 0;
+    RECT text = box;
+    DrawTextW(dc, caption.c_str(), -1, &text,
+              DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS | (hideKeys ? DT_HIDEPREFIX : 0));
+    if ((draw->uItemState & CDIS_FOCUS) && (SendMessageW(Handle(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0) {
+        InflateRect(&box, -Scale(3, Dpi()), -Scale(3, Dpi()));
+        SetTextColor(dc, primary_ ? palette.accentText : palette.text);
+        SetBkColor(dc, fill);
+        DrawFocusRect(dc, &box);
+    }
+    return CDRF_SKIPDEFAULT;
 }
 
 void Button::Click() {

@@ -28,7 +28,7 @@ HWND Parking() {
 
 }  // namespace
 
-WindowSpec HostableWindowSpec(const wchar_t* className, int width, int height, COLORREF color) {
+WindowSpec HostableWindowSpec(const wchar_t* className, int width, int height, Surface surface) {
     WindowSpec layout;
     layout.className = className;
     layout.style = WS_CHILD;
@@ -36,12 +36,12 @@ WindowSpec HostableWindowSpec(const wchar_t* className, int width, int height, C
     layout.x = layout.y = 0;
     layout.width = width;
     layout.height = height;
-    layout.color = color;
+    layout.surface = surface;
     return layout;
 }
 
-void Panel::Create(HWND parent, int x, int y, int width, int height, std::optional<COLORREF> color) {
-    auto layout = ChildWindowSpec(L"SweeporaPanel", parent, x, y, width, height, color);
+void Panel::Create(HWND parent, int x, int y, int width, int height, Surface surface) {
+    auto layout = ChildWindowSpec(L"SweeporaPanel", parent, x, y, width, height, surface);
     layout.style |= WS_CLIPCHILDREN;  // the windows it hosts paint all of themselves
     CreateFromSpec(layout);
 }
@@ -122,8 +122,8 @@ SCROLLINFO FullScrollInfo(HWND hwnd) {
 
 }  // namespace
 
-void ScrollBox::Create(HWND parent, int x, int y, int width, int height, std::optional<COLORREF> color) {
-    Panel::Create(parent, x, y, width, height, color);
+void ScrollBox::Create(HWND parent, int x, int y, int width, int height, Surface surface) {
+    Panel::Create(parent, x, y, width, height, surface);
     SetWindowLongPtrW(Handle(), GWL_STYLE, GetWindowLongPtrW(Handle(), GWL_STYLE) | WS_VSCROLL);
     UpdateBar();
 }

@@ -44,7 +44,7 @@ DWORD WINAPI WorkerProc(void* start) noexcept {
 }  // namespace
 
 TfrmWipe::TfrmWipe() {
-    CreateFromSpec(ui::HostableWindowSpec(L"TfrmWipe", kWidth, kHeight, RGB(0xFF, 0xFF, 0xFF)));
+    CreateFromSpec(ui::HostableWindowSpec(L"TfrmWipe", kWidth, kHeight));
     HWND page = Handle();
     labIntro.Create(page,
                     L"Files that other programs deleted the plain way still lie readable in a drive's free space. "
@@ -61,7 +61,7 @@ TfrmWipe::TfrmWipe() {
     labJournal.Create(page, kChangeJournalNote, 8, 257, 502, 28);
     chkJournal.Create(page, kJournalCaption, 8, 285, 502, 20);
     labSolidState.Create(page, L"", 8, 307, 502, 52);
-    labSolidState.SetFontColor(RGB(0xA0, 0x30, 0x00));
+    labSolidState.SetFontColor(&ui::Palette::notice);
     labSolidState.SetVisible(false);
     ProgressBar1.Create(page, 8, 362, 502, 18, 0, kProgressSteps);
     labStatus.Create(page, L"", 8, 384, 502, 20);
