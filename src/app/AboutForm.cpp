@@ -4,6 +4,7 @@
 
 #include "support/WebSite.h"
 #include "ui/DeviceContext.h"
+#include "ui/PageHeader.h"
 #include "ui/ShellOpen.h"
 
 namespace sweepora {

@@ -23,6 +23,7 @@ TfrmStart::TfrmStart() {
     layout.style |= WS_CLIPCHILDREN;  // no group boxes: the list repaints without flicker
     CreateFromSpec(layout);
 
+    header.Create(Handle(), L"Start Erasing", L"The tracks ticked on the eraser panels, erased beyond recovery");
     JLV.Create(Handle(), 0, 0, 100, 100, {{L" Item to be erased", 270}, {L" Status", 210}});
     JLV.SetAccessibleName(L"Items to be erased");
     ProgressBar1.Create(Handle(), 0, 0, 100, kProgressHeight);
@@ -64,7 +65,9 @@ void TfrmStart::LayOut() const {
         listBottom -= kLinkRowHeight;
         lnkOpenLog.SetBounds(kMargin + width - linkWidth, listBottom + (kLinkRowHeight - linkHeight) / 2, linkWidth, linkHeight);
     }
-    JLV.SetBounds(kMargin, kMargin, width, listBottom - kMargin);
+    header.FitWidth();
+    const int listTop = ui::kPageHeaderHeight + kMargin;
+    JLV.SetBounds(kMargin, listTop, width, listBottom - listTop);
     ProgressBar1.SetBounds(kMargin, progressTop, width, kProgressHeight);
     int startWidth = width - kPreviewWidth - kMargin;
     btnStart.SetBounds(kMargin, buttonTop, startWidth, kButtonHeight);

@@ -7,6 +7,7 @@
 
 #include "support/Handles.h"
 #include "ui/Buttons.h"
+#include "ui/PageHeader.h"
 #include "ui/Label.h"
 #include "ui/ListView.h"
 #include "ui/ProgressBar.h"
@@ -30,6 +31,7 @@ public:
     ui::ImageList ImageList1{24, 24};  // the item pictures, drawn for the window's DPI
     ui::ListView JLV;
     ui::ProgressBar ProgressBar1;
+    ui::PageHeader header;
     ui::Button btnStart;   // "START ERASING WITHOUT RECOVERY"
     ui::Button btnCancel;  // "CANCEL ERASING", hidden when idle
     ui::Button btnPreview;  // "Preview", beside the start button; hidden during a run

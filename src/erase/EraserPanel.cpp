@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ui/DeviceContext.h"
+#include "ui/PageHeader.h"
 #include "ui/Panel.h"
 
 namespace sweepora {

@@ -11,6 +11,7 @@
 #include "erase/TrackSelection.h"
 #include "erase/Tracks.h"
 #include "ui/Buttons.h"
+#include "ui/PageHeader.h"
 #include "ui/Window.h"
 
 namespace sweepora {

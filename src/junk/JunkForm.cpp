@@ -31,8 +31,9 @@ std::vector<TfrmJunk::FixedDrive> MachineFixedDrives(const TtvAPIThing& tt) {
 TfrmJunk::TfrmJunk() {
     CreateFromSpec(ui::HostableWindowSpec(L"TfrmJunk", kWidth, kHeight));
     ListFixedDrives = [this] { return MachineFixedDrives(tt); };
-    Default.Create(Handle(), 0, 0, kWidth, kHeight, ui::Surface::Window);
-    ScanPage.Create(Handle(), 0, 0, kWidth, kHeight, ui::Surface::Window);
+    header.Create(Handle(), L"Junk Remover", L"Files that programs leave behind, found on your drives and removed");
+    Default.Create(Handle(), 0, ui::kPageHeaderHeight, kWidth, kHeight, ui::Surface::Window);
+    ScanPage.Create(Handle(), 0, ui::kPageHeaderHeight, kWidth, kHeight, ui::Surface::Window);
     // The pages hold group boxes, whose insides are left to the page's painting.
     for (ui::Panel* page : {&Default, &ScanPage})
         SetWindowLongPtrW(page->Handle(), GWL_STYLE, GetWindowLongPtrW(page->Handle(), GWL_STYLE) & ~WS_CLIPCHILDREN);

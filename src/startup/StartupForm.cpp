@@ -1,6 +1,6 @@
 #include "startup/StartupForm.h"
 
-#include "ui/Theme.h"
+#include "ui/PageHeader.h"
 
 namespace sweepora {
 
@@ -14,10 +14,7 @@ TfrmStartup::TfrmStartup(std::function<void()> startUpSequence) : startUpSequenc
     auto layout = ui::HostableWindowSpec(L"TfrmStartup", 518, 440);
     layout.style |= WS_CLIPCHILDREN;
     CreateFromSpec(layout);
-    panHeader.Create(Handle(), 0, 0, 518, kHeaderHeight, ui::Surface::Header);
-    panHeader.OnPaint = [this](HDC dc, const RECT& client) {
-        ui::PaintPageHeader(dc, client, Dpi(), L"Startup Manager", L"The programs that start with Windows");
-    };
+    panHeader.Create(Handle(), L"Startup Manager", L"The programs that start with Windows");
     frameStartup1 = std::make_unique<TframeStartup>(Handle(), 0, kHeaderHeight, 518, 440 - kHeaderHeight);
     frameStartup1->Run2.onClick = [this] { frameStartup1Run2Click(); };
     LayOut();

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "ui/DeviceContext.h"
 #include "ui/Dpi.h"
 #include "ui/Window.h"
@@ -138,6 +140,47 @@ void GroupBox::Create(HWND parent, const std::wstring& caption, int x, int y, in
     CreateControl(parent, L"BUTTON", caption, WS_VISIBLE | BS_GROUPBOX, 0, x, y, width, height);
     // Behind the controls it frames, whatever their creation order.
     SetWindowPos(Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowSubclass(Handle(), &GroupBox::PaintProc, 0, 0);
+}
+
+// The frame and the caption in the theme's colours: a group box of the system draws its caption in the
+// theme's text colour, which dark mode cannot change. Its inside is left to the parent's painting.
+LRESULT CALLBACK GroupBox::PaintProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR) noexcept {
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, &GroupBox::PaintProc, 0);
+    if (message != WM_PAINT || CurrentThemeMode() == ThemeMode::HighContrast)
+        return DefSubclassProc(hwnd, message, wParam, lParam);
+    PaintContext paint(hwnd);
+    HDC dc = paint.Get();
+    const Palette palette = CurrentPalette();
+    const UINT dpi = DpiOf(hwnd);
+    SelectedObject font(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    // The parent's answer gives the background the caption stands on.
+    auto background = reinterpret_cast<HBRUSH>(
+        SendMessageW(GetParent(hwnd), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const std::wstring caption = WindowText(hwnd);
+    SIZE text{};
+    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
+    RECT frame = client;
+    frame.top += text.cy / 2;
+    {
+        SelectedObject pen(dc, GetStockObject(DC_PEN));
+        SelectedObject hollow(dc, GetStockObject(NULL_BRUSH));
+        SetDCPenColor(dc, palette.border);
+        const int radius = Scale(4, dpi);
+        RoundRect(dc, frame.left, frame.top, frame.right, frame.bottom, radius * 2, radius * 2);
+    }
+    if (!caption.empty()) {
+        RECT label{client.left + Scale(8, dpi), client.top, client.left + Scale(8, dpi) + text.cx, client.top + text.cy};
+        label.right = std::min(label.right, client.right - Scale(8, dpi));
+        if (background) FillRect(dc, &label, background);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, IsWindowEnabled(hwnd) ? palette.text : palette.disabledText);
+        DrawTextW(dc, caption.c_str(), -1, &label, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+    return 0;
 }
 
 }  // namespace sweepora::ui

@@ -70,6 +70,10 @@ public:
 class GroupBox : public Control {
 public:
     void Create(HWND parent, const std::wstring& caption, int x, int y, int width, int height);
+
+private:
+    static LRESULT CALLBACK PaintProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                      DWORD_PTR data) noexcept;
 };
 
 }  // namespace sweepora::ui

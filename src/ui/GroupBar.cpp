@@ -21,8 +21,18 @@ constexpr int kIconSize = 16;
 
 void FillColor(HDC dc, const RECT& rect, COLORREF color) { FillRect(dc, &rect, SolidBrush(color)); }
 
-void FrameColor(HDC dc, RECT rect, COLORREF color, int width) {
-    for (int k = 0; k < width; ++k, InflateRect(&rect, -1, -1)) FrameRect(dc, &rect, SolidBrush(color));
+void FillRounded(HDC dc, const RECT& rect, COLORREF color, int radius) {
+    SelectedObject brush(dc, SolidBrush(color));
+    SelectedObject pen(dc, GetStockObject(NULL_PEN));
+    // A null pen leaves the right and bottom edge out: the shape is one pixel larger to fill the rectangle.
+    RoundRect(dc, rect.left, rect.top, rect.right + 1, rect.bottom + 1, radius * 2, radius * 2);
+}
+
+void OutlineRounded(HDC dc, const RECT& rect, COLORREF color, int width, int radius) {
+    UniqueGdiObject line(CreatePen(PS_INSIDEFRAME, width, color));
+    SelectedObject pen(dc, line.get());
+    SelectedObject hollow(dc, GetStockObject(NULL_BRUSH));
+    RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, radius * 2, radius * 2);
 }
 
 // The system's stock picture at a size in pixels; null where the system has none.
@@ -277,27 +287,29 @@ void GroupBar::PaintRow(HDC dc, int index, const Palette& palette) const {
     const bool withFocus = GetFocus() == Handle() && index == focus_;
     RECT row = area.rect;
     InflateRect(&row, 0, -Scaled(1));
-    if (current) FillColor(dc, row, palette.selection);
-    else if (hot) FillColor(dc, row, palette.hover);
+    const int radius = Scaled(4);
+    if (current) FillRounded(dc, row, palette.selection, radius);
+    else if (hot) FillRounded(dc, row, palette.hover, radius);
     // Under high contrast the row under the mouse is framed: its fill is the pane's own colour.
-    if (hot && !current && CurrentThemeMode() == ThemeMode::HighContrast) FrameColor(dc, row, palette.accent, 1);
+    if (hot && !current && CurrentThemeMode() == ThemeMode::HighContrast)
+        OutlineRounded(dc, row, palette.accent, 1, radius);
     if (current) {
         const int barHeight = std::min<int>(Scaled(16), row.bottom - row.top - Scaled(4));
         const int top = row.top + (row.bottom - row.top - barHeight) / 2;
-        RECT bar{row.left, top, row.left + Scaled(3), top + barHeight};
-        FillColor(dc, bar, enabled ? palette.accent : palette.disabledText);
+        RECT bar{row.left + Scaled(3), top, row.left + Scaled(6), top + barHeight};
+        FillRounded(dc, bar, enabled ? palette.accent : palette.disabledText, Scaled(1));
     }
     const int iconSize = Scaled(kIconSize);
     if (static_cast<size_t>(index) < icons_.size() && icons_[index])
-        DrawIconEx(dc, row.left + Scaled(10), row.top + (row.bottom - row.top - iconSize) / 2, icons_[index].get(),
+        DrawIconEx(dc, row.left + Scaled(12), row.top + (row.bottom - row.top - iconSize) / 2, icons_[index].get(),
                    iconSize, iconSize, 0, nullptr, DI_NORMAL);
     RECT text = row;
-    text.left += Scaled(10) + iconSize + Scaled(10);
+    text.left += Scaled(12) + iconSize + Scaled(10);
     text.right -= Scaled(4);
     SetTextColor(dc, !enabled ? palette.disabledText : current ? palette.selectionText : palette.text);
     DrawTextW(dc, WithPrefix(item.caption, item.accessKey).c_str(), -1, &text,
               DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | (hideKeys ? DT_HIDEPREFIX : 0));
-    if (withFocus) FrameColor(dc, row, palette.text, Scaled(2));
+    if (withFocus) OutlineRounded(dc, row, palette.text, Scaled(2), radius);
 }
 
 void GroupBar::Resized(SizeChange) { Layout(); }

@@ -175,9 +175,10 @@ void ApplyToControl(HWND hwnd, bool dark, const Palette& palette) {
 
 bool AppsUseDarkTheme() {
     DWORD value = 1, size = sizeof(value);
-    // A value of another kind than a number is as good as none.
+    // A value of another kind or size than a number is as good as none.
     if (RegGetValueW(HKEY_CURRENT_USER, kPersonalizeKey, L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value,
-                     &size) != ERROR_SUCCESS)
+                     &size) != ERROR_SUCCESS ||
+        size != sizeof(value))
         return false;
     return value == 0;
 }
@@ -281,22 +282,5 @@ HFONT ThemeFont(UINT dpi, const FontStyle& style) {
 }
 
 HFONT DefaultFont(UINT dpi) { return ThemeFont(dpi); }
-
-void PaintPageHeader(HDC dc, const RECT& area, UINT dpi, const std::wstring& title, const std::wstring& line) {
-    const Palette palette = CurrentPalette();
-    FillRect(dc, &area, SolidBrush(palette.header));
-    RECT rule{area.left, area.bottom - std::max(1, Scale(1, dpi)), area.right, area.bottom};
-    FillRect(dc, &rule, SolidBrush(palette.border));
-    const int height = area.bottom - area.top, margin = Scale(12, dpi);
-    SetBkMode(dc, TRANSPARENT);
-    SelectedObject font(dc, ThemeFont(dpi, {.bold = true, .height = 20}));
-    RECT text{area.left + margin, area.top + Scale(6, dpi), area.right - margin, area.top + height * 3 / 5};
-    SetTextColor(dc, palette.headerText);
-    DrawTextW(dc, title.c_str(), -1, &text, DT_SINGLELINE | DT_BOTTOM | DT_NOPREFIX | DT_END_ELLIPSIS);
-    font.Select(ThemeFont(dpi));
-    text = {area.left + margin, area.top + height * 3 / 5, area.right - margin, area.bottom - Scale(4, dpi)};
-    SetTextColor(dc, palette.subtleText);
-    DrawTextW(dc, line.c_str(), -1, &text, DT_SINGLELINE | DT_TOP | DT_NOPREFIX | DT_END_ELLIPSIS);
-}
 
 }  // namespace sweepora::ui

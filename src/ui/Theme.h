@@ -81,10 +81,4 @@ HFONT ThemeFont(UINT dpi, const FontStyle& style = {});
 // The plain font, the one every control gets.
 HFONT DefaultFont(UINT dpi);
 
-// Heights, in design units, of the parts every page shares.
-inline constexpr int kPageHeaderHeight = 56;
-
-// A page's header: its title and one line of text under it, across area.
-void PaintPageHeader(HDC dc, const RECT& area, UINT dpi, const std::wstring& title, const std::wstring& line);
-
 }  // namespace sweepora::ui
