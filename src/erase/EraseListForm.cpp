@@ -65,7 +65,6 @@ void TfrmStart::LayOut() const {
         listBottom -= kLinkRowHeight;
         lnkOpenLog.SetBounds(kMargin + width - linkWidth, listBottom + (kLinkRowHeight - linkHeight) / 2, linkWidth, linkHeight);
     }
-    header.FitWidth();
     const int listTop = ui::kPageHeaderHeight + kMargin;
     JLV.SetBounds(kMargin, listTop, width, listBottom - listTop);
     ProgressBar1.SetBounds(kMargin, progressTop, width, kProgressHeight);

@@ -1,5 +1,7 @@
 #include "ui/PageHeader.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 #include "ui/DeviceContext.h"
@@ -32,6 +34,20 @@ void PageHeader::Create(HWND parent, const std::wstring& title, const std::wstri
     auto layout = ChildWindowSpec(L"SweeporaPageHeader", parent, 0, 0, Unscale(client.right, DpiOf(parent)),
                                   kPageHeaderHeight, Surface::Header);
     CreateFromSpec(layout);
+    // The parent knows the header by its window, which tells when the header is gone.
+    SetWindowSubclass(parent, &PageHeader::ParentProc, reinterpret_cast<UINT_PTR>(Handle()),
+                      reinterpret_cast<DWORD_PTR>(Handle()));
+}
+
+LRESULT CALLBACK PageHeader::ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                        DWORD_PTR header) noexcept {
+    auto self = static_cast<PageHeader*>(Window::FromHandle(reinterpret_cast<HWND>(header)));
+    if (message == WM_NCDESTROY || !self) {
+        RemoveWindowSubclass(hwnd, &PageHeader::ParentProc, id);
+    } else if (message == WM_SIZE) {
+        self->FitWidth();
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 void PageHeader::FitWidth() const {

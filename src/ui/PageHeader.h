@@ -1,6 +1,8 @@
 #pragma once
 // The header every page opens with: its title and one line of text under it, in the theme's colours, across
 // the top of the page.
+#include <windows.h>
+
 #include <string>
 
 #include "ui/Window.h"
@@ -14,10 +16,8 @@ void PaintPageHeader(HDC dc, const RECT& area, UINT dpi, const std::wstring& tit
 
 class PageHeader : public Window {
 public:
-    // Across the parent's top, as wide as the parent is now; the page keeps it as wide when it is resized.
+    // Across the parent's top, and as wide as the parent whenever the parent's size changes.
     void Create(HWND parent, const std::wstring& title, const std::wstring& line);
-    // As wide as the parent's client area.
-    void FitWidth() const;
     const std::wstring& Title() const noexcept { return title_; }
     const std::wstring& Line() const noexcept { return line_; }
 
@@ -25,6 +25,10 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // As wide as the parent's client area.
+    void FitWidth() const;
+    static LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                       DWORD_PTR header) noexcept;
     std::wstring title_, line_;
 };
 

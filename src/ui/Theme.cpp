@@ -164,6 +164,10 @@ void ApplyToControl(HWND hwnd, bool dark, const Palette& palette) {
         const LONG_PTR kind = GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_TYPEMASK;
         if (kind != BS_PUSHBUTTON && kind != BS_DEFPUSHBUTTON && (GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_PUSHLIKE) == 0)
             SetWindowTheme(hwnd, dark ? L"" : nullptr, dark ? L"" : nullptr);
+    } else if (_wcsicmp(name, PROGRESS_CLASSW) == 0) {
+        const bool own = dark;  // light mode keeps the system's bar
+        SendMessageW(hwnd, PBM_SETBKCOLOR, 0, own ? palette.listBackground : CLR_DEFAULT);
+        SendMessageW(hwnd, PBM_SETBARCOLOR, 0, own ? palette.accent : CLR_DEFAULT);
     } else if (_wcsicmp(name, WC_EDITW) == 0 || _wcsicmp(name, WC_COMBOBOXW) == 0 ||
                _wcsicmp(name, WC_LISTBOXW) == 0 || _wcsicmp(name, WC_TREEVIEWW) == 0) {
         // Their scroll bars follow the mode where Windows has the dark ones.
