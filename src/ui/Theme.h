@@ -41,6 +41,19 @@ struct Palette {
     COLORREF notice;          // a text that asks for attention
 };
 
+// The colours of the pictures of an erase list's states, the same in every mode: they are seen on light and
+// dark lists alike.
+struct StatePictureColours {
+    COLORREF waiting, running, completed, rim, mark;
+};
+inline constexpr StatePictureColours kStatePictureColours{
+    .waiting = RGB(0xC8, 0xCE, 0xD6),
+    .running = RGB(0xF0, 0x8C, 0x1E),
+    .completed = RGB(0x2E, 0xA0, 0x4A),
+    .rim = RGB(0x60, 0x68, 0x74),
+    .mark = RGB(0xFF, 0xFF, 0xFF),
+};
+
 // What a window's background is.
 enum class Surface { Face, Window, Navigation, Header };
 
