@@ -3,8 +3,8 @@
 #include "SweeporaVersion.h"
 
 #include "support/WebSite.h"
-#include "ui/Banner.h"
 #include "ui/DeviceContext.h"
+#include "ui/PageHeader.h"
 #include "ui/ShellOpen.h"
 
 namespace sweepora {
@@ -30,7 +30,7 @@ TfrmAbout::TfrmAbout(HWND owner) {
     lbVersion.Create(Handle(), L"Version " SWEEPORA_PRODUCT_VERSION_TEXT, 20, kBannerHeight + 16);
     lbWebSite.Create(Handle(), L"Web site:", 20, kBannerHeight + 40);
     RECT label = lbWebSite.Bounds();
-    lbAddress.Create(Handle(), WebAddress(), label.right + 6, kBannerHeight + 40, kLinkColor);
+    lbAddress.Create(Handle(), WebAddress(), label.right + 6, kBannerHeight + 40);
     lbAddress.OnClick = [this] { lbAddressClick(); };
     btnOK.Create(Handle(), L"OK", client.right - 104, client.bottom - 40, 88, 28, true);
     btnOK.OnClick = [this] { btnOKClick(); };
@@ -57,8 +57,8 @@ LRESULT TfrmAbout::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT: {
             ui::PaintContext paint(Handle());
             RECT client = PixelClientRect();
-            ui::PaintBanner(paint.Get(), {0, 0, client.right, Scaled(kBannerHeight)}, L"Sweepora",
-                            L"Erases the traces of your work, beyond recovery");
+            ui::PaintPageHeader(paint.Get(), {0, 0, client.right, Scaled(kBannerHeight)}, Dpi(), L"Sweepora",
+                                L"Erases the traces of your work, beyond recovery");
             return 0;
         }
         default: return ModalWindow::HandleMessage(message, wParam, lParam);

@@ -20,7 +20,6 @@ public:
     void lbAddressClick();
     void btnOKClick();
 
-    static constexpr COLORREF kLinkColor = RGB(0x00, 0x00, 0xFF);
 
 protected:
     void FormShow() override;

@@ -1,5 +1,7 @@
 #include "app/MainForm.h"
 
+#include <algorithm>
+
 #include "SweeporaVersion.h"
 
 #include "app/PanelSelections.h"
@@ -10,7 +12,6 @@
 #include "support/FileVersion.h"
 #include "support/ProgramFlags.h"
 #include "support/Registry.h"
-#include "ui/Banner.h"
 #include "ui/Dialogs.h"
 #include "ui/Dpi.h"
 #include "ui/ErrorReport.h"
@@ -29,7 +30,6 @@ constexpr int kWidth = 705;
 constexpr int kHeight = 571;
 // Laid out for its first size; below the minimum the hosted windows scroll in their panel.
 constexpr ui::WindowSizes kSizes{{kWidth, kHeight}, {560, 400}};
-constexpr int kBannerHeight = 60;
 constexpr int kGroupBarWidth = 171;
 
 ui::MenuItem& AfterSeparator(ui::PopupMenu& menu, const wchar_t* caption) {
@@ -63,13 +63,9 @@ TfrmMain::TfrmMain(TProgram& program)
     CreateFromSpec(layout);
     PlaceAtOpening();
 
-    panTop.Create(Handle(), 0, 0, 705, kBannerHeight);
-    panTop.OnPaint = [](HDC dc, const RECT& client) {
-        ui::PaintBanner(dc, client, L"Sweepora", L"Erases the traces of your work, beyond recovery");
-    };
-    GBar.Create(Handle(), 0, kBannerHeight, kGroupBarWidth, 400, L"Commands");
+    GBar.Create(Handle(), 0, 0, kGroupBarWidth, 400, L"Commands");
     BuildGroupBar();
-    panMain.Create(Handle(), kGroupBarWidth, kBannerHeight, 518, 400, RGB(0xFF, 0xFF, 0xFF));
+    panMain.Create(Handle(), kGroupBarWidth, 0, 518, 400, ui::Surface::Window);
     StatusBar1.Create(Handle(), {{150, L"  Sweepora v" SWEEPORA_PRODUCT_VERSION_TEXT}, {70, L"  Visit us at:"}, {200, WebAddress()}});
     StatusBar1.OnClick = [this] { StatusBar1Click(); };
     LayOut();
@@ -108,41 +104,46 @@ void TfrmMain::PlaceAtOpening() {
 }
 
 void TfrmMain::BuildGroupBar() {
+    // The pages the bar marks as current while they are on show.
+    auto page = [this](int group, const wchar_t* caption, ui::Window& window, void (TfrmMain::*click)(),
+                       SHSTOCKICONID icon) {
+        GBar.AddItem(group, caption, [this, click] { (this->*click)(); }, icon);
+        pages_.push_back({&window, {group, static_cast<int>(GBar.Groups()[group].items.size()) - 1}});
+    };
     int actions = GBar.AddGroup(L"Actions");
-    GBar.AddItem(actions, L"Start Erasing", [this] { RzGroup1Items0Click(); });
+    page(actions, L"Start Erasing", program_.frmStart, &TfrmMain::RzGroup1Items0Click, SIID_DELETE);
     int panels = panelsGroup_ = GBar.AddGroup(L"Eraser Panels");
-    GBar.AddItem(panels, L"Browsers", [this] { pEncryptItems0Click(); });
-    GBar.AddItem(panels, L"More Browsers", [this] { MoreBrowsersClick(); });
-    GBar.AddItem(panels, L"Windows", [this] { pEncryptItems1Click(); });
-    GBar.AddItem(panels, L"MS Office", [this] { pEncryptItems2Click(); });
-    GBar.AddItem(panels, L"Applications", [this] { pEncryptItems3Click(); });
-    GBar.AddItem(panels, L"More Applications", [this] { pEncryptItems4Click(); });
+    page(panels, L"Browsers", program_.frmBrowsers, &TfrmMain::pEncryptItems0Click, SIID_WORLD);
+    page(panels, L"More Browsers", program_.frmMoreBrowsers, &TfrmMain::MoreBrowsersClick, SIID_MYNETWORK);
+    page(panels, L"Windows", program_.frmWindows, &TfrmMain::pEncryptItems1Click, SIID_DESKTOPPC);
+    page(panels, L"MS Office", program_.frmOffice, &TfrmMain::pEncryptItems2Click, SIID_DOCASSOC);
+    page(panels, L"Applications", program_.frmApp, &TfrmMain::pEncryptItems3Click, SIID_APPLICATION);
+    page(panels, L"More Applications", program_.frmRules, &TfrmMain::pEncryptItems4Click, SIID_SOFTWARE);
     int options = GBar.AddGroup(L"Options");
-    GBar.AddItem(options, L"Options", [this] { pSettingsItems0Click(); });
+    GBar.AddItem(options, L"Options", [this] { pSettingsItems0Click(); }, SIID_SETTINGS);
     // A tool a policy hides has no item; with all three hidden the group goes too.
     const Policy policy = Policy::Read();
     const bool junk = !policy.Switched(policy::kHideJunkRemover), startup = !policy.Switched(policy::kHideStartupManager),
                wipe = !policy.Switched(policy::kHideWipeFreeSpace);
     if (junk || startup || wipe) {
         int tools = GBar.AddGroup(L"Tools");
-        if (junk) GBar.AddItem(tools, L"Junk Remover", [this] { RzGroup2Items0Click(); });
-        if (startup) GBar.AddItem(tools, L"Startup Manager", [this] { RzGroup2Items1Click(); });
-        if (wipe) GBar.AddItem(tools, L"Wipe Free Space", [this] { RzGroup2Items2Click(); });
+        if (junk) page(tools, L"Junk Remover", program_.frmJunk, &TfrmMain::RzGroup2Items0Click, SIID_RECYCLER);
+        if (startup) page(tools, L"Startup Manager", program_.frmStartup, &TfrmMain::RzGroup2Items1Click, SIID_AUTOLIST);
+        if (wipe) page(tools, L"Wipe Free Space", program_.frmWipe, &TfrmMain::RzGroup2Items2Click, SIID_DRIVEFIXED);
     }
     int help = GBar.AddGroup(L"Help");
-    GBar.AddItem(help, L"Online Help", [this] { pHelpItems0Click(); });
-    GBar.AddItem(help, L"Check for updates", [this] { pHelpItems1Click(); });
-    GBar.AddItem(help, L"Home Page", [this] { pHelpItems2Click(); });
-    GBar.AddItem(help, L"About", [this] { pHelpItems3Click(); });
+    GBar.AddItem(help, L"Online Help", [this] { pHelpItems0Click(); }, SIID_HELP);
+    GBar.AddItem(help, L"Check for updates", [this] { pHelpItems1Click(); }, SIID_SHIELD);
+    GBar.AddItem(help, L"Home Page", [this] { pHelpItems2Click(); }, SIID_LINK);
+    GBar.AddItem(help, L"About", [this] { pHelpItems3Click(); }, SIID_INFO);
 }
 
 void TfrmMain::LayOut() const {
     RECT client = ClientRect();
     StatusBar1.ParentResized();
     int bottom = client.bottom - StatusBar1.Height();
-    panTop.SetBounds(0, 0, client.right, kBannerHeight);
-    GBar.SetBounds(0, kBannerHeight, kGroupBarWidth, bottom - kBannerHeight);
-    panMain.SetBounds(kGroupBarWidth, kBannerHeight, client.right - kGroupBarWidth, bottom - kBannerHeight);
+    GBar.SetBounds(0, 0, kGroupBarWidth, bottom);
+    panMain.SetBounds(kGroupBarWidth, 0, client.right - kGroupBarWidth, bottom);
 }
 
 bool TfrmMain::EraseRunning() const { return program_.Eraser.EraseRunning(); }
@@ -151,6 +152,9 @@ void TfrmMain::HostPanel(ui::Panel& panel, ui::Window* window) {
     hosted_ = window;
     if (!window) return;
     panel.Host(*window);
+    const auto page = std::find_if(pages_.begin(), pages_.end(), [window](const auto& p) { return p.first == window; });
+    if (page != pages_.end()) GBar.SetCurrentItem(page->second.first, page->second.second);
+    else GBar.SetCurrentItem(-1, -1);
 }
 
 bool TfrmMain::RefuseWhileScanning() {

@@ -3,6 +3,8 @@
 // and the tray icon with its menu. It owns the program's shared objects and turns the group bar's and the
 // tray menu's commands into actions on the other windows.
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/Dustvane.h"
 #include "options/Schedule.h"
@@ -30,7 +32,6 @@ public:
     // The other windows are reached through program; they are created after this one.
     explicit TfrmMain(TProgram& program);
 
-    ui::Panel panTop;  // banner
     ui::GroupBar GBar;
     ui::Panel panMain;  // hosts the panels, the erase list and the tools
     ui::StatusBar StatusBar1;
@@ -142,6 +143,8 @@ private:
     bool opensMaximized_ = false;
     bool closing_ = false;  // the exit is confirmed (it waits for a run to end) or done
     ui::Window* hosted_ = nullptr;
+    // Each page the bar leads to, with its group and item there.
+    std::vector<std::pair<ui::Window*, std::pair<int, int>>> pages_;
     int panelsGroup_ = -1;  // the group bar's "Eraser Panels"
 };
 

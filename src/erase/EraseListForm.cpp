@@ -17,7 +17,6 @@ constexpr int kMargin = 8;
 constexpr int kProgressHeight = 8;
 constexpr int kButtonHeight = 40;
 constexpr int kLinkRowHeight = 18;
-constexpr COLORREF kLinkColor = RGB(0x00, 0x00, 0x80);
 constexpr int kPreviewWidth = 90;  // also of Analyse
 
 }  // namespace
@@ -27,19 +26,22 @@ TfrmStart::TfrmStart() {
     layout.style |= WS_CLIPCHILDREN;  // no group boxes: the list repaints without flicker
     CreateFromSpec(layout);
 
+    header.Create(Handle(), L"Start Erasing", L"The tracks ticked on the eraser panels, erased beyond recovery");
     JLV.Create(Handle(), 0, 0, 100, 100, {{L" Item to be erased", 230}, {L" Status", 250}});
     JLV.SetAccessibleName(L"Items to be erased");
     ProgressBar1.Create(Handle(), 0, 0, 100, kProgressHeight);
     // Made in reading order, which is the order Tab goes: the links under the list, then the buttons.
-    lnkHistory.Create(Handle(), L"History", 0, 0, kLinkColor);
+    lnkHistory.Create(Handle(), L"History", 0, 0);
     lnkHistory.OnClick = [this] { lnkHistoryClick(); };
-    lnkOpenLog.Create(Handle(), L"Open log", 0, 0, kLinkColor);
+    lnkOpenLog.Create(Handle(), L"Open log", 0, 0);
     lnkOpenLog.SetVisible(false);
     lnkOpenLog.OnClick = [this] { lnkOpenLogClick(); };
 
     btnStart.Create(Handle(), L"START ERASING WITHOUT RECOVERY", 0, 0, 100, kButtonHeight);
+    btnStart.SetPrimary();
     btnStart.OnClick = [this] { btnStartClick(); };
     btnCancel.Create(Handle(), L"CANCEL ERASING", 0, 0, 100, kButtonHeight);
+    btnCancel.SetPrimary();
     btnCancel.SetVisible(false);
     btnAnalyse.Create(Handle(), L"Analyse", 0, 0, kPreviewWidth, kButtonHeight);
     btnAnalyse.OnClick = [this] { btnAnalyseClick(); };
@@ -51,22 +53,10 @@ TfrmStart::TfrmStart() {
 }
 
 void TfrmStart::DpiChanged() {
-    // The pictures and the button's icon are drawn for the DPI; the list and the button take the new ones
-    // before the old ones go.
+    // The pictures are drawn for the DPI; the list takes the new ones before the old ones go.
     ui::ImageList images = ui::MakeStateImages(Dpi());
     JLV.SetSmallImages(images);
     ImageList1 = std::move(images);
-    UniqueIcon icon(ImageList1.IconOf(kCompletedImage));
-    btnStart.SetIcon(icon.get());
-    buttonIcon_ = std::move(icon);
-
-    LOGFONTW font{};
-    GetObjectW(Font(), sizeof(font), &font);
-    font.lfWeight = FW_BOLD;
-    UniqueGdiObject bold(CreateFontIndirectW(&font));
-    btnStart.SetFont(static_cast<HFONT>(bold.get()));
-    btnCancel.SetFont(static_cast<HFONT>(bold.get()));
-    buttonFont_ = std::move(bold);  // the buttons use the new font before the old one goes
 }
 
 void TfrmStart::LayOut() const {
@@ -86,7 +76,8 @@ void TfrmStart::LayOut() const {
     };
     placeLink(lnkHistory, false);
     if (!runLog_.empty()) placeLink(lnkOpenLog, true);
-    JLV.SetBounds(kMargin, kMargin, width, listBottom - kMargin);
+    const int listTop = ui::kPageHeaderHeight + kMargin;
+    JLV.SetBounds(kMargin, listTop, width, listBottom - listTop);
     JLV.ShareWidth();
     ProgressBar1.SetBounds(kMargin, progressTop, width, kProgressHeight);
     int startWidth = width - 2 * (kPreviewWidth + kMargin);

@@ -8,6 +8,7 @@
 
 #include "support/Handles.h"
 #include "ui/Buttons.h"
+#include "ui/PageHeader.h"
 #include "ui/Label.h"
 #include "ui/ListView.h"
 #include "ui/ProgressBar.h"
@@ -31,6 +32,7 @@ public:
     ui::ImageList ImageList1{24, 24};  // the item pictures, drawn for the window's DPI
     ui::ListView JLV;
     ui::ProgressBar ProgressBar1;
+    ui::PageHeader header;
     ui::Button btnStart;   // "START ERASING WITHOUT RECOVERY"
     ui::Button btnCancel;  // "CANCEL ERASING", hidden when idle
     ui::Button btnAnalyse;  // "Analyse", beside the start button; hidden during a run
@@ -75,8 +77,6 @@ protected:
 
 private:
     void LayOut() const;
-    UniqueGdiObject buttonFont_;
-    UniqueIcon buttonIcon_;
     std::wstring runLog_;
 };
 

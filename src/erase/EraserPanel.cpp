@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "ui/Banner.h"
 #include "ui/DeviceContext.h"
+#include "ui/PageHeader.h"
 #include "ui/Panel.h"
 
 namespace sweepora {
@@ -172,7 +172,7 @@ LRESULT TEraserPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_PAINT: {
             ui::PaintContext paint(Handle());
             RECT client = PixelClientRect();
-            ui::PaintBanner(paint.Get(), {0, 0, client.right, Scaled(kHeaderHeight)}, title_, subtitle_);
+            ui::PaintPageHeader(paint.Get(), {0, 0, client.right, Scaled(kHeaderHeight)}, Dpi(), title_, subtitle_);
             return 0;
         }
         default: return Window::HandleMessage(message, wParam, lParam);

@@ -15,6 +15,7 @@
 #include "ui/Buttons.h"
 #include "ui/ControlTips.h"
 #include "ui/Label.h"
+#include "ui/PageHeader.h"
 #include "ui/Window.h"
 
 namespace sweepora {
@@ -64,7 +65,7 @@ protected:
     // Design size of a panel, which fits the main window's client panel at its first size.
     static constexpr int kWidth = 518;
     static constexpr int kHeight = 440;
-    static constexpr int kHeaderHeight = 56;
+    static constexpr int kHeaderHeight = ui::kPageHeaderHeight;
 
 private:
     void LayOutGroups(std::vector<int> groupsPerRow);

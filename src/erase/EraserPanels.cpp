@@ -25,7 +25,7 @@ void TfrmBrowsers::PlaceLink(ui::LinkLabel& link, const wchar_t* caption, std::w
 
 void TfrmBrowsers::PlaceLinkAt(ui::LinkLabel& link, const wchar_t* caption, int x, int y, HWND after,
                                void (TfrmBrowsers::*click)()) {
-    link.Create(Handle(), caption, x, y, kLinkColor);
+    link.Create(Handle(), caption, x, y);
     // Tab reaches the link right after the box it belongs to.
     SetWindowPos(link.Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     link.OnClick = [this, click] { (this->*click)(); };
@@ -49,9 +49,9 @@ void TfrmBrowsers::Label4Click() {
     if (OpenKeepListEditor) OpenKeepListEditor(3);
 }
 
-void TfrmBrowsers::Label2MouseEnter(ui::Label& label) { label.SetFontColor(kLinkHotColor); }
+void TfrmBrowsers::Label2MouseEnter(ui::Label& label) { label.SetFontColor(&ui::Palette::linkHot); }
 
-void TfrmBrowsers::Label2MouseLeave(ui::Label& label) { label.SetFontColor(kLinkColor); }
+void TfrmBrowsers::Label2MouseLeave(ui::Label& label) { label.SetFontColor(&ui::Palette::link); }
 
 TfrmMoreBrowsers::TfrmMoreBrowsers()
     : TEraserPanel(L"TfrmMoreBrowsers", EraserPanelId::MoreBrowsers, L"More Browsers",

@@ -28,8 +28,6 @@ public:
     void Label2MouseEnter(ui::Label& label);
     void Label2MouseLeave(ui::Label& label);
 
-    static constexpr COLORREF kLinkColor = RGB(0x00, 0x00, 0x80);
-    static constexpr COLORREF kLinkHotColor = RGB(0xFF, 0x00, 0x00);
 
 private:
     void PlaceLink(ui::LinkLabel& link, const wchar_t* caption, std::wstring_view besideTrack,

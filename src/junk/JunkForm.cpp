@@ -31,8 +31,9 @@ std::vector<TfrmJunk::FixedDrive> MachineFixedDrives(const TtvAPIThing& tt) {
 TfrmJunk::TfrmJunk() {
     CreateFromSpec(ui::HostableWindowSpec(L"TfrmJunk", kWidth, kHeight));
     ListFixedDrives = [this] { return MachineFixedDrives(tt); };
-    Default.Create(Handle(), 0, 0, kWidth, kHeight, RGB(0xFF, 0xFF, 0xFF));
-    ScanPage.Create(Handle(), 0, 0, kWidth, kHeight, RGB(0xFF, 0xFF, 0xFF));
+    header.Create(Handle(), L"Junk Remover", L"Files that programs leave behind, found on your drives and removed");
+    Default.Create(Handle(), 0, ui::kPageHeaderHeight, kWidth, kHeight, ui::Surface::Window);
+    ScanPage.Create(Handle(), 0, ui::kPageHeaderHeight, kWidth, kHeight, ui::Surface::Window);
     // The pages hold group boxes, whose insides are left to the page's painting.
     for (ui::Panel* page : {&Default, &ScanPage})
         SetWindowLongPtrW(page->Handle(), GWL_STYLE, GetWindowLongPtrW(page->Handle(), GWL_STYLE) & ~WS_CLIPCHILDREN);
@@ -53,7 +54,7 @@ void TfrmJunk::LayOutDefaultPage() {
     grpDrives.Create(page, L" Drive(s) to Scan ", 8, 4, 200, 150);
     // The frame must not paint over the box of drives laid on it.
     SetWindowLongPtrW(grpDrives.Handle(), GWL_STYLE, GetWindowLongPtrW(grpDrives.Handle(), GWL_STYLE) | WS_CLIPSIBLINGS);
-    ScrollBox1.Create(page, 12, 22, 192, 128, RGB(0xFF, 0xFF, 0xFF));
+    ScrollBox1.Create(page, 12, 22, 192, 128, ui::Surface::Window);
     grpActions.Create(page, L" Cleaning Actions ", 216, 4, 294, 150);
     rad1.Create(page, L"Delete", 228, 24, 270, 20, true);
     rad2.Create(page, L"Delete files beyond recovery", 228, 46, 270);

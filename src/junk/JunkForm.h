@@ -18,6 +18,7 @@
 #include "ui/Edit.h"
 #include "ui/Label.h"
 #include "ui/ListView.h"
+#include "ui/PageHeader.h"
 #include "ui/Panel.h"
 #include "ui/ProgressBar.h"
 #include "ui/Window.h"
@@ -53,6 +54,7 @@ public:
     std::function<std::vector<FixedDrive>()> ListFixedDrives;
 
     // Notebook1: two pages, one shown at a time.
+    ui::PageHeader header;
     ui::Panel Default;
     ui::Panel ScanPage;
     int PageIndex() const noexcept { return page_; }

@@ -22,13 +22,14 @@ TfrmOptions::TfrmOptions(HWND owner, Options& values)
     layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     layout.exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
     layout.width = 400;
-    layout.height = 440;
+    layout.height = 440 + ui::kPageHeaderHeight;
     layout.x = layout.y = 0;
     layout.parent = owner;
     CreateFromSpec(layout);
 
     RECT client = ClientRect();
-    PageControl1.Create(Handle(), 8, 8, client.right - 16, client.bottom - 60);
+    header.Create(Handle(), L"Options", L"When Sweepora erases, how it shreds, and what it guards");
+    PageControl1.Create(Handle(), 8, ui::kPageHeaderHeight + 8, client.right - 16, client.bottom - ui::kPageHeaderHeight - 60);
 
     HWND general = PageControl1.AddPage(L"General").Handle();
     chkLoad.Create(general, L"Load Application on Windows Start", 14, 16, kBoxWidth);

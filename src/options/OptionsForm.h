@@ -15,6 +15,7 @@
 #include "ui/Label.h"
 #include "ui/Modal.h"
 #include "ui/PageControl.h"
+#include "ui/PageHeader.h"
 #include "ui/TrackBar.h"
 
 namespace sweepora {
@@ -29,6 +30,7 @@ public:
 
     enum Page { kGeneralPage = 0, kSecurityPage = 1, kSchedulePage = 2 };
 
+    ui::PageHeader header;
     ui::PageControl PageControl1;
     // "General"
     ui::CheckBox chkLoad;  // "Load Application on Windows Start"

@@ -81,9 +81,9 @@ TfrmRules::TfrmRules(const rules::CommunityRules& rules)
     lblFiles.Create(Handle(), kMargin, kListTop + kListHeight + 8, width, 32);
     ShowFiles(rules, lblFiles);
     lblWarning.Create(Handle(), L"", kMargin, kListTop + kListHeight + 44, width, 18);
-    lblWarning.SetFontColor(RGB(0xC0, 0x00, 0x00));
+    lblWarning.SetFontColor(&ui::Palette::warning);
     lblKeys.Create(Handle(), L"", kMargin, kListTop + kListHeight + 64, width, 54);
-    lnkGetFile.Create(Handle(), L"Where to get winapp2.ini", kMargin, kHeight - kMargin - 20, RGB(0x00, 0x00, 0x80));
+    lnkGetFile.Create(Handle(), L"Where to get winapp2.ini", kMargin, kHeight - kMargin - 20);
     lnkGetFile.OnClick = [this] { lnkGetFileClick(); };
     // The rows speak for themselves; "Check All" would tick entries past their warnings.
     ShowWindow(bCheck.Handle(), SW_HIDE);

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "startup/StartupFrame.h"
-#include "ui/Panel.h"
+#include "ui/PageHeader.h"
 #include "ui/Window.h"
 
 namespace sweepora {
@@ -15,7 +15,7 @@ class TfrmStartup : public ui::Window {
 public:
     explicit TfrmStartup(std::function<void()> startUpSequence);
 
-    ui::Panel panHeader;  // 46 pixels, white, with the page's picture and a line under it
+    ui::PageHeader panHeader;
     std::unique_ptr<TframeStartup> frameStartup1;
 
     void FormCreate();

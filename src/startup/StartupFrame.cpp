@@ -52,7 +52,7 @@ TframeStartup::TframeStartup(HWND parent, int x, int y, int width, int height)
       KeepAside1(spSkinPopupMenu3.Add(L"Keep aside")),
       Restore1(spSkinPopupMenu3.Add(L"Restore")),
       Properties1((spSkinPopupMenu3.AddSeparator(), spSkinPopupMenu3.Add(L"Properties"))) {
-    auto layout = ui::ChildWindowSpec(L"TframeStartup", parent, x, y, width, height, RGB(0xFF, 0xFF, 0xFF));
+    auto layout = ui::ChildWindowSpec(L"TframeStartup", parent, x, y, width, height, ui::Surface::Window);
     layout.style |= WS_CLIPCHILDREN;
     CreateFromSpec(layout);
 

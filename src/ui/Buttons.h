@@ -13,11 +13,20 @@ public:
                 bool isDefault = false);
     // A picture beside the caption; the button does not own the icon.
     void SetIcon(HICON icon) const;
+    // The button of the page's main action: drawn in the accent colour, its caption in the bold font.
+    void SetPrimary();
+    bool Primary() const noexcept { return primary_; }
     // What a click of the user does.
     virtual void Click();
 
     std::function<void()> OnClick;
     bool OnCommand(WORD code) override;
+    // The primary button, and every push button in dark mode, are drawn in the theme's colours.
+    std::optional<LRESULT> OnNotify(NMHDR* header) override;
+    void DpiChanged() override;
+
+private:
+    bool primary_ = false;
 };
 
 // Stays down when pressed and comes up when pressed again; OnClick runs after the state has changed.
@@ -61,6 +70,10 @@ public:
 class GroupBox : public Control {
 public:
     void Create(HWND parent, const std::wstring& caption, int x, int y, int width, int height);
+
+private:
+    static LRESULT CALLBACK PaintProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                      DWORD_PTR data) noexcept;
 };
 
 }  // namespace sweepora::ui

@@ -25,6 +25,7 @@ void Control::CreateControl(HWND parent, const wchar_t* windowClass, const std::
     if (!hwnd_) throw AppError(L"Cannot create control " + std::wstring(windowClass));
     SetPropW(hwnd_, kControlProperty, this);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont(dpi)), FALSE);
+    ApplyControlTheme(hwnd_);
 }
 
 Control* Control::FromHandle(HWND hwnd) {

@@ -1,7 +1,5 @@
 #include "ui/Dpi.h"
 
-#include <map>
-
 #include "ui/DeviceContext.h"
 #include "ui/Window.h"
 
@@ -34,25 +32,6 @@ UINT DpiOf(HWND hwnd) {
     if (auto forWindow = User32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow"))
         if (UINT found = forWindow(hwnd)) return found;
     return SystemDpi();
-}
-
-HFONT DefaultFont(UINT dpi) {
-    static std::map<UINT, HFONT> fonts;  // kept for the life of the process
-    if (auto found = fonts.find(dpi); found != fonts.end()) return found->second;
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof(metrics);
-    using ForDpi = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
-    HFONT font = nullptr;
-    if (auto forDpi = User32Function<ForDpi>("SystemParametersInfoForDpi");
-        forDpi && forDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi)) {
-        font = CreateFontIndirectW(&metrics.lfMessageFont);
-    } else if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
-        // The system's metrics are at its own DPI.
-        metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, dpi, SystemDpi());
-        font = CreateFontIndirectW(&metrics.lfMessageFont);
-    }
-    if (!font) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    return fonts[dpi] = font;
 }
 
 }  // namespace sweepora::ui

@@ -16,7 +16,4 @@ UINT SystemDpi();
 // The DPI of a window: that of its top-level window as our window base keeps it, else as Windows says.
 UINT DpiOf(HWND hwnd);
 
-// The program's user-interface font (the system's message font) at a DPI; made once per DPI and kept.
-HFONT DefaultFont(UINT dpi);
-
 }  // namespace sweepora::ui

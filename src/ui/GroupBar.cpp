@@ -1,36 +1,49 @@
 #include "ui/GroupBar.h"
 
+#include <shlobj.h>
+
 #include <algorithm>
 #include <cwctype>
 
 #include "ui/DeviceContext.h"
 #include "ui/GroupBarAccessible.h"
-#include "ui/SystemColors.h"
+#include "ui/Theme.h"
 
 namespace sweepora::ui {
 
 namespace {
 
-constexpr int kMargin = 8;
-constexpr int kHeaderHeight = 24;
-constexpr int kItemHeight = 21;
-constexpr int kGroupGap = 10;
-constexpr COLORREF kBarColor = RGB(0xE4, 0xEC, 0xF7);
-constexpr COLORREF kHeaderColor = RGB(0x2E, 0x5C, 0xA0);
-constexpr COLORREF kItemBackColor = RGB(0xF6, 0xF9, 0xFD);
-constexpr COLORREF kItemTextColor = RGB(0x1B, 0x36, 0x66);
+constexpr int kMargin = 6;
+constexpr int kHeaderHeight = 26;
+constexpr int kItemHeight = 28;
+constexpr int kGroupGap = 6;
+constexpr int kIconSize = 16;
 
-UniqueGdiObject FontLike(HFONT base, bool bold, bool underline) {
-    LOGFONTW font{};
-    GetObjectW(base, sizeof(font), &font);
-    if (bold) font.lfWeight = FW_BOLD;
-    font.lfUnderline = underline;
-    return UniqueGdiObject(CreateFontIndirectW(&font));
+void FillColor(HDC dc, const RECT& rect, COLORREF color) { FillRect(dc, &rect, SolidBrush(color)); }
+
+void FillRounded(HDC dc, const RECT& rect, COLORREF color, int radius) {
+    SelectedObject brush(dc, SolidBrush(color));
+    SelectedObject pen(dc, GetStockObject(NULL_PEN));
+    // A null pen leaves the right and bottom edge out: the shape is one pixel larger to fill the rectangle.
+    RoundRect(dc, rect.left, rect.top, rect.right + 1, rect.bottom + 1, radius * 2, radius * 2);
 }
 
-void FillColor(HDC dc, const RECT& rect, COLORREF color) {
-    UniqueGdiObject brush(CreateSolidBrush(color));
-    FillRect(dc, &rect, static_cast<HBRUSH>(brush.get()));
+void OutlineRounded(HDC dc, const RECT& rect, COLORREF color, int width, int radius) {
+    UniqueGdiObject line(CreatePen(PS_INSIDEFRAME, width, color));
+    SelectedObject pen(dc, line.get());
+    SelectedObject hollow(dc, GetStockObject(NULL_BRUSH));
+    RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, radius * 2, radius * 2);
+}
+
+// The system's stock picture at a size in pixels; null where the system has none.
+HICON StockIcon(SHSTOCKICONID id, int size) {
+    if (id == SIID_INVALID) return nullptr;
+    SHSTOCKICONINFO info{};
+    info.cbSize = sizeof(info);
+    if (FAILED(SHGetStockIconInfo(id, SHGSI_ICONLOCATION, &info))) return nullptr;
+    HICON icon = nullptr;
+    if (FAILED(SHDefExtractIconW(info.szPath, info.iIcon, 0, &icon, nullptr, static_cast<UINT>(size)))) return nullptr;
+    return icon;
 }
 
 // The caption as DrawText shows it with its access key underlined.
@@ -60,7 +73,7 @@ GroupBar::~GroupBar() {
 }
 
 void GroupBar::Create(HWND parent, int x, int y, int width, int height, const std::wstring& name) {
-    auto layout = ChildWindowSpec(L"SweeporaGroupBar", parent, x, y, width, height, kBarColor);
+    auto layout = ChildWindowSpec(L"SweeporaGroupBar", parent, x, y, width, height, Surface::Navigation);
     layout.style |= WS_TABSTOP;
     layout.caption = name;
     CreateFromSpec(layout);
@@ -68,9 +81,14 @@ void GroupBar::Create(HWND parent, int x, int y, int width, int height, const st
 }
 
 void GroupBar::DpiChanged() {
-    boldFont_ = FontLike(Font(), true, false);
-    underlineFont_ = FontLike(Font(), false, true);
     Layout();
+    LoadIcons();
+}
+
+void GroupBar::LoadIcons() {
+    icons_.clear();
+    for (const auto& area : items_)
+        icons_.emplace_back(StockIcon(groups_[area.group].items[area.item].icon, Scaled(kIconSize)));
 }
 
 int GroupBar::AddGroup(const std::wstring& caption) {
@@ -79,10 +97,11 @@ int GroupBar::AddGroup(const std::wstring& caption) {
     return static_cast<int>(groups_.size()) - 1;
 }
 
-void GroupBar::AddItem(int group, const std::wstring& caption, std::function<void()> onClick) {
-    groups_.at(group).items.push_back({caption, std::move(onClick)});
+void GroupBar::AddItem(int group, const std::wstring& caption, std::function<void()> onClick, SHSTOCKICONID icon) {
+    groups_.at(group).items.push_back({caption, std::move(onClick), 0, icon});
     AssignAccessKeys();
     Layout();
+    LoadIcons();
 }
 
 // Each item, in order, takes the first free initial of its caption's words, else its first free letter
@@ -135,6 +154,13 @@ std::pair<int, int> GroupBar::FocusedItem() const {
 }
 
 void GroupBar::SetFocusedItem(int group, int item) { MoveFocus(FlatIndex(group, item)); }
+
+std::pair<int, int> GroupBar::CurrentItem() const { return current_; }
+
+void GroupBar::SetCurrentItem(int group, int item) {
+    current_ = FlatIndex(group, item) >= 0 ? std::pair(group, item) : std::pair(-1, -1);
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
 
 void GroupBar::MoveFocus(int index) {
     if (index < 0 || index >= static_cast<int>(items_.size())) return;
@@ -196,7 +222,7 @@ void GroupBar::Layout() {
     // In pixels: the areas are painted and hit by the mouse.
     RECT client = PixelClientRect();
     const int margin = Scaled(kMargin);
-    int headerHeight = Scaled(kHeaderHeight), itemHeight = Scaled(kItemHeight), headerGap = Scaled(4),
+    int headerHeight = Scaled(kHeaderHeight), itemHeight = Scaled(kItemHeight), headerGap = Scaled(2),
         groupGap = Scaled(kGroupGap);
     // Every panel and tool adds an item: when they no longer fit the bar's height, the rows and gaps shrink
     // (never below a line of text) so that the last command stays on screen.
@@ -236,47 +262,54 @@ const GroupBar::HitArea* GroupBar::HitTest(POINT point) const {
 }
 
 void GroupBar::Paint(HDC dc) const {
-    const bool enabled = Enabled(), focused = GetFocus() == Handle();
-    const bool hideKeys = (SendMessageW(Handle(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) != 0;
-    const COLORREF disabled = GetSysColor(COLOR_GRAYTEXT);
+    const Palette palette = CurrentPalette();
     RECT client = PixelClientRect();
-    FillColor(dc, client, StyledColor(kBarColor, COLOR_WINDOW));
+    FillColor(dc, client, palette.navigation);
     SetBkMode(dc, TRANSPARENT);
-    SelectedObject font(dc, boldFont_.get());
+    SelectedObject font(dc, ThemeFont(Dpi(), {.bold = true}));
+    SetTextColor(dc, Enabled() ? palette.subtleText : palette.disabledText);
     for (size_t g = 0; g < groups_.size(); ++g) {
-        RECT header = headers_[g];
-        FillColor(dc, header, enabled ? StyledColor(kHeaderColor, COLOR_HIGHLIGHT) : disabled);
-        RECT text = header;
+        RECT text = headers_[g];
         text.left += Scaled(8);
-        SetTextColor(dc, StyledColor(RGB(0xFF, 0xFF, 0xFF), COLOR_HIGHLIGHTTEXT));
-        DrawTextW(dc, groups_[g].caption.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        DrawTextW(dc, groups_[g].caption.c_str(), -1, &text, DT_SINGLELINE | DT_BOTTOM | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
-    for (size_t k = 0; k < items_.size(); ++k) {
-        const auto& area = items_[k];
-        const auto& item = groups_[area.group].items[area.item];
-        FillColor(dc, area.rect, StyledColor(kItemBackColor, COLOR_WINDOW));
-        // The item under the mouse and the item with the focus have the hot look.
-        const bool withFocus = focused && static_cast<int>(k) == focus_;
-        const bool hot = enabled && (static_cast<int>(k) == hot_ || withFocus);
-        COLORREF color = enabled ? StyledColor(kItemTextColor, COLOR_WINDOWTEXT) : disabled;
-        // A small square marks each item.
-        const int markTop = area.rect.top + (area.rect.bottom - area.rect.top - Scaled(5)) / 2;
-        RECT mark{area.rect.left + Scaled(10), markTop, area.rect.left + Scaled(15), markTop + Scaled(5)};
-        FillColor(dc, mark, enabled ? StyledColor(kHeaderColor, COLOR_WINDOWTEXT) : color);
-        RECT text = area.rect;
-        text.left += Scaled(22);
-        font.Select(hot ? underlineFont_.get() : Font());
-        SetTextColor(dc, color);
-        DrawTextW(dc, WithPrefix(item.caption, item.accessKey).c_str(), -1, &text,
-                  DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | (hideKeys ? DT_HIDEPREFIX : 0));
-        if (withFocus) {
-            RECT box = area.rect;
-            InflateRect(&box, -Scaled(2), -1);
-            SetTextColor(dc, StyledColor(kItemTextColor, COLOR_WINDOWTEXT));
-            SetBkColor(dc, StyledColor(kItemBackColor, COLOR_WINDOW));
-            DrawFocusRect(dc, &box);
-        }
+    font.Select(Font());
+    for (size_t k = 0; k < items_.size(); ++k) PaintRow(dc, static_cast<int>(k), palette);
+}
+
+void GroupBar::PaintRow(HDC dc, int index, const Palette& palette) const {
+    const bool enabled = Enabled();
+    const bool hideKeys = (SendMessageW(Handle(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) != 0;
+    const auto& area = items_[index];
+    const auto& item = groups_[area.group].items[area.item];
+    const bool current = current_ == std::pair(area.group, area.item);
+    const bool hot = enabled && index == hot_;
+    const bool withFocus = GetFocus() == Handle() && index == focus_;
+    RECT row = area.rect;
+    InflateRect(&row, 0, -Scaled(1));
+    const int radius = Scaled(4);
+    if (current) FillRounded(dc, row, palette.selection, radius);
+    else if (hot) FillRounded(dc, row, palette.hover, radius);
+    // Under high contrast the row under the mouse is framed: its fill is the pane's own colour.
+    if (hot && !current && CurrentThemeMode() == ThemeMode::HighContrast)
+        OutlineRounded(dc, row, palette.accent, 1, radius);
+    if (current) {
+        const int barHeight = std::min<int>(Scaled(16), row.bottom - row.top - Scaled(4));
+        const int top = row.top + (row.bottom - row.top - barHeight) / 2;
+        RECT bar{row.left + Scaled(3), top, row.left + Scaled(6), top + barHeight};
+        FillRounded(dc, bar, enabled ? palette.accent : palette.disabledText, Scaled(1));
     }
+    const int iconSize = Scaled(kIconSize);
+    if (static_cast<size_t>(index) < icons_.size() && icons_[index])
+        DrawIconEx(dc, row.left + Scaled(12), row.top + (row.bottom - row.top - iconSize) / 2, icons_[index].get(),
+                   iconSize, iconSize, 0, nullptr, DI_NORMAL);
+    RECT text = row;
+    text.left += Scaled(12) + iconSize + Scaled(10);
+    text.right -= Scaled(4);
+    SetTextColor(dc, !enabled ? palette.disabledText : current ? palette.selectionText : palette.text);
+    DrawTextW(dc, WithPrefix(item.caption, item.accessKey).c_str(), -1, &text,
+              DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | (hideKeys ? DT_HIDEPREFIX : 0));
+    if (withFocus) OutlineRounded(dc, row, palette.text, Scaled(2), radius);
 }
 
 void GroupBar::Resized(SizeChange) { Layout(); }
@@ -289,9 +322,7 @@ LRESULT GroupBar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_ERASEBKGND: return 1;  // Paint fills it all
-        case WM_ENABLE:
-        case WM_SYSCOLORCHANGE:
-        case WM_SETTINGCHANGE: InvalidateRect(Handle(), nullptr, TRUE); return 0;
+        case WM_ENABLE: InvalidateRect(Handle(), nullptr, TRUE); return 0;
         case WM_UPDATEUISTATE:
             InvalidateRect(Handle(), nullptr, TRUE);
             break;
@@ -336,12 +367,6 @@ LRESULT GroupBar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 InvalidateRect(Handle(), nullptr, TRUE);
             }
             return 0;
-        case WM_SETCURSOR:
-            if (hot_ != -1) {
-                SetCursor(LoadCursorW(nullptr, IDC_HAND));
-                return TRUE;
-            }
-            break;
         case WM_LBUTTONDOWN:
             if (const HitArea* area = HitTest(PointOf(lParam))) {
                 focus_ = static_cast<int>(area - items_.data());

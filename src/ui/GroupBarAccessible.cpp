@@ -123,6 +123,8 @@ HRESULT GroupBarAccessible::get_accState(VARIANT child, VARIANT* state) {
         flags |= STATE_SYSTEM_FOCUSABLE;
         if (focused && item == bar_->focus_) flags |= STATE_SYSTEM_FOCUSED;
         if (item == bar_->hot_) flags |= STATE_SYSTEM_HOTTRACKED;
+        // The page on show is read as the selected item.
+        if (item == bar_->FlatIndex(bar_->current_.first, bar_->current_.second)) flags |= STATE_SYSTEM_SELECTED;
     }
     SetLong(state, flags);
     return S_OK;

@@ -4,7 +4,6 @@
 
 #include "ui/Dpi.h"
 #include "ui/ErrorReport.h"
-#include "ui/SystemColors.h"
 #include "ui/Window.h"
 
 namespace sweepora::ui {
@@ -17,29 +16,23 @@ void Label::Create(HWND parent, const std::wstring& caption, int x, int y, int w
     if (notify) SetWindowSubclass(Handle(), &Label::MouseProc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
-void Label::SetFontColor(COLORREF color) {
-    color_ = color;
+void Label::SetFontColor(COLORREF Palette::*role) {
+    color_ = role;
     InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+std::optional<COLORREF> Label::FontColor() const {
+    if (!color_) return std::nullopt;
+    return CurrentPalette().*color_;
 }
 
 void Label::SetFontStyle(const FontStyle& style) {
     style_ = style;
-    MakeFont();
-}
-
-void Label::MakeFont() {
-    LOGFONTW font{};
-    GetObjectW(DefaultFont(Dpi()), sizeof(font), &font);
-    if (style_->bold) font.lfWeight = FW_BOLD;
-    font.lfUnderline = style_->underline;
-    if (style_->height) font.lfHeight = -Scale(style_->height, Dpi());
-    UniqueGdiObject made(CreateFontIndirectW(&font));
-    SetFont(static_cast<HFONT>(made.get()));
-    font_ = std::move(made);  // the label uses the new font before the old one goes
+    SetFont(ThemeFont(Dpi(), style));
 }
 
 void Label::DpiChanged() {
-    if (style_) MakeFont();
+    if (style_) SetFont(ThemeFont(Dpi(), *style_));
     // Text does not grow exactly with the DPI: a label made to fit its caption is fitted again.
     if (fitsCaption_) FitToCaption();
 }
@@ -52,8 +45,7 @@ void Label::FitToCaption() const {
 }
 
 void Label::PrepareColors(HDC dc) {
-    // Under high contrast a coloured label (a link among them) takes the system's colour for its kind.
-    if (color_) SetTextColor(dc, StyledColor(*color_, Cursor() == IDC_HAND ? COLOR_HOTLIGHT : COLOR_WINDOWTEXT));
+    if (auto color = FontColor()) SetTextColor(dc, *color);
 }
 
 bool Label::OnCommand(WORD code) {
@@ -116,13 +108,13 @@ LRESULT CALLBACK Label::MouseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
-void LinkLabel::Create(HWND parent, const std::wstring& caption, int x, int y, COLORREF color) {
+void LinkLabel::Create(HWND parent, const std::wstring& caption, int x, int y) {
     Label::Create(parent, caption, x, y, 0, 0, true);
     // A link is a tab stop like any control that acts.
     SetWindowLongPtrW(Handle(), GWL_STYLE, GetWindowLongPtrW(Handle(), GWL_STYLE) | WS_TABSTOP);
     SetFontStyle({.underline = true});
     FitToCaption();
-    SetFontColor(color);
+    SetFontColor(&Palette::link);
     SetCursor(IDC_HAND);
 }
 

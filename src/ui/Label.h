@@ -1,29 +1,26 @@
 #pragma once
-// Static text on its parent's background, with an optional colour and font style; a link label is drawn
+// Static text on its parent's background, with an optional colour of the palette and a font style of the
+// theme; a link label is drawn
 // like a hyperlink (underlined, hand cursor) and reports clicks and the mouse entering and leaving it. A
 // link is a tab stop: it draws the focus, and Enter or Space follow it as a click does.
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "support/Handles.h"
 #include "ui/Control.h"
+#include "ui/Theme.h"
 
 namespace sweepora::ui {
-
-struct FontStyle {
-    bool bold = false;
-    bool underline = false;
-    int height = 0;  // character height in design units; 0 keeps the program's font size
-};
 
 class Label : public Control {
 public:
     // A width or height of 0 fits the label to its caption.
     void Create(HWND parent, const std::wstring& caption, int x, int y, int width = 0, int height = 0,
                 bool notify = false);
-    void SetFontColor(COLORREF color);
-    std::optional<COLORREF> FontColor() const noexcept { return color_; }
+    // The text takes this colour of the current palette.
+    void SetFontColor(COLORREF Palette::*role);
+    // The colour the text is drawn in now, when it has one of its own.
+    std::optional<COLORREF> FontColor() const;
     void SetFontStyle(const FontStyle& style);
     // Resizes the label to its caption.
     void FitToCaption() const;
@@ -40,17 +37,16 @@ public:
 private:
     static LRESULT CALLBACK MouseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                       DWORD_PTR self) noexcept;
-    std::optional<COLORREF> color_;
-    void MakeFont();
-    std::optional<FontStyle> style_;  // a font of the label's own, remade at each DPI
-    UniqueGdiObject font_;
+    COLORREF Palette::*color_ = nullptr;
+    std::optional<FontStyle> style_;  // a styled font of the theme, asked for anew at each DPI
     bool fitsCaption_ = false;
     bool mouseInside_ = false;
 };
 
 class LinkLabel : public Label {
 public:
-    void Create(HWND parent, const std::wstring& caption, int x, int y, COLORREF color);
+    // Drawn in the palette's link colour.
+    void Create(HWND parent, const std::wstring& caption, int x, int y);
 };
 
 }  // namespace sweepora::ui

@@ -29,7 +29,7 @@ HWND Parking() {
 
 }  // namespace
 
-WindowSpec HostableWindowSpec(const wchar_t* className, int width, int height, COLORREF color) {
+WindowSpec HostableWindowSpec(const wchar_t* className, int width, int height, Surface surface) {
     WindowSpec layout;
     layout.className = className;
     layout.style = WS_CHILD;
@@ -37,12 +37,12 @@ WindowSpec HostableWindowSpec(const wchar_t* className, int width, int height, C
     layout.x = layout.y = 0;
     layout.width = width;
     layout.height = height;
-    layout.color = color;
+    layout.surface = surface;
     return layout;
 }
 
-void Panel::Create(HWND parent, int x, int y, int width, int height, std::optional<COLORREF> color) {
-    auto layout = ChildWindowSpec(L"SweeporaPanel", parent, x, y, width, height, color);
+void Panel::Create(HWND parent, int x, int y, int width, int height, Surface surface) {
+    auto layout = ChildWindowSpec(L"SweeporaPanel", parent, x, y, width, height, surface);
     layout.style |= WS_CLIPCHILDREN;  // the windows it hosts paint all of themselves
     CreateFromSpec(layout);
 }
@@ -199,8 +199,8 @@ LRESULT Panel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return Window::HandleMessage(message, wParam, lParam);
 }
 
-void ScrollBox::Create(HWND parent, int x, int y, int width, int height, std::optional<COLORREF> color) {
-    Panel::Create(parent, x, y, width, height, color);
+void ScrollBox::Create(HWND parent, int x, int y, int width, int height, Surface surface) {
+    Panel::Create(parent, x, y, width, height, surface);
     SetWindowLongPtrW(Handle(), GWL_STYLE, GetWindowLongPtrW(Handle(), GWL_STYLE) | WS_VSCROLL);
     UpdateBar();
 }

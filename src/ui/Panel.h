@@ -9,14 +9,14 @@
 
 namespace sweepora::ui {
 
-// The WindowSpec of a window made to be hosted in a panel: white unless told otherwise, and created hidden as
+// The WindowSpec of a window made to be hosted in a panel: a page's surface unless told otherwise, created hidden as
 // a child of a hidden parking window, so that it is never a top-level window that a task bar could list.
 WindowSpec HostableWindowSpec(const wchar_t* className, int width, int height,
-                              COLORREF color = RGB(0xFF, 0xFF, 0xFF));
+                              Surface surface = Surface::Window);
 
 class Panel : public Window {
 public:
-    void Create(HWND parent, int x, int y, int width, int height, std::optional<COLORREF> color = {});
+    void Create(HWND parent, int x, int y, int width, int height, Surface surface = Surface::Face);
 
     // Embeds window in the panel: the panel becomes its parent, it loses its border and caption, it fills
     // the panel's client area from then on, it is shown anew (its FormShow runs) and comes to the front.
@@ -47,7 +47,7 @@ private:
 // wheel too) brings them into view, and so does the focus reaching one of its buttons by the keyboard.
 class ScrollBox : public Panel {
 public:
-    void Create(HWND parent, int x, int y, int width, int height, std::optional<COLORREF> color = {});
+    void Create(HWND parent, int x, int y, int width, int height, Surface surface = Surface::Face);
     // The height, in design units, that the controls take from the top; the bar shows when it is more than
     // the box's own.
     void SetContentHeight(int height);

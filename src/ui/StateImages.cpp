@@ -5,6 +5,7 @@
 #include "support/Handles.h"
 #include "ui/DeviceContext.h"
 #include "ui/Dpi.h"
+#include "ui/Theme.h"
 
 namespace sweepora::ui {
 
@@ -21,17 +22,18 @@ void Draw(HDC dc, State state, int size) {
     UniqueGdiObject background(CreateSolidBrush(kMask));
     FillRect(dc, &all, static_cast<HBRUSH>(background.get()));
 
-    COLORREF fill = state == State::Waiting   ? RGB(0xC8, 0xCE, 0xD6)
-                    : state == State::Running ? RGB(0xF0, 0x8C, 0x1E)
-                                              : RGB(0x2E, 0xA0, 0x4A);
+    const StatePictureColours& colours = kStatePictureColours;
+    COLORREF fill = state == State::Waiting   ? colours.waiting
+                    : state == State::Running ? colours.running
+                                              : colours.completed;
     UniqueGdiObject brush(CreateSolidBrush(fill));
-    UniqueGdiObject rim(CreatePen(PS_SOLID, std::max(1, at(1)), RGB(0x60, 0x68, 0x74)));
+    UniqueGdiObject rim(CreatePen(PS_SOLID, std::max(1, at(1)), colours.rim));
     ui::SelectedObject selectedBrush(dc, brush.get());
     ui::SelectedObject selectedPen(dc, rim.get());
     Ellipse(dc, at(3), at(3), size - at(3), size - at(3));
 
-    UniqueGdiObject white(CreatePen(PS_SOLID, at(2), RGB(0xFF, 0xFF, 0xFF)));
-    UniqueGdiObject whiteFill(CreateSolidBrush(RGB(0xFF, 0xFF, 0xFF)));
+    UniqueGdiObject white(CreatePen(PS_SOLID, at(2), colours.mark));
+    UniqueGdiObject whiteFill(CreateSolidBrush(colours.mark));
     selectedPen.Select(white.get());
     selectedBrush.Select(whiteFill.get());
     switch (state) {

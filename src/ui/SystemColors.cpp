@@ -21,8 +21,4 @@ bool HighContrastOn() {
            (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
 }
 
-COLORREF StyledColor(COLORREF styled, int systemColor) {
-    return HighContrastOn() ? GetSysColor(systemColor) : styled;
-}
-
 }  // namespace sweepora::ui

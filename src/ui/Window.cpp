@@ -44,7 +44,7 @@ void RegisterOnce(const WindowSpec& layout, WNDPROC procedure) {
 }  // namespace
 
 WindowSpec ChildWindowSpec(const wchar_t* className, HWND parent, int x, int y, int width, int height,
-                           std::optional<COLORREF> color) {
+                           Surface surface) {
     WindowSpec layout;
     layout.className = className;
     layout.style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
@@ -53,7 +53,7 @@ WindowSpec ChildWindowSpec(const wchar_t* className, HWND parent, int x, int y, 
     layout.width = width;
     layout.height = height;
     layout.parent = parent;
-    layout.color = color;
+    layout.surface = surface;
     return layout;
 }
 
@@ -69,12 +69,7 @@ void Window::Destroy() {
 
 void Window::CreateFromSpec(const WindowSpec& layout) {
     RegisterOnce(layout, &Window::Procedure);
-    if (layout.color) {
-        color_ = *layout.color;
-        brush_.reset(CreateSolidBrush(color_));
-    } else {
-        color_ = GetSysColor(COLOR_BTNFACE);
-    }
+    surface_ = layout.surface;
     const UINT dpi = (layout.style & WS_CHILD) ? DpiOf(layout.parent) : SystemDpi();
     dpi_ = dpi;
     // A child window of ours that is no tab stop itself is a container: Tab goes on into its controls.
@@ -85,6 +80,7 @@ void Window::CreateFromSpec(const WindowSpec& layout) {
                                 ScaledOrDefault(layout.width, dpi), ScaledOrDefault(layout.height, dpi), layout.parent,
                                 nullptr, GetModuleHandleW(nullptr), this);
     if (!hwnd) throw AppError(L"Cannot create window " + std::wstring(layout.className));
+    if (IsTopLevel(hwnd)) ApplyTitleBar(hwnd);
 }
 
 LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
@@ -112,10 +108,6 @@ LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
     }
 }
 
-HBRUSH Window::BackgroundBrush() const noexcept {
-    return brush_ ? static_cast<HBRUSH>(brush_.get()) : GetSysColorBrush(COLOR_BTNFACE);
-}
-
 LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ERASEBKGND: {
@@ -127,11 +119,27 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN: {
             auto dc = reinterpret_cast<HDC>(wParam);
-            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-            SetBkColor(dc, color_);
-            if (auto control = Control::FromHandle(reinterpret_cast<HWND>(lParam))) control->PrepareColors(dc);
+            const HWND control = reinterpret_cast<HWND>(lParam);
+            SetTextColor(dc, IsWindowEnabled(control) ? CurrentPalette().text : CurrentPalette().disabledText);
+            SetBkColor(dc, BackgroundColor());
+            if (auto wrapper = Control::FromHandle(control)) wrapper->PrepareColors(dc);
             return reinterpret_cast<LRESULT>(BackgroundBrush());
         }
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX: {
+            auto dc = reinterpret_cast<HDC>(wParam);
+            const Palette palette = CurrentPalette();
+            SetTextColor(dc, palette.listText);
+            SetBkColor(dc, palette.listBackground);
+            return reinterpret_cast<LRESULT>(SolidBrush(palette.listBackground));
+        }
+        case WM_SETTINGCHANGE:
+        case WM_SYSCOLORCHANGE:
+            if (IsTopLevel(hwnd_) && IsThemeChange(message, wParam, lParam)) {
+                if (message == WM_SETTINGCHANGE && wParam != SPI_SETHIGHCONTRAST) ReadAppTheme();
+                ApplyTheme(hwnd_);
+            }
+            break;
         case WM_SETCURSOR:
             if (auto control = Control::FromHandle(reinterpret_cast<HWND>(wParam)); control && control->Cursor() &&
                                                                                    LOWORD(lParam) == HTCLIENT) {

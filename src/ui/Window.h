@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/Handles.h"
+#include "ui/Theme.h"
 
 namespace sweepora::ui {
 
@@ -26,12 +27,12 @@ struct WindowSpec {
     int x = CW_USEDEFAULT, y = CW_USEDEFAULT, width = CW_USEDEFAULT, height = CW_USEDEFAULT;
     HWND parent = nullptr;  // the parent of a child window, the owner of a top-level one
     HICON icon = nullptr;
-    std::optional<COLORREF> color;  // background; the system's button face when empty
+    Surface surface = Surface::Face;  // what its background is
 };
 
 // The WindowSpec of a visible child window of parent at the given place.
 WindowSpec ChildWindowSpec(const wchar_t* className, HWND parent, int x, int y, int width, int height,
-                           std::optional<COLORREF> color = {});
+                           Surface surface = Surface::Face);
 
 class Window {
 public:
@@ -62,8 +63,9 @@ public:
     void CenterOn(HWND other) const;
     void Destroy();
 
-    COLORREF BackgroundColor() const noexcept { return color_; }
-    HBRUSH BackgroundBrush() const noexcept;
+    // The colour of its surface in the current mode.
+    COLORREF BackgroundColor() const { return SurfaceColor(surface_); }
+    HBRUSH BackgroundBrush() const { return SolidBrush(BackgroundColor()); }
 
     // Our window object of a window handle; nullptr for another window.
     static Window* FromHandle(HWND hwnd);
@@ -108,11 +110,10 @@ private:
     HWND hwnd_ = nullptr;
     HWND lastFocus_ = nullptr;
     UINT dpi_ = 96;  // of a top-level window
-    COLORREF color_ = 0;
-    UniqueGdiObject brush_;  // only for a colour of its own
+    Surface surface_ = Surface::Face;
 };
 
-// The program's user-interface font (the system's message font) at the system's DPI.
+// The program's plain font at the system's DPI.
 HFONT DefaultFont();
 
 // Text of any window.

@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kWidth = 518, kHeight = 440;
 constexpr int kDriveRows = 8, kDriveRowHeight = 18;  // of each column in the drives' group
+// The page's controls start below its header.
+constexpr int kTop = ui::kPageHeaderHeight;
 constexpr int kProgressSteps = 1000;
 // The speed the confirmation counts with: a hard disk's ordinary pace.
 constexpr double kAssumedBytesPerSecond = 100e6;
@@ -45,30 +47,31 @@ DWORD WINAPI WorkerProc(void* start) noexcept {
 }  // namespace
 
 TfrmWipe::TfrmWipe() {
-    CreateFromSpec(ui::HostableWindowSpec(L"TfrmWipe", kWidth, kHeight, RGB(0xFF, 0xFF, 0xFF)));
+    CreateFromSpec(ui::HostableWindowSpec(L"TfrmWipe", kWidth, kHeight));
     HWND page = Handle();
+    header.Create(page, L"Wipe Free Space", L"Deleted files made unreadable, in the free space of your drives");
     labIntro.Create(page,
                     L"Files that other programs deleted the plain way still lie readable in a drive's free space. "
                     L"Wiping fills the free space with random data, then deletes it again, so nothing deleted "
                     L"before can be recovered. Your files are not touched.",
-                    8, 6, 502, 48);
-    grpDrives.Create(page, L" Drives ", 8, 58, 502, 166);
+                    8, kTop + 6, 502, 48);
+    grpDrives.Create(page, L" Drives ", 8, kTop + 58, 502, 166);
     SetWindowLongPtrW(grpDrives.Handle(), GWL_STYLE, GetWindowLongPtrW(grpDrives.Handle(), GWL_STYLE) | WS_CLIPSIBLINGS);
-    labPasses.Create(page, L"Passes:", 8, 235);
-    cbPasses.Create(page, 70, 231, 60, 160, {L"1", L"2", L"3", L"4", L"5"});
+    labPasses.Create(page, L"Passes:", 8, kTop + 235);
+    cbPasses.Create(page, 70, kTop + 231, 60, 160, {L"1", L"2", L"3", L"4", L"5"});
     cbPasses.SetItemIndex(0);
     cbPasses.SetAccessibleName(L"Passes");
     // The page fits the main window's panel: the notes take two lines and four, the status one.
-    labJournal.Create(page, kChangeJournalNote, 8, 257, 502, 28);
-    chkJournal.Create(page, kJournalCaption, 8, 285, 502, 20);
-    labSolidState.Create(page, L"", 8, 307, 502, 52);
-    labSolidState.SetFontColor(RGB(0xA0, 0x30, 0x00));
+    labJournal.Create(page, kChangeJournalNote, 8, kTop + 257, 502, 28);
+    chkJournal.Create(page, kJournalCaption, 8, kTop + 285, 502, 20);
+    labSolidState.Create(page, L"", 8, kTop + 307, 502, 52);
+    labSolidState.SetFontColor(&ui::Palette::notice);
     labSolidState.SetVisible(false);
-    ProgressBar1.Create(page, 8, 362, 502, 18, 0, kProgressSteps);
-    labStatus.Create(page, L"", 8, 384, 502, 20);
-    btnStart.Create(page, L"Start", 330, 406, 86, 26, true);
+    ProgressBar1.Create(page, 8, kTop + 362, 502, 18, 0, kProgressSteps);
+    labStatus.Create(page, L"", 8, kTop + 384, 502, 20);
+    btnStart.Create(page, L"Start", 330, kTop + 406, 86, 26, true);
     btnStart.OnClick = [this] { btnStartClick(); };
-    btnStop.Create(page, L"Stop", 424, 406, 86, 26);
+    btnStop.Create(page, L"Stop", 424, kTop + 406, 86, 26);
     btnStop.OnClick = [this] { btnStopClick(); };
     btnStop.SetEnabled(false);
     // Texts that wrap.
@@ -131,7 +134,7 @@ void TfrmWipe::BuildDriveBoxes() {
         int column = static_cast<int>(slot) / kDriveRows, row = static_cast<int>(slot) % kDriveRows;
         ui::CheckBox& box = DriveBoxes[slot];
         if (!box.Handle()) {
-            box.Create(page, L"", 20 + 245 * column, 78 + kDriveRowHeight * row, 235, kDriveRowHeight);
+            box.Create(page, L"", 20 + 245 * column, kTop + 78 + kDriveRowHeight * row, 235, kDriveRowHeight);
             // In the tab order inside their group, before the passes and the buttons below it.
             HWND before = slot == 0 ? grpDrives.Handle() : DriveBoxes[slot - 1].Handle();
             SetWindowPos(box.Handle(), before, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -11,6 +11,7 @@
 
 #include "support/Handles.h"
 #include "ui/Buttons.h"
+#include "ui/PageHeader.h"
 #include "ui/ComboBox.h"
 #include "ui/Label.h"
 #include "ui/ProgressBar.h"
@@ -45,6 +46,7 @@ public:
         return ClearChangeJournal(root);
     };
 
+    ui::PageHeader header;
     ui::Label labIntro;
     ui::GroupBox grpDrives;  // " Drives "
     std::array<ui::CheckBox, kDriveSlots> DriveBoxes;  // "C:\  System"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <oleacc.h>
 #include <shlobj.h>
 
 #include "ProgramFixture.h"
@@ -267,4 +268,49 @@ TEST(AboutBox, OnlyOkClosesIt) {
     EXPECT_EQ(ui::ShowModal(about), ui::mrOk);
     EXPECT_FALSE(about.Visible());
     EXPECT_TRUE(program.frmMain.Enabled());
+}
+
+// The navigation marks the page on show, for the eye and for a screen reader; a command that opens a dialog
+// or a web page, or one refused while the junk remover scans, leaves the mark where it was.
+TEST_F(ProgramTest, TheNavigationMarksThePageOnShowOnly) {
+    Start();
+    Main().Show();
+    ui::GroupBar& bar = Main().GBar;
+    IAccessible* reader = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(AccessibleObjectFromWindow(bar.Handle(), static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                                        reinterpret_cast<void**>(&reader)));
+    // The readers' ids of the items in order, and which of them is read as selected.
+    auto selected = [&] {
+        std::vector<std::pair<int, int>> items;
+        for (int group = 0; group < static_cast<int>(bar.Groups().size()); ++group)
+            for (int item = 0; item < static_cast<int>(bar.Groups()[group].items.size()); ++item)
+                items.push_back({group, item});
+        std::vector<std::pair<int, int>> marked;
+        for (size_t k = 0; k < items.size(); ++k) {
+            VARIANT child{}, state{};
+            child.vt = VT_I4;
+            child.lVal = static_cast<LONG>(k + 1);
+            EXPECT_HRESULT_SUCCEEDED(reader->get_accState(child, &state));
+            if (state.lVal & STATE_SYSTEM_SELECTED) marked.push_back(items[k]);
+        }
+        return marked;
+    };
+    using Marks = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(bar.CurrentItem(), std::pair(0, 0)) << "the erase list is shown first";
+    bar.Click(1, 2);  // "Windows"
+    EXPECT_EQ(Main().panMain.Front(), &program->frmWindows);
+    EXPECT_EQ(selected(), (Marks{{1, 2}}));
+    bar.Click(4, 2);  // "Home Page": a web page, no page of ours
+    EXPECT_EQ(shell.Opened().size(), 1u);
+    EXPECT_EQ(selected(), (Marks{{1, 2}}));
+    bar.Click(3, 1);  // "Startup Manager"
+    EXPECT_EQ(selected(), (Marks{{3, 1}}));
+    Main().JunkScanRunning = true;
+    bar.Click(1, 0);  // refused
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(selected(), (Marks{{3, 1}}));
+    Main().JunkScanRunning = false;
+    bar.Click(0, 0);
+    EXPECT_EQ(selected(), (Marks{{0, 0}}));
+    reader->Release();
 }

@@ -181,10 +181,11 @@ TEST_F(EraseTest, KeepListLinksOpenTheEditorWithTheirSourceAndLightUpUnderTheMou
     EXPECT_EQ(browsers.Label1.Text(), L"cookies to keep");
     EXPECT_EQ(browsers.Label2.Text(), L"cookies to keep");
 
-    EXPECT_EQ(browsers.Label2.FontColor(), TfrmBrowsers::kLinkColor);
+    const ui::Palette palette = ui::CurrentPalette();
+    EXPECT_EQ(browsers.Label2.FontColor(), palette.link);
     SendMessageW(browsers.Label2.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
-    EXPECT_EQ(browsers.Label2.FontColor(), TfrmBrowsers::kLinkHotColor);
-    EXPECT_EQ(browsers.Label1.FontColor(), TfrmBrowsers::kLinkColor);
+    EXPECT_EQ(browsers.Label2.FontColor(), palette.linkHot);
+    EXPECT_EQ(browsers.Label1.FontColor(), palette.link);
     SendMessageW(browsers.Label2.Handle(), WM_MOUSELEAVE, 0, 0);
-    EXPECT_EQ(browsers.Label2.FontColor(), TfrmBrowsers::kLinkColor);
+    EXPECT_EQ(browsers.Label2.FontColor(), palette.link);
 }

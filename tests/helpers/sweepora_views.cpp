@@ -3,7 +3,8 @@
 // Analyse, the tools, the dialogs, settings set by policy, ...). Run it under Wine with a display; the
 // pictures go to the folder given as the first argument, as BMP files. A DPI as the second argument is
 // announced to the main window once it shows, as Windows does when it moves to another screen, before the
-// panels are shown. The registry it reads and writes is a scratch key.
+// panels are shown; "dark" as the third argument draws them in dark mode. The registry it reads and writes
+// is a scratch key.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -22,6 +23,7 @@
 #include "startup/AddEditForm.h"
 #include "ui/Application.h"
 #include "ui/ProcessMessages.h"
+#include "ui/Theme.h"
 #include "wipe/WipeForm.h"
 
 using namespace sweepora;
@@ -98,11 +100,19 @@ int main() {
     if (argc < 2) return 2;
     std::wstring folder = argv[1];
     const UINT liveDpi = argc > 2 ? static_cast<UINT>(_wtoi(argv[2])) : 0;
+    const bool dark = argc > 3 && std::wstring(argv[3]) == L"dark";
     LocalFree(argv);
     HKEY scratch = nullptr;
     RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\SweeporaViews", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
                     nullptr, &scratch, nullptr);
     RegOverridePredefKey(HKEY_CURRENT_USER, scratch);
+    HKEY personalize = nullptr;  // volatile as the scratch key is
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize", 0,
+                    nullptr, REG_OPTION_VOLATILE, KEY_SET_VALUE, nullptr, &personalize, nullptr);
+    const DWORD light = dark ? 0 : 1;
+    RegSetValueExW(personalize, L"AppsUseLightTheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&light), sizeof(light));
+    RegCloseKey(personalize);
+    ui::ReadAppTheme();
     ui::InitializeCommonControls();
     ui::ProcessMessagesDuringWork();
     {

@@ -111,7 +111,7 @@ TEST(DpiChange, StyledLabelsTakeTheirStyleAtTheNewDpi) {
     const UINT after = DoubleTheDpi(host);
     LOGFONTW title = FontOf(host.title.Handle()), plain = FontOf(ui::DefaultFont(after));
     EXPECT_EQ(title.lfHeight, plain.lfHeight);
-    EXPECT_EQ(title.lfWeight, FW_BOLD);
+    EXPECT_GT(title.lfWeight, plain.lfWeight);
     // Fitted to its caption again in the larger font.
     EXPECT_EQ(PixelBounds(host.title.Handle()).bottom - PixelBounds(host.title.Handle()).top,
               ui::TextExtent(reinterpret_cast<HFONT>(SendMessageW(host.title.Handle(), WM_GETFONT, 0, 0)), L"A title").cy);

@@ -120,7 +120,7 @@ TEST(GroupBar, UnderHighContrastTheBarAndColouredLabelsTakeTheSystemColours) {
     host.bar.AddItem(host.bar.AddGroup(L"Actions"), L"Start Erasing", [] {});
     ui::Label link;
     link.Create(host.Handle(), L"Open log", 0, 380);
-    link.SetFontColor(RGB(0x00, 0x66, 0xCC));
+    link.SetFontColor(&ui::Palette::warning);
     host.Show();
     auto pixels = [&] {
         InvalidateRect(host.bar.Handle(), nullptr, TRUE);
@@ -139,7 +139,7 @@ TEST(GroupBar, UnderHighContrastTheBarAndColouredLabelsTakeTheSystemColours) {
     };
     const auto previous = ui::SetHighContrastOverride(false);
     const auto styled = pixels();
-    EXPECT_EQ(styled.second, RGB(0x00, 0x66, 0xCC));
+    EXPECT_EQ(styled.second, ui::CurrentPalette().warning);
     ui::SetHighContrastOverride(true);
     const auto contrast = pixels();
     ui::SetHighContrastOverride(previous);
