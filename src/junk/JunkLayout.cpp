@@ -15,14 +15,15 @@ constexpr SIZE kLeast{470, 360};
 
 }  // namespace
 
-std::optional<SIZE> TfrmJunk::MinimumSize() const { return kLeast; }
+std::optional<SIZE> TfrmJunk::MinimumSize() const { return SIZE{kLeast.cx, kLeast.cy + ui::kPageHeaderHeight}; }
 
 void TfrmJunk::Resized(ui::SizeChange) { LayOut(); }
 
 void TfrmJunk::LayOut() const {
+    // The pages lie below the header; what follows is laid out inside them.
     const RECT client = ClientRect();
-    const int width = client.right, height = client.bottom;
-    for (const ui::Panel* page : {&Default, &ScanPage}) page->SetBounds(0, 0, width, height);
+    const int width = client.right, height = client.bottom - ui::kPageHeaderHeight;
+    for (const ui::Panel* page : {&Default, &ScanPage}) page->SetBounds(0, ui::kPageHeaderHeight, width, height);
     const int buttonTop = height - kMargin - kButtonHeight;
     const int right = width - kMargin;
 

@@ -89,18 +89,18 @@ int TfrmWipe::UnusedDriveRowsHeight() const {
 }
 
 // Its drives, passes and notes stand one below the other at their heights: a smaller panel scrolls them.
-std::optional<SIZE> TfrmWipe::MinimumSize() const { return SIZE{470, kHeight - UnusedDriveRowsHeight()}; }
+std::optional<SIZE> TfrmWipe::MinimumSize() const { return SIZE{470, kTop + kHeight - UnusedDriveRowsHeight()}; }
 
 void TfrmWipe::Resized(ui::SizeChange) {
     RECT client = ClientRect();
     const int width = client.right - 16, bottom = client.bottom, up = UnusedDriveRowsHeight();
-    labIntro.SetBounds(8, 6, width, 48);
-    grpDrives.SetBounds(8, 58, width, 166 - up);
-    labPasses.SetBounds(8, 235 - up, 60, 18);
-    cbPasses.SetBounds(70, 231 - up, 60, 160);
-    labJournal.SetBounds(8, 257 - up, width, 28);
-    chkJournal.SetBounds(8, 285 - up, width, 20);
-    labSolidState.SetBounds(8, 307 - up, width, 52);
+    labIntro.SetBounds(8, kTop + 6, width, 48);
+    grpDrives.SetBounds(8, kTop + 58, width, 166 - up);
+    labPasses.SetBounds(8, kTop + 235 - up, 60, 18);
+    cbPasses.SetBounds(70, kTop + 231 - up, 60, 160);
+    labJournal.SetBounds(8, kTop + 257 - up, width, 28);
+    chkJournal.SetBounds(8, kTop + 285 - up, width, 20);
+    labSolidState.SetBounds(8, kTop + 307 - up, width, 52);
     // The progress, the status and the buttons keep to the bottom.
     ProgressBar1.SetBounds(8, bottom - 78, width, 18);
     labStatus.SetBounds(8, bottom - 56, width, 20);
