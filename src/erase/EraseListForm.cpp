@@ -1,5 +1,7 @@
 #include "erase/EraseListForm.h"
 
+#include <algorithm>
+
 #include "support/ProgramFlags.h"
 #include "ui/Dpi.h"
 #include "ui/Panel.h"
@@ -39,6 +41,10 @@ TfrmStart::TfrmStart() {
     lnkOpenLog.Create(Handle(), L"Open log", 0, 0, kLinkColor);
     lnkOpenLog.SetVisible(false);
     lnkOpenLog.OnClick = [this] { lnkOpenLogClick(); };
+    follow.Create(Handle());
+    follow.Hide();
+    summary.Create(Handle());
+    summary.Hide();
     LayOut();
 }
 
@@ -74,6 +80,16 @@ void TfrmStart::LayOut() const {
         int linkWidth = ui::Unscale(text.cx, Dpi()) + 4, linkHeight = ui::Unscale(text.cy, Dpi()) + 2;
         listBottom -= kLinkRowHeight;
         lnkOpenLog.SetBounds(kMargin + width - linkWidth, listBottom + (kLinkRowHeight - linkHeight) / 2, linkWidth, linkHeight);
+    }
+    // During a run the follow view sits above the bar; after one the summary takes up to half the list's room.
+    if (followShown_) {
+        listBottom -= RunFollowView::kHeight + 2;
+        follow.SetBounds(kMargin, listBottom + 2, width, RunFollowView::kHeight);
+    }
+    if (summaryShown_) {
+        const int height = std::min(summary.NeededHeight(), (listBottom - kMargin) / 2);
+        listBottom -= height + 2;
+        summary.SetBounds(kMargin, listBottom + 2, width, height);
     }
     JLV.SetBounds(kMargin, kMargin, width, listBottom - kMargin);
     ProgressBar1.SetBounds(kMargin, progressTop, width, kProgressHeight);
@@ -113,6 +129,31 @@ void TfrmStart::lnkOpenLogClick() const {
 void TfrmStart::SetRunLog(const std::wstring& path) {
     runLog_ = path;
     lnkOpenLog.SetVisible(!path.empty());
+    LayOut();
+}
+
+void TfrmStart::ShowFollow() {
+    summary.Hide();
+    summaryShown_ = false;
+    follow.SetLine(L"");
+    follow.Show();
+    followShown_ = true;
+    LayOut();
+}
+
+void TfrmStart::ShowSummary(RunSummary result) {
+    follow.Hide();
+    followShown_ = false;
+    summary.SetSummary(std::move(result));
+    summary.Show();
+    summaryShown_ = true;
+    LayOut();
+}
+
+void TfrmStart::HideSummary() {
+    if (!summaryShown_) return;
+    summary.Hide();
+    summaryShown_ = false;
     LayOut();
 }
 
