@@ -2,7 +2,7 @@
 // observer that shows nothing per item (as the tray's run does) and once with the erase list's progress
 // (RunProgress fed every item, the bar and the follow view redrawn when due). The rounds alternate on fresh
 // folders of the same files; the medians and their ratio are printed. The plan that gives the totals is made
-// before each "with" round and not timed: it is the analysis, not the progress.
+// before each erase and not timed: it is the analysis, not the progress.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -71,19 +71,29 @@ public:
         Show();
     }
     void ItemFound(const EraseItem& item) override {
+        const double start = Now();
         progress_.ItemFound(item);
         Show();
+        inItems += Now() - start;
     }
     void TrackFinished(const TrackInfo& track, TrackStatus) override {
         progress_.TrackFinished(track);
         Show();
     }
     int shown = 0;
+    double drawing = 0;  // seconds in the redraws
+    double inItems = 0;  // seconds in ItemFound, its redraws included
 
 private:
     void Show() {
         if (!progress_.ShowDue()) return;
         ++shown;
+        const double start = Now();
+        struct Add {
+            double& to;
+            double start;
+            ~Add() { to += Now() - start; }
+        } add{drawing, start};
         host_.bar.SetPosition(static_cast<int>(progress_.Fraction() * 1000));
         host_.follow.SetProgress(progress_);
         UpdateWindow(host_.follow.Handle());
@@ -103,7 +113,7 @@ int main() {
     }
     const std::wstring folder = argv[1];
     const int files = argc > 2 ? _wtoi(argv[2]) : 3000;
-    const int rounds = argc > 3 ? _wtoi(argv[3]) : 5;
+    const int rounds = argc > 3 ? _wtoi(argv[3]) : 7;
     TDustvane engine;
     static std::wstring target;
     target = folder + L"\\tree";
@@ -116,28 +126,33 @@ int main() {
 
     std::vector<double> without, with;
     int shown = 0;
-    for (int round = 0; round < rounds; ++round) {
-        MakeFiles(target, files);
-        double start = Now();
-        Quiet quiet;
-        EraseSession(targets, {}).Run(ids, quiet);
-        without.push_back(Now() - start);
-
+    double drawing = 0, inItems = 0;
+    // Each erase follows a fresh folder and its plan, whichever observer it has; the order alternates.
+    auto erase = [&](bool following) {
         MakeFiles(target, files);
         ItemsByTrack plan;
         EraseSession(targets, {}, EraseMode::Plan).Run(ids, plan);
-        Following following(host, plan);
-        start = Now();
-        EraseSession(targets, {}).Run(ids, following);
-        with.push_back(Now() - start);
-        shown += following.shown;
+        Quiet quiet;
+        Following follow(host, plan);
+        const double start = Now();
+        EraseSession(targets, {}).Run(ids, following ? static_cast<EraseObserver&>(follow) : quiet);
+        (following ? with : without).push_back(Now() - start);
+        shown += follow.shown;
+        drawing += follow.drawing;
+        inItems += follow.inItems;
+    };
+    for (int round = 0; round < rounds; ++round) {
+        erase(round % 2 == 1);
+        erase(round % 2 == 0);
     }
     std::sort(without.begin(), without.end());
     std::sort(with.begin(), with.end());
     const double a = without[without.size() / 2], b = with[with.size() / 2];
     const bool gone = GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES;
     std::printf("Erase of %d files, median of %d rounds: without progress %.3f s, with progress %.3f s, "
-                "%+.1f %% (target <= +2 %%), %d redraws a round; folder %s\n",
-                files, rounds, a, b, (b / a - 1) * 100, shown / rounds, gone ? "removed" : "NOT REMOVED");
+                "%+.1f %% (target <= +2 %%); the progress's own time %.3f s a round (%.1f %% of the erase), %d redraws "
+                "taking %.3f s of it; folder %s\n",
+                files, rounds, a, b, (b / a - 1) * 100, inItems / rounds, inItems / rounds / a * 100, shown / rounds,
+                drawing / rounds, gone ? "removed" : "NOT REMOVED");
     return gone ? 0 : 1;
 }

@@ -19,6 +19,17 @@ RunProgress::RunProgress(const ItemsByTrack& plan, RunClock clock) : clock_(std:
         itemsTotal_ += planned.items;
         bytesTotal_ += planned.bytes;
     }
+    ChooseUnit();
+}
+
+RunProgress::RunProgress(int64_t items, int64_t bytes, RunClock clock) : clock_(std::move(clock)), start_(clock_()) {
+    current_ = plan_[0] = {items, bytes};
+    itemsTotal_ = items;
+    bytesTotal_ = bytes;
+    ChooseUnit();
+}
+
+void RunProgress::ChooseUnit() {
     unit_ = bytesTotal_ > 0 ? Unit::Bytes : itemsTotal_ > 0 ? Unit::Items : Unit::Tracks;
     measureTotal_ = unit_ == Unit::Bytes ? bytesTotal_ : unit_ == Unit::Items ? itemsTotal_
                                                                               : static_cast<int64_t>(plan_.size());
@@ -38,7 +49,7 @@ void RunProgress::TrackStarted(const TrackInfo& track) {
     current_ = found == plan_.end() ? Planned{} : found->second;
     currentDone_ = {};
     trackText_ = std::wstring(track.caption);
-    itemText_.clear();
+    hasItem_ = false;
     changed_ = true;
 }
 
@@ -48,7 +59,8 @@ void RunProgress::ItemFound(const EraseItem& item) {
     bytesDone_ += item.bytes;
     currentDone_.items += items;
     currentDone_.bytes += item.bytes;
-    itemText_ = sweepora::ItemText(item);
+    item_ = item;
+    hasItem_ = true;
     Advance();
 }
 
@@ -57,7 +69,7 @@ void RunProgress::TrackFinished(const TrackInfo& track) {
     if (auto found = plan_.find(track.id); found != plan_.end())
         measureEnded_ += unit_ == Unit::Tracks ? 1 : Measure(found->second);
     current_ = currentDone_ = {};
-    itemText_.clear();
+    hasItem_ = false;
     changed_ = true;
     Advance();
 }

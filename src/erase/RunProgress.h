@@ -21,6 +21,9 @@ std::chrono::milliseconds SteadyNow();
 class RunProgress {
 public:
     explicit RunProgress(const ItemsByTrack& plan, RunClock clock = SteadyNow);
+    // One piece of work of so many items and bytes, under way at once (a removal of listed files): only
+    // ItemFound follows.
+    RunProgress(int64_t items, int64_t bytes, RunClock clock = SteadyNow);
 
     void TrackStarted(const TrackInfo& track);
     void ItemFound(const EraseItem& item);
@@ -36,7 +39,7 @@ public:
     int64_t BytesTotal() const noexcept { return bytesTotal_; }
     // The caption of the track at hand, and its last item as ItemText gives it (empty before its first).
     const std::wstring& CurrentTrack() const noexcept { return trackText_; }
-    const std::wstring& CurrentItem() const noexcept { return itemText_; }
+    std::wstring CurrentItem() const { return hasItem_ ? sweepora::ItemText(item_) : std::wstring(); }
     // Nothing until two seconds have passed and a twentieth is done: before then an estimate misleads.
     std::optional<std::chrono::seconds> TimeLeft() const;
     std::chrono::milliseconds Elapsed() const { return clock_() - start_; }
@@ -54,6 +57,7 @@ private:
     // What the bar moves by for so much planned or done.
     int64_t Measure(const Planned& planned) const;
     void Advance();
+    void ChooseUnit();
 
     RunClock clock_;
     std::chrono::milliseconds start_;
@@ -67,7 +71,9 @@ private:
     Planned current_;            // the plan of the track at hand
     Planned currentDone_;        // what the track at hand removed so far
     double fraction_ = 0;
-    std::wstring trackText_, itemText_;
+    std::wstring trackText_;
+    EraseItem item_;  // the last one; its text is made only when asked
+    bool hasItem_ = false;
 };
 
 }  // namespace sweepora

@@ -38,7 +38,7 @@ std::wstring StayedText(const TrackItems& track) {
     std::stable_sort(reasons.begin(), reasons.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     std::wstring text;
     for (const auto& [reason, count] : reasons)
-        text += (text.empty() ? L"" : L"; ") + CountText(count, L"item", L"items") + L" stayed: " + reason;
+        text += (text.empty() ? L"" : L"; ") + CountedText(count, L"item", L"items") + L" stayed: " + reason;
     return text;
 }
 
@@ -61,7 +61,7 @@ SummaryLine LineOf(const TrackItems& track, const std::unordered_map<int, TrackL
     const int64_t items = track.ItemCount();
     line.text += items == 0 && track.failures.empty()
                      ? std::wstring(L"nothing to remove")
-                     : CountText(items, L"item", L"items") + L", " + ByteSizeText(static_cast<uint64_t>(track.Bytes()));
+                     : CountedText(items, L"item", L"items") + L", " + ByteSizeText(static_cast<uint64_t>(track.Bytes()));
     if (!track.failures.empty()) {
         line.text += L"; " + StayedText(track);
         line.stayed = true;
@@ -78,16 +78,7 @@ SummaryLine LineOf(const TrackItems& track, const std::unordered_map<int, TrackL
 
 }  // namespace
 
-std::wstring CountText(int64_t count, const wchar_t* one, const wchar_t* many) {
-    std::wstring digits = std::to_wstring(count < 0 ? -count : count), grouped;
-    for (size_t at = 0; at < digits.size(); ++at) {
-        if (at > 0 && (digits.size() - at) % 3 == 0) grouped += L',';
-        grouped += digits[at];
-    }
-    return (count < 0 ? L"-" : L"") + grouped + L" " + (count == 1 ? one : many);
-}
-
-std::wstring DurationText(std::chrono::milliseconds duration) {
+std::wstring ClockText(std::chrono::milliseconds duration) {
     const int64_t total = std::max<int64_t>(0, (duration.count() + 500) / 1000);
     const int64_t hours = total / 3600, minutes = total / 60 % 60, seconds = total % 60;
     auto two = [](int64_t value) { return (value < 10 ? L"0" : L"") + std::to_wstring(value); };
@@ -125,8 +116,8 @@ RunSummary SummariseErase(const ItemsByTrack& run, const std::unordered_map<int,
         group.bytes += track.Bytes();
     }
     for (auto& [rank, group] : groups) summary.groups.push_back(std::move(group));
-    summary.totals = CountText(run.ItemCount(), L"item", L"items") + L" removed, " +
-                     ByteSizeText(static_cast<uint64_t>(run.Bytes())) + L" freed, in " + DurationText(took);
+    summary.totals = CountedText(run.ItemCount(), L"item", L"items") + L" removed, " +
+                     ByteSizeText(static_cast<uint64_t>(run.Bytes())) + L" freed, in " + ClockText(took);
     return summary;
 }
 

@@ -48,9 +48,8 @@ std::wstring GroupOf(const TrackInfo& track);
 RunSummary SummariseErase(const ItemsByTrack& run, const std::unordered_map<int, TrackLeftover>& leftovers,
                           std::chrono::milliseconds took, bool cancelled);
 
-// "1 item", "2,345 items"; "0:07", "1:02:03".
-std::wstring CountText(int64_t count, const wchar_t* one, const wchar_t* many);
-std::wstring DurationText(std::chrono::milliseconds duration);
+// A time taken or left as a clock shows it: "0:07", "1:02:03".
+std::wstring ClockText(std::chrono::milliseconds duration);
 
 inline constexpr wchar_t kNothingTicked[] = L"Nothing is ticked: tick the tracks to erase on the panels first.";
 

@@ -58,12 +58,12 @@ int TextWidth(HDC dc, const std::wstring& text) {
 }  // namespace
 
 std::wstring ProgressCountText(const RunProgress& progress) {
-    std::wstring text = CountText(progress.ItemsDone(), L"item", L"items");
+    std::wstring text = CountedText(progress.ItemsDone(), L"item", L"items");
     if (progress.ItemsTotal() > 0)
-        text = std::to_wstring(progress.ItemsDone()) + L" of " + CountText(progress.ItemsTotal(), L"item", L"items");
+        text = std::to_wstring(progress.ItemsDone()) + L" of " + CountedText(progress.ItemsTotal(), L"item", L"items");
     text += L", " + ByteSizeText(static_cast<uint64_t>(progress.BytesDone()));
     if (progress.BytesTotal() > 0) text += L" of " + ByteSizeText(static_cast<uint64_t>(progress.BytesTotal()));
-    if (auto left = progress.TimeLeft()) text += L", about " + DurationText(*left) + L" left";
+    if (auto left = progress.TimeLeft()) text += L", about " + ClockText(*left) + L" left";
     return text;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "erase/RunViews.h"
 #include "junk/JunkFilters.h"
 #include "junk/JunkRemoval.h"
 #include "junk/Junker.h"
@@ -83,6 +84,8 @@ public:
     ui::ListView FV;
     ui::Label labFilesCaption, labFiles, labSizeCaption, LabSize;
     ui::ProgressBar ProgressBar1;
+    RunFollowView follow;    // the file at hand and how far a deletion is, in place of the totals meanwhile
+    RunSummaryView summary;  // the last removal's summary, under the list; hidden by the next scan
     ui::Button btnBack;
     ui::Button btnStart;  // "Scan"
     ui::Button btnStop;   // "Stop", where "Scan" is
@@ -137,6 +140,8 @@ private:
     void ShowTotals() const;
     void SetRemovalRunning(bool running);
     void RemoveRows(TJunkAction action, const std::wstring& folder, bool withProgress);
+    void ShowRemovalSummary(bool shown);
+    void ShowTotalsRow(bool shown) const;  // the files and size labels, where the follow view shows
 
     int page_ = kDefaultPage;
     int driveCount_ = 0;

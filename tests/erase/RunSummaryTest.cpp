@@ -119,12 +119,12 @@ TEST(RunSummaryTest, WhatStayedInTheEngineGivesTheActionThatHelps) {
 }
 
 TEST(RunSummaryTest, CountsAreGroupedByThousandsAndDurationsRounded) {
-    EXPECT_EQ(CountText(1, L"item", L"items"), L"1 item");
-    EXPECT_EQ(CountText(0, L"item", L"items"), L"0 items");
-    EXPECT_EQ(CountText(999, L"item", L"items"), L"999 items");
-    EXPECT_EQ(CountText(1000, L"item", L"items"), L"1,000 items");
-    EXPECT_EQ(CountText(1234567, L"item", L"items"), L"1,234,567 items");
-    EXPECT_EQ(DurationText(499ms), L"0:00");
-    EXPECT_EQ(DurationText(59'500ms), L"1:00");
-    EXPECT_EQ(DurationText(3'723'000ms), L"1:02:03");
+    EXPECT_EQ(CountedText(1, L"item", L"items"), L"1 item");
+    EXPECT_EQ(CountedText(0, L"item", L"items"), L"0 items");
+    EXPECT_EQ(CountedText(999, L"item", L"items"), L"999 items");
+    EXPECT_EQ(CountedText(1000, L"item", L"items"), L"1,000 items");
+    EXPECT_EQ(CountedText(1234567, L"item", L"items"), L"1,234,567 items");
+    EXPECT_EQ(ClockText(499ms), L"0:00");
+    EXPECT_EQ(ClockText(59'500ms), L"1:00");
+    EXPECT_EQ(ClockText(3'723'000ms), L"1:02:03");
 }
