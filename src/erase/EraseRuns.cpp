@@ -215,7 +215,10 @@ void TEraseRuns::RunEraseList() {
     TfrmStart& list = *parts_.list;
     const std::vector<int> listed = ListedTracks();
     if (listed.empty()) {
-        list.ShowSummary({.title = kNothingTicked, .totals = L"Nothing was erased.", .lines = {}, .groups = {}});
+        RunSummary nothing;
+        nothing.title = kNothingTicked;
+        nothing.totals = L"Nothing was erased.";
+        list.ShowSummary(std::move(nothing));
         return;
     }
     const std::chrono::milliseconds start = SteadyNow();

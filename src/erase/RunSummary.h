@@ -38,6 +38,7 @@ struct RunSummary {
     std::wstring totals;
     std::vector<SummaryLine> lines;
     std::vector<SummaryGroup> groups;  // in the order of the group bar, community rules last; only those run
+    std::wstring chartTitle = L"Space freed by group";
 };
 
 // The group a track's space is counted in: its panel's name, or "Community rules" for a row made at start.

@@ -153,7 +153,7 @@ void RunSummaryView::Paint(HDC dc, const RECT& client) const {
     }
     if (summary_.groups.empty()) return;
     font.Select(bold.get());
-    Text(dc, L"Space freed by group", row, colors.text);
+    Text(dc, summary_.chartTitle, row, colors.text);
     font.Select(ui::DefaultFont(dpi));
     next();
     int64_t most = 1;

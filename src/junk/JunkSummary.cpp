@@ -42,10 +42,11 @@ RunSummary SummariseJunkRemoval(const std::vector<JunkOutcome>& outcomes, TJunkA
         ++files;
         bytes += outcome.size;
     }
-    RunSummary summary;
-    summary.title = L"Junk files removed";
     // Only a deletion frees the space; a move takes the files elsewhere.
     const bool frees = action == TJunkAction::Delete || action == TJunkAction::DeleteForGood;
+    RunSummary summary;
+    summary.title = L"Junk files removed";
+    summary.chartTitle = frees ? L"Space freed by folder scanned" : L"Space moved by folder scanned";
     summary.totals = CountedText(files, L"file", L"files") + L" " + DoneWord(action) + L", " + ByteSizeText(bytes) +
                      (frees ? L" freed" : L" moved") + L", in " + ClockText(took);
     for (const auto& [root, tally] : byRoot) {

@@ -4,6 +4,7 @@
 
 #include "support/Error.h"
 #include "support/SizeText.h"
+#include "wipe/WipeSummary.h"
 #include "ui/Dialogs.h"
 #include "ui/Panel.h"
 
@@ -65,6 +66,9 @@ TfrmWipe::TfrmWipe() {
     labSolidState.SetVisible(false);
     ProgressBar1.Create(page, 8, 362, 502, 18, 0, kProgressSteps);
     labStatus.Create(page, L"", 8, 384, 502, 20);
+    summary.Create(page);
+    summary.SetBounds(8, 257, 502, 102);
+    summary.Hide();
     btnStart.Create(page, L"Start", 330, 406, 86, 26, true);
     btnStart.OnClick = [this] { btnStartClick(); };
     btnStop.Create(page, L"Stop", 424, 406, 86, 26);
@@ -126,6 +130,7 @@ std::vector<int> TfrmWipe::CheckedSlots() const {
 }
 
 void TfrmWipe::DriveBoxClick() {
+    ShowSummary(false);
     std::vector<std::wstring> flash;
     for (int slot : CheckedSlots())
         if (drives_[slot].ssd) flash.push_back(drives_[slot].drive.root);
@@ -209,6 +214,7 @@ void TfrmWipe::SetRunning(bool running) {
     chkJournal.SetEnabled(!running && administrator_);
     for (int slot = 0; slot < DriveCount(); ++slot) DriveBoxes[slot].SetEnabled(!running);
     if (running) {
+        ShowSummary(false);
         ProgressBar1.SetPosition(0);
         labStatus.SetText(L"Starting...");
     }
@@ -249,13 +255,11 @@ void TfrmWipe::ShowProgress(const WipeProgress& progress) {
 void TfrmWipe::Finished() {
     thread_.reset();
     SetRunning(false);
-    std::wstring done, failed;
+    std::wstring failed;
     bool stopped = false;
     for (const WipeResult& result : results_) {
-        if (result.Wiped())
-            done += (done.empty() ? L"" : L"\n") + result.drive + L": " + ByteSizeText(result.bytes) + L" written, " +
-                    DurationText(result.seconds) + L".";
-        else if (result.error.empty())
+        if (result.Wiped()) continue;
+        if (result.error.empty())
             stopped = true;
         else
             failed += (failed.empty() ? L"" : L"\n") + result.error;
@@ -268,8 +272,20 @@ void TfrmWipe::Finished() {
         labStatus.SetText(L"Stopped. Nothing of the wipe is left on the drive.");
     } else {
         labStatus.SetText(L"The free space is wiped.");
-        ui::ShowMessage(L"The free space is wiped:\n" + done, ui::MessageIcon::Information);
     }
+    summary.SetSummary(SummariseWipe(results_));
+    ShowSummary(true);
+}
+
+void TfrmWipe::ShowSummary(bool shown) {
+    // The summary takes the notes' place; they come back as they were.
+    labJournal.SetVisible(!shown);
+    chkJournal.SetVisible(!shown);
+    labSolidState.SetVisible(!shown && !labSolidState.Text().empty());
+    if (shown)
+        summary.Show();
+    else
+        summary.Hide();
 }
 
 }  // namespace sweepora

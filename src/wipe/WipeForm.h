@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "erase/RunViews.h"
 #include "support/Handles.h"
 #include "ui/Buttons.h"
 #include "ui/ComboBox.h"
@@ -57,6 +58,7 @@ public:
     ui::Label labSolidState;  // shown while a checked drive is a flash drive
     ui::ProgressBar ProgressBar1;
     ui::Label labStatus;
+    RunSummaryView summary;  // the last wipe's summary, in place of the notes until the drives or passes change
     ui::Button btnStart;
     ui::Button btnStop;
 
@@ -92,6 +94,7 @@ private:
     bool administrator_ = false;
     std::vector<WipeResult> results_;
     std::unique_ptr<FreeSpaceWipe> wipe_;
+    void ShowSummary(bool shown);
     std::unique_ptr<ui::UiThreadCalls> calls_;
     UniqueKernelHandle thread_;
 };
