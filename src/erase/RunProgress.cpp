@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "erase/RunSummary.h"
+
 namespace sweepora {
 
 std::chrono::milliseconds SteadyNow() {
@@ -48,7 +50,7 @@ void RunProgress::TrackStarted(const TrackInfo& track) {
     auto found = plan_.find(track.id);
     current_ = found == plan_.end() ? Planned{} : found->second;
     currentDone_ = {};
-    trackText_ = std::wstring(track.caption);
+    trackText_ = TrackCaption(track);
     hasItem_ = false;
     changed_ = true;
 }

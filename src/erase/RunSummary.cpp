@@ -44,7 +44,7 @@ std::wstring StayedText(const TrackItems& track) {
 
 SummaryLine LineOf(const TrackItems& track, const std::unordered_map<int, TrackLeftover>& leftovers) {
     SummaryLine line;
-    line.text = std::wstring(track.track->caption) + L": ";
+    line.text = TrackCaption(*track.track) + L": ";
     switch (track.status) {
         case TrackStatus::NotRun:
             line.text += L"not run (canceled)";
@@ -59,9 +59,11 @@ SummaryLine LineOf(const TrackItems& track, const std::unordered_map<int, TrackL
         case TrackStatus::Incomplete: break;
     }
     const int64_t items = track.ItemCount();
-    line.text += items == 0 && track.failures.empty()
-                     ? std::wstring(L"nothing to remove")
-                     : CountedText(items, L"item", L"items") + L", " + ByteSizeText(static_cast<uint64_t>(track.Bytes()));
+    // Keys and values take no space worth a size.
+    line.text += items == 0 && track.failures.empty() ? std::wstring(L"nothing to remove")
+                 : track.Bytes() == 0                 ? CountedText(items, L"item", L"items")
+                                      : CountedText(items, L"item", L"items") + L", " +
+                                            ByteSizeText(static_cast<uint64_t>(track.Bytes()));
     if (!track.failures.empty()) {
         line.text += L"; " + StayedText(track);
         line.stayed = true;
@@ -96,6 +98,12 @@ TrackLeftover LeftoverOf(const TDustvane& engine) {
     else if (engine.FilesLeftForRestart > 0)
         leftover.help = L"Restart Windows to finish";
     return leftover;
+}
+
+std::wstring TrackCaption(const TrackInfo& track) {
+    const size_t first = track.caption.find_first_not_of(L' ');
+    if (first == std::wstring_view::npos) return {};
+    return std::wstring(track.caption.substr(first, track.caption.find_last_not_of(L' ') - first + 1));
 }
 
 std::wstring GroupOf(const TrackInfo& track) {

@@ -41,6 +41,9 @@ struct RunSummary {
     std::wstring chartTitle = L"Space freed by group";
 };
 
+// A track's caption without the blanks some captions carry at their ends.
+std::wstring TrackCaption(const TrackInfo& track);
+
 // The group a track's space is counted in: its panel's name, or "Community rules" for a row made at start.
 std::wstring GroupOf(const TrackInfo& track);
 

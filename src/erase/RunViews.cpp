@@ -25,10 +25,11 @@ ViewColors Colors() {
             StyledColor(RGB(0x3C, 0x78, 0xC8), COLOR_HIGHLIGHT), StyledColor(RGB(0x1E, 0x4B, 0x8C), COLOR_WINDOWTEXT)};
 }
 
-constexpr int kLineHeight = 18;  // design units
+constexpr int kLineHeight = 18;  // design units, of the follow view
+constexpr int kSummaryLineHeight = 16;
 constexpr int kPad = 4;
 constexpr int kBarHeight = 12;
-constexpr int kGroupNameWidth = 120;
+constexpr int kMostGroupNameShare = 3;  // a group's name takes at most a third of the row
 constexpr int kBarValueWidth = 70;
 
 UniqueGdiObject BoldFont(UINT dpi) {
@@ -122,7 +123,7 @@ int RunSummaryView::NeededHeight() const {
     const size_t helps = std::count_if(summary_.lines.begin(), summary_.lines.end(),
                                        [](const SummaryLine& line) { return !line.help.empty(); });
     const size_t rows = 2 + summary_.lines.size() + helps + (summary_.groups.empty() ? 0 : 1 + summary_.groups.size());
-    return kPad * 2 + static_cast<int>(rows) * kLineHeight;
+    return kPad * 2 + static_cast<int>(rows) * kSummaryLineHeight;
 }
 
 void RunSummaryView::Paint(HDC dc, const RECT& client) const {
@@ -130,7 +131,7 @@ void RunSummaryView::Paint(HDC dc, const RECT& client) const {
     const UINT dpi = Dpi();
     Fill(dc, client, colors.back);
     SetBkMode(dc, TRANSPARENT);
-    const int line = ui::Scale(kLineHeight, dpi), pad = ui::Scale(kPad, dpi);
+    const int line = ui::Scale(kSummaryLineHeight, dpi), pad = ui::Scale(kPad, dpi);
     RECT row{client.left + pad, client.top + pad, client.right - pad, client.top + pad + line};
     auto next = [&] { OffsetRect(&row, 0, line); };
     UniqueGdiObject bold = BoldFont(dpi);
@@ -158,11 +159,15 @@ void RunSummaryView::Paint(HDC dc, const RECT& client) const {
     next();
     int64_t most = 1;
     for (const SummaryGroup& group : summary_.groups) most = std::max(most, group.bytes);
-    const int nameWidth = ui::Scale(kGroupNameWidth, dpi), valueWidth = ui::Scale(kBarValueWidth, dpi);
+    // The names' column is as wide as the widest name, up to its share; a longer path loses its middle.
+    int nameWidth = 0;
+    for (const SummaryGroup& group : summary_.groups) nameWidth = std::max(nameWidth, TextWidth(dc, group.name) + pad);
+    nameWidth = std::min<int>(nameWidth, (row.right - row.left) / kMostGroupNameShare);
+    const int valueWidth = ui::Scale(kBarValueWidth, dpi);
     const int barRoom = std::max<int>(0, row.right - row.left - nameWidth - valueWidth - pad);
     for (const SummaryGroup& group : summary_.groups) {
         RECT name{row.left, row.top, row.left + nameWidth, row.bottom};
-        Text(dc, group.name, name, colors.text);
+        Text(dc, ui::PathToWidth(dc, group.name, nameWidth - pad), name, colors.text);
         const int barHeight = ui::Scale(kBarHeight, dpi);
         const int length = static_cast<int>(static_cast<double>(barRoom) * static_cast<double>(group.bytes) /
                                              static_cast<double>(most));

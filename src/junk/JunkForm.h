@@ -129,6 +129,9 @@ public:
     void RadioClick();
     void btnBrowseClick();
     void btnRemSelectedClick();
+    // Shows the summary of the last removal under the list, or hides it and gives the list its room back.
+    void ShowRemovalSummary(bool shown);
+    void ShowTotalsRow(bool shown) const;  // the files and size labels, where the follow view shows
 
 protected:
     void FormShow() override;
@@ -140,8 +143,6 @@ private:
     void ShowTotals() const;
     void SetRemovalRunning(bool running);
     void RemoveRows(TJunkAction action, const std::wstring& folder, bool withProgress);
-    void ShowRemovalSummary(bool shown);
-    void ShowTotalsRow(bool shown) const;  // the files and size labels, where the follow view shows
 
     int page_ = kDefaultPage;
     int driveCount_ = 0;

@@ -67,7 +67,7 @@ TfrmWipe::TfrmWipe() {
     ProgressBar1.Create(page, 8, 362, 502, 18, 0, kProgressSteps);
     labStatus.Create(page, L"", 8, 384, 502, 20);
     summary.Create(page);
-    summary.SetBounds(8, 257, 502, 102);
+    summary.SetBounds(8, 257, 502, 123);  // the notes' and the bar's room
     summary.Hide();
     btnStart.Create(page, L"Start", 330, 406, 86, 26, true);
     btnStart.OnClick = [this] { btnStartClick(); };
@@ -282,6 +282,7 @@ void TfrmWipe::ShowSummary(bool shown) {
     labJournal.SetVisible(!shown);
     chkJournal.SetVisible(!shown);
     labSolidState.SetVisible(!shown && !labSolidState.Text().empty());
+    ProgressBar1.SetVisible(!shown);
     if (shown)
         summary.Show();
     else

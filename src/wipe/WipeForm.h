@@ -75,6 +75,9 @@ public:
     // The confirmation's text for these drives and passes.
     std::wstring ConfirmationText(const std::vector<int>& slots, int passes) const;
 
+    // Shows the last wipe's summary in place of the notes, or the notes again.
+    void ShowSummary(bool shown);
+
 protected:
     void FormShow() override;
 
@@ -94,7 +97,6 @@ private:
     bool administrator_ = false;
     std::vector<WipeResult> results_;
     std::unique_ptr<FreeSpaceWipe> wipe_;
-    void ShowSummary(bool shown);
     std::unique_ptr<ui::UiThreadCalls> calls_;
     UniqueKernelHandle thread_;
 };

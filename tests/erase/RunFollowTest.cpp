@@ -51,7 +51,7 @@ TEST_F(EraseTest, ARunAnalysesFirstFollowsTheItemsAgainstThePlanAndEndsWithASumm
     EXPECT_EQ(summary.title, L"Erase finished");
     EXPECT_EQ(summary.totals.rfind(L"2 items removed, " + ByteSizeText(4000) + L" freed, in ", 0), 0u);
     ASSERT_EQ(summary.lines.size(), 1u);
-    EXPECT_EQ(summary.lines[0].text, std::wstring(FindTrack(kTempTrack)->caption) + L": 2 items, " + ByteSizeText(4000));
+    EXPECT_EQ(summary.lines[0].text, L"Delete Windows Temporary Files: 2 items, " + ByteSizeText(4000));
     ASSERT_EQ(summary.groups.size(), 1u);
     EXPECT_EQ(summary.groups[0].bytes, 4000);
     ExpectIdle();

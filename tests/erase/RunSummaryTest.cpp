@@ -56,18 +56,18 @@ TEST(RunSummaryTest, EachTrackHasALineSayingWhatStayedAndWhatHelpsAndEachGroupIt
     EXPECT_EQ(summary.title, L"Erase canceled");
     EXPECT_EQ(summary.totals, L"4 items removed, " + ByteSizeText(1000 + 24 + 4096 + 2048) + L" freed, in 1:05");
     ASSERT_EQ(summary.lines.size(), 5u);
-    EXPECT_EQ(summary.lines[0].text, std::wstring(temp.caption) + L": 2 items, " + ByteSizeText(1024) +
+    EXPECT_EQ(summary.lines[0].text, L"Delete Windows Temporary Files: 2 items, " + ByteSizeText(1024) +
                                          L"; 2 items stayed: in use; 1 item stayed: access denied");
     EXPECT_TRUE(summary.lines[0].stayed);
     EXPECT_EQ(summary.lines[1].text,
-              std::wstring(chromeCache.caption) + L": 1 item, " + ByteSizeText(4096) + L"; Not completed: close Chrome");
+              TrackCaption(chromeCache) + L": 1 item, " + ByteSizeText(4096) + L"; Not completed: close Chrome");
     EXPECT_EQ(summary.lines[1].help, L"Close Chrome and erase again");
     EXPECT_EQ(summary.lines[2].text, L"Test rule: 1 item, " + ByteSizeText(2048));
     EXPECT_FALSE(summary.lines[2].stayed);
     EXPECT_TRUE(summary.lines[2].help.empty());
-    EXPECT_EQ(summary.lines[3].text, std::wstring(run.caption) + L": failed: Access denied");
+    EXPECT_EQ(summary.lines[3].text, TrackCaption(run) + L": failed: Access denied");
     EXPECT_FALSE(summary.lines[3].help.empty());
-    EXPECT_EQ(summary.lines[4].text, std::wstring(FindTrack(16)->caption) + L": not run (canceled)");
+    EXPECT_EQ(summary.lines[4].text, TrackCaption(*FindTrack(16)) + L": not run (canceled)");
 
     // Browsers before Windows before the community rules, as the group bar orders them.
     ASSERT_EQ(summary.groups.size(), 3u);
@@ -79,15 +79,20 @@ TEST(RunSummaryTest, EachTrackHasALineSayingWhatStayedAndWhatHelpsAndEachGroupIt
     EXPECT_EQ(summary.groups[2].bytes, 2048);
 }
 
-TEST(RunSummaryTest, ATrackThatFoundNothingSaysSoAndAFinishedRunIsNotCanceled) {
+TEST(RunSummaryTest, ATrackThatFoundNothingSaysSoAndOneOfKeysGivesNoSize) {
     ItemsByTrack result;
     result.TrackStarted(*FindTrack(18));
     result.TrackFinished(*FindTrack(18), TrackStatus::Completed);
+    result.TrackStarted(*FindTrack(15));
+    result.ItemFound(MakeEraseItem(EraseItemKind::RegistryValue, L"HKEY_CURRENT_USER\\x", L"a"));
+    result.TrackFinished(*FindTrack(15), TrackStatus::Completed);
     const RunSummary summary = SummariseErase(result, {}, 0ms, false);
     EXPECT_EQ(summary.title, L"Erase finished");
-    EXPECT_EQ(summary.totals, L"0 items removed, " + ByteSizeText(0) + L" freed, in 0:00");
-    ASSERT_EQ(summary.lines.size(), 1u);
-    EXPECT_EQ(summary.lines[0].text, std::wstring(FindTrack(18)->caption) + L": nothing to remove");
+    EXPECT_EQ(summary.totals, L"1 item removed, " + ByteSizeText(0) + L" freed, in 0:00");
+    ASSERT_EQ(summary.lines.size(), 2u);
+    EXPECT_EQ(summary.lines[1].text, TrackCaption(*FindTrack(15)) + L": 1 item");
+    // The caption's trailing blank does not show.
+    EXPECT_EQ(summary.lines[0].text, L"Delete Windows Temporary Files: nothing to remove");
     EXPECT_FALSE(summary.lines[0].stayed);
 }
 
