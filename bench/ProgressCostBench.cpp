@@ -1,6 +1,6 @@
 // What following an erase costs: the same erase of a folder of small files run as a track, once with an
 // observer that shows nothing per item (as the tray's run does) and once with the erase list's progress
-// (RunProgress fed every item, the bar and the follow view redrawn when due). The rounds alternate on fresh
+// (RunProgress fed every item, the bar and the follow panel redrawn when due). The rounds alternate on fresh
 // folders of the same files; the medians and their ratio are printed. The plan that gives the totals is made
 // before each erase and not timed: it is the analysis, not the progress.
 #include <windows.h>
@@ -14,7 +14,7 @@
 #include "engine/Dustvane.h"
 #include "erase/EraseSession.h"
 #include "erase/RunProgress.h"
-#include "erase/RunViews.h"
+#include "erase/RunPanels.h"
 #include "ui/ProgressBar.h"
 #include "ui/Window.h"
 
@@ -56,10 +56,10 @@ public:
         CreateFromSpec(layout);
         bar.Create(Handle(), 8, 8, 480, 8, 0, 1000);
         follow.Create(Handle());
-        follow.SetBounds(8, 24, 480, RunFollowView::kHeight);
+        follow.SetBounds(8, 24, 480, RunFollowPanel::kHeight);
     }
     ui::ProgressBar bar;
-    RunFollowView follow;
+    RunFollowPanel follow;
 };
 
 // The erase list's progress, as its observer draws it.

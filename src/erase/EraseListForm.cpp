@@ -81,10 +81,10 @@ void TfrmStart::LayOut() const {
         listBottom -= kLinkRowHeight;
         lnkOpenLog.SetBounds(kMargin + width - linkWidth, listBottom + (kLinkRowHeight - linkHeight) / 2, linkWidth, linkHeight);
     }
-    // During a run the follow view sits above the bar; after one the summary takes up to half the list's room.
+    // During a run the follow panel sits above the bar; after one the summary takes up to half the list's room.
     if (followShown_) {
-        listBottom -= RunFollowView::kHeight + 2;
-        follow.SetBounds(kMargin, listBottom + 2, width, RunFollowView::kHeight);
+        listBottom -= RunFollowPanel::kHeight + 2;
+        follow.SetBounds(kMargin, listBottom + 2, width, RunFollowPanel::kHeight);
     }
     if (summaryShown_) {
         const int height = std::min(summary.NeededHeight(), (listBottom - kMargin) / 2);
@@ -147,6 +147,13 @@ void TfrmStart::ShowSummary(RunSummary result) {
     summary.SetSummary(std::move(result));
     summary.Show();
     summaryShown_ = true;
+    LayOut();
+}
+
+void TfrmStart::HideFollow() {
+    if (!followShown_) return;
+    follow.Hide();
+    followShown_ = false;
     LayOut();
 }
 

@@ -27,7 +27,7 @@ struct AtEnd {
 template <typename F>
 AtEnd(F) -> AtEnd<F>;
 
-// RunEraseList's display: each listed track's row shows it running, then completed; the follow view and the
+// RunEraseList's display: each listed track's row shows it running, then completed; the follow panel and the
 // bar show how far the run is by bytes of the plan, redrawn a few times a second at most; the run's result
 // and what each incomplete track left are kept for the summary.
 class ListObserver : public EraseObserver {
@@ -202,14 +202,6 @@ void TEraseRuns::RestoreTrayItems() const {
 }
 
 void TEraseRuns::RunEraseList() {
-    PrepareRun();
-    AtEnd end{[this] {
-        if (!LeaveRun()) return;
-        parts_.hideBalloon();
-        RestoreTrayItems();
-        if (parts_.runsEnded) parts_.runsEnded();
-    }};
-
     // The run works on what is listed now; the list may be rebuilt meanwhile (a box clicked, the stored
     // selection reloaded).
     TfrmStart& list = *parts_.list;
@@ -221,6 +213,15 @@ void TEraseRuns::RunEraseList() {
         list.ShowSummary(std::move(nothing));
         return;
     }
+    PrepareRun();
+    AtEnd end{[this, &list] {
+        list.HideFollow();  // also when an error ended the run before its summary
+        if (!LeaveRun()) return;
+        parts_.hideBalloon();
+        RestoreTrayItems();
+        if (parts_.runsEnded) parts_.runsEnded();
+    }};
+
     const std::chrono::milliseconds start = SteadyNow();
     list.ShowFollow();
     // The totals come from a fresh analysis of these tracks, else from planning them now.

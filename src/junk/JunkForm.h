@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "erase/RunViews.h"
+#include "erase/RunPanels.h"
 #include "junk/JunkFilters.h"
 #include "junk/JunkRemoval.h"
 #include "junk/Junker.h"
@@ -84,8 +84,8 @@ public:
     ui::ListView FV;
     ui::Label labFilesCaption, labFiles, labSizeCaption, LabSize;
     ui::ProgressBar ProgressBar1;
-    RunFollowView follow;    // the file at hand and how far a deletion is, in place of the totals meanwhile
-    RunSummaryView summary;  // the last removal's summary, under the list; hidden by the next scan
+    RunFollowPanel follow;    // the file at hand and how far a deletion is, in place of the totals meanwhile
+    RunSummaryPanel summary;  // the last removal's summary, under the list; hidden by the next scan
     ui::Button btnBack;
     ui::Button btnStart;  // "Scan"
     ui::Button btnStop;   // "Stop", where "Scan" is
@@ -131,7 +131,7 @@ public:
     void btnRemSelectedClick();
     // Shows the summary of the last removal under the list, or hides it and gives the list its room back.
     void ShowRemovalSummary(bool shown);
-    void ShowTotalsRow(bool shown) const;  // the files and size labels, where the follow view shows
+    void ShowTotalsRow(bool shown) const;  // the files and size labels, where the follow panel shows
 
 protected:
     void FormShow() override;

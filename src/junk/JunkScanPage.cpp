@@ -39,7 +39,7 @@ void TfrmJunk::LayOutScanPage() {
     ProgressBar1.Create(page, 8, 368, 502, 18);
     ProgressBar1.SetVisible(false);
     follow.Create(page);
-    follow.SetBounds(8, 334, 502, RunFollowView::kHeight - 2);
+    follow.SetBounds(8, 334, 502, RunFollowPanel::kHeight - 2);
     follow.Hide();
     summary.Create(page);
     summary.Hide();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "erase/RunViews.h"
+#include "erase/RunPanels.h"
 #include "support/Handles.h"
 #include "ui/Buttons.h"
 #include "ui/ComboBox.h"
@@ -58,7 +58,7 @@ public:
     ui::Label labSolidState;  // shown while a checked drive is a flash drive
     ui::ProgressBar ProgressBar1;
     ui::Label labStatus;
-    RunSummaryView summary;  // the last wipe's summary, in place of the notes until the drives or passes change
+    RunSummaryPanel summary;  // the last wipe's summary, in place of the notes until the drives or passes change
     ui::Button btnStart;
     ui::Button btnStop;
 

@@ -142,6 +142,7 @@ TEST_F(EraseTest, AnErrorThatEndsARunStillRunsTheEndSteps) {
     ExpectIdle();
     EXPECT_TRUE(list.btnStart.Visible());
     EXPECT_FALSE(list.btnCancel.Visible());
+    EXPECT_FALSE(list.FollowShown());  // no stale progress left behind
 }
 
 TEST_F(EraseTest, AStartedRunSwapsTheButtonsAndLeavesTheBarFull) {

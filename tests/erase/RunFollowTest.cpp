@@ -1,4 +1,4 @@
-// The erase list during and after a run: the follow view with the plan's totals, the bar by bytes, the
+// The erase list during and after a run: the follow panel with the plan's totals, the bar by bytes, the
 // summary in the window, and a run with nothing ticked.
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ TEST_F(EraseTest, ARunAnalysesFirstFollowsTheItemsAgainstThePlanAndEndsWithASumm
     runs.Targets().engine = &engine;
     Box(kTempTrack).Click();
     bool analysing = false;
-    std::vector<std::wstring> counts;  // the follow view's count line while the erase runs
+    std::vector<std::wstring> counts;  // the follow panel's count line while the erase runs
     std::vector<int> positions;
     ProcessMessagesHook hook([&] {
         if (list.follow.ItemLine() == kAnalysingText) {
@@ -90,5 +90,6 @@ TEST_F(EraseTest, AnEraseWithNothingTickedSaysSoAndRunsNothing) {
     EXPECT_EQ(list.summary.Summary().title, kNothingTicked);
     EXPECT_TRUE(list.summary.Summary().lines.empty());
     EXPECT_TRUE(list.RunLogPath().empty());  // no run, so no log
+    EXPECT_TRUE(host.GBar.Enabled());        // never switched off
     ExpectIdle();
 }

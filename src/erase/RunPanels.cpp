@@ -1,4 +1,4 @@
-#include "erase/RunViews.h"
+#include "erase/RunPanels.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ namespace sweepora {
 
 namespace {
 
-// Every colour the two views draw with; high contrast gives the system's.
+// Every colour the two panels draw with; high contrast gives the system's.
 struct ViewColors {
     COLORREF back, text, muted, stayed, bar, barEdge;
 };
@@ -25,7 +25,7 @@ ViewColors Colors() {
             StyledColor(RGB(0x3C, 0x78, 0xC8), COLOR_HIGHLIGHT), StyledColor(RGB(0x1E, 0x4B, 0x8C), COLOR_WINDOWTEXT)};
 }
 
-constexpr int kLineHeight = 18;  // design units, of the follow view
+constexpr int kLineHeight = 18;  // design units, of the follow panel
 constexpr int kSummaryLineHeight = 16;
 constexpr int kPad = 4;
 constexpr int kBarHeight = 12;
@@ -68,26 +68,26 @@ std::wstring ProgressCountText(const RunProgress& progress) {
     return text;
 }
 
-void RunFollowView::Create(HWND parent) {
+void RunFollowPanel::Create(HWND parent) {
     Panel::Create(parent, 0, 0, 100, kHeight, Colors().back);
     OnPaint = [this](HDC dc, const RECT& client) { Paint(dc, client); };
 }
 
-void RunFollowView::SetProgress(const RunProgress& progress) {
+void RunFollowPanel::SetProgress(const RunProgress& progress) {
     trackText_ = progress.CurrentTrack();
     itemLine_ = progress.CurrentItem();
     countLine_ = ProgressCountText(progress);
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-void RunFollowView::SetLine(const std::wstring& line) {
+void RunFollowPanel::SetLine(const std::wstring& line) {
     trackText_.clear();
     itemLine_ = line;
     countLine_.clear();
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-void RunFollowView::Paint(HDC dc, const RECT& client) const {
+void RunFollowPanel::Paint(HDC dc, const RECT& client) const {
     const ViewColors colors = Colors();
     const UINT dpi = Dpi();
     Fill(dc, client, colors.back);
@@ -109,24 +109,24 @@ void RunFollowView::Paint(HDC dc, const RECT& client) const {
     Text(dc, countLine_, bottom, colors.muted);
 }
 
-void RunSummaryView::Create(HWND parent) {
+void RunSummaryPanel::Create(HWND parent) {
     Panel::Create(parent, 0, 0, 100, 100, Colors().back);
     OnPaint = [this](HDC dc, const RECT& client) { Paint(dc, client); };
 }
 
-void RunSummaryView::SetSummary(RunSummary summary) {
+void RunSummaryPanel::SetSummary(RunSummary summary) {
     summary_ = std::move(summary);
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-int RunSummaryView::NeededHeight() const {
+int RunSummaryPanel::NeededHeight() const {
     const size_t helps = std::count_if(summary_.lines.begin(), summary_.lines.end(),
                                        [](const SummaryLine& line) { return !line.help.empty(); });
     const size_t rows = 2 + summary_.lines.size() + helps + (summary_.groups.empty() ? 0 : 1 + summary_.groups.size());
     return kPad * 2 + static_cast<int>(rows) * kSummaryLineHeight;
 }
 
-void RunSummaryView::Paint(HDC dc, const RECT& client) const {
+void RunSummaryPanel::Paint(HDC dc, const RECT& client) const {
     const ViewColors colors = Colors();
     const UINT dpi = Dpi();
     Fill(dc, client, colors.back);

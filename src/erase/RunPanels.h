@@ -1,8 +1,8 @@
 #pragma once
-// The erase list's views of a run: RunFollowView shows the run going on (the track and item at hand, its
-// path shortened in the middle, and the items, bytes and time left); RunSummaryView shows a finished run's
-// summary with a bar chart of the space freed by group. Both only draw what they are given, at their
-// window's DPI; their colours are in one table in RunViews.cpp.
+// The panels that show a run in the erase list, the junk window and the wipe window: RunFollowPanel shows
+// the run going on (the track and item at hand, its path shortened in the middle, and the items, bytes and
+// time left); RunSummaryPanel shows a finished run's summary with a bar chart of the space by group. Both
+// only draw what they are given, at their window's DPI; their colours are in one table in RunPanels.cpp.
 #include <string>
 
 #include "erase/RunSummary.h"
@@ -12,7 +12,7 @@ namespace sweepora {
 
 class RunProgress;
 
-class RunFollowView : public ui::Panel {
+class RunFollowPanel : public ui::Panel {
 public:
     void Create(HWND parent);
     // Takes the texts of the progress and repaints; "Analysing..." and the like go in as a plain line.
@@ -31,7 +31,7 @@ private:
 // "12 of 40 items, 1.2 MB of 3.4 MB, about 0:12 left"; the time only once it can be estimated.
 std::wstring ProgressCountText(const RunProgress& progress);
 
-class RunSummaryView : public ui::Panel {
+class RunSummaryPanel : public ui::Panel {
 public:
     void Create(HWND parent);
     void SetSummary(RunSummary summary);
