@@ -1,5 +1,7 @@
 #include "erase/EraseListForm.h"
 
+#include <algorithm>
+
 #include "erase/HistoryForm.h"
 #include "erase/RunHistory.h"
 #include "erase/RunLog.h"
@@ -49,6 +51,10 @@ TfrmStart::TfrmStart() {
     btnPreview.OnClick = [this] { btnPreviewClick(); };
     DpiChanged();
     btnCancel.OnClick = [this] { btnCancelClick(); };
+    follow.Create(Handle());
+    follow.Hide();
+    summary.Create(Handle());
+    summary.Hide();
     LayOut();
 }
 
@@ -77,6 +83,17 @@ void TfrmStart::LayOut() const {
     placeLink(lnkHistory, false);
     if (!runLog_.empty()) placeLink(lnkOpenLog, true);
     const int listTop = ui::kPageHeaderHeight + kMargin;
+    // During a run the follow panel sits above the links; after one the summary takes up to half the list's
+    // room.
+    if (followShown_) {
+        listBottom -= RunFollowPanel::kHeight + 2;
+        follow.SetBounds(kMargin, listBottom + 2, width, RunFollowPanel::kHeight);
+    }
+    if (summaryShown_) {
+        const int height = std::min(summary.NeededHeight(), (listBottom - listTop) / 2);
+        listBottom -= height + 2;
+        summary.SetBounds(kMargin, listBottom + 2, width, height);
+    }
     JLV.SetBounds(kMargin, listTop, width, listBottom - listTop);
     JLV.ShareWidth();
     ProgressBar1.SetBounds(kMargin, progressTop, width, kProgressHeight);
@@ -119,6 +136,38 @@ void TfrmStart::lnkOpenLogClick() const {
 void TfrmStart::SetRunLog(const std::wstring& path) {
     runLog_ = path;
     lnkOpenLog.SetVisible(!path.empty());
+    LayOut();
+}
+
+void TfrmStart::ShowFollow() {
+    summary.Hide();
+    summaryShown_ = false;
+    follow.SetLine(L"");
+    follow.Show();
+    followShown_ = true;
+    LayOut();
+}
+
+void TfrmStart::ShowSummary(RunSummary result) {
+    follow.Hide();
+    followShown_ = false;
+    summary.SetSummary(std::move(result));
+    summary.Show();
+    summaryShown_ = true;
+    LayOut();
+}
+
+void TfrmStart::HideFollow() {
+    if (!followShown_) return;
+    follow.Hide();
+    followShown_ = false;
+    LayOut();
+}
+
+void TfrmStart::HideSummary() {
+    if (!summaryShown_) return;
+    summary.Hide();
+    summaryShown_ = false;
     LayOut();
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "erase/RunPanels.h"
 #include "support/Handles.h"
 #include "ui/Buttons.h"
 #include "ui/PageHeader.h"
@@ -39,6 +40,8 @@ public:
     ui::Button btnPreview;  // "Preview", beside it; hidden during a run
     ui::LinkLabel lnkHistory;  // "History": the last runs, each with its log
     ui::LinkLabel lnkOpenLog;  // "Open log": the last run's log; shown once a run has kept one
+    RunFollowPanel follow;      // the track and item at hand and how far the run is; shown during a run
+    RunSummaryPanel summary;    // the last run's summary under the list; hidden until a run ends
 
     // The main window's RunEraseList, run by btnStartClick; set by the main window.
     std::function<void()> RunEraseList;
@@ -58,6 +61,13 @@ public:
     // The log of the run that has just ended, offered through lnkOpenLog.
     void SetRunLog(const std::wstring& path);
     const std::wstring& RunLogPath() const noexcept { return runLog_; }
+    // Shows the follow panel in place of the summary (a run starts), or the summary of the run that ended.
+    void ShowFollow();
+    void ShowSummary(RunSummary result);
+    void HideSummary();
+    void HideFollow();
+    bool SummaryShown() const noexcept { return summaryShown_; }
+    bool FollowShown() const noexcept { return followShown_; }
 
     // Appends an item for a checked box: its caption, "Waiting", the waiting picture, the box as data.
     void AddTrack(ui::CheckBox& box);
@@ -78,6 +88,7 @@ protected:
 private:
     void LayOut() const;
     std::wstring runLog_;
+    bool followShown_ = false, summaryShown_ = false;
 };
 
 }  // namespace sweepora

@@ -1,12 +1,18 @@
 #include "erase/EraseRuns.h"
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 #include "engine/Dustvane.h"
 #include "erase/EraseAnalysis.h"
 #include "erase/PreviewForm.h"
 #include "erase/RunLog.h"
 #include "erase/TrackPolicy.h"
+#include "erase/RunProgress.h"
+#include "erase/RunSummary.h"
 #include "support/Error.h"
 #include "support/ProgramFlags.h"
 #include "support/WorkProgress.h"
@@ -24,16 +30,21 @@ struct AtEnd {
 template <typename F>
 AtEnd(F) -> AtEnd<F>;
 
-// RunEraseList's display: each listed track's row shows it running, then completed; the bar steps after
-// each track the user did not cancel.
+// RunEraseList's display: each listed track's row shows it running, then completed; the follow panel and the
+// bar show how far the run is by bytes of the plan, redrawn a few times a second at most; the run's result
+// and what each incomplete track left are kept for the summary.
 class ListObserver : public EraseObserver {
 public:
-    ListObserver(TfrmStart& list, const TDustvane* engine) : list_(list), engine_(engine) {}
-    void RunStarted(int trackCount) override {
-        list_.ProgressBar1.SetPosition(1);
-        list_.ProgressBar1.SetMax(trackCount);
+    ListObserver(TfrmStart& list, const TDustvane* engine, const ItemsByTrack& plan)
+        : list_(list), engine_(engine), progress_(plan) {}
+    void RunStarted(int /*trackCount*/) override {
+        list_.ProgressBar1.SetMax(kBarRange);
+        list_.ProgressBar1.SetPosition(0);
     }
     void TrackStarted(const TrackInfo& track) override {
+        result_.TrackStarted(track);
+        progress_.TrackStarted(track);
+        ShowProgress();
         // The list may have been rebuilt since the run started: the row is looked up each time.
         if (int item = list_.ItemOfTrack(track.id); item >= 0) {
             list_.JLV.MakeVisible(item);
@@ -42,36 +53,60 @@ public:
         }
     }
     void Pump() override { ReportWorkProgress(); }  // paints the running item; a cancel command may arrive
+    void ItemFound(const EraseItem& item) override {
+        result_.ItemFound(item);
+        progress_.ItemFound(item);
+        ShowProgress();
+    }
+    void ItemFailed(const EraseItem& item, const std::wstring& reason) override { result_.ItemFailed(item, reason); }
     void TrackFailed(const TrackInfo& track, const std::wstring& error) override {
+        result_.TrackFailed(track, error);
         if (int item = list_.ItemOfTrack(track.id); item >= 0) {
             list_.JLV.SetImageIndex(item, TfrmStart::kWaitingImage);
             list_.JLV.SetItemText(item, 1, kStatusFailed + error);
         }
     }
     void TrackNotRun(const TrackInfo& track) override {
+        result_.TrackNotRun(track);
         if (int item = list_.ItemOfTrack(track.id); item >= 0) {
             list_.JLV.SetImageIndex(item, TfrmStart::kWaitingImage);
             list_.JLV.SetItemText(item, 1, kStatusNotRun);
         }
     }
     void TrackFinished(const TrackInfo& track, TrackStatus status) override {
-        if (status == TrackStatus::Failed) {
-            if (!CancelWanted()) list_.ProgressBar1.Step();
-            return;
-        }
+        result_.TrackFinished(track, status);
+        // A cancelled track leaves the bar where the cancel stopped it.
+        if (!CancelWanted()) progress_.TrackFinished(track);
+        ShowProgress();
+        if (status == TrackStatus::Failed) return;
         // A browser store left as it was leaves the track waiting, saying why.
         const bool completed = status == TrackStatus::Completed || !engine_;
+        if (!completed) leftovers_[track.id] = LeftoverOf(*engine_);
         if (int item = list_.ItemOfTrack(track.id); item >= 0) {
             list_.JLV.SetImageIndex(item, completed ? TfrmStart::kCompletedImage : TfrmStart::kWaitingImage);
             list_.JLV.SetItemText(item, 1,
                                   completed ? std::wstring(kStatusCompleted) : IncompleteTrackStatus(*engine_));
         }
-        if (!CancelWanted()) list_.ProgressBar1.Step();
     }
 
+    RunSummary Summary(std::chrono::milliseconds took) const {
+        return SummariseErase(result_, leftovers_, took, CancelRequested);
+    }
+
+    static constexpr int kBarRange = 1000;
+
 private:
+    void ShowProgress() {
+        if (!progress_.ShowDue()) return;
+        list_.ProgressBar1.SetPosition(static_cast<int>(progress_.Fraction() * kBarRange + 0.5));
+        list_.follow.SetProgress(progress_);
+    }
+
     TfrmStart& list_;
     const TDustvane* engine_;
+    RunProgress progress_;
+    ItemsByTrack result_;
+    std::unordered_map<int, TrackLeftover> leftovers_;
 };
 
 // RunAllTracks' display: a tray balloon names each track as it starts.
@@ -112,6 +147,7 @@ TrackSelection TEraseRuns::Selection() const { return TrackPolicy(ReadTrackPolic
 void TEraseRuns::RebuildEraseList() {
     DropAnalysis();
     TfrmStart& list = *parts_.list;
+    list.HideSummary();  // it was about what the list held
     list.JLV.BeginUpdate();
     list.JLV.Clear();
     TrackSelection chosen = Selection();
@@ -170,8 +206,20 @@ void TEraseRuns::RestoreTrayItems() const {
 }
 
 void TEraseRuns::RunEraseList() {
+    // The run works on what is listed now; the list may be rebuilt meanwhile (a box clicked, the stored
+    // selection reloaded).
+    TfrmStart& list = *parts_.list;
+    const std::vector<int> listed = ListedTracks();
+    if (listed.empty()) {
+        RunSummary nothing;
+        nothing.title = kNothingTicked;
+        nothing.totals = L"Nothing was erased.";
+        list.ShowSummary(std::move(nothing));
+        return;
+    }
     PrepareRun();
-    AtEnd end{[this] {
+    AtEnd end{[this, &list] {
+        list.HideFollow();  // also when an error ended the run before its summary
         if (!LeaveRun()) return;
         DropAnalysis();  // what it found is what the run took
         parts_.hideBalloon();
@@ -179,10 +227,31 @@ void TEraseRuns::RunEraseList() {
         if (parts_.runsEnded) parts_.runsEnded();
     }};
 
-    // The run works on what is listed now; the list may be rebuilt meanwhile (a box clicked, the stored
-    // selection reloaded).
-    ListObserver observer(*parts_.list, parts_.targets.engine);
-    RunLogged(L"erase", ListedTracks(), observer);
+    const std::chrono::milliseconds start = SteadyNow();
+    list.ShowFollow();
+    // The totals come from a fresh analysis of these tracks, else from planning them now.
+    std::optional<ItemsByTrack> plan = FreshAnalysis(listed);
+    if (!plan) {
+        list.follow.SetLine(kAnalysingText);
+        UpdateWindow(list.follow.Handle());  // painted now; the walk lets messages through only between files
+        plan = PlanEraseList();
+    }
+    // A cancel while analysing ends the run before anything is erased.
+    const bool cancelledFirst = CancelRequested;
+    ListObserver observer(list, parts_.targets.engine, *plan);
+    if (cancelledFirst) {
+        for (int id : listed)
+            if (const TrackInfo* track = FindTrack(id)) observer.TrackNotRun(*track);
+    } else {
+        RunLogged(L"erase", listed, observer);
+    }
+    list.ShowSummary(observer.Summary(SteadyNow() - start));
+}
+
+std::optional<ItemsByTrack> TEraseRuns::FreshAnalysis(std::span<const int> trackIds) const {
+    const ItemsByTrack* analysis = Analysis();
+    if (!analysis || !std::ranges::equal(trackIds, analysedTracks_)) return std::nullopt;
+    return *analysis;
 }
 
 std::vector<int> TEraseRuns::ListedTracks() const {

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct TEraseRunParts {
     std::function<void()> runsEnded;
 };
 
+inline constexpr wchar_t kAnalysingText[] = L"Analysing...";
 inline constexpr wchar_t kWipingText[] = L"Wiping your history tracks...";
 inline constexpr unsigned kRunBalloonTime = 2000000;
 inline constexpr unsigned kClosingBalloonTime = 1000;
@@ -78,6 +80,8 @@ public:
 
 private:
     std::vector<int> ListedTracks() const;
+    // The plan of a kept analysis when it is of exactly these tracks and still holds; nothing otherwise.
+    std::optional<ItemsByTrack> FreshAnalysis(std::span<const int> trackIds) const;
     void PrepareRun();
     EraseSession Session() const;
     // Runs the tracks with the display observer, keeping the run's log (kind: its name's last part); the

@@ -12,11 +12,13 @@ std::wstring Counted(int64_t count, const wchar_t* one, const wchar_t* many) {
 
 }  // namespace
 
+int64_t ItemWeight(const EraseItem& item) {
+    return item.kind == EraseItemKind::File && item.path == kRecycleBinItem ? std::max<int64_t>(item.count, 1) : 1;
+}
+
 int64_t TrackItems::ItemCount() const {
-    // The Recycle Bin is one row holding all its items.
     int64_t count = 0;
-    for (const EraseItem& item : items)
-        count += item.kind == EraseItemKind::File && item.path == kRecycleBinItem ? std::max<int64_t>(item.count, 1) : 1;
+    for (const EraseItem& item : items) count += ItemWeight(item);
     return count;
 }
 

@@ -46,6 +46,10 @@ private:
     std::vector<TrackItems> tracks_;
 };
 
+// How many items one report stands for: the Recycle Bin's row stands for the items it holds, as the row
+// says; every other report for one.
+int64_t ItemWeight(const EraseItem& item);
+
 // The status as one word for the console program: "completed", "incomplete", "failed", "not-run".
 const char* TrackStatusWord(TrackStatus status);
 

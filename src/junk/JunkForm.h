@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "erase/RunPanels.h"
 #include "junk/JunkFilters.h"
 #include "junk/JunkRemoval.h"
 #include "junk/Junker.h"
@@ -85,6 +86,8 @@ public:
     ui::ListView FV;
     ui::Label labFilesCaption, labFiles, labSizeCaption, LabSize;
     ui::ProgressBar ProgressBar1;
+    RunFollowPanel follow;    // the file at hand and how far a deletion is, in place of the totals meanwhile
+    RunSummaryPanel summary;  // the last removal's summary, under the list; hidden by the next scan
     ui::Button btnBack;
     ui::Button btnStart;  // "Scan"
     ui::Button btnStop;   // "Stop", where "Scan" is
@@ -128,6 +131,9 @@ public:
     void RadioClick();
     void btnBrowseClick();
     void btnRemSelectedClick();
+    // Shows the summary of the last removal under the list, or hides it and gives the list its room back.
+    void ShowRemovalSummary(bool shown);
+    void ShowTotalsRow(bool shown) const;  // the files and size labels, where the follow panel shows
 
 protected:
     void FormShow() override;

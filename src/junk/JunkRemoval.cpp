@@ -133,6 +133,40 @@ bool LinkOnTheWay(const std::wstring& root, const std::wstring& path) {
     return false;
 }
 
+namespace {
+
+// RemoveJunkFile, with why a file that was there stays.
+bool RemoveJunkFileSaying(const std::wstring& path, TJunkAction action, const std::wstring& folder,
+                          const std::wstring& root, std::wstring& reason) {
+    const bool deleting = action == TJunkAction::Delete || action == TJunkAction::DeleteForGood;
+    // The path was found by a walk that entered no link; a folder on it swapped for one since then would
+    // lead the removal elsewhere. The delete actions still take the row out: nothing was removed.
+    if (LinkOnTheWay(root, path)) {
+        reason = L"a folder on its way is now a link";
+        return deleting;
+    }
+    if (!IsExistingFile(path)) return deleting;
+    switch (action) {
+        case TJunkAction::Delete:
+            if (!DeleteListedFile(path)) reason = L"in use or not allowed";
+            return true;
+        case TJunkAction::DeleteForGood:
+            WipeFile(path, {}, &reason);
+            return true;
+        case TJunkAction::Recycle:
+            if (RecycleFile(path)) return true;
+            reason = L"the Recycle Bin did not take it";
+            return false;
+        case TJunkAction::MoveTo:
+            if (IsMoveTarget(folder) && !LiesIn(path, folder) && MoveIntoFolder(path, folder)) return true;
+            reason = L"it could not be moved";
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool LiesIn(const std::wstring& path, const std::wstring& folder) {
     const std::wstring parent = ComparableFolderPath(FolderOf(path)), target = ComparableFolderPath(folder);
     if (IsSameOrBelow(parent, target)) return true;
@@ -141,23 +175,11 @@ bool LiesIn(const std::wstring& path, const std::wstring& folder) {
 }
 
 bool RemoveJunkFile(const std::wstring& path, TJunkAction action, const std::wstring& folder,
-                    const std::wstring& root) {
-    // The path was found by a walk that entered no link; a folder on it swapped for one since then would
-    // lead the removal elsewhere. The delete actions still take the row out: nothing was removed.
-    if (LinkOnTheWay(root, path)) return action == TJunkAction::Delete || action == TJunkAction::DeleteForGood;
-    switch (action) {
-        case TJunkAction::Delete:
-            if (IsExistingFile(path)) DeleteListedFile(path);
-            return true;
-        case TJunkAction::DeleteForGood:
-            if (IsExistingFile(path)) WipeFile(path);
-            return true;
-        case TJunkAction::Recycle:
-            return IsExistingFile(path) && RecycleFile(path);
-        case TJunkAction::MoveTo:
-            return IsExistingFile(path) && IsMoveTarget(folder) && !LiesIn(path, folder) && MoveIntoFolder(path, folder);
-    }
-    return false;
+                    const std::wstring& root, std::wstring* stayReason) {
+    std::wstring reason;
+    const bool taken = RemoveJunkFileSaying(path, action, folder, root, reason);
+    if (stayReason) *stayReason = std::move(reason);
+    return taken;
 }
 
 }  // namespace sweepora

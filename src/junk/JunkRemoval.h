@@ -17,8 +17,10 @@ enum class TJunkAction {
 // (a vanished file: false, without asking the shell). folder: the target of MoveTo. root: the folder the
 // scan found the file below; a file that is now reached through a link below root (a folder swapped for a
 // link since the scan) is left alone, and so is a file that MoveTo would move within its own target.
+// stayReason, when given, receives why a file that was there stays where it was; it is empty when the file
+// went or had vanished.
 bool RemoveJunkFile(const std::wstring& path, TJunkAction action, const std::wstring& folder = {},
-                    const std::wstring& root = {});
+                    const std::wstring& root = {}, std::wstring* stayReason = nullptr);
 
 // True when a folder between root and the file, or the file itself, is now a link. Without a root every
 // folder from the drive's root on counts.

@@ -2,6 +2,9 @@
 #include <shlobj.h>
 
 #include "junk/JunkForm.h"
+
+#include "erase/RunProgress.h"
+#include "junk/JunkSummary.h"
 #include "support/ProgramFlags.h"
 #include "support/TextCase.h"
 #include "ui/Dialogs.h"
@@ -13,6 +16,7 @@ namespace sweepora {
 namespace {
 
 constexpr int kProgressEvery = 30;  // rows
+constexpr int kBarRange = 1000;
 
 int CompareNumbers(uint64_t a, uint64_t b) { return a < b ? -1 : a > b ? 1 : 0; }
 
@@ -35,6 +39,11 @@ void TfrmJunk::LayOutScanPage() {
     LabSize.Create(page, L"0", 224, 342, 160, 18);
     ProgressBar1.Create(page, 8, 368, 502, 18);
     ProgressBar1.SetVisible(false);
+    follow.Create(page);
+    follow.SetBounds(8, 334, 502, RunFollowPanel::kHeight - 2);
+    follow.Hide();
+    summary.Create(page);
+    summary.Hide();
     btnBack.Create(page, L"Back", 8, 406, 90, 26);
     btnBack.OnClick = [this] { btnBackClick(); };
     btnRemSelected.Create(page, L"Remove Selected Files", 224, 406, 190, 26);
@@ -48,6 +57,7 @@ void TfrmJunk::LayOutScanPage() {
 
 void TfrmJunk::btnStartClick() {
     if (Scanning() || removing_) return;
+    ShowRemovalSummary(false);
     FV.Clear();
     FoundCount = 0;
     FoundBytes = 0;
@@ -176,7 +186,7 @@ void TfrmJunk::btnRemSelectedClick() {
                         ui::MessageButtons::YesCancel) != ui::MessageAnswer::Yes)
         return;
     ProgressBar1.SetPosition(0);
-    ProgressBar1.SetMax(FV.Count());
+    ProgressBar1.SetMax(kBarRange);
     TJunkAction action = SelectedAction();
     std::wstring folder;
     if (action == TJunkAction::MoveTo) {
@@ -197,6 +207,8 @@ void TfrmJunk::btnRemSelectedClick() {
         bool deleting;
         ~Restore() {
             if (deleting) {
+                form.follow.Hide();
+                form.ShowTotalsRow(true);
                 form.ProgressBar1.SetVisible(false);
                 form.labFiles.SetText(L"");
                 form.LabSize.SetText(L"");
@@ -209,17 +221,54 @@ void TfrmJunk::btnRemSelectedClick() {
 }
 
 void TfrmJunk::RemoveRows(TJunkAction action, const std::wstring& folder, bool withProgress) {
+    int64_t files = 0, bytes = 0;
+    for (int row = 0; row < FV.Count(); ++row)
+        if (FV.Checked(row)) {
+            ++files;
+            bytes += static_cast<int64_t>(FV.DataAs<TFileDat>(row)->Size);
+        }
+    RunProgress progress(files, bytes);
+    std::vector<JunkOutcome> outcomes;
+    if (withProgress) {
+        ShowTotalsRow(false);
+        follow.SetProgress(progress);
+        follow.Show();
+    }
     // Last to first: taking a row out never moves a row still to be handled.
     int counter = 0;
     for (int row = FV.Count() - 1; row >= 0; --row) {
         const TFileDat& file = *FV.DataAs<TFileDat>(row);
-        if (FV.Checked(row) && RemoveJunkFile(file.Path, action, folder, file.Root)) FV.DeleteItem(row);
+        if (FV.Checked(row)) {
+            JunkOutcome outcome{file.Path, file.Root, file.Size, {}};
+            const bool taken = RemoveJunkFile(file.Path, action, folder, file.Root, &outcome.stayReason);
+            progress.ItemFound(MakeEraseItem(EraseItemKind::File, file.Path, {}, static_cast<int64_t>(file.Size)));
+            outcomes.push_back(std::move(outcome));
+            if (taken) FV.DeleteItem(row);
+        }
         if (withProgress && ++counter == kProgressEvery) {
-            ProgressBar1.SetPosition(row);
+            ProgressBar1.SetPosition(static_cast<int>(progress.Fraction() * kBarRange + 0.5));
+            if (progress.ShowDue()) follow.SetProgress(progress);
             ui::ProcessMessages();
             counter = 0;
         }
     }
+    summary.SetSummary(SummariseJunkRemoval(outcomes, action, progress.Elapsed()));
+    ShowRemovalSummary(true);
+}
+
+void TfrmJunk::ShowTotalsRow(bool shown) const {
+    for (const ui::Label* label : {&labFilesCaption, &labFiles, &labSizeCaption, &LabSize}) label->SetVisible(shown);
+}
+
+void TfrmJunk::ShowRemovalSummary(bool shown) {
+    // The list gives up its lower part to the summary.
+    constexpr int kListHeight = 326, kSummaryTop = 150;
+    FV.SetBounds(8, 8, 502, shown ? kSummaryTop - 12 : kListHeight);
+    summary.SetBounds(8, kSummaryTop, 502, kListHeight + 8 - kSummaryTop);
+    if (shown)
+        summary.Show();
+    else
+        summary.Hide();
 }
 
 }  // namespace sweepora

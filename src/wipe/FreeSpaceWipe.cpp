@@ -357,12 +357,6 @@ std::wstring DurationText(double seconds) {
     return L"about " + Plural(hours, L"hour", L"hours") + (rest ? L" " + Plural(rest, L"minute", L"minutes") : L"");
 }
 
-std::wstring CountText(uint64_t count) {
-    std::wstring digits = std::to_wstring(count);
-    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, L',');
-    return digits;
-}
-
 std::wstring ProgressText(const WipeProgress& progress) {
     if (progress.fileTable) return L"Wiping the file table: " + CountText(progress.records) + L" records";
     std::wstring text = ByteSizeText(progress.written) + L" of " + ByteSizeText(progress.total) + L" written";

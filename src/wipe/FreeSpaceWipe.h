@@ -36,8 +36,6 @@ struct WipeProgress {
 
 // "120 MB of 256 MB written, 95.2 MB/s, about 2 seconds left"; "Wiping the file table: 41,200 records"
 std::wstring ProgressText(const WipeProgress& progress);
-// "41,200"
-std::wstring CountText(uint64_t count);
 // "about 2 minutes", "about 40 seconds": the time that bytes take at bytesPerSecond.
 std::wstring DurationText(double seconds);
 

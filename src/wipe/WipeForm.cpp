@@ -4,6 +4,7 @@
 
 #include "support/Error.h"
 #include "support/SizeText.h"
+#include "wipe/WipeSummary.h"
 #include "ui/Dialogs.h"
 #include "ui/Panel.h"
 
@@ -69,6 +70,9 @@ TfrmWipe::TfrmWipe() {
     labSolidState.SetVisible(false);
     ProgressBar1.Create(page, 8, kTop + 362, 502, 18, 0, kProgressSteps);
     labStatus.Create(page, L"", 8, kTop + 384, 502, 20);
+    summary.Create(page);
+    summary.SetBounds(8, kTop + 257, 502, 123);  // the notes' and the bar's room
+    summary.Hide();
     btnStart.Create(page, L"Start", 330, kTop + 406, 86, 26, true);
     btnStart.OnClick = [this] { btnStartClick(); };
     btnStop.Create(page, L"Stop", 424, kTop + 406, 86, 26);
@@ -103,6 +107,7 @@ void TfrmWipe::Resized(ui::SizeChange) {
     labSolidState.SetBounds(8, kTop + 307 - up, width, 52);
     // The progress, the status and the buttons keep to the bottom.
     ProgressBar1.SetBounds(8, bottom - 78, width, 18);
+    summary.SetBounds(8, kTop + 257 - up, width, bottom - 60 - (kTop + 257 - up));
     labStatus.SetBounds(8, bottom - 56, width, 20);
     btnStart.SetBounds(client.right - 8 - 86 - 8 - 86, bottom - 34, 86, 26);
     btnStop.SetBounds(client.right - 8 - 86, bottom - 34, 86, 26);
@@ -158,6 +163,7 @@ std::vector<int> TfrmWipe::CheckedSlots() const {
 }
 
 void TfrmWipe::DriveBoxClick() {
+    ShowSummary(false);
     std::vector<std::wstring> flash;
     for (int slot : CheckedSlots())
         if (drives_[slot].ssd) flash.push_back(drives_[slot].drive.root);
@@ -241,6 +247,7 @@ void TfrmWipe::SetRunning(bool running) {
     chkJournal.SetEnabled(!running && administrator_);
     for (int slot = 0; slot < DriveCount(); ++slot) DriveBoxes[slot].SetEnabled(!running);
     if (running) {
+        ShowSummary(false);
         ProgressBar1.SetPosition(0);
         labStatus.SetText(L"Starting...");
     }
@@ -281,13 +288,11 @@ void TfrmWipe::ShowProgress(const WipeProgress& progress) {
 void TfrmWipe::Finished() {
     thread_.reset();
     SetRunning(false);
-    std::wstring done, failed;
+    std::wstring failed;
     bool stopped = false;
     for (const WipeResult& result : results_) {
-        if (result.Wiped())
-            done += (done.empty() ? L"" : L"\n") + result.drive + L": " + ByteSizeText(result.bytes) + L" written, " +
-                    DurationText(result.seconds) + L".";
-        else if (result.error.empty())
+        if (result.Wiped()) continue;
+        if (result.error.empty())
             stopped = true;
         else
             failed += (failed.empty() ? L"" : L"\n") + result.error;
@@ -300,8 +305,21 @@ void TfrmWipe::Finished() {
         labStatus.SetText(L"Stopped. Nothing of the wipe is left on the drive.");
     } else {
         labStatus.SetText(L"The free space is wiped.");
-        ui::ShowMessage(L"The free space is wiped:\n" + done, ui::MessageIcon::Information);
     }
+    summary.SetSummary(SummariseWipe(results_));
+    ShowSummary(true);
+}
+
+void TfrmWipe::ShowSummary(bool shown) {
+    // The summary takes the notes' place; they come back as they were.
+    labJournal.SetVisible(!shown);
+    chkJournal.SetVisible(!shown);
+    labSolidState.SetVisible(!shown && !labSolidState.Text().empty());
+    ProgressBar1.SetVisible(!shown);
+    if (shown)
+        summary.Show();
+    else
+        summary.Hide();
 }
 
 }  // namespace sweepora

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "erase/RunPanels.h"
 #include "support/Handles.h"
 #include "ui/Buttons.h"
 #include "ui/PageHeader.h"
@@ -59,6 +60,7 @@ public:
     ui::Label labSolidState;  // shown while a checked drive is a flash drive
     ui::ProgressBar ProgressBar1;
     ui::Label labStatus;
+    RunSummaryPanel summary;  // the last wipe's summary, in place of the notes until the drives or passes change
     ui::Button btnStart;
     ui::Button btnStop;
 
@@ -74,6 +76,9 @@ public:
 
     // The confirmation's text for these drives and passes.
     std::wstring ConfirmationText(const std::vector<int>& slots, int passes) const;
+
+    // Shows the last wipe's summary in place of the notes, or the notes again.
+    void ShowSummary(bool shown);
 
 protected:
     void FormShow() override;

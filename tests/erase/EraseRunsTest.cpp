@@ -35,10 +35,10 @@ TEST_F(EraseTest, ARunCancelledDuringTheThirdOfFiveItemsCompletesItAndLeavesTheR
     EXPECT_EQ(Statuses(), (std::vector<std::wstring>{L"Completed.", L"Completed.", L"Completed.", L"Not run: canceled",
                                                      L"Not run: canceled"}));
     EXPECT_EQ(Images(), (std::vector<int>{2, 2, 2, 0, 0}));
-    // The bar counts the items as they come, out of five, and stays where the cancel stopped it.
-    EXPECT_EQ(list.ProgressBar1.Max(), 5);
-    EXPECT_EQ(positions, (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(list.ProgressBar1.Position(), 3);
+    // Tracks that remove nothing move the bar a fifth each, and it stays where the cancel stopped it.
+    EXPECT_EQ(list.ProgressBar1.Max(), 1000);
+    EXPECT_EQ(positions, (std::vector<int>{0, 200, 400}));
+    EXPECT_EQ(list.ProgressBar1.Position(), 400);
     EXPECT_TRUE(CancelRequested);
     EXPECT_EQ(tray.LastBalloon(), kWiping);  // no closing balloon
     ExpectIdle();
@@ -54,8 +54,7 @@ TEST_F(EraseTest, ARunCancelledDuringTheThirdOfFiveItemsCompletesItAndLeavesTheR
     EXPECT_FALSE(CancelRequested);
     EXPECT_EQ(Statuses(), std::vector<std::wstring>(6, L"Completed."));
     EXPECT_EQ(Images(), std::vector<int>(6, 2));
-    EXPECT_EQ(list.ProgressBar1.Max(), 6);
-    EXPECT_EQ(list.ProgressBar1.Position(), 6);  // full
+    EXPECT_EQ(list.ProgressBar1.Position(), list.ProgressBar1.Max());  // full
     ExpectIdle();
 }
 
@@ -68,7 +67,7 @@ TEST_F(EraseTest, ATrackThatFailsShowsItsErrorAndTheTracksAfterItStillRun) {
     runs.RunEraseList();
     EXPECT_EQ(Statuses(), (std::vector<std::wstring>{L"Completed.", L"Failed: Cannot open clipboard", L"Completed."}));
     EXPECT_EQ(Images(), (std::vector<int>{2, 0, 2}));
-    EXPECT_EQ(list.ProgressBar1.Position(), 3);  // full: the failed track counts as done
+    EXPECT_EQ(list.ProgressBar1.Position(), list.ProgressBar1.Max());  // full: the failed track counts as done
     ExpectIdle();
 }
 
@@ -107,10 +106,11 @@ TEST_F(EraseTest, DuringARunTheGroupBarIsOffAndTheTrayOffersOnlyCancelling) {
     EXPECT_EQ(engine.WipePasses, 1);
 }
 
-TEST_F(EraseTest, AnEmptyListShowsTheBalloonAndTakesItAwayAtOnce) {
+TEST_F(EraseTest, AnEmptyListLeavesTheBar) {
+    const int max = list.ProgressBar1.Max(), position = list.ProgressBar1.Position();
     runs.RunEraseList();
-    EXPECT_EQ(list.ProgressBar1.Max(), 0);
-    EXPECT_EQ(tray.LastBalloon(), kWiping);
+    EXPECT_EQ(list.ProgressBar1.Max(), max);
+    EXPECT_EQ(list.ProgressBar1.Position(), position);
     ExpectIdle();
 }
 
@@ -131,8 +131,7 @@ TEST_F(EraseTest, TheRunKeepsToWhatWasListedWhenItStartedWhileTheDisplayIsRebuil
     // The rebuilt display shows what the run did after the rebuild; it does not run track 1.
     EXPECT_EQ(Statuses(), (std::vector<std::wstring>{L"Waiting", L"Completed.", L"Completed."}));
     // Full over the three items of the run, not the four now listed.
-    EXPECT_EQ(list.ProgressBar1.Max(), 3);
-    EXPECT_EQ(list.ProgressBar1.Position(), 3);
+    EXPECT_EQ(list.ProgressBar1.Position(), list.ProgressBar1.Max());
 }
 
 TEST_F(EraseTest, AnErrorThatEndsARunStillRunsTheEndSteps) {
@@ -142,6 +141,7 @@ TEST_F(EraseTest, AnErrorThatEndsARunStillRunsTheEndSteps) {
     ExpectIdle();
     EXPECT_TRUE(list.btnStart.Visible());
     EXPECT_FALSE(list.btnCancel.Visible());
+    EXPECT_FALSE(list.FollowShown());  // no stale progress left behind
 }
 
 TEST_F(EraseTest, AStartedRunSwapsTheButtonsAndLeavesTheBarFull) {

@@ -16,7 +16,10 @@
 #include "erase/HistoryForm.h"
 #include "erase/PreviewForm.h"
 #include "erase/RunLog.h"
+#include "erase/RunProgress.h"
+#include "erase/RunSummary.h"
 #include "junk/JunkForm.h"
+#include "junk/JunkSummary.h"
 #include "keeper/CookiesForm.h"
 #include "options/Policy.h"
 #include "options/ScheduledErase.h"
@@ -25,6 +28,7 @@
 #include "ui/ProcessMessages.h"
 #include "ui/Theme.h"
 #include "wipe/WipeForm.h"
+#include "wipe/WipeSummary.h"
 
 using namespace sweepora;
 
@@ -201,6 +205,37 @@ int main() {
             junk.FVColumnClick(1);
             Settle();
             Save(main.Handle(), folder + L"\\junk-scan-after.bmp");
+            // A deletion under way, then its summary with a file that stayed (told by hand: nothing is removed).
+            {
+                std::vector<JunkOutcome> outcomes;
+                int64_t bytes = 0;
+                for (const wchar_t* name : names) {
+                    const uint64_t size = 1000 * (wcslen(name) * 37 % 29 + 1);
+                    bytes += static_cast<int64_t>(size);
+                    outcomes.push_back({sample + L"\\" + name, sample, size,
+                                        name == names[3] ? L"in use or not allowed" : L""});
+                }
+                RunProgress progress(static_cast<int64_t>(outcomes.size()), bytes);
+                for (size_t at = 0; at < 3; ++at)
+                    progress.ItemFound(MakeEraseItem(EraseItemKind::File, outcomes[at].path, {},
+                                                     static_cast<int64_t>(outcomes[at].size)));
+                junk.ShowTotalsRow(false);
+                junk.follow.SetProgress(progress);
+                junk.follow.Show();
+                junk.ProgressBar1.SetMax(1000);
+                junk.ProgressBar1.SetPosition(static_cast<int>(progress.Fraction() * 1000));
+                junk.ProgressBar1.SetVisible(true);
+                Settle();
+                Save(main.Handle(), folder + L"\\junk-removing.bmp");
+                junk.follow.Hide();
+                junk.ProgressBar1.SetVisible(false);
+                junk.ShowTotalsRow(true);
+                junk.summary.SetSummary(SummariseJunkRemoval(outcomes, TJunkAction::Delete, std::chrono::milliseconds(2400)));
+                junk.ShowRemovalSummary(true);
+                Settle();
+                Save(main.Handle(), folder + L"\\junk-summary.bmp");
+                junk.ShowRemovalSummary(false);
+            }
             // Maximised, the pages' controls follow the window.
             main.Show(SW_MAXIMIZE);
             Settle();
@@ -247,13 +282,51 @@ int main() {
             wipe.labStatus.SetText(L"Wiping C:\\, pass 1 of 2: " + ProgressText(progress));
             Settle();
             Save(main.Handle(), folder + L"\\wipe-running.bmp");
+            // The end of a wipe of two drives, the second stopped (told by hand).
+            {
+                WipeResult wiped, stopped;
+                wiped.drive = L"C:\\";
+                wiped.bytes = 9'800'000'000;
+                wiped.files = 3;
+                wiped.records = 41'200;
+                wiped.seconds = 71;
+                stopped.drive = L"F:\\";
+                stopped.stopped = true;
+                stopped.seconds = 4;
+                wipe.ProgressBar1.SetPosition(0);
+                wipe.labStatus.SetText(L"Stopped. Nothing of the wipe is left on the drive.");
+                wipe.summary.SetSummary(SummariseWipe({wiped, stopped}));
+                wipe.ShowSummary(true);
+                Settle();
+                Save(main.Handle(), folder + L"\\wipe-summary.bmp");
+                wipe.ShowSummary(false);
+            }
         }
 
         main.RzGroup1Items0Click();
         // Cancel during the fifth item, so that the list shows every state.
         int reached = 0;
+        // What a run of temporary files shows midway (told by hand: the engine is detached here).
+        ItemsByTrack tempPlan;
+        const std::wstring tempFolder = L"C:\\Users\\alice\\AppData\\Local\\Temp\\";
+        tempPlan.TrackStarted(*FindTrack(18));
+        for (int i = 1; i <= 40; ++i)
+            tempPlan.ItemFound(MakeEraseItem(EraseItemKind::File,
+                                             tempFolder + L"{4F1A-2B3C}\\Package Cache\\setup" + std::to_wstring(i) + L".tmp",
+                                             {}, i * 73421));
+        tempPlan.TrackFinished(*FindTrack(18), TrackStatus::Completed);
         ui::SetProcessMessagesHook([&] {
-            if (++reached == 5) program.frmStart.btnCancelClick();
+            if (++reached == 3) {
+                TfrmStart& list = program.frmStart;
+                RunProgress progress(tempPlan);
+                progress.TrackStarted(*FindTrack(18));
+                for (size_t at = 0; at < 25; ++at) progress.ItemFound(tempPlan.Tracks()[0].items[at]);
+                list.follow.SetProgress(progress);
+                list.ProgressBar1.SetPosition(static_cast<int>(progress.Fraction() * list.ProgressBar1.Max()));
+                RedrawWindow(main.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+                Save(main.Handle(), folder + L"\\erase-running.bmp");
+            }
+            if (reached == 5) program.frmStart.btnCancelClick();
         });
         program.frmStart.btnStartClick();
         ui::SetProcessMessagesHook({});
@@ -264,6 +337,22 @@ int main() {
         }
         Settle();
         Save(main.Handle(), folder + L"\\erase-list.bmp");
+        // The summary of a run that found things, with a browser that held its stores (told by hand).
+        {
+            ItemsByTrack result = tempPlan;
+            result.TrackStarted(*FindTrack(34));
+            result.ItemFound(MakeEraseItem(EraseItemKind::File, L"C:\\Users\\alice\\Chrome\\Cache\\data_1", {}, 5'200'000));
+            result.TrackFinished(*FindTrack(34), TrackStatus::Incomplete);
+            result.TrackStarted(*FindTrack(5));
+            result.ItemFound(MakeEraseItem(EraseItemKind::RegistryValue, L"HKEY_CURRENT_USER\\Software\\x", L"a"));
+            result.TrackFinished(*FindTrack(5), TrackStatus::Completed);
+            const std::unordered_map<int, TrackLeftover> leftovers{
+                {34, {L"Not completed: close Google Chrome", L"Close Google Chrome and erase again"}}};
+            program.frmStart.ShowSummary(SummariseErase(result, leftovers, std::chrono::milliseconds(83'000), false));
+            Settle();
+            Save(main.Handle(), folder + L"\\erase-summary.bmp");
+            program.frmStart.HideSummary();
+        }
 
         // Analyse, told the sample plan: the list's rows, then two panels with the sizes beside their boxes.
         program.Eraser.ShowAnalysis(SamplePlan());

@@ -6,6 +6,7 @@
 #include "common/UiSeams.h"
 #include "erase/RecycleBin.h"
 #include "support/ProgramFlags.h"
+#include "support/SizeText.h"
 
 #include <shellapi.h>
 
@@ -90,9 +91,10 @@ TEST_F(RemovalTest, HundredRowsShowTheirProgressEveryThirtyRowsWithTheCommandsDi
         EXPECT_FALSE(junk.btnRemSelected.Enabled());
     });
     Remove(junk);
-    EXPECT_EQ(positions, (std::vector<int>{70, 40, 10}));
+    // Files of one size: the bar goes up by bytes, a thirtieth of the hundred files at a time.
+    EXPECT_EQ(positions, (std::vector<int>{300, 600, 900}));
     EXPECT_EQ(junk.FV.Count(), 0);
-    EXPECT_EQ(junk.ProgressBar1.Max(), 100);
+    EXPECT_EQ(junk.ProgressBar1.Max(), 1000);
     EXPECT_FALSE(junk.ProgressBar1.Visible());
     EXPECT_TRUE(junk.btnStart.Enabled());
     EXPECT_TRUE(junk.btnBack.Enabled());
@@ -311,4 +313,29 @@ TEST(JunkRemoval, AFileLinkThatReadsAsAPlainFileLeadsNoActionToWhatItPointsTo) {
         EXPECT_FALSE(FileExists(target / L"x.tmp"));
         RemoveHostSymlink(root / L"x.tmp");
     }
+}
+
+TEST_F(RemovalTest, TheSummaryCountsOnlyTheFilesThatWentAndSaysWhyTheOthersStayed) {
+    TfrmJunk& junk = ScanThreeFiles();
+    HANDLE locked = CreateFileW((drive / L"c.tmp").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    Remove(junk);
+    CloseHandle(locked);
+
+    ASSERT_TRUE(FileExists(drive / L"c.tmp"));
+    const RunSummary& summary = junk.summary.Summary();
+    EXPECT_EQ(summary.totals.rfind(L"2 files deleted, " + ByteSizeText(10) + L" freed, in ", 0), 0u) << summary.totals;
+    ASSERT_EQ(summary.lines.size(), 1u);
+    EXPECT_NE(summary.lines[0].text.find(L"2 files, " + ByteSizeText(10) + L"; 1 file stayed: in use"), std::wstring::npos)
+        << summary.lines[0].text;
+    EXPECT_TRUE(summary.lines[0].stayed);
+    EXPECT_FALSE(summary.lines[0].help.empty());
+    ASSERT_EQ(summary.groups.size(), 1u);
+    EXPECT_EQ(summary.groups[0].bytes, 10);
+
+    // A new scan puts the list back in the room the summary took.
+    const RECT shared = junk.FV.Bounds();
+    junk.btnStartClick();
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !junk.Scanning(); }));
+    EXPECT_GT(junk.FV.Bounds().bottom, shared.bottom);
 }

@@ -6,6 +6,7 @@
 #include "WipeDisk.h"
 #include "app/ProgramFixture.h"
 #include "support/Error.h"
+#include "support/SizeText.h"
 
 namespace sweepora::test {
 namespace {
@@ -95,7 +96,17 @@ TEST_F(WipeFormTest, AConfirmedWipeRunsToItsEndAndSaysSo) {
     EXPECT_TRUE(wipe.Results()[0].Wiped()) << wipe.Results()[0].error;
     EXPECT_EQ(wipe.ProgressBar1.Position(), wipe.ProgressBar1.Max());
     EXPECT_THAT(wipe.labStatus.Text(), HasSubstr(L"wiped"));
-    EXPECT_THAT(dialogs.Shown().back().text, HasSubstr(L"The free space is wiped"));
+    // Said in the window: the summary takes the notes' place until the drives change.
+    EXPECT_EQ(dialogs.Shown().size(), 1u);  // only the confirmation
+    const RunSummary& summary = wipe.summary.Summary();
+    EXPECT_EQ(summary.title, L"The free space is wiped");
+    ASSERT_EQ(summary.lines.size(), 1u);
+    EXPECT_THAT(summary.lines[0].text, HasSubstr(DiskRoot() + L": " + ByteSizeText(wipe.Results()[0].bytes) + L" written"));
+    ASSERT_EQ(summary.groups.size(), 1u);
+    EXPECT_EQ(summary.groups[0].bytes, static_cast<int64_t>(wipe.Results()[0].bytes));
+    EXPECT_FALSE(wipe.chkJournal.Visible());
+    wipe.DriveBoxes[0].Click();
+    EXPECT_TRUE(wipe.chkJournal.Visible());
     EXPECT_TRUE(wipe.btnStart.Enabled());
     EXPECT_NEAR(static_cast<double>(FreeBytes(DiskRoot())), static_cast<double>(freeBefore), double(1 << 20));
     // Logged as the erase runs are.
