@@ -51,7 +51,7 @@ TEST_F(EraseTest, ARunAnalysesFirstFollowsTheItemsAgainstThePlanAndEndsWithASumm
     EXPECT_EQ(summary.title, L"Erase finished");
     EXPECT_EQ(summary.totals.rfind(L"2 items removed, " + ByteSizeText(4000) + L" freed, in ", 0), 0u);
     ASSERT_EQ(summary.lines.size(), 1u);
-    EXPECT_EQ(summary.lines[0].text, L"Delete Windows Temporary Files: 2 items, " + ByteSizeText(4000));
+    EXPECT_EQ(summary.lines[0].text, L"Windows Temporary Files: 2 items, " + ByteSizeText(4000));
     ASSERT_EQ(summary.groups.size(), 1u);
     EXPECT_EQ(summary.groups[0].bytes, 4000);
     ExpectIdle();
@@ -59,6 +59,31 @@ TEST_F(EraseTest, ARunAnalysesFirstFollowsTheItemsAgainstThePlanAndEndsWithASumm
     // A changed list is not what the summary was about.
     Box(kTempTrack).Click();
     EXPECT_FALSE(list.SummaryShown());
+}
+
+TEST_F(EraseTest, ARunAfterAnalyseOfTheSameListTakesItsTotalsWithoutAnalysingAgain) {
+    const std::wstring temp = profile.Folder(kTempFolder);
+    WriteFileBytes(temp + L"\\a.tmp", std::string(3000, 'a'));
+    WriteFileBytes(temp + L"\\b.tmp", std::string(1000, 'b'));
+    runs.Targets().engine = &engine;
+    Box(kTempTrack).Click();
+    runs.AnalyseEraseList();
+    // Found after the analysis: erased all the same, but the totals stay the analysis' own.
+    WriteFileBytes(temp + L"\\c.tmp", std::string(500, 'c'));
+    bool analysing = false;
+    std::wstring firstCount;
+    ProcessMessagesHook hook([&] {
+        analysing = analysing || list.follow.ItemLine() == kAnalysingText;
+        if (firstCount.empty()) firstCount = list.follow.CountLine();
+    });
+    runs.RunEraseList();
+
+    EXPECT_FALSE(analysing);
+    EXPECT_EQ(firstCount, L"0 of 2 items, " + ByteSizeText(0) + L" of " + ByteSizeText(4000));
+    EXPECT_FALSE(FileExists(temp + L"\\c.tmp"));
+    EXPECT_EQ(list.ProgressBar1.Position(), list.ProgressBar1.Max());
+    // The analysis went with the run: the next one plans again.
+    EXPECT_EQ(runs.Analysis(), nullptr);
 }
 
 TEST_F(EraseTest, ACancelWhileAnalysingErasesNothing) {

@@ -43,7 +43,7 @@ TEST(RunProgressTest, TheShareDoneGoesByBytesStopsAtATracksPlanAndNeverGoesBack)
     EXPECT_EQ(progress.Fraction(), 0.0);
 
     progress.TrackStarted(TrackA());
-    EXPECT_EQ(progress.CurrentTrack(), L"Delete Windows Temporary Files");  // without its trailing blank
+    EXPECT_EQ(progress.CurrentTrack(), L"Windows Temporary Files");
     EXPECT_EQ(progress.CurrentItem(), L"");
     progress.ItemFound(File(L"C:\\t\\a", 100));
     EXPECT_DOUBLE_EQ(progress.Fraction(), 0.1);

@@ -56,7 +56,7 @@ TEST(RunSummaryTest, EachTrackHasALineSayingWhatStayedAndWhatHelpsAndEachGroupIt
     EXPECT_EQ(summary.title, L"Erase canceled");
     EXPECT_EQ(summary.totals, L"4 items removed, " + ByteSizeText(1000 + 24 + 4096 + 2048) + L" freed, in 1:05");
     ASSERT_EQ(summary.lines.size(), 5u);
-    EXPECT_EQ(summary.lines[0].text, L"Delete Windows Temporary Files: 2 items, " + ByteSizeText(1024) +
+    EXPECT_EQ(summary.lines[0].text, L"Windows Temporary Files: 2 items, " + ByteSizeText(1024) +
                                          L"; 2 items stayed: in use; 1 item stayed: access denied");
     EXPECT_TRUE(summary.lines[0].stayed);
     EXPECT_EQ(summary.lines[1].text,
@@ -92,7 +92,7 @@ TEST(RunSummaryTest, ATrackThatFoundNothingSaysSoAndOneOfKeysGivesNoSize) {
     ASSERT_EQ(summary.lines.size(), 2u);
     EXPECT_EQ(summary.lines[1].text, TrackCaption(*FindTrack(15)) + L": 1 item");
     // The caption's trailing blank does not show.
-    EXPECT_EQ(summary.lines[0].text, L"Delete Windows Temporary Files: nothing to remove");
+    EXPECT_EQ(summary.lines[0].text, L"Windows Temporary Files: nothing to remove");
     EXPECT_FALSE(summary.lines[0].stayed);
 }
 
