@@ -5,6 +5,7 @@
 #include "app/PanelSelections.h"
 #include "app/Program.h"
 #include "support/WebSite.h"
+#include "erase/RecommendedTracks.h"
 #include "erase/RecycleBin.h"
 #include "support/FileVersion.h"
 #include "support/ProgramFlags.h"
@@ -134,11 +135,31 @@ void TfrmMain::RebuildEraseList() { program_.Eraser.RebuildEraseList(); }
 void TfrmMain::RunEraseList() { program_.Eraser.RunEraseList(); }
 void TfrmMain::RunAllTracks() { program_.Eraser.RunAllTracks(); }
 bool TfrmMain::ShredRecycleBinItems() { return ShredRecycleBin(Dustvane1); }
-void TfrmMain::LoadPanelSelections() { sweepora::LoadPanelSelections(program_.Panels()); }
+void TfrmMain::LoadPanelSelections() {
+    sweepora::LoadPanelSelections(program_.Panels());
+    ShowFoundPrograms(program_.Settings.showAllPrograms);
+}
+
+void TfrmMain::ShowFoundPrograms(bool showAll) {
+    for (TEraserPanel* panel : program_.Panels())
+        panel->ShowFound([this](int trackId) { return program_.Installed.Found(trackId); }, showAll);
+}
+
+void TfrmMain::ShowAllPrograms(bool showAll) {
+    ShowFoundPrograms(showAll);
+    program_.Settings.showAllPrograms = showAll;
+    StoreOptions(program_.Settings);
+}
 void TfrmMain::SavePanelSelections() { sweepora::SavePanelSelections(program_.Panels()); }
 void TfrmMain::ApplyOptions() { program_.Schedule.ApplyOptions(); }
 
 void TfrmMain::StartUpSequence(bool startedWithParameters) {
+    // The first start: the recommended tracks stand where no stored tick says otherwise.
+    if (!HasStoredSelection()) {
+        const TrackSelection recommended = RecommendedSelection(program_.Installed);
+        for (TEraserPanel* panel : program_.Panels())
+            for (auto& box : panel->CheckBoxes()) box.SetChecked(recommended.Contains(box.Tag));
+    }
     LoadPanelSelections();
     ApplyOptions();
     HostPanel(panMain, &program_.frmStart);
@@ -239,7 +260,9 @@ void TfrmMain::ClearSelected2Click() {
     program_.frmStart.btnStartClick();
 }
 
-void TfrmMain::ClearAllHistory1Click() { RunAllTracks(); }
+void TfrmMain::ClearAllHistory1Click() {
+    if (!RefuseWhileScanning()) program_.Eraser.StartAllTracks();
+}
 
 void TfrmMain::CancelErasing1Click() { CancelRequested = true; }
 

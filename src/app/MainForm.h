@@ -71,6 +71,8 @@ public:
     bool ShredRecycleBinItems();
     void LoadPanelSelections();
     void SavePanelSelections();
+    // "Show all programs" on any panel: every panel shows the choice, which is stored.
+    void ShowAllPrograms(bool showAll);
     // Turns the Options into effects: browser watch, autorun entry, home page guard.
     void ApplyOptions();
 
@@ -122,6 +124,8 @@ protected:
 
 private:
     void BuildGroupBar();
+    // The panels grey the tracks of programs not found, unless showAll.
+    void ShowFoundPrograms(bool showAll);
     void LayOut() const;
     void Close();
     // The close after the confirmation: stores the selections and ends the program.

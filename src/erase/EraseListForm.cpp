@@ -1,5 +1,7 @@
 #include "erase/EraseListForm.h"
 
+#include "erase/Tracks.h"
+
 #include "support/ProgramFlags.h"
 #include "ui/Dpi.h"
 #include "ui/Panel.h"
@@ -120,7 +122,12 @@ void TfrmStart::btnPreviewClick() {
     if (PreviewEraseList) PreviewEraseList();
 }
 
-void TfrmStart::AddTrack(ui::CheckBox& box) { JLV.SetItemText(JLV.AddItem(box.Text(), kWaitingImage, &box), 1, kStatusWaiting); }
+// The track's caption, not the box's: a box may also say that its program was not found.
+void TfrmStart::AddTrack(ui::CheckBox& box) {
+    const TrackInfo* track = FindTrack(box.Tag);
+    const std::wstring caption = track ? std::wstring(track->caption) : box.Text();
+    JLV.SetItemText(JLV.AddItem(caption, kWaitingImage, &box), 1, kStatusWaiting);
+}
 
 int TfrmStart::ItemOf(const ui::CheckBox* box) const {
     for (int item = 0, count = JLV.Count(); item < count; ++item)

@@ -3,11 +3,13 @@
 #include <memory>
 
 #include "engine/Dustvane.h"
+#include "erase/EraseConfirmation.h"
 #include "erase/PreviewForm.h"
 #include "erase/RunLog.h"
 #include "support/Error.h"
 #include "support/ProgramFlags.h"
 #include "support/WorkProgress.h"
+#include "ui/Dialogs.h"
 
 namespace sweepora {
 
@@ -87,12 +89,34 @@ private:
     const TEraseRunParts& parts_;
 };
 
+// The choices of closeBrowsersChoice.
+constexpr int kCloseBrowsers = 1;
+constexpr int kLeaveBrowsers = 2;
+
+std::vector<std::wstring_view> KeysOf(std::span<const int> trackIds) {
+    std::vector<std::wstring_view> keys;
+    for (int id : trackIds)
+        if (const TrackInfo* track = FindTrack(id)) keys.push_back(track->key);
+    return keys;
+}
+
+std::wstring CloseBrowsersQuestion(const std::vector<RunningBrowser>& running) {
+    std::wstring names;
+    for (size_t at = 0; at < running.size(); ++at)
+        names += (at == 0 ? L"" : at + 1 == running.size() ? L" and " : L", ") + running[at].name;
+    return names + (running.size() == 1 ? L" is open and holds" : L" are open and hold") +
+           L" what the list erases, which then stays.\n\nClose " +
+           (running.size() == 1 ? L"it" : L"them") +
+           L" first? Each window is asked to close as its close box would; one that stays open after 10 "
+           L"seconds is left open.";
+}
+
 }  // namespace
 
 TEraseRuns::TEraseRuns(TEraseRunParts parts) : parts_(std::move(parts)) {
     for (TEraserPanel* panel : parts_.panels)
         if (panel) panel->RebuildEraseList = [this] { RebuildEraseList(); };
-    parts_.list->RunEraseList = [this] { RunEraseList(); };
+    parts_.list->RunEraseList = [this] { StartEraseList(); };
     parts_.list->PreviewEraseList = [this] { PreviewEraseList(); };
     parts_.showRunMenu(false);
 }
@@ -220,7 +244,49 @@ void TEraseRuns::RunAllTracks() {
     }};
 
     BalloonObserver observer(parts_);
-    RunLogged(L"all", TrackSelection::All().Ids(), observer);
+    RunLogged(L"all", AllHistoryTracks(), observer);
+}
+
+std::vector<int> TEraseRuns::AllHistoryTracks() const {
+    std::vector<int> tracks;
+    for (int id = 1; id <= BuiltInTrackCount(); ++id)
+        if (!parts_.trackFound || parts_.trackFound(id)) tracks.push_back(id);
+    return tracks;
+}
+
+void TEraseRuns::StartEraseList() {
+    if (EraseRunning()) return;
+    const std::wstring question = EraseListQuestion(ListedTracks());
+    if (!question.empty() && (!parts_.askBeforeErase || parts_.askBeforeErase())) {
+        bool dontAskAgain = false;
+        if (ui::CurrentDialogs().ShowOfferingSilence(question, ui::MessageIcon::Warning, ui::MessageButtons::YesNo,
+                                                     dontAskAgain) != ui::MessageAnswer::Yes)
+            return;
+        if (dontAskAgain && parts_.stopAskingBeforeErase) parts_.stopAskingBeforeErase();
+    }
+    if (const int choice = parts_.closeBrowsersChoice ? parts_.closeBrowsersChoice() : kLeaveBrowsers;
+        choice != kLeaveBrowsers) {
+        const std::vector<int> listed = ListedTracks();
+        const std::vector<RunningBrowser> running = FindRunningBrowsers(BrowserKeysOf(KeysOf(listed)));
+        if (!running.empty() && (choice == kCloseBrowsers || ui::ShowMessage(CloseBrowsersQuestion(running),
+                                                                            ui::MessageIcon::Confirmation,
+                                                                            ui::MessageButtons::YesNo) ==
+                                                             ui::MessageAnswer::Yes))
+            CloseBrowsers(running, parts_.browserCloseWait);
+    }
+    RunEraseList();
+}
+
+std::vector<std::wstring> TEraseRuns::CloseBrowsersOf(std::span<const int> trackIds) const {
+    return CloseBrowsers(FindRunningBrowsers(BrowserKeysOf(KeysOf(trackIds))), parts_.browserCloseWait);
+}
+
+void TEraseRuns::StartAllTracks() {
+    if (EraseRunning()) return;
+    if (ui::ShowMessage(AllTracksQuestion(AllHistoryTracks()), ui::MessageIcon::Warning,
+                        ui::MessageButtons::YesNo) != ui::MessageAnswer::Yes)
+        return;
+    RunAllTracks();
 }
 
 }  // namespace sweepora

@@ -5,10 +5,12 @@
 // EraseSession with this window's observers; here are only the list rows, balloons and menu items.
 // PreviewEraseList is the same session planning, shown in the Preview window.
 #include <array>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/RunningBrowsers.h"
 #include "erase/EraseListForm.h"
 #include "erase/EraseSession.h"
 #include "erase/EraserPanel.h"
@@ -33,6 +35,15 @@ struct TEraseRunParts {
     TrackTargets targets;
     // Runs when the outermost run has ended and its end steps are done, whichever way it ended.
     std::function<void()> runsEnded;
+    // Whether a track's program is there (InstalledPrograms); without it every track counts as found.
+    std::function<bool(int trackId)> trackFound;
+    // The Options' "ask before erasing what cannot come back", and what "Don't ask again" turns off.
+    std::function<bool()> askBeforeErase;
+    std::function<void()> stopAskingBeforeErase;
+    // What "START ERASING" does with running browsers that hold the listed tracks' stores: 0 asks, 1
+    // closes them first, 2 leaves them (the Options' values); without it they are left.
+    std::function<int()> closeBrowsersChoice;
+    std::chrono::milliseconds browserCloseWait = kBrowserCloseWait;
 };
 
 inline constexpr wchar_t kWipingText[] = L"Wiping your history tracks...";
@@ -49,6 +60,15 @@ public:
     void RebuildEraseList();
     void RunEraseList();
     void RunAllTracks();
+    // What the user starts: asked first, then run. "START ERASING" asks when the list takes saved passwords,
+    // sessions or cookies (offering "Don't ask again"); "Clear All History" always asks.
+    void StartEraseList();
+    void StartAllTracks();
+    // Asks the running browsers that hold the stores of these tracks to close, as their close boxes would,
+    // and waits for them; answers the names of those still running.
+    std::vector<std::wstring> CloseBrowsersOf(std::span<const int> trackIds) const;
+    // What "Clear All History" runs: every built-in track whose program is found.
+    std::vector<int> AllHistoryTracks() const;
     // Plans an erase of what the list holds now and shows it in the Preview window; nothing changes.
     void PreviewEraseList();
     // The plan of the listed tracks, in list order, as PreviewEraseList shows it.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ui/Banner.h"
+#include "ui/Dpi.h"
 #include "ui/DeviceContext.h"
 #include "ui/Panel.h"
 
@@ -16,6 +17,7 @@ constexpr int kGroupGap = 10;
 constexpr int kRowHeight = 20;
 constexpr int kButtonWidth = 110;
 constexpr int kButtonHeight = 28;
+constexpr wchar_t kNotFound[] = L" (not found)";
 
 }  // namespace
 
@@ -24,7 +26,14 @@ TEraserPanel::TEraserPanel(const wchar_t* className, EraserPanelId panel, const 
     : panelId_(panel), title_(title), subtitle_(subtitle) {
     // Not clipping its children: its group boxes need their inside painted.
     CreateFromSpec(ui::HostableWindowSpec(className, kWidth, kHeight));
-    if (groupBoxes) LayOutGroups(std::move(groupsPerRow));
+    if (groupBoxes) {
+        LayOutGroups(std::move(groupsPerRow));
+        // Before "Check All": Tab reaches them in reading order.
+        chkShowAll.Create(Handle(), L"Show all programs", kMargin, kHeight - kMargin - kButtonHeight + 4);
+        chkShowAll.OnClick = [this] {
+            if (ShowAllProgramsClick) ShowAllProgramsClick(chkShowAll.Checked());
+        };
+    }
     bCheck.Create(Handle(), L"Check All", kWidth - kMargin - kButtonWidth, kHeight - kMargin - kButtonHeight,
                   kButtonWidth, kButtonHeight);
     bCheck.OnClick = [this] { bCheckClick(); };
@@ -78,12 +87,37 @@ void TEraserPanel::Klik() {
 
 void TEraserPanel::bCheckClick() {
     bool down = bCheck.Down();
-    for (auto& box : boxes_) box.SetChecked(down);
+    for (auto& box : boxes_)
+        if (box.Enabled()) box.SetChecked(down);
     bCheck.SetText(down ? L"Uncheck All" : L"Check All");
 }
 
+void TEraserPanel::ShowFound(const std::function<bool(int trackId)>& found, bool showAll) {
+    if (chkShowAll.Handle() && chkShowAll.Checked() != showAll) {
+        auto click = std::exchange(chkShowAll.OnClick, nullptr);
+        chkShowAll.SetChecked(showAll);
+        chkShowAll.OnClick = std::move(click);
+    }
+    const UINT dpi = ui::DpiOf(Handle());
+    for (auto& box : boxes_) {
+        const TrackInfo* track = FindTrack(box.Tag);
+        if (!track) continue;
+        const bool shown = showAll || found(box.Tag);
+        const std::wstring text = std::wstring(track->caption) + (shown ? L"" : kNotFound);
+        if (box.Text() == text) continue;
+        box.SetText(text);
+        box.SetEnabled(shown);
+        const RECT bounds = box.Bounds();
+        const int width = ui::Unscale(ui::TextExtent(ui::DefaultFont(dpi), text).cx + GetSystemMetrics(SM_CXMENUCHECK), dpi) + 8;
+        box.SetBounds(bounds.left, bounds.top, width, bounds.bottom - bounds.top);
+    }
+    BoxesResized();
+    FormShow();
+}
+
 void TEraserPanel::FormShow() {
-    bool allChecked = std::all_of(boxes_.begin(), boxes_.end(), [](const ui::CheckBox& box) { return box.Checked(); });
+    bool allChecked = std::all_of(boxes_.begin(), boxes_.end(),
+                                  [](const ui::CheckBox& box) { return box.Checked() || !box.Enabled(); });
     bCheck.SetDown(allChecked);
     bCheck.SetText(allChecked ? L"Uncheck All" : L"Check All");
 }
@@ -92,6 +126,10 @@ void TEraserPanel::Resized(ui::SizeChange) {
     RECT client = ClientRect();
     bCheck.SetBounds(client.right - kMargin - kButtonWidth, client.bottom - kMargin - kButtonHeight, kButtonWidth,
                      kButtonHeight);
+    if (chkShowAll.Handle()) {
+        const RECT box = chkShowAll.Bounds();
+        chkShowAll.SetBounds(kMargin, client.bottom - kMargin - kButtonHeight + 4, box.right - box.left, box.bottom - box.top);
+    }
     RECT header{0, 0, PixelClientRect().right, Scaled(kHeaderHeight)};
     InvalidateRect(Handle(), &header, FALSE);
 }

@@ -25,12 +25,22 @@ public:
     ui::CheckBox* BoxOf(int trackId);
 
     ui::ToggleButton bCheck;
+    // "Show all programs", at the lower left of the panels that lay out their groups; its click runs
+    // ShowAllProgramsClick.
+    ui::CheckBox chkShowAll;
+
+    // The main window's answer to "Show all programs": it shows the choice on every panel.
+    std::function<void(bool showAll)> ShowAllProgramsClick;
 
     // The main window's RebuildEraseList, run by every check box change.
     std::function<void()> RebuildEraseList;
 
     void Klik();
     void bCheckClick();
+
+    // The boxes of tracks whose program is not found turn grey and say "not found", and "Check All" passes
+    // them over; with showAll every box is as its caption says.
+    void ShowFound(const std::function<bool(int trackId)>& found, bool showAll);
 
 protected:
     // groupsPerRow: how many group boxes each row of the panel holds, top to bottom; empty puts them all
@@ -42,6 +52,8 @@ protected:
     void FormShow() override;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Resized(ui::SizeChange change) override;
+    // After ShowFound has changed the width of boxes: what is placed beside a box follows it.
+    virtual void BoxesResized() {}
 
     // Design size of a panel, which fits the main window's client panel at its first size.
     static constexpr int kWidth = 518;

@@ -31,6 +31,9 @@ public:
     static constexpr COLORREF kLinkColor = RGB(0x00, 0x00, 0x80);
     static constexpr COLORREF kLinkHotColor = RGB(0xFF, 0x00, 0x00);
 
+protected:
+    void BoxesResized() override;
+
 private:
     void PlaceLink(ui::LinkLabel& link, const wchar_t* caption, std::wstring_view besideTrack,
                    void (TfrmBrowsers::*click)());

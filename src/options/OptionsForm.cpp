@@ -33,6 +33,8 @@ TfrmOptions::TfrmOptions(HWND owner, Options& values) : values_(values) {
     HomePage.SetAccessibleName(L"Home page");
     bCurrent.Create(general, L"Current", 32, 110, 84, 26);
     bCurrent.OnClick = [this] { bCurrentClick(); };
+    chkAskBeforeErase.Create(general, L"Ask before erasing saved passwords, sessions or cookies", 14, 150,
+                             kBoxWidth + 40);
 
     HWND security = PageControl1.AddPage(L"Security").Handle();
     lbShred.Create(security, L"Shred Algorithm to use", 14, 14);
@@ -45,6 +47,12 @@ TfrmOptions::TfrmOptions(HWND owner, Options& values) : values_(values) {
     TrackBar1.SetSelection(1, 1);
     TrackBar1.SetAccessibleName(lbTimes.Text());
     TrackBar1.OnChange = [this] { TrackBar1Change(); };
+    lbCloseBrowsers.Create(security, L"Browsers that are open when an erase starts", 14, 138);
+    // In the order of CloseBrowsersChoice.
+    cmbCloseBrowsers.Create(security, 14, 158, 260, 120,
+                            {L"Ask whether to close them", L"Close them first", L"Leave them open"});
+    cmbCloseBrowsers.SetItemIndex(0);
+    cmbCloseBrowsers.SetAccessibleName(lbCloseBrowsers.Text());
 
     HWND schedule = PageControl1.AddPage(L"Schedule").Handle();
     chkStart.Create(schedule, L"Erase when Windows starts", 14, 16, kBoxWidth);
@@ -122,6 +130,8 @@ void TfrmOptions::ShowValues() {
     chkStart.SetChecked(values_.eraseOnWindowsStart);
     chkShut.SetChecked(values_.eraseOnShutdown);
     chkBrowserClose.SetChecked(values_.eraseOnBrowserClose);
+    chkAskBeforeErase.SetChecked(values_.askBeforeErase);
+    cmbCloseBrowsers.SetItemIndex(values_.closeBrowsers);
     chkHomeClick();
 }
 
@@ -135,6 +145,9 @@ void TfrmOptions::TakeValues() {
     values_.eraseOnWindowsStart = chkStart.Checked();
     values_.eraseOnShutdown = chkShut.Checked();
     values_.eraseOnBrowserClose = chkBrowserClose.Checked();
+    values_.askBeforeErase = chkAskBeforeErase.Checked();
+    if (int index = cmbCloseBrowsers.ItemIndex(); index >= 0 && index < cmbCloseBrowsers.Count())
+        values_.closeBrowsers = index;
 }
 
 }  // namespace sweepora

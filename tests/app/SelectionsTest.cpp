@@ -71,8 +71,8 @@ TEST_F(ProgramTest, ClosingAfterYesStoresEveryBoxUnderItsPanelPrefixAndCaption) 
 }
 
 TEST_F(ProgramTest, NoAtTheExitConfirmationKeepsTheProgramRunningAndStoresNothing) {
-    Start();
-    program->frmBrowsers.BoxOf(1)->Click();
+    StartFresh();  // nothing stored before
+    program->frmWindows.BoxOf(18)->Click();
     dialogs.Answer(ui::MessageAnswer::No);
     SendMessageW(Main().Handle(), WM_CLOSE, 0, 0);  // the close box
     EXPECT_NE(Main().Handle(), nullptr);
