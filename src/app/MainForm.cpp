@@ -278,8 +278,12 @@ void TfrmMain::ShutdownSweepora1Click() { Close(); }
 void TfrmMain::StatusBar1Click() { ui::ShellOpen(WebPage()); }
 
 bool TfrmMain::FormCloseQuery() {
-    return ui::ShowMessage(L"Are you sure you want to exit application?", ui::MessageIcon::Confirmation,
-                           ui::MessageButtons::YesNo) == ui::MessageAnswer::Yes;
+    // Long enough to wrap: a box sized to one short line has its last letters cut under some fonts.
+    return ui::CurrentDialogs().ShowQuestion(L"Are you sure you want to exit application?\n\nUntil Sweepora is "
+                                             L"started again, nothing erases on its own and the home page is not "
+                                             L"guarded.",
+                                             ui::MessageIcon::Confirmation,
+                                             ui::MessageButtons::YesNo) == ui::MessageAnswer::Yes;
 }
 
 void TfrmMain::FormClose() {

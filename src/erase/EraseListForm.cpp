@@ -41,6 +41,11 @@ TfrmStart::TfrmStart() {
     lnkOpenLog.Create(Handle(), L"Open log", 0, 0, kLinkColor);
     lnkOpenLog.SetVisible(false);
     lnkOpenLog.OnClick = [this] { lnkOpenLogClick(); };
+    lnkCloseBrowsers.Create(Handle(), L"Close browsers and erase again", 0, 0, kLinkColor);
+    lnkCloseBrowsers.SetVisible(false);
+    lnkCloseBrowsers.OnClick = [this] {
+        if (CloseBrowsersAndErase) CloseBrowsersAndErase();
+    };
     LayOut();
 }
 
@@ -70,13 +75,16 @@ void TfrmStart::LayOut() const {
     int progressTop = buttonTop - kMargin - kProgressHeight;
     // The link to the last run's log sits under the list, at its right, once there is one.
     int listBottom = progressTop - 2;
-    if (!runLog_.empty()) {
-        // Measured in the font of the window's DPI, so the text fits whatever DPI the label was made at.
-        SIZE text = ui::TextExtent(Font(), lnkOpenLog.Text());
+    if (!runLog_.empty() || offerClosing_) listBottom -= kLinkRowHeight;
+    // Measured in the font of the window's DPI, so the text fits whatever DPI the label was made at.
+    auto place = [&](const ui::LinkLabel& link, bool atRight) {
+        SIZE text = ui::TextExtent(Font(), link.Text());
         int linkWidth = ui::Unscale(text.cx, Dpi()) + 4, linkHeight = ui::Unscale(text.cy, Dpi()) + 2;
-        listBottom -= kLinkRowHeight;
-        lnkOpenLog.SetBounds(kMargin + width - linkWidth, listBottom + (kLinkRowHeight - linkHeight) / 2, linkWidth, linkHeight);
-    }
+        link.SetBounds(atRight ? kMargin + width - linkWidth : kMargin, listBottom + (kLinkRowHeight - linkHeight) / 2,
+                       linkWidth, linkHeight);
+    };
+    if (!runLog_.empty()) place(lnkOpenLog, true);
+    if (offerClosing_) place(lnkCloseBrowsers, false);
     JLV.SetBounds(kMargin, kMargin, width, listBottom - kMargin);
     ProgressBar1.SetBounds(kMargin, progressTop, width, kProgressHeight);
     int startWidth = width - kPreviewWidth - kMargin;
@@ -115,6 +123,12 @@ void TfrmStart::lnkOpenLogClick() const {
 void TfrmStart::SetRunLog(const std::wstring& path) {
     runLog_ = path;
     lnkOpenLog.SetVisible(!path.empty());
+    LayOut();
+}
+
+void TfrmStart::OfferClosingBrowsers(bool offer) {
+    offerClosing_ = offer;
+    lnkCloseBrowsers.SetVisible(offer);
     LayOut();
 }
 

@@ -34,11 +34,15 @@ public:
     ui::Button btnCancel;  // "CANCEL ERASING", hidden when idle
     ui::Button btnPreview;  // "Preview", beside the start button; hidden during a run
     ui::LinkLabel lnkOpenLog;  // "Open log": the last run's log; shown once a run has kept one
+    // "Close browsers and erase again": shown after a run that left stores an open browser holds.
+    ui::LinkLabel lnkCloseBrowsers;
 
     // The main window's RunEraseList, run by btnStartClick; set by the main window.
     std::function<void()> RunEraseList;
     // Shows what erasing the list would remove, changing nothing; run by btnPreviewClick.
     std::function<void()> PreviewEraseList;
+    // Asks the browsers that held the last run's stores to close, then erases the list again.
+    std::function<void()> CloseBrowsersAndErase;
 
     void btnStartClick();
     void btnCancelClick();
@@ -48,6 +52,8 @@ public:
     // The log of the run that has just ended, offered through lnkOpenLog.
     void SetRunLog(const std::wstring& path);
     const std::wstring& RunLogPath() const noexcept { return runLog_; }
+    // Whether lnkCloseBrowsers shows.
+    void OfferClosingBrowsers(bool offer);
 
     // Appends an item for a checked box: its caption, "Waiting", the waiting picture, the box as data.
     void AddTrack(ui::CheckBox& box);
@@ -70,6 +76,7 @@ private:
     UniqueGdiObject buttonFont_;
     UniqueIcon buttonIcon_;
     std::wstring runLog_;
+    bool offerClosing_ = false;
 };
 
 }  // namespace sweepora

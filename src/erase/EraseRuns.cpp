@@ -61,6 +61,7 @@ public:
         }
         // A browser store left as it was leaves the track waiting, saying why.
         const bool completed = status == TrackStatus::Completed || !engine_;
+        if (!completed && !engine_->BrowsersToClose.empty()) BrowsersHeld = true;
         if (int item = list_.ItemOfTrack(track.id); item >= 0) {
             list_.JLV.SetImageIndex(item, completed ? TfrmStart::kCompletedImage : TfrmStart::kWaitingImage);
             list_.JLV.SetItemText(item, 1,
@@ -70,6 +71,9 @@ public:
         }
         if (!CancelWanted()) list_.ProgressBar1.Step();
     }
+
+    // An open browser held a store of a track.
+    bool BrowsersHeld = false;
 
 private:
     TfrmStart& list_;
@@ -118,6 +122,14 @@ TEraseRuns::TEraseRuns(TEraseRunParts parts) : parts_(std::move(parts)) {
         if (panel) panel->RebuildEraseList = [this] { RebuildEraseList(); };
     parts_.list->RunEraseList = [this] { StartEraseList(); };
     parts_.list->PreviewEraseList = [this] { PreviewEraseList(); };
+    parts_.list->CloseBrowsersAndErase = [this] {
+        if (EraseRunning()) return;
+        CloseBrowsersOf(ListedTracks());
+        // The browsers were just asked: the run does not ask again about those that stayed open.
+        browsersAsked_ = true;
+        AtEnd asked{[this] { browsersAsked_ = false; }};
+        parts_.list->btnStartClick();
+    };
     parts_.showRunMenu(false);
 }
 
@@ -202,7 +214,9 @@ void TEraseRuns::RunEraseList() {
     // The run works on what is listed now; the list may be rebuilt meanwhile (a box clicked, the stored
     // selection reloaded).
     ListObserver observer(*parts_.list, parts_.targets.engine);
+    parts_.list->OfferClosingBrowsers(false);
     RunLogged(L"erase", ListedTracks(), observer);
+    parts_.list->OfferClosingBrowsers(observer.BrowsersHeld);
 }
 
 std::vector<int> TEraseRuns::ListedTracks() const {
@@ -259,13 +273,13 @@ void TEraseRuns::StartEraseList() {
     const std::wstring question = EraseListQuestion(ListedTracks());
     if (!question.empty() && (!parts_.askBeforeErase || parts_.askBeforeErase())) {
         bool dontAskAgain = false;
-        if (ui::CurrentDialogs().ShowOfferingSilence(question, ui::MessageIcon::Warning, ui::MessageButtons::YesNo,
-                                                     dontAskAgain) != ui::MessageAnswer::Yes)
+        if (ui::CurrentDialogs().ShowQuestion(question, ui::MessageIcon::Warning, ui::MessageButtons::YesNo,
+                                              &dontAskAgain) != ui::MessageAnswer::Yes)
             return;
         if (dontAskAgain && parts_.stopAskingBeforeErase) parts_.stopAskingBeforeErase();
     }
     if (const int choice = parts_.closeBrowsersChoice ? parts_.closeBrowsersChoice() : kLeaveBrowsers;
-        choice != kLeaveBrowsers) {
+        choice != kLeaveBrowsers && !browsersAsked_) {
         const std::vector<int> listed = ListedTracks();
         const std::vector<RunningBrowser> running = FindRunningBrowsers(BrowserKeysOf(KeysOf(listed)));
         if (!running.empty() && (choice == kCloseBrowsers || ui::ShowMessage(CloseBrowsersQuestion(running),
@@ -283,8 +297,8 @@ std::vector<std::wstring> TEraseRuns::CloseBrowsersOf(std::span<const int> track
 
 void TEraseRuns::StartAllTracks() {
     if (EraseRunning()) return;
-    if (ui::ShowMessage(AllTracksQuestion(AllHistoryTracks()), ui::MessageIcon::Warning,
-                        ui::MessageButtons::YesNo) != ui::MessageAnswer::Yes)
+    if (ui::CurrentDialogs().ShowQuestion(AllTracksQuestion(AllHistoryTracks()), ui::MessageIcon::Warning,
+                                          ui::MessageButtons::YesNo) != ui::MessageAnswer::Yes)
         return;
     RunAllTracks();
 }

@@ -99,6 +99,7 @@ private:
 
     TEraseRunParts parts_;
     int depth_ = 0;
+    bool browsersAsked_ = false;  // during the run that "Close browsers and erase again" starts
 };
 
 }  // namespace sweepora

@@ -18,6 +18,7 @@ constexpr int kRowHeight = 20;
 constexpr int kButtonWidth = 110;
 constexpr int kButtonHeight = 28;
 constexpr wchar_t kNotFound[] = L" (not found)";
+constexpr size_t kNoGroup = static_cast<size_t>(-1);
 
 }  // namespace
 
@@ -61,7 +62,10 @@ void TEraserPanel::LayOutGroups(std::vector<int> groupsPerRow) {
             groups_.emplace_back().Create(Handle(), std::wstring(caption), x, y, width, height);
             int row = 0;
             for (const auto& track : tracks)
-                if (track.group == caption) AddBox(track, x + 14, y + 22 + row++ * kRowHeight);
+                if (track.group == caption) {
+                    AddBox(track, x + 14, y + 22 + row++ * kRowHeight);
+                    groupOf_.back() = groups_.size() - 1;
+                }
         }
         y += tallest + kGroupGap;
     }
@@ -72,6 +76,7 @@ ui::CheckBox& TEraserPanel::AddBox(const TrackInfo& track, int x, int y) {
     box.Create(Handle(), std::wstring(track.caption), x, y);
     box.Tag = track.id;
     box.OnClick = [this] { Klik(); };
+    groupOf_.push_back(kNoGroup);
     return box;
 }
 
@@ -99,14 +104,28 @@ void TEraserPanel::ShowFound(const std::function<bool(int trackId)>& found, bool
         chkShowAll.OnClick = std::move(click);
     }
     const UINT dpi = ui::DpiOf(Handle());
-    for (auto& box : boxes_) {
+    auto shownOf = [&](const ui::CheckBox& box) { return showAll || found(box.Tag); };
+    // A group none of whose boxes is shown says so once, in its caption.
+    std::vector<bool> groupShown(groups_.size(), false);
+    for (size_t at = 0; at < boxes_.size(); ++at)
+        if (groupOf_[at] != kNoGroup && shownOf(boxes_[at])) groupShown[groupOf_[at]] = true;
+    for (size_t group = 0; group < groups_.size(); ++group) {
+        std::wstring caption = groups_[group].Text();
+        if (const size_t marked = caption.find(kNotFound); marked != std::wstring::npos) caption.erase(marked);
+        while (!caption.empty() && caption.back() == L' ') caption.pop_back();
+        caption += std::wstring(groupShown[group] ? L"" : kNotFound) + L"  ";
+        if (caption != groups_[group].Text()) groups_[group].SetText(caption);
+    }
+    for (size_t at = 0; at < boxes_.size(); ++at) {
+        ui::CheckBox& box = boxes_[at];
         const TrackInfo* track = FindTrack(box.Tag);
         if (!track) continue;
-        const bool shown = showAll || found(box.Tag);
-        const std::wstring text = std::wstring(track->caption) + (shown ? L"" : kNotFound);
+        const bool shown = shownOf(box);
+        const bool saidByGroup = groupOf_[at] != kNoGroup && !groupShown[groupOf_[at]];
+        const std::wstring text = std::wstring(track->caption) + (shown || saidByGroup ? L"" : kNotFound);
+        box.SetEnabled(shown);
         if (box.Text() == text) continue;
         box.SetText(text);
-        box.SetEnabled(shown);
         const RECT bounds = box.Bounds();
         const int width = ui::Unscale(ui::TextExtent(ui::DefaultFont(dpi), text).cx + GetSystemMetrics(SM_CXMENUCHECK), dpi) + 8;
         box.SetBounds(bounds.left, bounds.top, width, bounds.bottom - bounds.top);

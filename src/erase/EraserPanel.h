@@ -21,6 +21,8 @@ public:
     // The panel's check boxes in creation order, which is the catalogue's order.
     std::deque<ui::CheckBox>& CheckBoxes() noexcept { return boxes_; }
     const std::deque<ui::CheckBox>& CheckBoxes() const noexcept { return boxes_; }
+    // The group boxes, in the catalogue's order of their tracks.
+    const std::deque<ui::GroupBox>& Groups() const noexcept { return groups_; }
     // The box of a track shown on this panel; nullptr for another panel's track.
     ui::CheckBox* BoxOf(int trackId);
 
@@ -38,8 +40,9 @@ public:
     void Klik();
     void bCheckClick();
 
-    // The boxes of tracks whose program is not found turn grey and say "not found", and "Check All" passes
-    // them over; with showAll every box is as its caption says.
+    // The boxes of tracks whose program is not found turn grey and say "not found" (a group whose boxes are
+    // all not found says it once, in its caption), and "Check All" passes them over; with showAll every box
+    // is as its caption says.
     void ShowFound(const std::function<bool(int trackId)>& found, bool showAll);
 
 protected:
@@ -67,6 +70,7 @@ private:
     std::wstring title_, subtitle_;
     std::deque<ui::GroupBox> groups_;
     std::deque<ui::CheckBox> boxes_;
+    std::vector<size_t> groupOf_;  // of each box, its place in groups_; kNoGroup for a box of no group
 };
 
 // The tracks whose boxes are checked on the given panels (a panel not given, nullptr, counts for none).

@@ -33,8 +33,7 @@ TfrmOptions::TfrmOptions(HWND owner, Options& values) : values_(values) {
     HomePage.SetAccessibleName(L"Home page");
     bCurrent.Create(general, L"Current", 32, 110, 84, 26);
     bCurrent.OnClick = [this] { bCurrentClick(); };
-    chkAskBeforeErase.Create(general, L"Ask before erasing saved passwords, sessions or cookies", 14, 150,
-                             kBoxWidth + 40);
+    chkAskBeforeErase.Create(general, L"Ask before erasing passwords, sessions or cookies", 14, 150, kBoxWidth);
 
     HWND security = PageControl1.AddPage(L"Security").Handle();
     lbShred.Create(security, L"Shred Algorithm to use", 14, 14);

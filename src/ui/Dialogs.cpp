@@ -61,9 +61,9 @@ MessageAnswer MessageBoxDialogs::Show(const std::wstring& text, MessageIcon icon
     }
 }
 
-MessageAnswer MessageBoxDialogs::ShowOfferingSilence(const std::wstring& text, MessageIcon icon,
-                                                    MessageButtons buttons, bool& dontAskAgain) {
-    dontAskAgain = false;
+MessageAnswer MessageBoxDialogs::ShowQuestion(const std::wstring& text, MessageIcon icon, MessageButtons buttons,
+                                             bool* dontAskAgain) {
+    if (dontAskAgain) *dontAskAgain = false;
     // Looked up, not imported: common controls before version 6 have no task dialog.
     using TaskDialogFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
     auto taskDialog = reinterpret_cast<TaskDialogFunction>(
@@ -75,7 +75,7 @@ MessageAnswer MessageBoxDialogs::ShowOfferingSilence(const std::wstring& text, M
     config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
     config.pszWindowTitle = ApplicationTitle;
     config.pszContent = text.c_str();
-    config.pszVerificationText = L"Don't ask again";
+    if (dontAskAgain) config.pszVerificationText = L"Don't ask again";
     switch (icon) {
         case MessageIcon::Information: config.pszMainIcon = TD_INFORMATION_ICON; break;
         case MessageIcon::Warning:
@@ -95,7 +95,7 @@ MessageAnswer MessageBoxDialogs::ShowOfferingSilence(const std::wstring& text, M
     int answer = IDCANCEL;
     BOOL ticked = FALSE;
     if (FAILED(taskDialog(&config, &answer, nullptr, &ticked))) return Show(text, icon, buttons);
-    dontAskAgain = ticked != FALSE;
+    if (dontAskAgain) *dontAskAgain = ticked != FALSE;
     switch (answer) {
         case IDOK: return MessageAnswer::Ok;
         case IDYES: return MessageAnswer::Yes;

@@ -28,7 +28,7 @@ TEST_F(ProgramTest, TheFirstStartTicksTheRecommendedTracksAndLaterStartsKeepTheU
     for (std::wstring_view key : {L"chrome.cookies", L"chrome.passwords", L"windows.clipboard", L"opera.cache"})
         EXPECT_FALSE(BoxOf(*program, key).Checked()) << ToUtf8(std::wstring(key));
     EXPECT_FALSE(BoxOf(*program, L"opera.cache").Enabled());
-    EXPECT_EQ(BoxOf(*program, L"opera.cache").Text(), L"Opera Cache (not found)");
+    EXPECT_EQ(program->frmMoreBrowsers.Groups().front().Text(), L"  Opera (not found)  ");
     ASSERT_FALSE(Listed().empty());
     EXPECT_EQ(Listed().front(), L"Chrome Cache");
 
@@ -54,6 +54,7 @@ TEST_F(ProgramTest, ShowAllProgramsHoldsForEveryPanelAndIsKept) {
         for (const ui::CheckBox& box : panel->CheckBoxes()) EXPECT_TRUE(box.Enabled()) << box.Tag;
     }
     EXPECT_EQ(BoxOf(*program, L"vivaldi.history").Text(), L"Vivaldi History");
+    EXPECT_EQ(program->frmMoreBrowsers.Groups().front().Text(), L"  Opera  ");
     program.reset();
 
     StartFresh();

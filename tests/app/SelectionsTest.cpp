@@ -44,7 +44,7 @@ TEST_F(ProgramTest, ClosingAfterYesStoresEveryBoxUnderItsPanelPrefixAndCaption) 
     Main().ShutdownSweepora1Click();
 
     ASSERT_EQ(dialogs.Shown().size(), 1u);
-    EXPECT_EQ(dialogs.Shown()[0].text, L"Are you sure you want to exit application?");
+    EXPECT_TRUE(dialogs.Shown()[0].text.starts_with(L"Are you sure you want to exit application?\n\n"));
     EXPECT_EQ(dialogs.Shown()[0].icon, ui::MessageIcon::Confirmation);
     EXPECT_EQ(dialogs.Shown()[0].buttons, ui::MessageButtons::YesNo);
     EXPECT_EQ(Main().Handle(), nullptr);  // closed

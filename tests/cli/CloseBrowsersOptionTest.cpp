@@ -22,6 +22,7 @@ TEST(CloseBrowsersOption, TheEraseAsksTheBrowserToCloseFirstAndNamesOneThatStays
     const std::wstring chromeProgram = profile.Root() + L"\\chrome.exe";
     ASSERT_TRUE(CopyFileW((TestProgramFolder() + L"BrowserWindowHost.exe").c_str(), chromeProgram.c_str(), FALSE));
     for (const wchar_t* window : {L"Chrome_WidgetWin_1:stay", L"Chrome_WidgetWin_1"}) {
+        DeleteFileW(history.c_str());  // the one a browser that stayed open kept
         MakeDatabase(history, kChromiumHistorySchema,
                      "INSERT INTO urls VALUES (1, 'https://private.example/', 'Private', 1, 0, 1, 0);");
         HelperProcess chrome(chromeProgram, std::wstring(window) + L" \"hold:" + history + L"\"");

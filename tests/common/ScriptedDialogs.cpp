@@ -10,9 +10,9 @@ public:
     ui::MessageAnswer Show(const std::wstring& text, ui::MessageIcon icon, ui::MessageButtons buttons) override {
         return Answer({text, icon, buttons, false}, nullptr);
     }
-    ui::MessageAnswer ShowOfferingSilence(const std::wstring& text, ui::MessageIcon icon,
-                                          ui::MessageButtons buttons, bool& dontAskAgain) override {
-        return Answer({text, icon, buttons, true}, &dontAskAgain);
+    ui::MessageAnswer ShowQuestion(const std::wstring& text, ui::MessageIcon icon, ui::MessageButtons buttons,
+                                   bool* dontAskAgain) override {
+        return Answer({text, icon, buttons, dontAskAgain != nullptr}, dontAskAgain);
     }
 
 private:

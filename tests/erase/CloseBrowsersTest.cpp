@@ -78,4 +78,20 @@ TEST_F(CloseBrowsersTest, AskNamesTheBrowserAndANoLeavesItOpenWhileNeverDoesNotA
     EXPECT_EQ(Statuses(), std::vector<std::wstring>{L"Completed."});
 }
 
+// After a run that left a store an open browser holds, the list offers to close it and erase again.
+TEST_F(CloseBrowsersTest, TheListOffersToCloseTheBrowserThatHeldAStoreAndEraseAgain) {
+    HelperProcess chrome(chromeProgram, Chrome(L"Chrome_WidgetWin_1"));
+    ASSERT_TRUE(chrome.Ready());
+    list.btnStartClick();
+    EXPECT_EQ(Statuses(), std::vector<std::wstring>{L"Not completed: close Google Chrome"});
+    EXPECT_TRUE(list.lnkCloseBrowsers.Visible());
+    EXPECT_TRUE(chrome.Running());
+
+    list.lnkCloseBrowsers.OnClick();
+    EXPECT_EQ(chrome.ExitCode(), kNormalExit);
+    EXPECT_EQ(Statuses(), std::vector<std::wstring>{L"Completed."});
+    EXPECT_EQ(Visits(), std::vector<std::wstring>{L"0"});
+    EXPECT_FALSE(list.lnkCloseBrowsers.Visible());
+}
+
 }  // namespace

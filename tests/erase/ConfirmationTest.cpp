@@ -85,7 +85,7 @@ TEST_F(EraseTest, DontAskAgainStopsTheQuestionOfStartOnlyWhileAPlainListIsNeverA
     EXPECT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(Statuses(), (std::vector<std::wstring>{L"Completed.", L"Completed."}));
 
-    // Clear All History asks all the same.
+    // Clear All History asks all the same, and never offers to stop asking.
     dialogs.Answer(ui::MessageAnswer::No);
     runs.StartAllTracks();
     ASSERT_EQ(dialogs.Shown().size(), 2u);

@@ -25,7 +25,9 @@ protected:
 TEST_F(NotFoundRowsTest, TracksOfProgramsNotFoundAreGreyAndCheckAllPassesThemOver) {
     browsers.ShowFound(Found, false);
     moreBrowsers.ShowFound(Found, false);
-    EXPECT_EQ(Box(L"ie.cookies").Text(), L"Cookies (not found)");
+    // A whole browser not there says so once, in its group's caption.
+    EXPECT_EQ(browsers.Groups().front().Text(), L"  Internet Explorer (not found)  ");
+    EXPECT_EQ(Box(L"ie.cookies").Text(), L"Cookies");
     EXPECT_FALSE(Box(L"ie.cookies").Enabled());
     EXPECT_EQ(Box(L"chrome.cookies").Text(), L"Chrome Cookies");
     EXPECT_TRUE(Box(L"chrome.cookies").Enabled());
@@ -60,9 +62,19 @@ TEST_F(NotFoundRowsTest, ShowAllProgramsShowsEveryTrackAsItsCaptionSays) {
         EXPECT_TRUE(box.Enabled());
         EXPECT_EQ(box.Text(), FindTrack(box.Tag)->caption);
     }
+    EXPECT_EQ(browsers.Groups().front().Text(), L"  Internet Explorer  ");
     EXPECT_TRUE(Shown(browsers.Label1.Handle()));
     browsers.bCheck.Click();
     for (const ui::CheckBox& box : browsers.CheckBoxes()) EXPECT_TRUE(box.Checked());
+}
+
+// Where one group holds the tracks of several programs (Office, the applications), each box says it.
+TEST_F(NotFoundRowsTest, ABoxOfAProgramNotFoundBesideFoundOnesSaysItItself) {
+    office.ShowFound([](int trackId) { return FindTrack(trackId)->key == L"office.word"; }, false);
+    EXPECT_EQ(Box(L"office.word").Text(), L"Microsoft Word");
+    EXPECT_EQ(Box(L"office.excel").Text(), L"Microsoft Excel (not found)");
+    EXPECT_FALSE(Box(L"office.excel").Enabled());
+    EXPECT_EQ(office.Groups().front().Text(), L"  MS Office Tracks to Erase  ");
 }
 
 }  // namespace

@@ -133,6 +133,7 @@ int main() {
             Settle();
             pictureQuestion(L"confirm-erase", [&] { program.frmStart.btnStartClick(); });
             pictureQuestion(L"confirm-exit", [&] { main.FormCloseQuery(); });
+            program.Settings.askBeforeErase = false;  // the runs pictured later go without the question
         }
 
         // The junk remover: both pages before a scan, then the results of a scan of a sample folder.
