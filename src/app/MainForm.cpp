@@ -140,6 +140,11 @@ void TfrmMain::LoadPanelSelections() {
     ShowFoundPrograms(program_.Settings.showAllPrograms);
 }
 
+bool TfrmMain::AskYesNo(const std::wstring& question, bool* dontAskAgain) {
+    return ui::CurrentDialogs().ShowQuestion(question, ui::MessageIcon::Warning, ui::MessageButtons::YesNo,
+                                             dontAskAgain) == ui::MessageAnswer::Yes;
+}
+
 void TfrmMain::ShowFoundPrograms(bool showAll) {
     for (TEraserPanel* panel : program_.Panels())
         panel->ShowFound([this](int trackId) { return program_.Installed.Found(trackId); }, showAll);

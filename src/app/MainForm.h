@@ -71,6 +71,9 @@ public:
     bool ShredRecycleBinItems();
     void LoadPanelSelections();
     void SavePanelSelections();
+    // A question before an erase run, in a task dialog (with "Don't ask again" when dontAskAgain is given);
+    // true for yes.
+    bool AskYesNo(const std::wstring& question, bool* dontAskAgain);
     // "Show all programs" on any panel: every panel shows the choice, which is stored.
     void ShowAllPrograms(bool showAll);
     // Turns the Options into effects: browser watch, autorun entry, home page guard.

@@ -35,6 +35,8 @@ TProgram::TProgram(bool startedWithParameters)
               .askBeforeErase = [this] { return Settings.askBeforeErase; },
               .stopAskingBeforeErase = [this] { StopAskingBeforeErase(); },
               .closeBrowsersChoice = [this] { return Settings.closeBrowsers; },
+              .askYesNo = [this](const std::wstring& question,
+                                 bool* dontAskAgain) { return frmMain.AskYesNo(question, dontAskAgain); },
               .browserCloseWait = kBrowserCloseWait}),
       HomeGuard(Settings,
                 [this](const std::wstring& title, const std::wstring& text) {

@@ -9,7 +9,6 @@
 #include "support/Error.h"
 #include "support/ProgramFlags.h"
 #include "support/WorkProgress.h"
-#include "ui/Dialogs.h"
 
 namespace sweepora {
 
@@ -273,22 +272,21 @@ void TEraseRuns::StartEraseList() {
     const std::wstring question = EraseListQuestion(ListedTracks());
     if (!question.empty() && (!parts_.askBeforeErase || parts_.askBeforeErase())) {
         bool dontAskAgain = false;
-        if (ui::CurrentDialogs().ShowQuestion(question, ui::MessageIcon::Warning, ui::MessageButtons::YesNo,
-                                              &dontAskAgain) != ui::MessageAnswer::Yes)
-            return;
+        if (!Ask(question, &dontAskAgain)) return;
         if (dontAskAgain && parts_.stopAskingBeforeErase) parts_.stopAskingBeforeErase();
     }
     if (const int choice = parts_.closeBrowsersChoice ? parts_.closeBrowsersChoice() : kLeaveBrowsers;
         choice != kLeaveBrowsers && !browsersAsked_) {
         const std::vector<int> listed = ListedTracks();
         const std::vector<RunningBrowser> running = FindRunningBrowsers(BrowserKeysOf(KeysOf(listed)));
-        if (!running.empty() && (choice == kCloseBrowsers || ui::ShowMessage(CloseBrowsersQuestion(running),
-                                                                            ui::MessageIcon::Confirmation,
-                                                                            ui::MessageButtons::YesNo) ==
-                                                             ui::MessageAnswer::Yes))
+        if (!running.empty() && (choice == kCloseBrowsers || Ask(CloseBrowsersQuestion(running), nullptr)))
             CloseBrowsers(running, parts_.browserCloseWait);
     }
     RunEraseList();
+}
+
+bool TEraseRuns::Ask(const std::wstring& question, bool* dontAskAgain) const {
+    return parts_.askYesNo && parts_.askYesNo(question, dontAskAgain);
 }
 
 std::vector<std::wstring> TEraseRuns::CloseBrowsersOf(std::span<const int> trackIds) const {
@@ -297,9 +295,7 @@ std::vector<std::wstring> TEraseRuns::CloseBrowsersOf(std::span<const int> track
 
 void TEraseRuns::StartAllTracks() {
     if (EraseRunning()) return;
-    if (ui::CurrentDialogs().ShowQuestion(AllTracksQuestion(AllHistoryTracks()), ui::MessageIcon::Warning,
-                                          ui::MessageButtons::YesNo) != ui::MessageAnswer::Yes)
-        return;
+    if (!Ask(AllTracksQuestion(AllHistoryTracks()), nullptr)) return;
     RunAllTracks();
 }
 

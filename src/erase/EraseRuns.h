@@ -43,6 +43,9 @@ struct TEraseRunParts {
     // What "START ERASING" does with running browsers that hold the listed tracks' stores: 0 asks, 1
     // closes them first, 2 leaves them (the Options' values); without it they are left.
     std::function<int()> closeBrowsersChoice;
+    // Asks the user a question before a run, yes or no (with a "Don't ask again" box when dontAskAgain is
+    // given, which then tells whether it was ticked); true for yes. Without it nothing that asks runs.
+    std::function<bool(const std::wstring& question, bool* dontAskAgain)> askYesNo;
     std::chrono::milliseconds browserCloseWait = kBrowserCloseWait;
 };
 
@@ -96,6 +99,7 @@ private:
     // The end steps that only the outermost run takes; true when this was the outermost run.
     bool LeaveRun();
     void RestoreTrayItems() const;
+    bool Ask(const std::wstring& question, bool* dontAskAgain) const;
 
     TEraseRunParts parts_;
     int depth_ = 0;

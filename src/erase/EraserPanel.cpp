@@ -105,8 +105,10 @@ void TEraserPanel::ShowFound(const std::function<bool(int trackId)>& found, bool
     }
     const UINT dpi = ui::DpiOf(Handle());
     auto shownOf = [&](const ui::CheckBox& box) { return showAll || found(box.Tag); };
-    // A group none of whose boxes is shown says so once, in its caption.
-    std::vector<bool> groupShown(groups_.size(), false);
+    // A browser's group none of whose boxes is shown says so once, in its caption; the groups of the other
+    // panels hold several programs each, and each box says it.
+    const bool groupIsOneProgram = panelId_ == EraserPanelId::Browsers || panelId_ == EraserPanelId::MoreBrowsers;
+    std::vector<bool> groupShown(groups_.size(), !groupIsOneProgram);
     for (size_t at = 0; at < boxes_.size(); ++at)
         if (groupOf_[at] != kNoGroup && shownOf(boxes_[at])) groupShown[groupOf_[at]] = true;
     for (size_t group = 0; group < groups_.size(); ++group) {
@@ -135,7 +137,9 @@ void TEraserPanel::ShowFound(const std::function<bool(int trackId)>& found, bool
 }
 
 void TEraserPanel::FormShow() {
-    bool allChecked = std::all_of(boxes_.begin(), boxes_.end(),
+    // Only the boxes that can be ticked count; with none, the button offers to check.
+    bool allChecked = std::any_of(boxes_.begin(), boxes_.end(), [](const ui::CheckBox& box) { return box.Enabled(); }) &&
+                      std::all_of(boxes_.begin(), boxes_.end(),
                                   [](const ui::CheckBox& box) { return box.Checked() || !box.Enabled(); });
     bCheck.SetDown(allChecked);
     bCheck.SetText(allChecked ? L"Uncheck All" : L"Check All");

@@ -91,6 +91,12 @@ protected:
                      .askBeforeErase = [this] { return askBeforeErase; },
                      .stopAskingBeforeErase = [this] { askBeforeErase = false; },
                      .closeBrowsersChoice = [this] { return closeBrowsers; },
+                     .askYesNo =
+                         [](const std::wstring& question, bool* dontAskAgain) {
+                             return ui::CurrentDialogs().ShowQuestion(question, ui::MessageIcon::Warning,
+                                                                      ui::MessageButtons::YesNo,
+                                                                      dontAskAgain) == ui::MessageAnswer::Yes;
+                         },
                      .browserCloseWait = std::chrono::milliseconds(1500)}};
 
     ui::CheckBox& Box(int trackId) {

@@ -68,8 +68,12 @@ TEST_F(NotFoundRowsTest, ShowAllProgramsShowsEveryTrackAsItsCaptionSays) {
     for (const ui::CheckBox& box : browsers.CheckBoxes()) EXPECT_TRUE(box.Checked());
 }
 
-// Where one group holds the tracks of several programs (Office, the applications), each box says it.
+// Where a group holds the tracks of several programs (Office, the applications), each box says it, even
+// when none of them is there.
 TEST_F(NotFoundRowsTest, ABoxOfAProgramNotFoundBesideFoundOnesSaysItItself) {
+    app.ShowFound([](int) { return false; }, false);
+    EXPECT_EQ(Box(L"apps.winzip").Text(), L"WinZip (not found)");
+    EXPECT_EQ(app.Groups().front().Text(), L"  Applications Tracks to Erase  ");
     office.ShowFound([](int trackId) { return FindTrack(trackId)->key == L"office.word"; }, false);
     EXPECT_EQ(Box(L"office.word").Text(), L"Microsoft Word");
     EXPECT_EQ(Box(L"office.excel").Text(), L"Microsoft Excel (not found)");
