@@ -103,15 +103,15 @@ int main() {
         TDustvane engine;
         TrackTargets targets;
         targets.engine = &engine;
-        TEraseRuns runs{{.panels = {&browsers, &moreBrowsers, &windows, &office, &app},
-                         .list = &list,
-                         .enableGroupBar = [](bool) {},
-                         .showRunMenu = [](bool) {},
-                         .showBalloon = [](const std::wstring&, const std::wstring&, unsigned) {},
-                         .hideBalloon = [] {},
-                         .shredSettings = {},
-                         .targets = targets,
-                         .runsEnded = {}}};
+        TEraseRunParts parts;
+        parts.panels = {&browsers, &moreBrowsers, &windows, &office, &app};
+        parts.list = &list;
+        parts.enableGroupBar = [](bool) {};
+        parts.showRunMenu = [](bool) {};
+        parts.showBalloon = [](const std::wstring&, const std::wstring&, unsigned) {};
+        parts.hideBalloon = [] {};
+        parts.targets = targets;
+        TEraseRuns runs(std::move(parts));
         for (int track : {15, 16, 18}) windows.BoxOf(track)->SetChecked(true);
 
         std::vector<double> plans, analyses;

@@ -7,6 +7,7 @@
 #include "app/PanelSelections.h"
 #include "app/Program.h"
 #include "support/WebSite.h"
+#include "erase/RecommendedTracks.h"
 #include "erase/RecycleBin.h"
 #include "options/Policy.h"
 #include "support/FileVersion.h"
@@ -167,7 +168,26 @@ void TfrmMain::RebuildEraseList() { program_.Eraser.RebuildEraseList(); }
 void TfrmMain::RunEraseList() { program_.Eraser.RunEraseList(); }
 void TfrmMain::RunAllTracks() { program_.Eraser.RunAllTracks(); }
 bool TfrmMain::ShredRecycleBinItems() { return ShredRecycleBin(Dustvane1); }
-void TfrmMain::LoadPanelSelections() { sweepora::LoadPanelSelections(program_.Panels()); }
+void TfrmMain::LoadPanelSelections() {
+    sweepora::LoadPanelSelections(program_.Panels());
+    ShowFoundPrograms(program_.Settings.showAllPrograms);
+}
+
+bool TfrmMain::AskYesNo(const std::wstring& question, bool* dontAskAgain) {
+    return ui::CurrentDialogs().ShowQuestion(question, ui::MessageIcon::Warning, ui::MessageButtons::YesNo,
+                                             dontAskAgain) == ui::MessageAnswer::Yes;
+}
+
+void TfrmMain::ShowFoundPrograms(bool showAll) {
+    for (TEraserPanel* panel : program_.Panels())
+        panel->ShowFound([this](int trackId) { return program_.Installed.Found(trackId); }, showAll);
+}
+
+void TfrmMain::ShowAllPrograms(bool showAll) {
+    ShowFoundPrograms(showAll);
+    program_.Settings.showAllPrograms = showAll;
+    StoreOptions(program_.Settings);
+}
 void TfrmMain::SavePanelSelections() { sweepora::SavePanelSelections(program_.Panels()); }
 void TfrmMain::ApplyOptions() {
     try {
@@ -179,6 +199,12 @@ void TfrmMain::ApplyOptions() {
 }
 
 void TfrmMain::StartUpSequence(bool startedWithParameters) {
+    // The first start: the recommended tracks stand where no stored tick says otherwise.
+    if (!HasStoredSelection()) {
+        const TrackSelection recommended = RecommendedSelection(program_.Installed);
+        for (TEraserPanel* panel : program_.Panels())
+            for (auto& box : panel->CheckBoxes()) box.SetChecked(recommended.Contains(box.Tag));
+    }
     LoadPanelSelections();
     ApplyOptions();
     HostPanel(panMain, &program_.frmStart);
@@ -278,7 +304,9 @@ void TfrmMain::ClearSelected2Click() {
     program_.frmStart.btnStartClick();
 }
 
-void TfrmMain::ClearAllHistory1Click() { RunAllTracks(); }
+void TfrmMain::ClearAllHistory1Click() {
+    if (!RefuseWhileScanning()) program_.Eraser.StartAllTracks();
+}
 
 void TfrmMain::CancelErasing1Click() { CancelRequested = true; }
 
@@ -294,8 +322,12 @@ void TfrmMain::ShutdownSweepora1Click() { Close(); }
 void TfrmMain::StatusBar1Click() { ui::ShellOpen(WebPage()); }
 
 bool TfrmMain::FormCloseQuery() {
-    return ui::ShowMessage(L"Are you sure you want to exit application?", ui::MessageIcon::Confirmation,
-                           ui::MessageButtons::YesNo) == ui::MessageAnswer::Yes;
+    // Long enough to wrap: a box sized to one short line has its last letters cut under some fonts.
+    return ui::CurrentDialogs().ShowQuestion(L"Are you sure you want to exit application?\n\nUntil Sweepora is "
+                                             L"started again, nothing erases on its own and the home page is not "
+                                             L"guarded.",
+                                             ui::MessageIcon::Confirmation,
+                                             ui::MessageButtons::YesNo) == ui::MessageAnswer::Yes;
 }
 
 void TfrmMain::FormClose() {

@@ -78,6 +78,11 @@ public:
     bool ShredRecycleBinItems();
     void LoadPanelSelections();
     void SavePanelSelections();
+    // A question before an erase run, in a task dialog (with "Don't ask again" when dontAskAgain is given);
+    // true for yes.
+    bool AskYesNo(const std::wstring& question, bool* dontAskAgain);
+    // "Show all programs" on any panel: every panel shows the choice, which is stored.
+    void ShowAllPrograms(bool showAll);
     // Turns the Options into effects: browser watch, autorun entry, home page guard, scheduled erase; an
     // error there is shown and the rest goes on.
     void ApplyOptions();
@@ -132,6 +137,8 @@ private:
     // At the remembered placement where it still fits the monitors present, else at the opening size.
     void PlaceAtOpening();
     void BuildGroupBar();
+    // The panels grey the tracks of programs not found, unless showAll.
+    void ShowFoundPrograms(bool showAll);
     void LayOut() const;
     void Close();
     // The close after the confirmation: stores the selections and ends the program.

@@ -24,6 +24,14 @@ const wchar_t* PrefixOf(EraserPanelId panel) {
 
 }  // namespace
 
+bool HasStoredSelection() {
+    TRegistry registry;
+    if (!registry.OpenKeyReadOnly(kSelectionsKey)) return false;
+    for (const TrackInfo& track : TrackCatalogue())
+        if (track.id <= BuiltInTrackCount() && registry.ValueExists(SelectionValueName(track))) return true;
+    return false;
+}
+
 std::wstring SelectionValueName(const TrackInfo& track) {
     return PrefixOf(track.panel) + std::wstring(track.storedName.empty() ? track.caption : track.storedName);
 }

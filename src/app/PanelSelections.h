@@ -20,6 +20,9 @@ using EraserPanels = std::array<TEraserPanel*, 6>;  // Browsers, More Browsers, 
 // name (the caption, unless the row gives the name earlier versions stored).
 std::wstring SelectionValueName(const TrackInfo& track);
 
+// True when a value of any built-in track is stored: the program has started here before.
+bool HasStoredSelection();
+
 // Sets each track whose stored value converts, and each rule track whose tick holds (its warning then
 // counts as accepted); missing, unreadable and unconvertible values leave their tracks as they are in
 // selection.

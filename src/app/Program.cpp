@@ -30,7 +30,14 @@ TProgram::TProgram(bool startedWithParameters)
               .shredSettings = [this] { return Settings.Shred(); },
               .targets = {.engine = &frmMain.Dustvane1,
                           .shredRecycleBinItems = [this] { return frmMain.ShredRecycleBinItems(); }},
-              .runsEnded = [this] { frmMain.RunsEnded(); }}),
+              .runsEnded = [this] { frmMain.RunsEnded(); },
+              .trackFound = [this](int trackId) { return Installed.Found(trackId); },
+              .askBeforeErase = [this] { return Settings.askBeforeErase; },
+              .stopAskingBeforeErase = [this] { StopAskingBeforeErase(); },
+              .closeBrowsersChoice = [this] { return Settings.closeBrowsers; },
+              .askYesNo = [this](const std::wstring& question,
+                                 bool* dontAskAgain) { return frmMain.AskYesNo(question, dontAskAgain); },
+              .browserCloseWait = kBrowserCloseWait}),
       HomeGuard(Settings,
                 [this](const std::wstring& title, const std::wstring& text) {
                     frmMain.TrayIcon1.ShowBalloon({title, text, ui::BalloonIcon::Warning, kHomePageBalloonTime});
@@ -43,6 +50,7 @@ TProgram::TProgram(bool startedWithParameters)
                 .pollBrowsers = [this](bool on) { frmMain.TimerApp.SetEnabled(on); }}),
       frmStartup([this, startedWithParameters] { frmMain.StartUpSequence(startedWithParameters); }) {
     frmMain.TimerApp.OnTimer = [this] { Schedule.TimerAppTimer(); };
+    for (TEraserPanel* panel : Panels()) panel->ShowAllProgramsClick = [this](bool all) { frmMain.ShowAllPrograms(all); };
     frmOptions.ApplyOptions = [this] { frmMain.ApplyOptions(); };
     frmJunk.SetJunkScanRunning = [this](bool running) { frmMain.JunkScanRunning = running; };
     // The junk removal shreds with the stored Options, as an erase run does.
@@ -58,6 +66,15 @@ TProgram::TProgram(bool startedWithParameters)
     frmBrowsers.OpenKeepListEditor = [this](int startSource) {
         if (frmMain.OpenKeepListEditor) frmMain.OpenKeepListEditor(startSource);
     };
+}
+
+void TProgram::StopAskingBeforeErase() {
+    Settings.askBeforeErase = false;
+    try {
+        StoreOptions(Settings);
+    } catch (...) {
+        // Not stored: the program does not ask again until it ends.
+    }
 }
 
 bool CommandLineHasParameters() {

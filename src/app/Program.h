@@ -7,6 +7,7 @@
 #include "erase/EraseListForm.h"
 #include "erase/EraseRuns.h"
 #include "erase/EraserPanels.h"
+#include "erase/InstalledPrograms.h"
 #include "junk/JunkForm.h"
 #include "options/HomePageGuard.h"
 #include "options/OptionsForm.h"
@@ -30,6 +31,7 @@ public:
     bool ShowMainForm = false;
 
     Options Settings;  // the Options, shown and stored by frmOptions
+    InstalledPrograms Installed;  // which tracks' programs are there, looked at once at start
     TfrmMain frmMain;
     TfrmBrowsers frmBrowsers;
     TfrmMoreBrowsers frmMoreBrowsers;
@@ -46,6 +48,9 @@ public:
     TSchedule Schedule;  // what the Options turn into: autorun entry, browser watch, session end
     TfrmWipe frmWipe;
     TfrmStartup frmStartup;
+
+    // "Don't ask again" before erasing what cannot come back: the Options say so, and are stored.
+    void StopAskingBeforeErase();
 
     EraserPanels Panels() { return {&frmBrowsers, &frmMoreBrowsers, &frmWindows, &frmOffice, &frmApp, &frmRules}; }
 };

@@ -9,6 +9,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliOptions.h"
 #include "engine/Dustvane.h"
+#include "engine/RunningBrowsers.h"
 #include "erase/ItemsByTrack.h"
 #include "erase/RecycleBin.h"
 #include "erase/RunLog.h"
@@ -25,6 +26,9 @@ namespace {
 
 constexpr CliOption kAllOption{L"--all", L"", false, L"every track"};
 constexpr CliOption kSelectedOption{L"--selected", L"", false, L"the tracks ticked in the stored selections"};
+constexpr CliOption kCloseBrowsersOption{L"--close-browsers", L"", false,
+                                         L"first ask the running browsers whose stores the tracks take to close,\n"
+                                         L"as their close boxes would, waiting up to 10 s for them"};
 constexpr CliOption kAcceptOption{L"--accept-warnings", L"", false,
                                   L"run the rule tracks named although their warnings (\"list\" shows\n"
                                   L"them) were not accepted when they were ticked"};
@@ -175,6 +179,16 @@ void OpenRunLog(std::optional<RunLog>& log, CliOutput& out) {
     }
 }
 
+// Asks the running browsers that hold the tracks' stores to close and waits for them; one that stays open
+// is left running, and standard error names it.
+void CloseBrowsersFirst(std::span<const int> ids, CliOutput& out) {
+    std::vector<std::wstring_view> keys;
+    for (int id : ids)
+        if (const TrackInfo* track = FindTrack(id)) keys.push_back(track->key);
+    for (const std::wstring& name : CloseBrowsers(FindRunningBrowsers(BrowserKeysOf(keys))))
+        out.ErrLine(std::wstring(kProgramName) + L": " + name + L" stayed open: what it holds stays");
+}
+
 // Plans or erases the tracks the command line names, shows the report and names what failed: each item
 // that stays (or would stay), each track that failed, and, after Ctrl+C or when the run gave way to
 // another erase, each track that did not run. An erase keeps the run's log.
@@ -184,6 +198,7 @@ ExitStatus RunTracks(CliRun& run, EraseMode mode) {
         throw UsageError(L"--quiet and --json cannot be given together");
     std::vector<int> ids = TracksOf(run.args);
     ShredSettings shred = erasing ? ShredSettingsOf(run.args) : ShredSettings{};
+    if (erasing && run.args.Has(kCloseBrowsersOption.name)) CloseBrowsersFirst(ids, run.out);
     TDustvane engine;
     ConsoleRun report(run.out, erasing ? L"Erasing" : L"Previewing", !run.args.Has(kNoWaitOption.name));
     std::optional<RunLog> log;
@@ -216,7 +231,7 @@ ExitStatus RunErase(CliRun& run) { return RunTracks(run, EraseMode::Do); }
 
 constexpr CliOption kPreviewOptions[] = {kAllOption, kSelectedOption, kAcceptOption, kJsonOption};
 constexpr CliOption kEraseOptions[] = {kAllOption,    kSelectedOption, kAcceptOption, kMethodOption,
-                                       kPassesOption, kNoWaitOption,   kQuietOption,  kJsonOption};
+                                       kPassesOption, kNoWaitOption,   kCloseBrowsersOption, kQuietOption, kJsonOption};
 
 }  // namespace
 

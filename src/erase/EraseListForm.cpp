@@ -5,6 +5,7 @@
 #include "erase/HistoryForm.h"
 #include "erase/RunHistory.h"
 #include "erase/RunLog.h"
+#include "erase/Tracks.h"
 #include "support/ProgramFlags.h"
 #include "ui/Dpi.h"
 #include "ui/Panel.h"
@@ -55,6 +56,11 @@ TfrmStart::TfrmStart() {
     follow.Hide();
     summary.Create(Handle());
     summary.Hide();
+    lnkCloseBrowsers.Create(Handle(), L"Close browsers and erase again", 0, 0);
+    lnkCloseBrowsers.SetVisible(false);
+    lnkCloseBrowsers.OnClick = [this] {
+        if (CloseBrowsersAndErase) CloseBrowsersAndErase();
+    };
     LayOut();
 }
 
@@ -70,18 +76,20 @@ void TfrmStart::LayOut() const {
     int width = client.right - 2 * kMargin;
     int buttonTop = client.bottom - kMargin - kButtonHeight;
     int progressTop = buttonTop - kMargin - kProgressHeight;
-    // Under the list: the link to the history at its left, the link to the last run's log at its right
-    // once there is one.
+    // Under the list: the link to the history at its left, then the offer to close browsers when a run
+    // left stores they hold, and the link to the last run's log at its right once there is one.
     int listBottom = progressTop - 2 - kLinkRowHeight;
-    auto placeLink = [&](const ui::LinkLabel& link, bool atRight) {
+    auto placeLink = [&](const ui::LinkLabel& link, int left, bool atRight) {
         // Measured in the font of the window's DPI, so the text fits whatever DPI the label was made at.
         SIZE text = ui::TextExtent(Font(), link.Text());
         int linkWidth = ui::Unscale(text.cx, Dpi()) + 4, linkHeight = ui::Unscale(text.cy, Dpi()) + 2;
-        link.SetBounds(atRight ? kMargin + width - linkWidth : kMargin, listBottom + (kLinkRowHeight - linkHeight) / 2,
+        link.SetBounds(atRight ? kMargin + width - linkWidth : left, listBottom + (kLinkRowHeight - linkHeight) / 2,
                        linkWidth, linkHeight);
+        return linkWidth;
     };
-    placeLink(lnkHistory, false);
-    if (!runLog_.empty()) placeLink(lnkOpenLog, true);
+    const int historyWidth = placeLink(lnkHistory, kMargin, false);
+    if (offerClosing_) placeLink(lnkCloseBrowsers, kMargin + historyWidth + 3 * kMargin, false);
+    if (!runLog_.empty()) placeLink(lnkOpenLog, 0, true);
     const int listTop = ui::kPageHeaderHeight + kMargin;
     // During a run the follow panel sits above the links; after one the summary takes up to half the list's
     // room.
@@ -171,6 +179,12 @@ void TfrmStart::HideSummary() {
     LayOut();
 }
 
+void TfrmStart::OfferClosingBrowsers(bool offer) {
+    offerClosing_ = offer;
+    lnkCloseBrowsers.SetVisible(offer);
+    LayOut();
+}
+
 void TfrmStart::btnPreviewClick() {
     if (PreviewEraseList) PreviewEraseList();
 }
@@ -185,7 +199,12 @@ void TfrmStart::lnkHistoryClick() const {
     ui::ShowModal(history);
 }
 
-void TfrmStart::AddTrack(ui::CheckBox& box) { JLV.SetItemText(JLV.AddItem(box.Text(), kWaitingImage, &box), 1, kStatusWaiting); }
+// The track's caption, not the box's: a box may also say that its program was not found.
+void TfrmStart::AddTrack(ui::CheckBox& box) {
+    const TrackInfo* track = FindTrack(box.Tag);
+    const std::wstring caption = track ? std::wstring(track->caption) : box.Text();
+    JLV.SetItemText(JLV.AddItem(caption, kWaitingImage, &box), 1, kStatusWaiting);
+}
 
 int TfrmStart::ItemOf(const ui::CheckBox* box) const {
     for (int item = 0, count = JLV.Count(); item < count; ++item)

@@ -42,6 +42,8 @@ public:
     ui::LinkLabel lnkOpenLog;  // "Open log": the last run's log; shown once a run has kept one
     RunFollowPanel follow;      // the track and item at hand and how far the run is; shown during a run
     RunSummaryPanel summary;    // the last run's summary under the list; hidden until a run ends
+    // "Close browsers and erase again": shown after a run that left stores an open browser holds.
+    ui::LinkLabel lnkCloseBrowsers;
 
     // The main window's RunEraseList, run by btnStartClick; set by the main window.
     std::function<void()> RunEraseList;
@@ -49,6 +51,8 @@ public:
     std::function<void()> PreviewEraseList;
     // Shows on each row what erasing the list would remove, changing nothing; run by btnAnalyseClick.
     std::function<void()> AnalyseEraseList;
+    // Asks the browsers that held the last run's stores to close, then erases the list again.
+    std::function<void()> CloseBrowsersAndErase;
 
     void btnStartClick();
     void btnCancelClick();
@@ -68,6 +72,8 @@ public:
     void HideFollow();
     bool SummaryShown() const noexcept { return summaryShown_; }
     bool FollowShown() const noexcept { return followShown_; }
+    // Whether lnkCloseBrowsers shows.
+    void OfferClosingBrowsers(bool offer);
 
     // Appends an item for a checked box: its caption, "Waiting", the waiting picture, the box as data.
     void AddTrack(ui::CheckBox& box);
@@ -89,6 +95,7 @@ private:
     void LayOut() const;
     std::wstring runLog_;
     bool followShown_ = false, summaryShown_ = false;
+    bool offerClosing_ = false;
 };
 
 }  // namespace sweepora

@@ -8,6 +8,7 @@
 
 #include "engine/Dustvane.h"
 #include "erase/EraseAnalysis.h"
+#include "erase/EraseConfirmation.h"
 #include "erase/PreviewForm.h"
 #include "erase/RunLog.h"
 #include "erase/TrackPolicy.h"
@@ -82,6 +83,7 @@ public:
         // A browser store left as it was leaves the track waiting, saying why.
         const bool completed = status == TrackStatus::Completed || !engine_;
         if (!completed) leftovers_[track.id] = LeftoverOf(*engine_);
+        if (!completed && !engine_->BrowsersToClose.empty()) BrowsersHeld = true;
         if (int item = list_.ItemOfTrack(track.id); item >= 0) {
             list_.JLV.SetImageIndex(item, completed ? TfrmStart::kCompletedImage : TfrmStart::kWaitingImage);
             list_.JLV.SetItemText(item, 1,
@@ -94,6 +96,9 @@ public:
     }
 
     static constexpr int kBarRange = 1000;
+
+    // An open browser held a store of a track.
+    bool BrowsersHeld = false;
 
 private:
     void ShowProgress() {
@@ -122,14 +127,44 @@ private:
     const TEraseRunParts& parts_;
 };
 
+// The choices of closeBrowsersChoice.
+constexpr int kCloseBrowsers = 1;
+constexpr int kLeaveBrowsers = 2;
+
+std::vector<std::wstring_view> KeysOf(std::span<const int> trackIds) {
+    std::vector<std::wstring_view> keys;
+    for (int id : trackIds)
+        if (const TrackInfo* track = FindTrack(id)) keys.push_back(track->key);
+    return keys;
+}
+
+std::wstring CloseBrowsersQuestion(const std::vector<RunningBrowser>& running) {
+    std::wstring names;
+    for (size_t at = 0; at < running.size(); ++at)
+        names += (at == 0 ? L"" : at + 1 == running.size() ? L" and " : L", ") + running[at].name;
+    return names + (running.size() == 1 ? L" is open and holds" : L" are open and hold") +
+           L" what the list erases, which then stays.\n\nClose " +
+           (running.size() == 1 ? L"it" : L"them") +
+           L" first? Each window is asked to close as its close box would; one that stays open after 10 "
+           L"seconds is left open.";
+}
+
 }  // namespace
 
 TEraseRuns::TEraseRuns(TEraseRunParts parts) : parts_(std::move(parts)) {
     for (TEraserPanel* panel : parts_.panels)
         if (panel) panel->RebuildEraseList = [this] { RebuildEraseList(); };
-    parts_.list->RunEraseList = [this] { RunEraseList(); };
+    parts_.list->RunEraseList = [this] { StartEraseList(); };
     parts_.list->PreviewEraseList = [this] { PreviewEraseList(); };
     parts_.list->AnalyseEraseList = [this] { AnalyseEraseList(); };
+    parts_.list->CloseBrowsersAndErase = [this] {
+        if (EraseRunning()) return;
+        CloseBrowsersOf(ListedTracks());
+        // The browsers were just asked: the run does not ask again about those that stayed open.
+        browsersAsked_ = true;
+        AtEnd asked{[this] { browsersAsked_ = false; }};
+        parts_.list->btnStartClick();
+    };
     parts_.showRunMenu(false);
 }
 
@@ -239,12 +274,14 @@ void TEraseRuns::RunEraseList() {
     // A cancel while analysing ends the run before anything is erased.
     const bool cancelledFirst = CancelRequested;
     ListObserver observer(list, parts_.targets.engine, *plan);
+    list.OfferClosingBrowsers(false);
     if (cancelledFirst) {
         for (int id : listed)
             if (const TrackInfo* track = FindTrack(id)) observer.TrackNotRun(*track);
     } else {
         RunLogged(L"erase", listed, observer);
     }
+    list.OfferClosingBrowsers(observer.BrowsersHeld);
     list.ShowSummary(observer.Summary(SteadyNow() - start));
 }
 
@@ -333,7 +370,46 @@ void TEraseRuns::RunAllTracks() {
     }};
 
     BalloonObserver observer(parts_);
-    RunLogged(L"all", TrackPolicy(ReadTrackPolicy()).WithoutNeverErased(TrackSelection::All().Ids()), observer);
+    RunLogged(L"all", TrackPolicy(ReadTrackPolicy()).WithoutNeverErased(AllHistoryTracks()), observer);
+}
+
+std::vector<int> TEraseRuns::AllHistoryTracks() const {
+    std::vector<int> tracks;
+    for (int id = 1; id <= BuiltInTrackCount(); ++id)
+        if (!parts_.trackFound || parts_.trackFound(id)) tracks.push_back(id);
+    return tracks;
+}
+
+void TEraseRuns::StartEraseList() {
+    if (EraseRunning()) return;
+    const std::wstring question = EraseListQuestion(ListedTracks());
+    if (!question.empty() && (!parts_.askBeforeErase || parts_.askBeforeErase())) {
+        bool dontAskAgain = false;
+        if (!Ask(question, &dontAskAgain)) return;
+        if (dontAskAgain && parts_.stopAskingBeforeErase) parts_.stopAskingBeforeErase();
+    }
+    if (const int choice = parts_.closeBrowsersChoice ? parts_.closeBrowsersChoice() : kLeaveBrowsers;
+        choice != kLeaveBrowsers && !browsersAsked_) {
+        const std::vector<int> listed = ListedTracks();
+        const std::vector<RunningBrowser> running = FindRunningBrowsers(BrowserKeysOf(KeysOf(listed)));
+        if (!running.empty() && (choice == kCloseBrowsers || Ask(CloseBrowsersQuestion(running), nullptr)))
+            CloseBrowsers(running, parts_.browserCloseWait);
+    }
+    RunEraseList();
+}
+
+bool TEraseRuns::Ask(const std::wstring& question, bool* dontAskAgain) const {
+    return parts_.askYesNo && parts_.askYesNo(question, dontAskAgain);
+}
+
+std::vector<std::wstring> TEraseRuns::CloseBrowsersOf(std::span<const int> trackIds) const {
+    return CloseBrowsers(FindRunningBrowsers(BrowserKeysOf(KeysOf(trackIds))), parts_.browserCloseWait);
+}
+
+void TEraseRuns::StartAllTracks() {
+    if (EraseRunning()) return;
+    if (!Ask(AllTracksQuestion(AllHistoryTracks()), nullptr)) return;
+    RunAllTracks();
 }
 
 }  // namespace sweepora

@@ -6,12 +6,14 @@
 // PreviewEraseList is the same session planning, shown in the Preview window; AnalyseEraseList plans the
 // same way and shows each track's share on its row and beside its box.
 #include <array>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "engine/RunningBrowsers.h"
 #include "erase/EraseListForm.h"
 #include "erase/EraseSession.h"
 #include "erase/EraserPanel.h"
@@ -36,6 +38,18 @@ struct TEraseRunParts {
     TrackTargets targets;
     // Runs when the outermost run has ended and its end steps are done, whichever way it ended.
     std::function<void()> runsEnded;
+    // Whether a track's program is there (InstalledPrograms); without it every track counts as found.
+    std::function<bool(int trackId)> trackFound;
+    // The Options' "ask before erasing what cannot come back", and what "Don't ask again" turns off.
+    std::function<bool()> askBeforeErase;
+    std::function<void()> stopAskingBeforeErase;
+    // What "START ERASING" does with running browsers that hold the listed tracks' stores: 0 asks, 1
+    // closes them first, 2 leaves them (the Options' values); without it they are left.
+    std::function<int()> closeBrowsersChoice;
+    // Asks the user a question before a run, yes or no (with a "Don't ask again" box when dontAskAgain is
+    // given, which then tells whether it was ticked); true for yes. Without it nothing that asks runs.
+    std::function<bool(const std::wstring& question, bool* dontAskAgain)> askYesNo;
+    std::chrono::milliseconds browserCloseWait = kBrowserCloseWait;
 };
 
 inline constexpr wchar_t kAnalysingText[] = L"Analysing...";
@@ -53,6 +67,15 @@ public:
     void RebuildEraseList();
     void RunEraseList();
     void RunAllTracks();
+    // What the user starts: asked first, then run. "START ERASING" asks when the list takes saved passwords,
+    // sessions or cookies (offering "Don't ask again"); "Clear All History" always asks.
+    void StartEraseList();
+    void StartAllTracks();
+    // Asks the running browsers that hold the stores of these tracks to close, as their close boxes would,
+    // and waits for them; answers the names of those still running.
+    std::vector<std::wstring> CloseBrowsersOf(std::span<const int> trackIds) const;
+    // What "Clear All History" runs: every built-in track whose program is found.
+    std::vector<int> AllHistoryTracks() const;
     // Plans an erase of what the list holds now and shows it in the Preview window; nothing changes.
     void PreviewEraseList();
     // The plan of the listed tracks, in list order, as PreviewEraseList shows it.
@@ -91,11 +114,13 @@ private:
     bool LeaveRun();
     void RestoreTrayItems() const;
     void DropAnalysis();
+    bool Ask(const std::wstring& question, bool* dontAskAgain) const;
 
     TEraseRunParts parts_;
     int depth_ = 0;
     std::optional<ItemsByTrack> analysis_;
     std::vector<int> analysedTracks_;  // the listed tracks the analysis was made of
+    bool browsersAsked_ = false;  // during the run that "Close browsers and erase again" starts
 };
 
 }  // namespace sweepora

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/Dpi.h"
 #include "ui/DeviceContext.h"
 #include "ui/PageHeader.h"
 #include "ui/Panel.h"
@@ -16,6 +17,8 @@ constexpr int kGroupGap = 10;
 constexpr int kRowHeight = 20;
 constexpr int kButtonWidth = 110;
 constexpr int kButtonHeight = 28;
+constexpr wchar_t kNotFound[] = L" (not found)";
+constexpr size_t kNoGroup = static_cast<size_t>(-1);
 
 }  // namespace
 
@@ -24,7 +27,14 @@ TEraserPanel::TEraserPanel(const wchar_t* className, EraserPanelId panel, const 
     : panelId_(panel), title_(title), subtitle_(subtitle) {
     // Not clipping its children: its group boxes need their inside painted.
     CreateFromSpec(ui::HostableWindowSpec(className, kWidth, kHeight));
-    if (groupBoxes) LayOutGroups(std::move(groupsPerRow));
+    if (groupBoxes) {
+        LayOutGroups(std::move(groupsPerRow));
+        // Before "Check All": Tab reaches them in reading order.
+        chkShowAll.Create(Handle(), L"Show all programs", kMargin, kHeight - kMargin - kButtonHeight + 4);
+        chkShowAll.OnClick = [this] {
+            if (ShowAllProgramsClick) ShowAllProgramsClick(chkShowAll.Checked());
+        };
+    }
     bCheck.Create(Handle(), L"Check All", kWidth - kMargin - kButtonWidth, kHeight - kMargin - kButtonHeight,
                   kButtonWidth, kButtonHeight);
     bCheck.OnClick = [this] { bCheckClick(); };
@@ -52,7 +62,10 @@ void TEraserPanel::LayOutGroups(std::vector<int> groupsPerRow) {
             groups_.emplace_back().Create(Handle(), std::wstring(caption), x, y, width, height);
             int row = 0;
             for (const auto& track : tracks)
-                if (track.group == caption) AddBox(track, x + 14, y + 22 + row++ * kRowHeight);
+                if (track.group == caption) {
+                    AddBox(track, x + 14, y + 22 + row++ * kRowHeight);
+                    groupOf_.back() = groups_.size() - 1;
+                }
         }
         y += tallest + kGroupGap;
     }
@@ -63,6 +76,7 @@ ui::CheckBox& TEraserPanel::AddBox(const TrackInfo& track, int x, int y) {
     box.Create(Handle(), std::wstring(track.caption), x, y);
     box.Tag = track.id;
     box.OnClick = [this] { Klik(); };
+    groupOf_.push_back(kNoGroup);
     return box;
 }
 
@@ -129,7 +143,7 @@ void TEraserPanel::Klik() {
 void TEraserPanel::bCheckClick() {
     bool down = bCheck.Down();
     for (auto& box : boxes_)
-        if (!locked_.contains(box.Tag)) box.SetChecked(down);
+        if (box.Enabled()) box.SetChecked(down);  // neither a box a policy sets nor one not found
     bCheck.SetText(down ? L"Uncheck All" : L"Check All");
 }
 
@@ -138,7 +152,7 @@ void TEraserPanel::ApplyTrackPolicy(const TrackPolicy& policy) {
         TrackLock lock = policy.LockOf(box.Tag);
         if (lock == TrackLock::None) {
             if (locked_.erase(box.Tag)) {
-                box.SetEnabled(true);
+                box.SetEnabled(!notShown_.contains(box.Tag));
                 tips_.Remove(box);
             }
             continue;
@@ -150,8 +164,54 @@ void TEraserPanel::ApplyTrackPolicy(const TrackPolicy& policy) {
     }
 }
 
+void TEraserPanel::ShowFound(const std::function<bool(int trackId)>& found, bool showAll) {
+    if (chkShowAll.Handle() && chkShowAll.Checked() != showAll) {
+        auto click = std::exchange(chkShowAll.OnClick, nullptr);
+        chkShowAll.SetChecked(showAll);
+        chkShowAll.OnClick = std::move(click);
+    }
+    const UINT dpi = ui::DpiOf(Handle());
+    auto shownOf = [&](const ui::CheckBox& box) { return showAll || found(box.Tag); };
+    // A browser's group none of whose boxes is shown says so once, in its caption; the groups of the other
+    // panels hold several programs each, and each box says it.
+    const bool groupIsOneProgram = panelId_ == EraserPanelId::Browsers || panelId_ == EraserPanelId::MoreBrowsers;
+    std::vector<bool> groupShown(groups_.size(), !groupIsOneProgram);
+    for (size_t at = 0; at < boxes_.size(); ++at)
+        if (groupOf_[at] != kNoGroup && shownOf(boxes_[at])) groupShown[groupOf_[at]] = true;
+    for (size_t group = 0; group < groups_.size(); ++group) {
+        std::wstring caption = groups_[group].Text();
+        if (const size_t marked = caption.find(kNotFound); marked != std::wstring::npos) caption.erase(marked);
+        while (!caption.empty() && caption.back() == L' ') caption.pop_back();
+        caption += std::wstring(groupShown[group] ? L"" : kNotFound) + L"  ";
+        if (caption != groups_[group].Text()) groups_[group].SetText(caption);
+    }
+    for (size_t at = 0; at < boxes_.size(); ++at) {
+        ui::CheckBox& box = boxes_[at];
+        const TrackInfo* track = FindTrack(box.Tag);
+        if (!track) continue;
+        const bool shown = shownOf(box);
+        if (shown)
+            notShown_.erase(box.Tag);
+        else
+            notShown_.insert(box.Tag);
+        const bool saidByGroup = groupOf_[at] != kNoGroup && !groupShown[groupOf_[at]];
+        const std::wstring text = std::wstring(track->caption) + (shown || saidByGroup ? L"" : kNotFound);
+        box.SetEnabled(shown && !locked_.contains(box.Tag));
+        if (box.Text() == text) continue;
+        box.SetText(text);
+        const RECT bounds = box.Bounds();
+        const int width = ui::Unscale(ui::TextExtent(ui::DefaultFont(dpi), text).cx + GetSystemMetrics(SM_CXMENUCHECK), dpi) + 8;
+        box.SetBounds(bounds.left, bounds.top, width, bounds.bottom - bounds.top);
+    }
+    BoxesResized();
+    FormShow();
+}
+
 void TEraserPanel::FormShow() {
-    bool allChecked = std::all_of(boxes_.begin(), boxes_.end(), [](const ui::CheckBox& box) { return box.Checked(); });
+    // Only the boxes that can be ticked count; with none, the button offers to check.
+    bool allChecked = std::any_of(boxes_.begin(), boxes_.end(), [](const ui::CheckBox& box) { return box.Enabled(); }) &&
+                      std::all_of(boxes_.begin(), boxes_.end(),
+                                  [](const ui::CheckBox& box) { return box.Checked() || !box.Enabled(); });
     bCheck.SetDown(allChecked);
     bCheck.SetText(allChecked ? L"Uncheck All" : L"Check All");
 }
@@ -160,6 +220,10 @@ void TEraserPanel::Resized(ui::SizeChange) {
     RECT client = ClientRect();
     bCheck.SetBounds(client.right - kMargin - kButtonWidth, client.bottom - kMargin - kButtonHeight, kButtonWidth,
                      kButtonHeight);
+    if (chkShowAll.Handle()) {
+        const RECT box = chkShowAll.Bounds();
+        chkShowAll.SetBounds(kMargin, client.bottom - kMargin - kButtonHeight + 4, box.right - box.left, box.bottom - box.top);
+    }
     RECT header{0, 0, PixelClientRect().right, Scaled(kHeaderHeight)};
     InvalidateRect(Handle(), &header, FALSE);
     // A tip lies over its box's place, which a change of DPI moves.

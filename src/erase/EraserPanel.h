@@ -26,10 +26,18 @@ public:
     // The panel's check boxes in creation order, which is the catalogue's order.
     std::deque<ui::CheckBox>& CheckBoxes() noexcept { return boxes_; }
     const std::deque<ui::CheckBox>& CheckBoxes() const noexcept { return boxes_; }
+    // The group boxes, in the catalogue's order of their tracks.
+    const std::deque<ui::GroupBox>& Groups() const noexcept { return groups_; }
     // The box of a track shown on this panel; nullptr for another panel's track.
     ui::CheckBox* BoxOf(int trackId);
 
     ui::ToggleButton bCheck;
+    // "Show all programs", at the lower left of the panels that lay out their groups; its click runs
+    // ShowAllProgramsClick.
+    ui::CheckBox chkShowAll;
+
+    // The main window's answer to "Show all programs": it shows the choice on every panel.
+    std::function<void(bool showAll)> ShowAllProgramsClick;
 
     // The main window's RebuildEraseList, run by every check box change.
     std::function<void()> RebuildEraseList;
@@ -48,6 +56,10 @@ public:
     std::wstring TrackSize(int trackId) const;
     // No size beside any box.
     void ClearTrackSizes();
+    // The boxes of tracks whose program is not found turn grey and say "not found" (a group whose boxes are
+    // all not found says it once, in its caption), and "Check All" passes them over; with showAll every box
+    // is as its caption says.
+    void ShowFound(const std::function<bool(int trackId)>& found, bool showAll);
 
 protected:
     // groupsPerRow: how many group boxes each row of the panel holds, top to bottom; empty puts them all
@@ -61,6 +73,8 @@ protected:
     void Resized(ui::SizeChange change) override;
     // Its boxes stand where they were laid out: a smaller panel scrolls them.
     std::optional<SIZE> MinimumSize() const override { return SIZE{kWidth - 12, kHeight}; }  // its right margin may go
+    // After ShowFound has changed the width of boxes: what is placed beside a box follows it.
+    virtual void BoxesResized() {}
 
     // Design size of a panel, which fits the main window's client panel at its first size.
     static constexpr int kWidth = 518;
@@ -78,6 +92,8 @@ private:
     std::set<int> locked_;
     ui::ControlTips tips_;
     std::deque<ui::Label> sizes_;  // made when a track's size is first shown; Tag is the track
+    std::vector<size_t> groupOf_;  // of each box, its place in groups_; kNoGroup for a box of no group
+    std::set<int> notShown_;  // the tracks ShowFound greyed as not found
 };
 
 // The tracks whose boxes are checked on the given panels (a panel not given, nullptr, counts for none).

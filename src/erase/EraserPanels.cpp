@@ -1,5 +1,7 @@
 #include "erase/EraserPanels.h"
 
+#include <utility>
+
 namespace sweepora {
 
 TfrmBrowsers::TfrmBrowsers()
@@ -31,6 +33,16 @@ void TfrmBrowsers::PlaceLinkAt(ui::LinkLabel& link, const wchar_t* caption, int 
     link.OnClick = [this, click] { (this->*click)(); };
     link.OnMouseEnter = [this, &link] { Label2MouseEnter(link); };
     link.OnMouseLeave = [this, &link] { Label2MouseLeave(link); };
+}
+
+// A link beside a box follows its box; beside the box of a browser not found it has nothing to keep.
+void TfrmBrowsers::BoxesResized() {
+    for (auto [link, track] : {std::pair{&Label3, L"ie.typed-urls"}, {&Label1, L"ie.cookies"}, {&Label2, L"firefox.cookies"}}) {
+        const ui::CheckBox& box = *BoxOf(FindTrack(track)->id);
+        const RECT at = box.Bounds(), size = link->Bounds();
+        link->SetBounds(at.right + 4, at.top + 3, size.right - size.left, size.bottom - size.top);
+        ShowWindow(link->Handle(), box.Enabled() ? SW_SHOWNA : SW_HIDE);
+    }
 }
 
 void TfrmBrowsers::Label1Click() {

@@ -29,6 +29,9 @@ public:
     void Label2MouseLeave(ui::Label& label);
 
 
+protected:
+    void BoxesResized() override;
+
 private:
     void PlaceLink(ui::LinkLabel& link, const wchar_t* caption, std::wstring_view besideTrack,
                    void (TfrmBrowsers::*click)());

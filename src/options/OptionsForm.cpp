@@ -39,6 +39,7 @@ TfrmOptions::TfrmOptions(HWND owner, Options& values)
     HomePage.SetAccessibleName(L"Home page");
     bCurrent.Create(general, L"Current", 32, 110, 84, 26);
     bCurrent.OnClick = [this] { bCurrentClick(); };
+    chkAskBeforeErase.Create(general, L"Ask before erasing passwords, sessions or cookies", 14, 150, kBoxWidth);
 
     HWND security = PageControl1.AddPage(L"Security").Handle();
     lbShred.Create(security, L"Shred Algorithm to use", 14, 14);
@@ -51,6 +52,12 @@ TfrmOptions::TfrmOptions(HWND owner, Options& values)
     TrackBar1.SetSelection(1, 1);
     TrackBar1.SetAccessibleName(lbTimes.Text());
     TrackBar1.OnChange = [this] { TrackBar1Change(); };
+    lbCloseBrowsers.Create(security, L"Browsers that are open when an erase starts", 14, 138);
+    // In the order of CloseBrowsersChoice.
+    cmbCloseBrowsers.Create(security, 14, 158, 260, 120,
+                            {L"Ask whether to close them", L"Close them first", L"Leave them open"});
+    cmbCloseBrowsers.SetItemIndex(0);
+    cmbCloseBrowsers.SetAccessibleName(lbCloseBrowsers.Text());
 
     HWND schedule = PageControl1.AddPage(L"Schedule").Handle();
     chkStart.Create(schedule, L"Erase when Windows starts", 14, 16, kBoxWidth);
@@ -162,6 +169,8 @@ void TfrmOptions::ShowValues() {
     for (int box = 0; box < 7; ++box) chkDays[box].SetChecked((values_.scheduleDays & DayBit(box)) != 0);
     ScheduleIdle.SetText(std::to_wstring(values_.scheduleIdleMinutes));
     chkScheduleBattery.SetChecked(values_.scheduleOnBattery);
+    chkAskBeforeErase.SetChecked(values_.askBeforeErase);
+    cmbCloseBrowsers.SetItemIndex(values_.closeBrowsers);
     chkHomeClick();
     cmbScheduleChange();
 }
@@ -218,6 +227,9 @@ void TfrmOptions::TakeValues() {
     values_.eraseOnWindowsStart = chkStart.Checked();
     values_.eraseOnShutdown = chkShut.Checked();
     values_.eraseOnBrowserClose = chkBrowserClose.Checked();
+    values_.askBeforeErase = chkAskBeforeErase.Checked();
+    if (int index = cmbCloseBrowsers.ItemIndex(); index >= 0 && index < cmbCloseBrowsers.Count())
+        values_.closeBrowsers = index;
     // A field that holds no valid value leaves its setting as it was.
     if (int index = cmbSchedule.ItemIndex(); index >= 0 && index < cmbSchedule.Count()) values_.scheduleKind = index;
     if (auto time = ParseTimeOfDay(ScheduleTime.Text())) values_.scheduleTime = *time;

@@ -37,11 +37,14 @@ public:
     ui::CheckBox chkHome;  // "Protect Internet Explorer Home Page "
     ui::Edit HomePage;     // the home page to enforce; enabled with chkHome
     ui::Button bCurrent;   // "Current": copies the present start page; enabled with chkHome
+    ui::CheckBox chkAskBeforeErase;  // ask before "START ERASING" takes passwords, sessions or cookies
     // "Security"
     ui::Label lbShred;
     ui::ComboBox cmbShred;  // "Shred Algorithm to use"; item index = ShredMethod
     ui::Label lbTimes;
     ui::TrackBar TrackBar1;  // "How many times to shred files", 1..5 = ShredPasses
+    ui::Label lbCloseBrowsers;
+    ui::ComboBox cmbCloseBrowsers;  // running browsers before an erase; item index = CloseBrowsersChoice
     // "Schedule"
     ui::CheckBox chkStart;         // "Erase when Windows starts"
     ui::CheckBox chkShut;          // "Erase when Windows shuts down"

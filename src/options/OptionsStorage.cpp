@@ -49,6 +49,8 @@ const Setting kSettings[] = {
     {L"ScheduleIdle_Minutes", Number{&Options::scheduleIdleMinutes, 10, 1, 999, false}},
     {L"chkScheduleBattery_Checked", Truth{&Options::scheduleOnBattery, false}},
     {L"cmbCloseBrowsers_ItemIndex", Number{&Options::closeBrowsers, 0, 0, 2, false}},
+    {L"AskBeforeErase", Truth{&Options::askBeforeErase, true}},
+    {L"ShowAllPrograms", Truth{&Options::showAllPrograms, false}},
 };
 
 constexpr wchar_t kFormVersion[] = L"FormVersion";

@@ -33,6 +33,10 @@ struct Options {
     bool scheduleOnBattery;
     // What an erase does with the browsers that hold their stores: a CloseBrowsersChoice.
     int closeBrowsers;
+    // Ask before "START ERASING" takes saved passwords, sessions or cookies; "Don't ask again" clears it.
+    bool askBeforeErase;
+    // The eraser panels' "Show all programs": also the tracks of programs not found, as ones to tick.
+    bool showAllPrograms;
 
     ShredSettings Shred() const { return {static_cast<ShredMethodKind>(shredMethod), shredPasses}; }
     bool operator==(const Options&) const = default;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 namespace sweepora::ui {
 
 const wchar_t* const ApplicationTitle = L"Sweepora";
@@ -56,6 +58,49 @@ MessageAnswer MessageBoxDialogs::Show(const std::wstring& text, MessageIcon icon
         case IDNO: return MessageAnswer::No;
         case IDCANCEL: return MessageAnswer::Cancel;
         default: return MessageAnswer::Ok;
+    }
+}
+
+MessageAnswer MessageBoxDialogs::ShowQuestion(const std::wstring& text, MessageIcon icon, MessageButtons buttons,
+                                             bool* dontAskAgain) {
+    if (dontAskAgain) *dontAskAgain = false;
+    // Looked up, not imported: common controls before version 6 have no task dialog.
+    using TaskDialogFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+    auto taskDialog = reinterpret_cast<TaskDialogFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"comctl32.dll"), "TaskDialogIndirect")));
+    if (!taskDialog) return Show(text, icon, buttons);
+    TASKDIALOGCONFIG config{};
+    config.cbSize = sizeof(config);
+    config.hwndParent = GetActiveWindow();
+    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+    config.pszWindowTitle = ApplicationTitle;
+    config.pszContent = text.c_str();
+    if (dontAskAgain) config.pszVerificationText = L"Don't ask again";
+    switch (icon) {
+        case MessageIcon::Information: config.pszMainIcon = TD_INFORMATION_ICON; break;
+        case MessageIcon::Warning:
+        case MessageIcon::Confirmation: config.pszMainIcon = TD_WARNING_ICON; break;
+        case MessageIcon::Error: config.pszMainIcon = TD_ERROR_ICON; break;
+        case MessageIcon::None: break;
+    }
+    switch (buttons) {
+        case MessageButtons::Ok: config.dwCommonButtons = TDCBF_OK_BUTTON; break;
+        case MessageButtons::OkCancel: config.dwCommonButtons = TDCBF_OK_BUTTON | TDCBF_CANCEL_BUTTON; break;
+        case MessageButtons::YesNo: config.dwCommonButtons = TDCBF_YES_BUTTON | TDCBF_NO_BUTTON; break;
+        case MessageButtons::YesNoCancel:
+            config.dwCommonButtons = TDCBF_YES_BUTTON | TDCBF_NO_BUTTON | TDCBF_CANCEL_BUTTON;
+            break;
+        case MessageButtons::YesCancel: config.dwCommonButtons = TDCBF_YES_BUTTON | TDCBF_CANCEL_BUTTON; break;
+    }
+    int answer = IDCANCEL;
+    BOOL ticked = FALSE;
+    if (FAILED(taskDialog(&config, &answer, nullptr, &ticked))) return Show(text, icon, buttons);
+    if (dontAskAgain) *dontAskAgain = ticked != FALSE;
+    switch (answer) {
+        case IDOK: return MessageAnswer::Ok;
+        case IDYES: return MessageAnswer::Yes;
+        case IDNO: return MessageAnswer::No;
+        default: return MessageAnswer::Cancel;
     }
 }
 

@@ -14,12 +14,19 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
     virtual MessageAnswer Show(const std::wstring& text, MessageIcon icon, MessageButtons buttons) = 0;
+    // A question in a task dialog, whose text is laid out whole; with dontAskAgain, a "Don't ask again" box
+    // below the text, and dontAskAgain tells whether it was ticked.
+    virtual MessageAnswer ShowQuestion(const std::wstring& text, MessageIcon icon, MessageButtons buttons,
+                                       bool* dontAskAgain = nullptr) = 0;
 };
 
 // The real message boxes (MessageBoxW, owned by the active window, captioned with the application title).
 class MessageBoxDialogs final : public Dialogs {
 public:
     MessageAnswer Show(const std::wstring& text, MessageIcon icon, MessageButtons buttons) override;
+    // Where the system has no task dialog, the plain box (never ticked).
+    MessageAnswer ShowQuestion(const std::wstring& text, MessageIcon icon, MessageButtons buttons,
+                               bool* dontAskAgain = nullptr) override;
 };
 
 // The program-wide dialogs; tests install their own and get the previous one back.

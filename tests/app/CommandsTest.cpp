@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "ProgramFixture.h"
+#include "erase/EraseConfirmation.h"
 #include "common/ProjectVersion.h"
 #include "erase/Tracks.h"
 #include "support/WebSite.h"
@@ -168,7 +169,10 @@ TEST_F(ProgramTest, ClearAllHistoryFromTheTrayReportsInBalloons) {
     int tasks = 0;
     Main().TrayIcon1.OnBalloonShow = [&](const ui::Balloon& balloon) { tasks += balloon.title == L"Task"; };
     Main().ClearAllHistory1.Click();
-    EXPECT_EQ(tasks, TrackCount());
+    // Asked first; then every track of the programs found here (Windows' own in this empty profile).
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].text, AllTracksQuestion(program->Eraser.AllHistoryTracks()));
+    EXPECT_EQ(tasks, static_cast<int>(program->Eraser.AllHistoryTracks().size()));
     EXPECT_EQ(Main().TrayIcon1.LastBalloon()->text, L"Completed.");
     EXPECT_FALSE(Main().TrayIcon1.CurrentBalloon().has_value());
 }
@@ -201,7 +205,7 @@ TEST_F(ProgramTest, ClearAllHistoryErasesTheTracksOfEveryPanelOnASeededProfile) 
     Main().ClearAllHistory1.Click();
 
     EXPECT_EQ(Main().TrayIcon1.LastBalloon()->text, L"Completed.");
-    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(dialogs.Shown().size(), 1u);  // the question before
     auto hasValue = [](const std::wstring& key, const std::wstring& name) {
         TRegistry registry;
         return registry.OpenKeyReadOnly(key) && registry.ValueExists(name);

@@ -21,7 +21,15 @@ protected:
 
     // Without cleaners unless asked: the flows of the runs do not need them, and the cleaners reach beyond
     // the profile sandbox (clipboard, Recycle Bin, browser windows). The runs themselves go as they do.
+    // As a program that has run here before and shows every program: no first-start ticks, and the tracks
+    // of the programs this empty profile lacks can be ticked. StartFresh starts as the very first time.
     TProgram& Start(bool withParameters = false, bool withCleaners = false) {
+        if (!HasStoredSelection()) StoreSelection({});
+        if (!KeyExists(HKEY_CURRENT_USER, OptionsKeyPath()))
+            WriteRegString(HKEY_CURRENT_USER, OptionsKeyPath(), L"ShowAllPrograms", L"True");
+        return StartFresh(withParameters, withCleaners);
+    }
+    TProgram& StartFresh(bool withParameters = false, bool withCleaners = false) {
         program = std::make_unique<TProgram>(withParameters);
         if (!withCleaners) program->Eraser.Targets().engine = nullptr;
         return *program;

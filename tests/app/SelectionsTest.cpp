@@ -68,7 +68,7 @@ TEST_F(ProgramTest, ClosingAfterYesStoresEveryBoxUnderItsPanelPrefixAndCaption) 
     Main().ShutdownSweepora1Click();
 
     ASSERT_EQ(dialogs.Shown().size(), 1u);
-    EXPECT_EQ(dialogs.Shown()[0].text, L"Are you sure you want to exit application?");
+    EXPECT_TRUE(dialogs.Shown()[0].text.starts_with(L"Are you sure you want to exit application?\n\n"));
     EXPECT_EQ(dialogs.Shown()[0].icon, ui::MessageIcon::Confirmation);
     EXPECT_EQ(dialogs.Shown()[0].buttons, ui::MessageButtons::YesNo);
     EXPECT_EQ(Main().Handle(), nullptr);  // closed
@@ -95,8 +95,8 @@ TEST_F(ProgramTest, ClosingAfterYesStoresEveryBoxUnderItsPanelPrefixAndCaption) 
 }
 
 TEST_F(ProgramTest, NoAtTheExitConfirmationKeepsTheProgramRunningAndStoresNothing) {
-    Start();
-    program->frmBrowsers.BoxOf(1)->Click();
+    StartFresh();  // nothing stored before
+    program->frmWindows.BoxOf(18)->Click();
     dialogs.Answer(ui::MessageAnswer::No);
     SendMessageW(Main().Handle(), WM_CLOSE, 0, 0);  // the close box
     EXPECT_NE(Main().Handle(), nullptr);

@@ -25,7 +25,9 @@ HelperProcess::HelperProcess(const std::wstring& program, const std::wstring& ar
     std::wstring eventName =
         L"SweeporaHelper_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++counter);
     UniqueKernelHandle ready(CreateEventW(nullptr, TRUE, FALSE, eventName.c_str()));
-    std::wstring command = L"\"" + TestProgramFolder() + program + L"\" " + eventName + L" " + arguments;
+    const bool fullPath = program.find(L':') != std::wstring::npos || program.starts_with(L"\\\\");
+    std::wstring command =
+        L"\"" + (fullPath ? program : TestProgramFolder() + program) + L"\" " + eventName + L" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};

@@ -16,7 +16,7 @@ std::wstring BuiltProgramFolder();
 
 class HelperProcess {
 public:
-    // Starts program (a file name beside the test program) with a fresh event name as its first argument,
+    // Starts program (a file name beside the test program, or a full path) with a fresh event name as its first argument,
     // followed by arguments, and waits up to 30 s until the helper sets that event.
     HelperProcess(const std::wstring& program, const std::wstring& arguments);
     // Ends the helper if it still runs.

@@ -8,17 +8,28 @@ class Recorder final : public ui::Dialogs {
 public:
     explicit Recorder(std::shared_ptr<ScriptedDialogs::State> state) : state_(std::move(state)) {}
     ui::MessageAnswer Show(const std::wstring& text, ui::MessageIcon icon, ui::MessageButtons buttons) override {
-        state_->shown.push_back({text, icon, buttons});
+        return Answer({text, icon, buttons, false}, nullptr);
+    }
+    ui::MessageAnswer ShowQuestion(const std::wstring& text, ui::MessageIcon icon, ui::MessageButtons buttons,
+                                   bool* dontAskAgain) override {
+        return Answer({text, icon, buttons, dontAskAgain != nullptr}, dontAskAgain);
+    }
+
+private:
+    ui::MessageAnswer Answer(ShownMessage shown, bool* dontAskAgain) {
+        const ui::MessageButtons buttons = shown.buttons;
+        state_->shown.push_back(std::move(shown));
+        if (dontAskAgain) *dontAskAgain = false;
         if (!state_->answers.empty()) {
-            auto answer = state_->answers.front();
+            auto scripted = state_->answers.front();
             state_->answers.pop_front();
-            return answer;
+            if (dontAskAgain) *dontAskAgain = scripted.silence;
+            return scripted.answer;
         }
         return buttons == ui::MessageButtons::Ok || buttons == ui::MessageButtons::OkCancel ? ui::MessageAnswer::Ok
                                                                                             : ui::MessageAnswer::Yes;
     }
 
-private:
     std::shared_ptr<ScriptedDialogs::State> state_;
 };
 

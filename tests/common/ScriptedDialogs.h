@@ -14,6 +14,7 @@ struct ShownMessage {
     std::wstring text;
     ui::MessageIcon icon;
     ui::MessageButtons buttons;
+    bool offeredSilence;  // the box had "Don't ask again"
 };
 
 class ScriptedDialogs {
@@ -23,12 +24,18 @@ public:
     ScriptedDialogs(const ScriptedDialogs&) = delete;
     ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
-    void Answer(ui::MessageAnswer answer) { state_->answers.push_back(answer); }
+    void Answer(ui::MessageAnswer answer) { state_->answers.push_back({answer, false}); }
+    // The same answer with "Don't ask again" ticked, when the box offers it.
+    void AnswerAndSilence(ui::MessageAnswer answer) { state_->answers.push_back({answer, true}); }
     const std::vector<ShownMessage>& Shown() const { return state_->shown; }
     void Clear() { state_->shown.clear(); }
 
     struct State {
-        std::deque<ui::MessageAnswer> answers;
+        struct Scripted {
+            ui::MessageAnswer answer;
+            bool silence;
+        };
+        std::deque<Scripted> answers;
         std::vector<ShownMessage> shown;
     };
 

@@ -3,10 +3,12 @@
 // the group bar the runs switch, the Options' shred settings they read, and a tray icon with its menu items.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "common/ProfileSandbox.h"
+#include "common/ScriptedDialogs.h"
 #include "engine/Dustvane.h"
 #include "erase/EraseRuns.h"
 #include "erase/EraserPanels.h"
@@ -35,6 +37,8 @@ class EraseTest : public ::testing::Test {
 protected:
     // Runs erase for real: only inside this profile.
     ProfileSandbox profile;
+    // The questions before a run, answered yes unless a test scripts them.
+    ScriptedDialogs questions;
 
     EraseTest() {
         CancelRequested = false;
@@ -57,6 +61,12 @@ protected:
     ui::MenuItem& cancelErasing = menu.Add(L"Cancel Erasing...");
     // What the Options say about shredding when a run starts.
     ShredSettings shred;
+    // The Options' "ask before erasing what cannot come back".
+    bool askBeforeErase = true;
+    // The Options' choice for running browsers: 0 ask, 1 close them first, 2 leave them.
+    int closeBrowsers = 2;
+    // The tracks whose program is not there.
+    std::set<int> notFound;
     // The runs go without cleaners unless a test attaches this engine: the flows do not need them, and the
     // cleaners reach beyond the profile sandbox (clipboard, Recycle Bin, browser windows).
     TDustvane engine;
@@ -76,7 +86,18 @@ protected:
                      .hideBalloon = [this] { tray.HideBalloon(); },
                      .shredSettings = [this] { return shred; },
                      .targets = {},
-                     .runsEnded = {}}};
+                     .runsEnded = {},
+                     .trackFound = [this](int trackId) { return !notFound.contains(trackId); },
+                     .askBeforeErase = [this] { return askBeforeErase; },
+                     .stopAskingBeforeErase = [this] { askBeforeErase = false; },
+                     .closeBrowsersChoice = [this] { return closeBrowsers; },
+                     .askYesNo =
+                         [](const std::wstring& question, bool* dontAskAgain) {
+                             return ui::CurrentDialogs().ShowQuestion(question, ui::MessageIcon::Warning,
+                                                                      ui::MessageButtons::YesNo,
+                                                                      dontAskAgain) == ui::MessageAnswer::Yes;
+                         },
+                     .browserCloseWait = std::chrono::milliseconds(1500)}};
 
     ui::CheckBox& Box(int trackId) {
         for (TEraserPanel* panel : std::initializer_list<TEraserPanel*>{&browsers, &moreBrowsers, &windows, &office, &app})

@@ -9,6 +9,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,29 @@ int main() {
             SetFocus(main.GBar.Handle());
             Settle();
             Save(main.Handle(), folder + L"\\" + panels[item] + L".bmp");
+        }
+
+        // The questions, as the system draws them: before an erase that takes passwords, sessions and
+        // cookies, and at the exit. Each is pictured and answered "No" once it shows.
+        {
+            static std::wstring questionFile;
+            auto pictureQuestion = [&](const std::wstring& name, const std::function<void()>& ask) {
+                questionFile = folder + L"\\" + name + L".bmp";
+                SetTimer(nullptr, 0, 1500, [](HWND, UINT, UINT_PTR id, DWORD) {
+                    KillTimer(nullptr, id);
+                    if (HWND box = GetForegroundWindow()) {
+                        Save(box, questionFile);
+                        PostMessageW(box, WM_COMMAND, IDNO, 0);
+                        PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+                    }
+                });
+                ask();
+            };
+            main.RzGroup1Items0Click();
+            Settle();
+            pictureQuestion(L"confirm-erase", [&] { program.frmStart.btnStartClick(); });
+            pictureQuestion(L"confirm-exit", [&] { main.FormCloseQuery(); });
+            program.Settings.askBeforeErase = false;  // the runs pictured later go without the question
         }
 
         // The junk remover: both pages before a scan, then the results of a scan of a sample folder.
