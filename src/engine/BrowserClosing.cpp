@@ -60,13 +60,9 @@ void CloseIEWindows(TWindowList& windows) { CloseAndWait(windows, {L"IEFrame", L
 
 void CloseAOLAndMozilla(TWindowList& windows) {
     CloseAndWait(windows, {L"AOL"});
-    // Mozilla-family browsers get no chance to close themselves: their processes are ended at once.
-    for (int i = 0; i < windows.Count(); ++i) {
-        TWindowObject window = windows.Get(i);
-        if (window.ClassName != L"MozillaWindowClass") continue;
-        UniqueKernelHandle process(OpenProcess(PROCESS_ALL_ACCESS, FALSE, window.ProcessId));
-        if (process) TerminateProcess(process.get(), 0);
-    }
+    // Mozilla-family browsers are asked too, as their close box would; one that stays open is left running:
+    // ending it by force would lose what its user had typed and not yet saved.
+    CloseAndWait(windows, {L"MozillaWindowClass"});
 }
 
 }  // namespace sweepora

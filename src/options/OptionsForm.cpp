@@ -150,6 +150,9 @@ void TfrmOptions::FormDestroy() noexcept {
     ended_ = true;
     if (shown_) return;
     try {
+        // Nothing was chosen here: what is stored now (the console program may have changed it since the
+        // start) is what goes back, written whole.
+        ReadStoredOptions(values_);
         Store();
     } catch (...) {
     }

@@ -73,14 +73,17 @@ TEST(BrowserClosing, InternetExplorerWindowsOfBothClassesGetACloseMessage) {
     EXPECT_FALSE(SnapshotHoldsClass(windows, L"BrowserFrameClass"));
 }
 
-TEST(BrowserClosing, AnOpenAOLWindowIsClosedAndMozillaProcessesAreEnded) {
+TEST(BrowserClosing, AnOpenAOLWindowIsClosedAndMozillaWindowsAreAskedToCloseButNeverEnded) {
     BrowserHost aol(L"AOL");
     BrowserHost mozilla(L"MozillaWindowClass");
+    BrowserHost stubborn(L"MozillaWindowClass:stay");
     EXPECT_TRUE(IsAOLOpen());
     TWindowList windows;
     CloseBrowsersIfOpen(windows);
     EXPECT_EQ(aol.ExitCode(), kNormalExit);
-    EXPECT_EQ(mozilla.ExitCode(), 0u);  // terminated with exit code 0, never asked
+    EXPECT_EQ(mozilla.ExitCode(), kNormalExit);  // it closed itself when asked
+    EXPECT_TRUE(stubborn.Running());             // it would not: it is left running
+    EXPECT_EQ(TitleOf(FindWindowW(L"MozillaWindowClass", nullptr)), L"close requested");
     EXPECT_FALSE(IsAOLOpen());
     EXPECT_FALSE(SnapshotHoldsClass(windows, L"AOL"));
 }

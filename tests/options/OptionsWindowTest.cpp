@@ -237,7 +237,7 @@ TEST_F(OptionsTest, OkAndTheCloseBoxWriteEveryValueAndApplyThem) {
     EXPECT_TRUE(dialogs.Shown().empty());
 }
 
-TEST_F(OptionsTest, AtProgramEndTheValuesReadAtStartAreWrittenBackOnlyWhenTheWindowWasNeverShown) {
+TEST_F(OptionsTest, AtProgramEndWhatIsStoredIsWrittenBackWholeOnlyWhenTheWindowWasNeverShown) {
     StoreOption(L"TrackBar1_Position", L"3");
     StoreOption(L"cmbShred_ItemIndex", L"x");
     Start();
@@ -247,6 +247,12 @@ TEST_F(OptionsTest, AtProgramEndTheValuesReadAtStartAreWrittenBackOnlyWhenTheWin
     EXPECT_EQ(StoredOption(L"cmbShred_ItemIndex"), L"0");  // what the control held
     EXPECT_EQ(StoredOption(L"chkLoad_Checked"), L"False");
     EXPECT_EQ(StoredOption(L"FormVersion"), L"0");
+
+    // A value the console program changed while the program ran is kept, not the one read at start.
+    Start();
+    StoreOption(L"TrackBar1_Position", L"5");
+    program.reset();
+    EXPECT_EQ(StoredOption(L"TrackBar1_Position"), L"5");
 
     // The end of the Windows session ends the program the same way.
     RegDeleteTreeW(HKEY_CURRENT_USER, OptionsKeyPath().c_str());
