@@ -339,8 +339,15 @@ void Window::ChangeDpi(UINT dpi, const RECT& suggested) {
     if (dpi == 0 || dpi == old) return;
     dpi_ = dpi;
     const std::vector<HWND> descendants = ScaleDescendants(hwnd_, old, dpi);
-    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The size Windows suggests grows with the DPI; on a small screen it would reach past the work area,
+    // so it is kept inside the work area of the monitor that shows most of it.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    const RECT bounds = GetMonitorInfoW(MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST), &monitor)
+                            ? KeptInside(suggested, monitor.rcWork)
+                            : suggested;
+    SetWindowPos(hwnd_, nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     TellDpiChanged(hwnd_, descendants);
     InvalidateRect(hwnd_, nullptr, TRUE);
 }

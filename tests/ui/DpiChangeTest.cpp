@@ -76,6 +76,23 @@ RECT PixelBounds(HWND hwnd) {
 
 }  // namespace
 
+TEST(DpiChange, ASuggestedSizeBeyondTheWorkAreaIsKeptInsideIt) {
+    DpiHost host;
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    // Taller and wider than the screen, and reaching past its lower right corner.
+    RECT suggested{work.left + 40, work.top + 40, work.right + 300, work.bottom + 300};
+    const UINT after = host.Dpi() * 3 / 2;
+    SendMessageW(host.Handle(), WM_DPICHANGED, MAKEWPARAM(after, after), reinterpret_cast<LPARAM>(&suggested));
+    RECT r{};
+    GetWindowRect(host.Handle(), &r);
+    EXPECT_GE(r.left, work.left);
+    EXPECT_GE(r.top, work.top);
+    EXPECT_LE(r.right, work.right);
+    EXPECT_LE(r.bottom, work.bottom);
+    EXPECT_EQ(host.Dpi(), after);
+}
+
 TEST(DpiChange, ChildrenKeepTheirDesignPlacesAndTakeTheFontOfTheNewDpi) {
     DpiHost host;
     const UINT before = host.Dpi();
