@@ -110,7 +110,7 @@ private:
     TfrmStart& list_;
     const TDustvane* engine_;
     RunProgress progress_;
-    ItemsByTrack result_;
+    ItemsByTrack result_{ItemsByTrack::Keep::Counts};
     std::unordered_map<int, TrackLeftover> leftovers_;
 };
 
@@ -269,7 +269,7 @@ void TEraseRuns::RunEraseList() {
     if (!plan) {
         list.follow.SetLine(kAnalysingText);
         UpdateWindow(list.follow.Handle());  // painted now; the walk lets messages through only between files
-        plan = PlanEraseList();
+        plan = PlanEraseList(ItemsByTrack::Keep::Counts);
     }
     // A cancel while analysing ends the run before anything is erased.
     const bool cancelledFirst = CancelRequested;
@@ -298,8 +298,8 @@ std::vector<int> TEraseRuns::ListedTracks() const {
     return listed;
 }
 
-ItemsByTrack TEraseRuns::PlanEraseList() const {
-    ItemsByTrack plan;
+ItemsByTrack TEraseRuns::PlanEraseList(ItemsByTrack::Keep keep) const {
+    ItemsByTrack plan(keep);
     EraseSession session(parts_.targets, {}, EraseMode::Plan);
     // A track that fails shows its error; the plan goes on as the erase would.
     session.Run(ListedTracks(), plan);
@@ -323,7 +323,7 @@ void TEraseRuns::AnalyseEraseList() {
     if (EraseRunning()) return;
     std::vector<int> listed = ListedTracks();
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    ItemsByTrack plan = PlanEraseList();
+    ItemsByTrack plan = PlanEraseList(ItemsByTrack::Keep::Counts);
     SetCursor(previous);
     // A list rebuilt while the plan went on is not the list it was made of.
     if (ListedTracks() == listed) ShowAnalysis(std::move(plan));

@@ -78,8 +78,9 @@ public:
     std::vector<int> AllHistoryTracks() const;
     // Plans an erase of what the list holds now and shows it in the Preview window; nothing changes.
     void PreviewEraseList();
-    // The plan of the listed tracks, in list order, as PreviewEraseList shows it.
-    ItemsByTrack PlanEraseList() const;
+    // The plan of the listed tracks, in list order, as PreviewEraseList shows it (keep: whether its items
+    // are kept, or only their counts, as Analyse and a run's totals need).
+    ItemsByTrack PlanEraseList(ItemsByTrack::Keep keep = ItemsByTrack::Keep::Items) const;
     // Plans an erase of what the list holds now and shows on each row what its track would remove and what
     // would stay, and beside each listed track's box its size; nothing changes.
     void AnalyseEraseList();

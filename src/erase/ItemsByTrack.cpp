@@ -17,13 +17,13 @@ int64_t ItemWeight(const EraseItem& item) {
 }
 
 int64_t TrackItems::ItemCount() const {
-    int64_t count = 0;
+    int64_t count = countedItems;
     for (const EraseItem& item : items) count += ItemWeight(item);
     return count;
 }
 
 int64_t TrackItems::Bytes() const {
-    int64_t bytes = 0;
+    int64_t bytes = countedBytes;
     for (const EraseItem& item : items) bytes += item.bytes;
     return bytes;
 }
@@ -39,7 +39,15 @@ TrackItems& ItemsByTrack::Current() {
     return tracks_.back();
 }
 
-void ItemsByTrack::ItemFound(const EraseItem& item) { Current().items.push_back(item); }
+void ItemsByTrack::ItemFound(const EraseItem& item) {
+    TrackItems& track = Current();
+    if (keep_ == Keep::Items) {
+        track.items.push_back(item);
+        return;
+    }
+    track.countedItems += ItemWeight(item);
+    track.countedBytes += item.bytes;
+}
 
 void ItemsByTrack::ItemFailed(const EraseItem& item, const std::wstring& reason) {
     Current().failures.emplace_back(item, reason);

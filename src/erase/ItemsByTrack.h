@@ -14,7 +14,8 @@ namespace sweepora {
 
 struct TrackItems {
     const TrackInfo* track = nullptr;
-    std::vector<EraseItem> items;
+    std::vector<EraseItem> items;  // empty when only counts are kept
+    int64_t countedItems = 0, countedBytes = 0;  // of the items counted, not kept
     std::vector<std::pair<EraseItem, std::wstring>> failures;  // the item and why it stays
     std::wstring error;  // the error that ended the track; empty when it ended well
     TrackStatus status = TrackStatus::Completed;
@@ -26,6 +27,11 @@ struct TrackItems {
 
 class ItemsByTrack : public EraseObserver {
 public:
+    // Counts keeps no item, only how many and their bytes: what a run's totals and summary need, in a
+    // memory that does not grow with the items.
+    enum class Keep { Items, Counts };
+    explicit ItemsByTrack(Keep keep = Keep::Items) : keep_(keep) {}
+
     void TrackStarted(const TrackInfo& track) override;
     void ItemFound(const EraseItem& item) override;
     void ItemFailed(const EraseItem& item, const std::wstring& reason) override;
@@ -43,6 +49,7 @@ public:
 
 private:
     TrackItems& Current();
+    Keep keep_;
     std::vector<TrackItems> tracks_;
 };
 
