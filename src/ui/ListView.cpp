@@ -61,11 +61,15 @@ void ListView::ShareWidth() const {
     GetClientRect(Handle(), &client);
     int total = 0;
     for (int width : createdWidths_) total += width;
-    if (total <= 0 || client.right <= 0) return;
+    // The vertical scroll bar that more items bring takes its width from the client; kept free while there is
+    // none yet, so that filling the list never adds a horizontal one.
+    int room = static_cast<int>(client.right);
+    if (!(GetWindowLongPtrW(Handle(), GWL_STYLE) & WS_VSCROLL)) room -= GetSystemMetrics(SM_CXVSCROLL);
+    if (total <= 0 || room <= 0) return;
     // The last column takes what rounding leaves, so that no horizontal scroll bar shows.
-    int left = client.right;
+    int left = room;
     for (size_t i = 0; i < createdWidths_.size(); ++i) {
-        int width = i + 1 == createdWidths_.size() ? left : MulDiv(client.right, createdWidths_[i], total);
+        int width = i + 1 == createdWidths_.size() ? left : MulDiv(room, createdWidths_[i], total);
         SendMessageW(Handle(), LVM_SETCOLUMNWIDTH, i, std::max(width, 0));
         left -= width;
     }

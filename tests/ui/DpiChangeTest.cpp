@@ -182,7 +182,7 @@ TEST(DpiChange, TheEraseListsPicturesAreDrawnForItsDpi) {
     // The columns share the list's width at the new DPI, the first in its share of 230 to 250.
     RECT listClient{};
     GetClientRect(list.JLV.Handle(), &listClient);
-    EXPECT_NEAR(SendMessageW(list.JLV.Handle(), LVM_GETCOLUMNWIDTH, 0, 0), MulDiv(listClient.right, 230, 480), 1);
+    EXPECT_NEAR(SendMessageW(list.JLV.Handle(), LVM_GETCOLUMNWIDTH, 0, 0), MulDiv(listClient.right - GetSystemMetrics(SM_CXVSCROLL), 230, 480), 1);
     // A further change while hosted draws them again.
     RECT suggested{0, 0, 300, 300};
     const UINT back = after / 2;

@@ -40,10 +40,20 @@ TEST(ListColumns, ColumnsShareTheListsWidthInTheirFirstProportionsAsItGrowsAndSh
         RECT client{};
         GetClientRect(list.Handle(), &client);
         const int first = ColumnWidth(list, 0), second = ColumnWidth(list, 1), third = ColumnWidth(list, 2);
-        EXPECT_EQ(first + second + third, client.right);  // wholly inside the list, no scrolling across
+        // Wholly inside the list, leaving room for the scroll bar that more items bring.
+        EXPECT_LE(first + second + third, client.right);
+        EXPECT_GE(first + second + third, client.right - GetSystemMetrics(SM_CXVSCROLL));
         EXPECT_NEAR(double(second) / first, 1.5, 0.1);
         EXPECT_NEAR(double(first) / third, 2.0, 0.2);
     }
+    // Filled after it was laid out, it scrolls down but never across.
+    list.SetBounds(0, 0, 400, 200);
+    list.ShareWidth();
+    for (int row = 0; row < 60; ++row) list.AddItem(L"Row " + std::to_wstring(row));
+    RECT client{};
+    GetClientRect(list.Handle(), &client);
+    EXPECT_TRUE(GetWindowLongPtrW(list.Handle(), GWL_STYLE) & WS_VSCROLL);
+    EXPECT_LE(ColumnWidth(list, 0) + ColumnWidth(list, 1) + ColumnWidth(list, 2), client.right);
 }
 
 TEST(ListColumns, APathsWholeTextIsItsTooltipAndItsItemTextStaysWhole) {
