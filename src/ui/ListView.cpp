@@ -57,6 +57,7 @@ void ListView::Create(HWND parent, int x, int y, int width, int height, const st
 }
 
 void ListView::ShareWidth() const {
+    shared_ = true;
     RECT client{};
     GetClientRect(Handle(), &client);
     int total = 0;
@@ -110,6 +111,12 @@ void ListView::DrawShortenedCaption(const NMLVCUSTOMDRAW& draw) const {
 void ListView::DpiChanged() {
     const UINT dpi = Dpi();
     if (columnsDpi_ == 0 || dpi == columnsDpi_) return;
+    if (shared_) {
+        // Columns that share the width share it again at its new size; scaled, they would reach past it.
+        columnsDpi_ = dpi;
+        ShareWidth();
+        return;
+    }
     auto header = reinterpret_cast<HWND>(SendMessageW(Handle(), LVM_GETHEADER, 0, 0));
     const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
     for (int i = 0; i < columns; ++i) {

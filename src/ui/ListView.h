@@ -110,6 +110,7 @@ private:
     void DrawShortenedCaption(const NMLVCUSTOMDRAW& draw) const;
     UINT columnsDpi_ = 0;  // the DPI the column widths are in
     std::vector<int> createdWidths_;  // in design units
+    mutable bool shared_ = false;     // ShareWidth lays the columns out, also after a change of DPI
     bool captionsArePaths_ = false;
 };
 

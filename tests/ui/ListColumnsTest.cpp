@@ -21,6 +21,16 @@ public:
         layout.width = layout.height = 600;
         CreateFromSpec(layout);
     }
+    // A list laid out to the whole client, its columns sharing its width, at every change of size.
+    ui::ListView* laidOut = nullptr;
+
+protected:
+    void Resized(ui::SizeChange) override {
+        if (!laidOut) return;
+        RECT client = ClientRect();
+        laidOut->SetBounds(0, 0, client.right, client.bottom);
+        laidOut->ShareWidth();
+    }
 };
 
 int ColumnWidth(const ui::ListView& list, int column) {
@@ -54,6 +64,21 @@ TEST(ListColumns, ColumnsShareTheListsWidthInTheirFirstProportionsAsItGrowsAndSh
     GetClientRect(list.Handle(), &client);
     EXPECT_TRUE(GetWindowLongPtrW(list.Handle(), GWL_STYLE) & WS_VSCROLL);
     EXPECT_LE(ColumnWidth(list, 0) + ColumnWidth(list, 1) + ColumnWidth(list, 2), client.right);
+}
+
+TEST(ListColumns, AfterAChangeOfDpiTheColumnsStillShareTheWidthTheLayoutGave) {
+    ListHost host;
+    ui::ListView list;
+    list.Create(host.Handle(), 0, 0, 300, 200, {{L"Filter", 200}, {L"Description", 300}});
+    host.laidOut = &list;
+    const UINT after = host.Dpi() * 3 / 2;
+    // A size the layout gives that is not the old one scaled: the work area held the window back.
+    RECT suggested{0, 0, 640, 480};
+    SendMessageW(host.Handle(), WM_DPICHANGED, MAKEWPARAM(after, after), reinterpret_cast<LPARAM>(&suggested));
+    RECT client{};
+    GetClientRect(list.Handle(), &client);
+    EXPECT_LE(ColumnWidth(list, 0) + ColumnWidth(list, 1), client.right);
+    EXPECT_GE(ColumnWidth(list, 0) + ColumnWidth(list, 1), client.right - GetSystemMetrics(SM_CXVSCROLL));
 }
 
 TEST(ListColumns, APathsWholeTextIsItsTooltipAndItsItemTextStaysWhole) {
