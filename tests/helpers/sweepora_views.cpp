@@ -3,10 +3,12 @@
 // Analyse, the tools, the dialogs, settings set by policy, ...). Run it under Wine with a display; the
 // pictures go to the folder given as the first argument, as BMP files. A DPI as the second argument is
 // announced to the main window once it shows, as Windows does when it moves to another screen, before the
-// panels are shown; "dark" as the third argument draws them in dark mode. The registry it reads and writes
-// is a scratch key.
+// panels are shown; "dark" as the third argument draws them in dark mode, and "found" as the fourth makes
+// the browsers found (the README's picture: profile folders in the prefix it runs in). The registry it reads
+// and writes is a scratch key.
 #include <windows.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <functional>
@@ -25,6 +27,7 @@
 #include "options/Policy.h"
 #include "options/ScheduledErase.h"
 #include "startup/AddEditForm.h"
+#include "support/SpecialFolders.h"
 #include "ui/Application.h"
 #include "ui/ProcessMessages.h"
 #include "ui/Theme.h"
@@ -97,6 +100,23 @@ ItemsByTrack SamplePlan() {
     return plan;
 }
 
+// The browsers the README's picture shows as found: a profile folder of each in the picture maker's own
+// prefix, and Internet Explorer's key in the scratch key.
+void PretendBrowsersFound() {
+    const std::wstring local = SpecialFolderPath(CSIDL_LOCAL_APPDATA), roaming = SpecialFolderPath(CSIDL_APPDATA);
+    for (const wchar_t* userData : {L"Google\\Chrome\\User Data", L"Microsoft\\Edge\\User Data",
+                                    L"BraveSoftware\\Brave-Browser\\User Data"})
+        SHCreateDirectoryExW(nullptr, (local + L"\\" + userData + L"\\Default").c_str(), nullptr);
+    const std::wstring firefox = roaming + L"\\Mozilla\\Firefox\\Profiles\\views.default";
+    SHCreateDirectoryExW(nullptr, (firefox + L"\\Cache").c_str(), nullptr);
+    for (const wchar_t* name : {L"cookies.txt", L"history.dat", L"prefs.js", L"user.js"})
+        CloseHandle(CreateFileW((firefox + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr));
+    HKEY ie = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Internet Explorer\\Main", 0, nullptr, REG_OPTION_VOLATILE,
+                    KEY_SET_VALUE, nullptr, &ie, nullptr);
+    if (ie) RegCloseKey(ie);
+}
+
 }  // namespace
 
 int main() {
@@ -106,6 +126,7 @@ int main() {
     std::wstring folder = argv[1];
     const UINT liveDpi = argc > 2 ? static_cast<UINT>(_wtoi(argv[2])) : 0;
     const bool dark = argc > 3 && std::wstring(argv[3]) == L"dark";
+    const bool browsersFound = argc > 4 && std::wstring(argv[4]) == L"found";
     LocalFree(argv);
     HKEY scratch = nullptr;
     RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\SweeporaViews", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
@@ -118,6 +139,7 @@ int main() {
     RegSetValueExW(personalize, L"AppsUseLightTheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&light), sizeof(light));
     RegCloseKey(personalize);
     ui::ReadAppTheme();
+    if (browsersFound) PretendBrowsersFound();
     ui::InitializeCommonControls();
     ui::ProcessMessagesDuringWork();
     {
