@@ -1,6 +1,5 @@
 #include "erase/EraseRuns.h"
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -264,8 +263,10 @@ void TEraseRuns::RunEraseList() {
 
     const std::chrono::milliseconds start = SteadyNow();
     list.ShowFollow();
-    // The totals come from a fresh analysis of these tracks, else from planning them now.
-    std::optional<ItemsByTrack> plan = FreshAnalysis(listed);
+    // The totals come from the analysis of the list as it stands (copied: the list may be rebuilt during the
+    // run, which drops it), else from planning the tracks now.
+    std::optional<ItemsByTrack> plan;
+    if (const ItemsByTrack* analysis = Analysis()) plan = *analysis;
     if (!plan) {
         list.follow.SetLine(kAnalysingText);
         UpdateWindow(list.follow.Handle());  // painted now; the walk lets messages through only between files
@@ -283,12 +284,6 @@ void TEraseRuns::RunEraseList() {
     }
     list.OfferClosingBrowsers(observer.BrowsersHeld);
     list.ShowSummary(observer.Summary(SteadyNow() - start));
-}
-
-std::optional<ItemsByTrack> TEraseRuns::FreshAnalysis(std::span<const int> trackIds) const {
-    const ItemsByTrack* analysis = Analysis();
-    if (!analysis || !std::ranges::equal(trackIds, analysedTracks_)) return std::nullopt;
-    return *analysis;
 }
 
 std::vector<int> TEraseRuns::ListedTracks() const {

@@ -104,8 +104,6 @@ public:
 
 private:
     std::vector<int> ListedTracks() const;
-    // The plan of a kept analysis when it is of exactly these tracks and still holds; nothing otherwise.
-    std::optional<ItemsByTrack> FreshAnalysis(std::span<const int> trackIds) const;
     void PrepareRun();
     EraseSession Session() const;
     // Runs the tracks with the display observer, keeping the run's log (kind: its name's last part); the
